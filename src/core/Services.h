@@ -1,0 +1,59 @@
+#pragma once
+// Small seams around what the program asks of the desktop: message boxes, the clock,
+// the beep, starting a process and opening a document. Windows get a Services bundle;
+// tests pass fakes that record what was shown and script the answers.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace kavri {
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // Plain box with OK, for outcomes and fixed failure messages.
+    virtual void inform(const QString &text) = 0;
+    // Warning box with its own caption (the history's end messages use "警告").
+    virtual void warn(const QString &caption, const QString &text) = 0;
+    // Yes/No warning dialog; true for Yes.
+    virtual bool confirm(const QString &text) = 0;
+    // The application's standard error box, showing an error's own text.
+    virtual void error(const QString &text) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime localNow() const = 0;
+    // Milliseconds since midnight UTC, 0..86'399'999.
+    virtual qint64 utcMsecsSinceMidnight() const = 0;
+};
+
+class Beeper {
+public:
+    virtual ~Beeper() = default;
+    virtual void beep() = 0;
+};
+
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+    virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+};
+
+class ShellOpener {
+public:
+    virtual ~ShellOpener() = default;
+    virtual bool open(const QString &path) = 0;
+};
+
+struct Services {
+    MessageService *messages = nullptr;
+    Clock *clock = nullptr;
+    Beeper *beeper = nullptr;
+    ProcessLauncher *launcher = nullptr;
+    ShellOpener *shell = nullptr;
+};
+
+} // namespace kavri

@@ -1,0 +1,3 @@
+if(NOT EXISTS "${LOG}")
+  file(WRITE "${LOG}" "")
+endif()
