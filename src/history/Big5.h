@@ -1,0 +1,18 @@
+#pragma once
+// Big5 text of the table and the bet log. Decoding never fails: a byte that cannot start
+// or finish a Big5 character reads as U+FFFD, so damaged text shows as visible marks.
+
+#include <QByteArray>
+#include <QString>
+
+namespace kavri::big5 {
+
+QString decode(const char *bytes, int length);
+inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), int(bytes.size())); }
+QByteArray encode(const QString &text);
+// Length of the longest prefix of bytes, at most width, that ends on a character boundary.
+int fitWidth(const QByteArray &bytes, int width);
+inline bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+inline bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE); }
+
+} // namespace kavri::big5

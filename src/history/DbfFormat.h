@@ -1,0 +1,49 @@
+#pragma once
+// The dBASE III layout of LT.DBF as it is on disk: header, field descriptors and the
+// checks that reject a damaged file before anything else touches it.
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+namespace kavri::dbf {
+
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr char kFieldTerminator = 0x0D;
+constexpr char kEndOfFile = 0x1A;
+constexpr unsigned char kBig5LanguageDriver = 0x78;
+
+struct Field {
+    QByteArray name; // as in the file, upper or lower case
+    char type = 'C';
+    int width = 0;
+    int offset = 0; // within the record; the deletion flag is byte 0
+};
+
+struct Header {
+    unsigned char version = 0x03;
+    unsigned char languageDriver = kBig5LanguageDriver;
+    quint32 recordCount = 0;
+    int headerLength = 0;
+    int recordLength = 0;
+    QVector<Field> fields;
+};
+
+// What a validated file holds. recordsOnDisk can exceed header.recordCount when an append
+// was interrupted after its record reached the disk and before the header did.
+struct Image {
+    Header header;
+    int recordsOnDisk = 0;
+};
+
+// Parses and checks the whole file; throws TableOpenError naming the file and the fault.
+// Checks the header, the descriptors, the record length against the fields, the record
+// count against the file size, and every record's deletion flag.
+Image validate(const QByteArray &file, const QString &path);
+
+// A fresh header for the given fields (record length and header length computed).
+Header makeHeader(const QVector<Field> &fields, quint32 recordCount, unsigned char languageDriver);
+QByteArray serializeHeader(const Header &header);
+
+} // namespace kavri::dbf

@@ -1,0 +1,96 @@
+#pragma once
+// Test doubles for the desktop seams: record what was shown, script the answers.
+
+#include "core/Services.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+namespace kavri::test {
+
+struct ShownMessage {
+    enum Kind { Inform, Warn, Confirm, Error } kind;
+    QString caption; // "警告" for warnings, empty otherwise
+    QString text;
+};
+
+class FakeMessages final : public MessageService {
+public:
+    void inform(const QString &text) override { m_shown.append({ShownMessage::Inform, {}, text}); }
+    void warn(const QString &caption, const QString &text) override
+    {
+        m_shown.append({ShownMessage::Warn, caption, text});
+    }
+    bool confirm(const QString &text) override
+    {
+        m_shown.append({ShownMessage::Confirm, {}, text});
+        return m_answers.isEmpty() ? m_defaultAnswer : m_answers.takeFirst();
+    }
+    void error(const QString &text) override { m_shown.append({ShownMessage::Error, {}, text}); }
+
+    void answerNext(bool yes) { m_answers.append(yes); }
+    void setDefaultAnswer(bool yes) { m_defaultAnswer = yes; }
+    const QList<ShownMessage> &shown() const { return m_shown; }
+    QStringList texts() const;
+    int count(ShownMessage::Kind kind) const;
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<ShownMessage> m_shown;
+    QList<bool> m_answers;
+    bool m_defaultAnswer = true;
+};
+
+class FakeClock final : public Clock {
+public:
+    QDateTime localNow() const override { return m_local; }
+    qint64 utcMsecsSinceMidnight() const override { return m_utcMsecs; }
+    void setLocal(const QDateTime &dt) { m_local = dt; }
+    void setUtcMsecs(qint64 ms) { m_utcMsecs = ms; }
+
+private:
+    QDateTime m_local = QDateTime(QDate(2001, 1, 5), QTime(14, 7, 9));
+    qint64 m_utcMsecs = 0;
+};
+
+class FakeBeeper final : public Beeper {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class FakeLauncher final : public ProcessLauncher {
+public:
+    bool startDetached(const QString &program, const QStringList &arguments) override
+    {
+        started.append(program);
+        lastArguments = arguments;
+        return result;
+    }
+    QStringList started;
+    QStringList lastArguments;
+    bool result = true;
+};
+
+class FakeShell final : public ShellOpener {
+public:
+    bool open(const QString &path) override
+    {
+        opened.append(path);
+        return true;
+    }
+    QStringList opened;
+};
+
+// All fakes in one bundle; services() hands out the seams.
+struct FakeServices {
+    FakeMessages messages;
+    FakeClock clock;
+    FakeBeeper beeper;
+    FakeLauncher launcher;
+    FakeShell shell;
+    Services services() { return {&messages, &clock, &beeper, &launcher, &shell}; }
+};
+
+} // namespace kavri::test

@@ -1,0 +1,40 @@
+#include "TableFixture.h"
+
+#include "history/DrawFile.h"
+
+#include <QFile>
+
+namespace kavri::test {
+
+DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numbers)
+{
+    DrawRow row{yearNo, QString(), week};
+    row << numbers;
+    return row;
+}
+
+TableFixture::TableFixture() = default;
+
+QString TableFixture::path() const { return m_dir.filePath(QStringLiteral("LT.DBF")); }
+
+QString TableFixture::write(const QVector<DrawRow> &rows, const QVector<int> &deleted)
+{
+    createDrawFile(path(), rows, deleted);
+    return path();
+}
+
+QByteArray TableFixture::bytes() const
+{
+    QFile f(path());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void TableFixture::setBytes(const QByteArray &bytes)
+{
+    QFile f(path());
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+} // namespace kavri::test

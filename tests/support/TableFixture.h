@@ -1,0 +1,31 @@
+#pragma once
+// Small draw tables made in a temporary directory for tests.
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+
+namespace kavri::test {
+
+// One record as field texts in the file's order: YEARNO, DATENO, WEEK, L1..L7, TOTAL.
+using DrawRow = QStringList;
+
+// A draw with the given number, weekday and seven numbers; date and total blank.
+DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numbers);
+
+class TableFixture {
+public:
+    TableFixture();
+    // Writes LT.DBF (through the project's own writer) with these rows; rows listed in
+    // deleted (0-based) are marked deleted. Returns the file path.
+    QString write(const QVector<DrawRow> &rows, const QVector<int> &deleted = {});
+    QString directory() const { return m_dir.path(); }
+    QString path() const;
+    QByteArray bytes() const;
+    void setBytes(const QByteArray &bytes);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace kavri::test

@@ -1,0 +1,89 @@
+// Writes a sample draw history: plausible draws on alternating Tuesdays and Fridays.
+//   kavri_sample [--if-missing] [--draws N] PATH
+// With --if-missing an existing file is left alone: a user's own table is never replaced.
+
+#include "history/DrawFile.h"
+#include "history/DrawTable.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <set>
+
+namespace {
+
+QString pad2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+QVector<QStringList> sampleDraws(int count)
+{
+    std::mt19937 rng(20020122);
+    std::uniform_int_distribution<int> number(1, 42);
+    QVector<QStringList> rows;
+    QDate date(2002, 1, 22); // a Tuesday, 91.1.22 in the Republic-of-China calendar
+    int year = date.year();
+    int sequence = 0;
+    for (int i = 0; i < count; ++i) {
+        if (date.year() != year) {
+            year = date.year();
+            sequence = 0;
+        }
+        ++sequence;
+        std::set<int> six;
+        while (six.size() < 6)
+            six.insert(number(rng));
+        int special = number(rng);
+        while (six.count(special))
+            special = number(rng);
+        QStringList row;
+        // draw numbers as ROC year and sequence, e.g. 091001
+        row << QStringLiteral("%1%2").arg(year - 1911, 3, 10, QLatin1Char('0')).arg(sequence, 3, 10, QLatin1Char('0'));
+        row << QStringLiteral("  %1.%2.%3").arg(date.year() - 1911).arg(date.month()).arg(date.day());
+        row << (date.dayOfWeek() == Qt::Tuesday ? QStringLiteral("二") : QStringLiteral("五"));
+        int total = special;
+        for (int n : six) {
+            row << pad2(n);
+            total += n;
+        }
+        row << pad2(special) << QString::number(total);
+        rows.append(row);
+        date = date.addDays(date.dayOfWeek() == Qt::Tuesday ? 3 : 4);
+    }
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    bool ifMissing = false;
+    int count = 200;
+    QString path;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--if-missing"))
+            ifMissing = true;
+        else if (args[i] == QLatin1String("--draws") && i + 1 < args.size())
+            count = args[++i].toInt();
+        else
+            path = args[i];
+    }
+    if (path.isEmpty() || count < 0) {
+        std::fprintf(stderr, "usage: kavri_sample [--if-missing] [--draws N] PATH\n");
+        return 64;
+    }
+    if (ifMissing && QFileInfo::exists(path))
+        return 0;
+    try {
+        kavri::createDrawFile(path, sampleDraws(count));
+    } catch (const kavri::TableError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
