@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kavri {
@@ -74,6 +75,8 @@ struct DrawTable::Impl {
     int lockFd = -1;
     DBFHandle dbf = nullptr;
     dbf::Header header;
+    QByteArray headerBytes; // as read, so a pack keeps what other tools put there
+    QString packError;
     std::array<int, kFieldCount> offsets{}; // of each layout field within a record
     QByteArray data;                        // every record on disk, flags included
     int records = 0;
@@ -174,6 +177,7 @@ struct DrawTable::Impl {
 
         const dbf::Image image = dbf::validate(bytes, file);
         header = image.header;
+        headerBytes = bytes.left(header.headerLength);
         for (int i = 0; i < kFieldCount; ++i) {
             const QLatin1String name(layout()[i].name);
             for (const dbf::Field &field : header.fields)
@@ -630,6 +634,109 @@ void DrawTable::setFieldText(int fieldIndex, const QString &text)
     std::memcpy(d->editBuffer.data() + d->offsets[size_t(fieldIndex)], bytes.constData(), size_t(width));
     emit rowChanged(d->pos);
 }
+
+namespace {
+bool writeAll(int fd, const char *p, qsizetype n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= w;
+    }
+    return true;
+}
+} // namespace
+
+int DrawTable::pack()
+{
+    d->packError.clear();
+    if (!d->active) {
+        d->packError = QStringLiteral("資料表沒有開啟");
+        return PackInvalidHandle;
+    }
+    if (!d->exclusive) {
+        d->packError = QStringLiteral("資料表不是以獨佔模式開啟");
+        return PackNeedsExclusive;
+    }
+    d->settlePending();
+
+    QByteArray packed = d->headerBytes;
+    int kept = 0;
+    for (int r = 0; r < d->records; ++r)
+        if (!d->deleted(r)) {
+            packed.append(d->record(r), d->header.recordLength);
+            ++kept;
+        }
+    packed.append(dbf::kEndOfFile);
+    for (int i = 0; i < 4; ++i)
+        packed[4 + i] = char((quint32(kept) >> (8 * i)) & 0xFF);
+
+    const QString file = d->path();
+    const QString temp = file + QStringLiteral(".pack");
+    const QByteArray tempName = QFile::encodeName(temp);
+    const QByteArray fileName = QFile::encodeName(file);
+    auto fail = [&](int fd, const QString &what) {
+        d->packError = QStringLiteral("%1：%2").arg(what, sysError());
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(tempName.constData());
+        }
+        return int(PackWriteFailed);
+    };
+
+    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(-1, QStringLiteral("無法建立整合檔 %1").arg(temp));
+    struct stat st;
+    if (::stat(fileName.constData(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    // Hold the lock on the new file before it takes the old one's name.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(fd, QStringLiteral("無法鎖定整合檔 %1").arg(temp));
+    faultPoint("pack:before-write");
+    if (!writeAll(fd, packed.constData(), packed.size()))
+        return fail(fd, QStringLiteral("無法寫入整合檔 %1").arg(temp));
+    faultPoint("pack:written");
+    if (::fsync(fd) != 0)
+        return fail(fd, QStringLiteral("無法將整合檔 %1 寫入磁碟").arg(temp));
+    faultPoint("pack:synced");
+    if (::rename(tempName.constData(), fileName.constData()) != 0)
+        return fail(fd, QStringLiteral("無法以整合檔取代 %1").arg(file));
+    faultPoint("pack:renamed");
+    const QByteArray dirName = QFile::encodeName(QFileInfo(file).absolutePath());
+    const int dirFd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+
+    d->unload();
+    d->releaseLock();
+    d->lockFd = fd;
+    try {
+        d->load(file);
+    } catch (const TableError &e) {
+        d->releaseLock();
+        d->active = false;
+        d->setState(TableState::Inactive);
+        emit tableReset();
+        d->packError = e.message();
+        return PackWriteFailed;
+    }
+    d->rebuildVisible();
+    d->pos = d->visible.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->visible.empty();
+    emit tableReset();
+    return PackOk;
+}
+
+QString DrawTable::packErrorText() const { return d->packError; }
 
 void DrawTable::setRangeFilter(const RangeFilter &filter)
 {

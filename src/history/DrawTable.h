@@ -117,6 +117,19 @@ public:
     QByteArray rawRecord(int visibleRow) const;
     QString displayText(int visibleRow, int fieldIndex) const;
 
+    // Physically removes the records marked deleted; needs the table open exclusively.
+    // The packed table goes to a new file beside the old one, is flushed to the disk and
+    // then renamed over it, so a failure at any point leaves the old file whole. Returns a
+    // result code: PackOk, or one of the others with packErrorText() saying what failed.
+    enum PackResult : int {
+        PackOk = 0,
+        PackInvalidHandle = 9990,
+        PackNeedsExclusive = 10253,
+        PackWriteFailed = 11010,
+    };
+    int pack();
+    QString packErrorText() const;
+
     // Range filter (the safe form of a draw-number filter expression).
     void setRangeFilter(const RangeFilter &filter);
     RangeFilter rangeFilter() const;

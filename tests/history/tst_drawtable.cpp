@@ -82,6 +82,7 @@ private slots:
     void missingFile();
     void interruptedAppendIsRecovered();
     void exclusiveOpenIsRespected();
+    void packRemovesDeletedRecords();
 };
 
 void TestDrawTable::moves_data()
@@ -499,6 +500,34 @@ void TestDrawTable::exclusiveOpenIsRespected()
     DrawTable third;
     third.setDatabaseName(fx.directory());
     QVERIFY_THROWS_EXCEPTION(TableOpenError, third.open());
+}
+
+void TestDrawTable::packRemovesDeletedRecords()
+{
+    TableFixture fx;
+    fx.write(rowsOf(5), {1, 3});
+    DrawTable t;
+    t.setDatabaseName(fx.directory());
+    t.open();
+    QCOMPARE(t.pack(), int(DrawTable::PackNeedsExclusive));
+    t.close();
+    t.setExclusive(true);
+    t.open();
+    QCOMPARE(t.pack(), int(DrawTable::PackOk));
+    QCOMPARE(t.recordCount(), 3);
+    t.close();
+    t.setExclusive(false);
+
+    const QByteArray bytes = fx.bytes();
+    QVERIFY(!bytes.contains('*'));
+    QVERIFY(!bytes.contains("91002"));
+    QCOMPARE(quint8(bytes[4]), quint8(3));
+    QVERIFY(!QFile::exists(fx.path() + ".pack"));
+    auto again = openTable(fx);
+    QStringList numbers;
+    for (again->first(); !again->eof(); again->next())
+        numbers << again->asString("YEARNO");
+    QCOMPARE(numbers, (QStringList{"91001", "91003", "91005"}));
 }
 
 QTEST_GUILESS_MAIN(TestDrawTable)
