@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <vector>
+
 namespace kavri::big5 {
 
 namespace {
@@ -12,6 +14,26 @@ QStringDecoder &decoder()
 {
     thread_local QStringDecoder d("Big5");
     return d;
+}
+// Each two-byte character is converted once through the codec and then looked up:
+// a table is read in one pass of tens of thousands of short fields.
+void appendPair(QString &out, unsigned char lead, unsigned char trail)
+{
+    thread_local std::vector<char16_t> cache(0x10000, 0);
+    const int key = lead << 8 | trail;
+    char16_t &slot = cache[size_t(key)];
+    if (slot == 0) {
+        auto &d = decoder();
+        d.resetState();
+        const char pair[2] = {char(lead), char(trail)};
+        const QString text = d.decode(QByteArrayView(pair, 2));
+        if (text.size() != 1) { // outside the Basic Multilingual Plane, or no mapping
+            out += text.isEmpty() ? QString(QChar(kReplacement)) : text;
+            return;
+        }
+        slot = text.at(0).unicode();
+    }
+    out += QChar(slot);
 }
 } // namespace
 
@@ -27,28 +49,19 @@ QString decode(const char *bytes, int length)
     QString out;
     out.reserve(length);
     out += QLatin1String(bytes, i);
-    int runStart = i;
-    auto flush = [&](int end) {
-        if (end > runStart) {
-            auto &d = decoder();
-            d.resetState();
-            out += d.decode(QByteArrayView(bytes + runStart, end - runStart));
-        }
-    };
     while (i < length) {
         const unsigned char c = b[i];
         if (c < 0x80) {
+            out += QLatin1Char(char(c));
             ++i;
         } else if (isLeadByte(c) && i + 1 < length && isTrailByte(b[i + 1])) {
+            appendPair(out, c, b[i + 1]);
             i += 2;
         } else {
-            flush(i);
             out += QChar(kReplacement);
             ++i;
-            runStart = i;
         }
     }
-    flush(length);
     return out;
 }
 
