@@ -3,18 +3,30 @@
 // built on the main window's left region. The main window owns the command buttons and
 // hands them over with attachButtons(); the board connects the ones it drives and keeps
 // all of them for the enabling rules of a run.
+//
+// State lives in the controls: tile texts and colours, check marks, target texts and the
+// buttons' enabled flags are the data; the board adds the jump counters, the start count
+// and the shared generator.
 
 #include "core/Services.h"
 
 #include <QObject>
+#include <QSpinBox>
 #include <QVector>
 
+#include <memory>
+
 class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QWidget;
 
 namespace kavri {
 
 class DrawTable;
+class GroupTimer;
 
 struct BoardButtons {
     QAbstractButton *start = nullptr;       // StartSpeedButton "啟動機率搖獎"
@@ -29,14 +41,33 @@ struct BoardButtons {
     QAbstractButton *search = nullptr;      // SearchSpeedButton "搜尋"
 };
 
+// A group's target. Its text is what the run reads, and a draw's "05" is put in and shown
+// as it stands: the spin box would otherwise rewrite it as "5" whenever it refreshes its
+// display (on showing, for one). Typing or stepping drops the kept text.
+class TargetSpinEdit final : public QSpinBox {
+public:
+    explicit TargetSpinEdit(QWidget *parent = nullptr);
+    void setText(const QString &text);
+    void stepBy(int steps) override;
+
+protected:
+    QString textFromValue(int value) const override;
+
+private:
+    QString m_text;
+};
+
 class ShakeBoard : public QObject {
     Q_OBJECT
 public:
     // Creates the board's controls as children of leftRegion at their design positions.
+    // table may be null (no history: the matching and the targets' loading do nothing).
     ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &services, QObject *parent = nullptr);
     ~ShakeBoard() override;
 
     void attachButtons(const BoardButtons &buttons);
+    // The history grid gets the keyboard focus when "上期開"/"下期開" step the cursor.
+    void setHistoryGrid(QWidget *grid);
 
     // Copies L1..L7 of the current draw into targets 1..7 (strict reads). Throws the table's
     // ConversionError at the first blank field; the targets before it keep their new values.
@@ -45,18 +76,50 @@ public:
     // Stops and releases the seven group timers (restart, program end).
     void destroyTimers();
 
+    // Button states of the phases that other parts of the main window enter: the window's
+    // start-up, and the return to idle after "記錄" (start and 統計 on, 記錄 off).
+    void applyStartupButtons();
+    void applyRecordButtons();
+
+    // Controls and run state, by group k = 1..7 and tile t = 1..42.
+    QLabel *tile(int t) const;
+    QVector<QLabel *> tiles() const; // Panel1..Panel42: the only texts the shake log reads
+    QCheckBox *checkBox(int k) const;
+    TargetSpinEdit *target(int k) const;
+    GroupTimer *timer(int k) const;   // null after destroyTimers()
+    QGroupBox *jumpModeGroup() const; // RadioGroup1
+    qint32 jumpCounter(int k) const;
+    int jumpMode() const; // the selected item of RadioGroup1
+    void setJumpMode(int mode);
+    QString jumpModeText() const; // the selected item's caption
+    int startCount() const;
+
 public slots:
     void StartSpeedButtonClick();
     void StopStartSpeedButtonClick();
     void ClearNumberSpeedButtonClick();
     void StrokeSpeedButtonClick();
     void GetNumberSpeedButtonClick();
+    void DBGrid1DblClick(); // the history grid's double click: the same as "取數字", in every mode
     void UpSpeedButtonClick();
     void DownSpeedButtonClick();
+    void RadioGroup1Click();
+
+    // The tick of group k: Timer1Timer..Timer7Timer in one, with the group as index.
+    void TimerTimer(int k);
+
+    void SetGroupFontColor(int k, bool started);
+    void ResetTileTexts();
+    // Lime for every tile whose text equals one of L1..L7 of the current draw, yellow else.
+    void MarkDrawOnTiles();
 
 private:
+    void runGroupTick(int k); // throws TargetConversionError
+    void stepHistory(int delta);
+    void showError(const QString &text);
+
     struct Impl;
-    Impl *d = nullptr;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace kavri

@@ -1,0 +1,49 @@
+#pragma once
+// The desktop behind the seams of core/Services.h: Qt message boxes, the local clock, the
+// system beep, detached processes and the desktop's "open" for documents.
+
+#include "core/Services.h"
+
+class QWidget;
+
+namespace kavri {
+
+class BoxMessages final : public MessageService {
+public:
+    void inform(const QString &text) override;
+    void warn(const QString &caption, const QString &text) override;
+    bool confirm(const QString &text) override;
+    void error(const QString &text) override;
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime localNow() const override;
+    qint64 utcMsecsSinceMidnight() const override;
+};
+
+class SystemBeeper final : public Beeper {
+public:
+    void beep() override;
+};
+
+class DetachedLauncher final : public ProcessLauncher {
+public:
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+};
+
+class DesktopShell final : public ShellOpener {
+public:
+    bool open(const QString &path) override;
+};
+
+struct RealServices {
+    BoxMessages messages;
+    SystemClock clock;
+    SystemBeeper beeper;
+    DetachedLauncher launcher;
+    DesktopShell shell;
+    Services services() { return {&messages, &clock, &beeper, &launcher, &shell}; }
+};
+
+} // namespace kavri

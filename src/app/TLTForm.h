@@ -1,0 +1,89 @@
+#pragma once
+// The main window: the shake board on the left with the history commands beside it, the
+// history grid on the right, the status bar with date, time and the hint of the control
+// under the pointer. It opens the draw table at start and ends or restarts the program.
+
+#include "app/ProgramDirectory.h"
+#include "app/StatusClock.h"
+#include "core/Services.h"
+
+#include <QWidget>
+
+class QFrame;
+class QMenu;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace kavri {
+
+class DrawTable;
+class HistoryGridModel;
+class PanelStatusBar;
+class ShakeBoard;
+class TUCStatusbarAutofeed;
+
+class TLTForm final : public QWidget {
+    Q_OBJECT
+public:
+    // The message shown when the newest draw has a blank number (or there is none).
+    static const QString kDamagedTableMessage;
+
+    // Builds the window and runs its creation steps: opens tableDirectory/LT.DBF at its
+    // newest draw and loads that draw's numbers as the board's targets.
+    explicit TLTForm(const Services &services, const QString &tableDirectory = ProgramDirectory(),
+                     QWidget *parent = nullptr);
+    ~TLTForm() override;
+
+    DrawTable *table() const { return m_table; }
+    HistoryGridModel *gridModel() const { return m_gridModel; }
+    QTableView *grid() const { return m_grid; }
+    QMenu *gridMenu() const { return m_gridMenu; }
+    ShakeBoard *board() const { return m_board; }
+    PanelStatusBar *statusBar() const { return m_statusBar; }
+    TUCStatusbarAutofeed *hintFeed() const { return m_hintFeed; }
+    QTimer *clockTimer() const { return m_clockTimer; }
+    QToolButton *button(const char *objectName) const;
+
+    // Status-bar texts of the last clock tick (empty before the first one): a new draw takes
+    // the date, a saved bet the time.
+    QString dateText() const;
+    QString timeText() const;
+
+public slots:
+    void TimerTimerTimer();
+    void CloseSpeedButtonClick();
+    void RangeSpeedButtonClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildRegions();
+    void buildGrid();
+    void buildButtons();
+    void buildGridMenu();
+    void syncGridToCursor();
+    void FormCreate();
+    void FormShow();
+
+    Services m_services;
+    QString m_tableDirectory;
+    StatusClock m_clock;
+
+    DrawTable *m_table = nullptr;
+    HistoryGridModel *m_gridModel = nullptr;
+    QFrame *m_left = nullptr;  // Panel111
+    QFrame *m_right = nullptr; // Panel112
+    QTableView *m_grid = nullptr;
+    QMenu *m_gridMenu = nullptr;   // PopupMenu2
+    QMenu *m_unusedMenu = nullptr; // PopupMenu1
+    ShakeBoard *m_board = nullptr;
+    PanelStatusBar *m_statusBar = nullptr;
+    TUCStatusbarAutofeed *m_hintFeed = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    bool m_syncingGrid = false;
+};
+
+} // namespace kavri

@@ -1,0 +1,18 @@
+#pragma once
+// Lotto numbers travel as two-character texts ("01".."42", "00" for an empty tile) and are
+// compared as texts, never as integers.
+
+#include <QString>
+
+#include <optional>
+
+namespace kavri {
+
+// text preceded by as many "0" as it takes to reach width characters; longer texts stay.
+QString ZeroPad(const QString &text, int width);
+
+// The decimal integer a target text stands for ("05" gives 5), or nothing when the text is
+// not one (empty, letters, out of the 32-bit range).
+std::optional<qint32> parseDecimalInt(const QString &text);
+
+} // namespace kavri

@@ -1,0 +1,322 @@
+// The main window: start-up on good, damaged, empty and missing tables, the clock in the
+// status bar, the hint of the control under the pointer, the grid's popup menu, and the
+// ending and restarting of the program.
+
+#include "app/ApplicationHint.h"
+#include "app/PanelStatusBar.h"
+#include "app/TLTForm.h"
+#include "history/DrawTable.h"
+#include "history/HistoryGridModel.h"
+#include "shaking/ShakeBoard.h"
+
+#include "FakeServices.h"
+#include "TableFixture.h"
+
+#include <QtTest>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+
+using kavri::TLTForm;
+using kavri::test::draw;
+using kavri::test::FakeServices;
+using kavri::test::ShownMessage;
+using kavri::test::TableFixture;
+
+namespace {
+
+const QStringList kOlderNumbers{"01", "02", "03", "04", "05", "06", "07"};
+const QStringList kNewestNumbers{"05", "17", "22", "30", "38", "41", "09"};
+
+QStringList targetTexts(const TLTForm &form) {
+    QStringList texts;
+    for (int k = 1; k <= 7; ++k)
+        texts << form.findChild<QSpinBox *>(QStringLiteral("SpinEdit%1").arg(k))->text();
+    return texts;
+}
+
+// Targets by value: a shown spin box may rewrite "05" as "5".
+QList<int> targetValues(const TLTForm &form) {
+    QList<int> values;
+    for (int k = 1; k <= 7; ++k)
+        values << form.findChild<QSpinBox *>(QStringLiteral("SpinEdit%1").arg(k))->value();
+    return values;
+}
+
+QList<int> valuesOf(const QStringList &numbers) {
+    QList<int> values;
+    for (const QString &n : numbers)
+        values << n.toInt();
+    return values;
+}
+
+// Records whether the table was still open when the new copy of the program was started.
+class OrderCheckingLauncher final : public kavri::ProcessLauncher {
+public:
+    bool startDetached(const QString &program, const QStringList &) override {
+        started << program;
+        tableOpenAtStart = table && table->isActive();
+        return true;
+    }
+    kavri::DrawTable *table = nullptr;
+    QStringList started;
+    bool tableOpenAtStart = true;
+};
+
+} // namespace
+
+class TestLTForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startup_data();
+    void startup();
+    void opensAtTheNewestDrawWithTheGridFocused();
+    void buttonsEnabledAtStart_data();
+    void buttonsEnabledAtStart();
+    void gridMenuEntries();
+    void clockFillsDateAndTimePanels();
+    void hintOfTheControlUnderThePointer();
+    void strokeButtonInvertsTheBoxes();
+    void gridDoubleClickTakesTheDrawsNumbers();
+    void gridFollowsTheCursor();
+    void closeEndsWithTheTableClosed();
+    void restartStartsThisProgramAfterClosingTheTable();
+};
+
+void TestLTForm::initTestCase() {
+    // The hint feed follows the shared instance; keep the real pointer out of these tests.
+    kavri::ApplicationHint::instance().setTracking(false);
+}
+
+void TestLTForm::startup_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<int>("informs");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("good table: newest draw's numbers as they stand")
+        << "good" << kNewestNumbers << 0 << 0 << 2;
+    QTest::newRow("newest draw with blank L5: stops there, message once")
+        << "blankL5" << QStringList{"05", "17", "22", "30", "1", "1", "1"} << 1 << 0 << 2;
+    QTest::newRow("empty table: message once, targets at 1")
+        << "empty" << QStringList(7, QStringLiteral("1")) << 1 << 0 << 0;
+    QTest::newRow("missing file: the table's error, targets at 1")
+        << "missing" << QStringList(7, QStringLiteral("1")) << 0 << 1 << 0;
+    QTest::newRow("damaged file: the table's error, targets at 1")
+        << "damaged" << QStringList(7, QStringLiteral("1")) << 0 << 1 << 0;
+}
+
+void TestLTForm::startup() {
+    QFETCH(QString, table);
+    TableFixture fixture;
+    QStringList newest = kNewestNumbers;
+    if (table == QLatin1String("blankL5"))
+        newest[4] = QString();
+    if (table == QLatin1String("good") || table == QLatin1String("blankL5"))
+        fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", newest)});
+    else if (table == QLatin1String("empty"))
+        fixture.write({});
+    else if (table == QLatin1String("damaged"))
+        fixture.setBytes(QByteArray("not a table at all"));
+
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+
+    QTEST(targetTexts(form), "targets");
+    QTEST(fakes.messages.count(ShownMessage::Inform), "informs");
+    QTEST(fakes.messages.count(ShownMessage::Error), "errors");
+    if (fakes.messages.count(ShownMessage::Inform) > 0)
+        QCOMPARE(fakes.messages.shown().constFirst().text, TLTForm::kDamagedTableMessage);
+    if (fakes.messages.count(ShownMessage::Error) > 0)
+        QVERIFY(!fakes.messages.shown().constFirst().text.isEmpty());
+    QTEST(form.gridModel()->rowCount(), "rows");
+}
+
+void TestLTForm::opensAtTheNewestDrawWithTheGridFocused() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kOlderNumbers),
+                   draw("103003", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(form.table()->position(), 2);
+    QCOMPARE(form.grid()->currentIndex().row(), 2);
+    QCOMPARE(form.focusWidget(), form.grid());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quendra V 1.00"));
+}
+
+void TestLTForm::buttonsEnabledAtStart_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("enabled");
+    const char *const on[] = {"DeleteSpeedButton",    "AddSpeedButton",        "primoSpeedButton4",
+                              "UpNumberSpeedButton",  "DownNumberSpeedButton", "LastSpeedButton",
+                              "GetNumberSpeedButton", "SearchSpeedButton",     "CloseSpeedButton",
+                              "StrokeSpeedButton",    "StartSpeedButton"};
+    const char *const off[] = {"UpSpeedButton",         "DownSpeedButton",  "ReCordSpeedButton",
+                               "TotalSpeedButton",      "RangeSpeedButton", "StopStartSpeedButton",
+                               "ClearNumberSpeedButton"};
+    for (const char *name : on)
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    for (const char *name : off)
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+}
+
+void TestLTForm::buttonsEnabledAtStart() {
+    QFETCH(QString, name);
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QToolButton *button = form.button(name.toLatin1().constData());
+    QVERIFY(button);
+    QTEST(button->isEnabled(), "enabled");
+}
+
+void TestLTForm::gridMenuEntries() {
+    TableFixture fixture;
+    fixture.write({});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QStringList entries;
+    for (const QAction *action : form.gridMenu()->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(entries, (QStringList{"搜尋回復", "總和", "-", "開出次數", "幾期未開", "-", "資料庫整合"}));
+    QCOMPARE(form.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+void TestLTForm::clockFillsDateAndTimePanels() {
+    TableFixture fixture;
+    fixture.write({});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QVERIFY(form.dateText().isEmpty());
+    QVERIFY(form.timeText().isEmpty());
+    QCOMPARE(form.clockTimer()->interval(), 1000);
+    QVERIFY(form.clockTimer()->isActive());
+
+    fakes.clock.setLocal(QDateTime(QDate(2001, 1, 5), QTime(14, 7, 9)));
+    form.TimerTimerTimer();
+    QCOMPARE(form.dateText(), QStringLiteral("  90.1.5"));
+    QCOMPARE(form.timeText(), QStringLiteral("14.7.9"));
+    QCOMPARE(form.statusBar()->panelText(2), QString());
+}
+
+void TestLTForm::hintOfTheControlUnderThePointer() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    auto &hint = kavri::ApplicationHint::instance();
+
+    hint.pointerOver(form.button("AddSpeedButton"));
+    QCOMPARE(form.statusBar()->panelText(3), QStringLiteral("新增樂透彩開獎歷史資料"));
+    hint.pointerOver(form.grid()->viewport());
+    QCOMPARE(form.statusBar()->panelText(3), QStringLiteral("樂透歷史資料快點二下取數字啟動機率搖獎"));
+    hint.pointerOver(form.board()->tile(1)); // tiles and the board's panel carry no hint
+    QCOMPARE(form.statusBar()->panelText(3), QString());
+    hint.pointerOver(form.button("UpSpeedButton")); // disabled buttons still tell their hint
+    QCOMPARE(form.statusBar()->panelText(3),
+             QStringLiteral("往上移可知己開獎過的數字是否符合機率搖獎的數字"));
+}
+
+void TestLTForm::strokeButtonInvertsTheBoxes() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QToolButton *stroke = form.button("StrokeSpeedButton");
+    QCOMPARE(stroke->text(), QStringLiteral("不勾選"));
+
+    stroke->click();
+    for (int k = 1; k <= 7; ++k)
+        QVERIFY(!form.board()->checkBox(k)->isChecked());
+    QCOMPARE(stroke->text(), QStringLiteral("全選"));
+
+    stroke->click();
+    for (int k = 1; k <= 7; ++k)
+        QVERIFY(form.board()->checkBox(k)->isChecked());
+    QCOMPARE(stroke->text(), QStringLiteral("不勾選"));
+}
+
+void TestLTForm::gridDoubleClickTakesTheDrawsNumbers() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(targetValues(form), valuesOf(kNewestNumbers));
+
+    QTableView *grid = form.grid();
+    const QPoint cell = grid->visualRect(form.gridModel()->index(0, 3)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+
+    QCOMPARE(form.table()->position(), 0);
+    QCOMPARE(targetValues(form), valuesOf(kOlderNumbers));
+    QVERIFY(fakes.messages.shown().isEmpty());
+}
+
+void TestLTForm::gridFollowsTheCursor() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kOlderNumbers),
+                   draw("103003", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.grid()->setCurrentIndex(form.gridModel()->index(1, 4));
+    QCOMPARE(form.table()->position(), 1);
+    form.table()->first();
+    QCOMPARE(form.grid()->currentIndex().row(), 0);
+    QCOMPARE(form.grid()->currentIndex().column(), 4);
+}
+
+void TestLTForm::closeEndsWithTheTableClosed() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    form.button("CloseSpeedButton")->click();
+    QVERIFY(!form.table()->isActive());
+    QVERIFY(!form.isVisible());
+    QVERIFY(fakes.launcher.started.isEmpty());
+}
+
+void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    OrderCheckingLauncher launcher;
+    kavri::Services services = fakes.services();
+    services.launcher = &launcher;
+    TLTForm form(services, fixture.directory());
+    launcher.table = form.table();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QToolButton *restart = form.button("RangeSpeedButton");
+    restart->setEnabled(true); // enabled by a range search or by closing the statistics board
+    restart->click();
+
+    QCOMPARE(launcher.started, QStringList{QCoreApplication::applicationFilePath()});
+    QVERIFY(QDir::isAbsolutePath(launcher.started.constFirst()));
+    QVERIFY(!launcher.tableOpenAtStart);
+    for (int k = 1; k <= 7; ++k)
+        QVERIFY(!form.board()->timer(k));
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(TestLTForm)
+#include "tst_ltform.moc"
