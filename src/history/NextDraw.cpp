@@ -1,0 +1,64 @@
+#include "history/NextDraw.h"
+
+#include "history/Big5.h"
+#include "history/DrawTable.h"
+#include "history/DrawTotals.h"
+
+namespace kavri {
+
+namespace {
+int fieldWidth(const char *name)
+{
+    for (const FieldDef &field : DrawTable::layout())
+        if (qstrcmp(field.name, name) == 0)
+            return field.width;
+    return 0;
+}
+} // namespace
+
+QString nextWeekday(const QString &week)
+{
+    if (week == QStringLiteral("二"))
+        return QStringLiteral("五");
+    if (week == QStringLiteral("五"))
+        return QStringLiteral("二");
+    return {};
+}
+
+QString fitDateText(const QString &date, int width)
+{
+    QString fitted = date;
+    while (big5::encode(fitted).size() > width && fitted.startsWith(QLatin1Char(' ')))
+        fitted.remove(0, 1);
+    return fitted; // still too long without leading blanks: the field keeps its first bytes
+}
+
+void appendNextDraw(DrawTable &table, const QString &dateText)
+{
+    // Edit then Last: a pending grid edit that changed something is stored, one that did
+    // not is dropped.
+    table.edit();
+    table.last();
+
+    const QString week = nextWeekday(table.displayText(QStringLiteral("WEEK")));
+    if (!week.isEmpty()) {
+        const int yearNo =
+            textToInteger(table.displayText(QStringLiteral("YEARNO")), QStringLiteral("最新一期的開獎期數"));
+        table.append();
+        table.setFieldText(QStringLiteral("YEARNO"), QString::number(yearNo + 1));
+        table.setFieldText(QStringLiteral("WEEK"), week);
+        table.setFieldText(QStringLiteral("DATENO"), fitDateText(dateText, fieldWidth("DATENO")));
+    }
+    try {
+        table.post();
+    } catch (const NotEditingError &) {
+        throw;
+    } catch (...) {
+        // The new draw could not be written: drop it rather than leave a pending row that
+        // every later cursor move would fail to store again.
+        table.cancel();
+        throw;
+    }
+}
+
+} // namespace kavri
