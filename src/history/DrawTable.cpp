@@ -170,7 +170,7 @@ struct DrawTable::Impl {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             throw TableOpenError(QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(file, f.errorString()));
-        const QByteArray bytes = f.readAll();
+        QByteArray bytes = f.readAll();
         if (f.error() != QFileDevice::NoError)
             throw TableOpenError(QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(file, f.errorString()));
         f.close();
@@ -185,7 +185,11 @@ struct DrawTable::Impl {
                     offsets[size_t(i)] = field.offset;
         }
         records = image.recordsOnDisk;
-        data = bytes.mid(header.headerLength, qsizetype(records) * header.recordLength);
+        // The records stay in the buffer they were read into: dropping the header from its
+        // front moves no bytes, where a copy of a large table would cost each open a pass.
+        bytes.remove(0, header.headerLength);
+        bytes.truncate(qsizetype(records) * header.recordLength);
+        data = std::move(bytes);
 
         writable = QFileInfo(file).isWritable();
         dbf = shp::open(file, writable);
@@ -666,6 +670,7 @@ int DrawTable::pack()
     d->settlePending();
 
     QByteArray packed = d->headerBytes;
+    packed.reserve(d->headerBytes.size() + qsizetype(d->records) * d->header.recordLength + 1);
     int kept = 0;
     for (int r = 0; r < d->records; ++r)
         if (!d->deleted(r)) {
@@ -695,19 +700,33 @@ int DrawTable::pack()
     struct stat st;
     if (::stat(fileName.constData(), &st) == 0)
         ::fchmod(fd, st.st_mode & 07777);
+    // A fault hook may throw (tests inject failures that way): the new file must not stay
+    // open and locked behind it, or no later pack or open could lock the table again.
+    bool renamed = false;
+    auto point = [&](const char *name) {
+        try {
+            faultPoint(name);
+        } catch (...) {
+            ::close(fd);
+            if (!renamed)
+                ::unlink(tempName.constData());
+            throw;
+        }
+    };
     // Hold the lock on the new file before it takes the old one's name.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return fail(fd, QStringLiteral("無法鎖定整合檔 %1").arg(temp));
-    faultPoint("pack:before-write");
+    point("pack:before-write");
     if (!writeAll(fd, packed.constData(), packed.size()))
         return fail(fd, QStringLiteral("無法寫入整合檔 %1").arg(temp));
-    faultPoint("pack:written");
+    point("pack:written");
     if (::fsync(fd) != 0)
         return fail(fd, QStringLiteral("無法將整合檔 %1 寫入磁碟").arg(temp));
-    faultPoint("pack:synced");
+    point("pack:synced");
     if (::rename(tempName.constData(), fileName.constData()) != 0)
         return fail(fd, QStringLiteral("無法以整合檔取代 %1").arg(file));
-    faultPoint("pack:renamed");
+    renamed = true;
+    point("pack:renamed");
     const QByteArray dirName = QFile::encodeName(QFileInfo(file).absolutePath());
     const int dirFd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
