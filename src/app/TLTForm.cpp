@@ -6,6 +6,8 @@
 #include "app/SpeedButton.h"
 #include "app/TUCStatusbarAutofeed.h"
 #include "history/DrawTable.h"
+#include "history/HistoryCommands.h"
+#include "history/HistoryGridBehaviour.h"
 #include "history/HistoryGridModel.h"
 #include "shaking/ShakeBoard.h"
 
@@ -110,6 +112,7 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     m_board->setHistoryGrid(m_grid);
     buildButtons();
     buildGridMenu();
+    attachHistoryCommands();
 
     m_hintFeed = new TUCStatusbarAutofeed(&ApplicationHint::instance(), this);
     m_hintFeed->setObjectName(QStringLiteral("UCStatusbarAutofeed1"));
@@ -215,6 +218,8 @@ void TLTForm::buildGrid() {
                 }
             });
     connect(m_table, &DrawTable::cursorMoved, this, &TLTForm::syncGridToCursor);
+    connect(m_gridModel, &HistoryGridModel::editFailed, this,
+            [this](const QString &message) { m_services.messages->error(message); });
     connect(m_gridModel, &QAbstractItemModel::modelReset, this, &TLTForm::syncGridToCursor);
 
     // A double click anywhere in the cells takes the draw's numbers, as "取數字" does.
@@ -256,6 +261,39 @@ void TLTForm::buildGridMenu() {
 
     m_unusedMenu = new QMenu(this);
     m_unusedMenu->setObjectName(QStringLiteral("PopupMenu1"));
+}
+
+void TLTForm::attachHistoryCommands() {
+    m_history = new HistoryCommands(m_table, m_services, this);
+    HistoryControls controls;
+    controls.first = button("primoSpeedButton4");
+    controls.prior = button("UpNumberSpeedButton");
+    controls.next = button("DownNumberSpeedButton");
+    controls.last = button("LastSpeedButton");
+    controls.add = button("AddSpeedButton");
+    controls.remove = button("DeleteSpeedButton");
+    controls.matchUp = button("UpSpeedButton");
+    controls.matchDown = button("DownSpeedButton");
+    controls.total = m_gridMenu->findChild<QAction *>(QStringLiteral("N2"));
+    controls.consolidate = m_gridMenu->findChild<QAction *>(QStringLiteral("N7"));
+    controls.grid = m_grid;
+    controls.gridFollowsCursor = false; // the window keeps grid and cursor together itself
+    controls.dateText = [this] { return dateText(); };
+    m_history->attach(controls);
+}
+
+// A row still being typed in the grid is stored before the table closes: closing alone
+// would drop it, and with it a draw the user has entered.
+void TLTForm::closeTable() {
+    if (m_history && m_history->gridBehaviour()) {
+        try {
+            m_history->gridBehaviour()->storeOpenEditor();
+            m_history->gridBehaviour()->storePendingEdit();
+        } catch (const TableError &e) {
+            m_services.messages->error(e.message());
+        }
+    }
+    m_table->close();
 }
 
 QToolButton *TLTForm::button(const char *objectName) const {
@@ -334,7 +372,7 @@ void TLTForm::TimerTimerTimer() {
 }
 
 void TLTForm::CloseSpeedButtonClick() {
-    m_table->close();
+    closeTable();
     close();
 }
 
@@ -342,7 +380,7 @@ void TLTForm::RangeSpeedButtonClick() {
     // The table is closed before the new copy starts, so that copy finds LT.DBF free. The
     // copy is started by this program's own absolute path: a bare file name would depend
     // on the working directory and on PATH.
-    m_table->close();
+    closeTable();
     m_board->destroyTimers();
     m_services.launcher->startDetached(QCoreApplication::applicationFilePath(), {});
     close();

@@ -18,6 +18,7 @@ class QToolButton;
 namespace kavri {
 
 class DrawTable;
+class HistoryCommands;
 class HistoryGridModel;
 class PanelStatusBar;
 class ShakeBoard;
@@ -44,6 +45,7 @@ public:
     TUCStatusbarAutofeed *hintFeed() const { return m_hintFeed; }
     QTimer *clockTimer() const { return m_clockTimer; }
     QToolButton *button(const char *objectName) const;
+    HistoryCommands *history() const { return m_history; }
 
     // Status-bar texts of the last clock tick (empty before the first one): a new draw takes
     // the date, a saved bet the time.
@@ -64,6 +66,8 @@ private:
     void buildGrid();
     void buildButtons();
     void buildGridMenu();
+    void attachHistoryCommands();
+    void closeTable();
     void syncGridToCursor();
     void FormCreate();
     void FormShow();
@@ -80,6 +84,7 @@ private:
     QMenu *m_gridMenu = nullptr;   // PopupMenu2
     QMenu *m_unusedMenu = nullptr; // PopupMenu1
     ShakeBoard *m_board = nullptr;
+    HistoryCommands *m_history = nullptr;
     PanelStatusBar *m_statusBar = nullptr;
     TUCStatusbarAutofeed *m_hintFeed = nullptr;
     QTimer *m_clockTimer = nullptr;

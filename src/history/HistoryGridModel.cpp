@@ -96,15 +96,21 @@ bool HistoryGridModel::setData(const QModelIndex &index, const QVariant &value, 
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    moveCursorTo(index.row());
-    if (m_table->position() != index.row())
+    // Called from the view's editor: an error must not escape into the event loop.
+    try {
+        moveCursorTo(index.row());
+        if (m_table->position() != index.row())
+            return false;
+        const QString text = value.toString();
+        if (m_table->state() == TableState::Browse && m_table->displayText(fieldOf(index.column())) == text)
+            return true; // leaving a cell unchanged does not start an edit
+        m_table->edit();
+        m_table->setFieldText(fieldOf(index.column()), text);
+        return true;
+    } catch (const TableError &e) {
+        emit editFailed(e.message());
         return false;
-    const QString text = value.toString();
-    if (m_table->state() == TableState::Browse && m_table->displayText(fieldOf(index.column())) == text)
-        return true; // leaving a cell unchanged does not start an edit
-    m_table->edit();
-    m_table->setFieldText(fieldOf(index.column()), text);
-    return true;
+    }
 }
 
 } // namespace kavri

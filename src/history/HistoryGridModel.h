@@ -29,6 +29,10 @@ public:
     // Moves the table's cursor to a grid row (storing or dropping a pending edit on the way).
     void moveCursorTo(int row);
 
+signals:
+    // An edit typed into a cell could not be taken (storing the previous row failed).
+    void editFailed(const QString &message);
+
 private:
     DrawTable *m_table;
 };

@@ -86,6 +86,8 @@ private slots:
     void gridDoubleClickTakesTheDrawsNumbers();
     void gridFollowsTheCursor();
     void closeEndsWithTheTableClosed();
+    void closeStoresARowBeingTyped();
+    void historyCommandsAreWired();
     void restartStartsThisProgramAfterClosingTheTable();
 };
 
@@ -292,6 +294,50 @@ void TestLTForm::closeEndsWithTheTableClosed() {
     QVERIFY(!form.table()->isActive());
     QVERIFY(!form.isVisible());
     QVERIFY(fakes.launcher.started.isEmpty());
+}
+
+void TestLTForm::closeStoresARowBeingTyped() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    {
+        FakeServices fakes;
+        TLTForm form(fakes.services(), fixture.directory());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Total), "182",
+                                          Qt::EditRole));
+        form.button("CloseSpeedButton")->click();
+    }
+    kavri::DrawTable again;
+    again.setDatabaseName(fixture.directory());
+    again.open();
+    QCOMPARE(again.asString("TOTAL"), QString("182"));
+}
+
+void TestLTForm::historyCommandsAreWired() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    form.button("DownNumberSpeedButton")->click();
+    QCOMPARE(fakes.messages.shown().last().text, QString("資料已至檔尾"));
+    form.button("primoSpeedButton4")->click();
+    QCOMPARE(form.table()->position(), 0);
+    form.gridMenu()->findChild<QAction *>("N2")->trigger();
+    QCOMPARE(form.table()->asString("TOTAL"), QString("28"));
+
+    form.TimerTimerTimer();
+    form.button("AddSpeedButton")->click();
+    QCOMPARE(form.table()->recordCount(), 3);
+    QCOMPARE(form.table()->asString("YEARNO"), QString("103003"));
+    QCOMPARE(form.table()->asString("DATENO"), form.dateText());
+
+    fakes.messages.answerNext(true);
+    form.button("DeleteSpeedButton")->click();
+    QCOMPARE(form.table()->recordCount(), 2);
 }
 
 void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
