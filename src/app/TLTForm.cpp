@@ -1,4 +1,5 @@
 #include "app/TLTForm.h"
+#include "widgets/DesignColors.h"
 
 #include "app/ApplicationHint.h"
 #include "app/Fonts.h"
@@ -25,15 +26,12 @@
 
 namespace kavri {
 
+using namespace colors;
+
 const QString TLTForm::kDamagedTableMessage = QStringLiteral("開獎資料庫有空白或開獎資料庫已損毀 !");
 
 namespace {
 
-const QColor clNavy(0, 0, 128);
-const QColor clRed(255, 0, 0);
-const QColor clBlue(0, 0, 255);
-const QColor clGreen(0, 128, 0);
-const QColor clFuchsia(255, 0, 255);
 
 const QString kFormFont = QStringLiteral("MS Sans Serif");
 constexpr int kDesignWidth = 800;

@@ -1,4 +1,5 @@
 #include "history/TDBGridForm.h"
+#include "widgets/DesignColors.h"
 
 #include "app/Fonts.h"
 #include "app/SpeedButton.h"
@@ -9,9 +10,10 @@
 
 namespace kavri {
 
+using namespace colors;
+
 namespace {
 
-const QColor clNavy(0, 0, 128);
 const QString kFont = QStringLiteral("MS Sans Serif");
 const QString kNumberHint = QStringLiteral("請輸入開獎歷史資料期數");
 constexpr int kDrawNumberLength = 6;

@@ -1,4 +1,5 @@
 #include "shaking/ShakeBoard.h"
+#include "widgets/DesignColors.h"
 
 #include "history/DrawTable.h"
 #include "shaking/DrawMatch.h"
@@ -20,6 +21,8 @@
 
 namespace kavri {
 
+using namespace colors;
+
 namespace {
 
 // Geometry of the board inside the left region, at the window's design size.
@@ -35,13 +38,6 @@ constexpr int kTargetX = 348, kTargetWidth = 65, kTargetHeight = 34;
 constexpr QRect kJumpModeRect(11, 427, 240, 93);
 constexpr QRect kGroupCountRect(263, 427, 218, 93);
 
-const QColor clYellow(255, 255, 0);
-const QColor clLime(0, 255, 0);
-const QColor clBlue(0, 0, 255);
-const QColor clRed(255, 0, 0);
-const QColor clNavy(0, 0, 128);
-const QColor clFuchsia(255, 0, 255);
-const QColor clSilver(192, 192, 192);
 const QColor kTargetBackground(0xFF, 0xFF, 0xDD);
 
 const QString kTileEmpty = QStringLiteral("00");

@@ -1,4 +1,5 @@
 #include "statistics/TMassageForm.h"
+#include "widgets/DesignColors.h"
 
 #include "app/Fonts.h"
 #include "app/SpeedButton.h"
@@ -9,11 +10,10 @@
 
 namespace kavri {
 
+using namespace colors;
+
 namespace {
 
-const QColor clBlue(0, 0, 255);
-const QColor clYellow(255, 255, 0);
-const QColor clWhite(255, 255, 255);
 const QString kMing = QStringLiteral("細明體");
 
 constexpr int kWidth = 300;

@@ -1,4 +1,5 @@
 #include "statistics/TcomparingForm.h"
+#include "widgets/DesignColors.h"
 
 #include "app/Fonts.h"
 
@@ -6,12 +7,10 @@
 
 namespace kavri {
 
+using namespace colors;
+
 namespace {
 
-const QColor clPurple(128, 0, 128);
-const QColor clNavy(0, 0, 128);
-const QColor clYellow(255, 255, 0);
-const QColor clWhite(255, 255, 255);
 
 constexpr int kRows = 10;
 constexpr int kCells = 6;
