@@ -1,5 +1,7 @@
 #include "history/ShapelibIo.h"
 
+#include "history/FaultPoints.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -35,6 +37,9 @@ SAOffset hookRead(void *p, SAOffset size, SAOffset n, SAFile f)
 }
 SAOffset hookWrite(void *p, SAOffset size, SAOffset n, SAFile f)
 {
+    // Crash tests stop here to cut a write path between any two of shapelib's writes (a
+    // record, the end-of-file mark, the header's record count).
+    faultPoint("shp:write");
     const SAOffset written = std::fwrite(p, size, n, reinterpret_cast<FILE *>(f));
     if (written != n)
         t_error = std::strerror(errno);

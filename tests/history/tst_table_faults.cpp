@@ -1,0 +1,488 @@
+// The table's write paths killed part way. A child process opens LT.DBF and runs one write
+// (post of an edit, append, delete mark, pack, the header repair of a recovering open) with
+// a fault hook that kills it at a chosen point, or with a file-size limit that stops it after
+// a chosen number of bytes. The parent then opens the table: it must open, and hold either
+// the state before the write or the state after it, byte for byte, with every record posted
+// earlier present exactly once and no half-written record visible.
+
+#include "TableFixture.h"
+#include "history/DrawFile.h"
+#include "history/DrawTable.h"
+#include "history/FaultPoints.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kavri;
+using kavri::test::draw;
+using kavri::test::DrawRow;
+using kavri::test::TableFixture;
+
+namespace {
+
+QVector<DrawRow> rowsOf(int count) {
+    QVector<DrawRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows << draw(QString::number(91001 + i), i % 2 ? "五" : "二",
+                     {"03", "07", "12", "25", "33", "41", QStringLiteral("%1").arg(10 + i)});
+    return rows;
+}
+
+void appendDraw(DrawTable &t, const QString &yearNo) {
+    t.append();
+    t.setFieldText("YEARNO", yearNo);
+    t.setFieldText("DATENO", "  91.3.1");
+    t.setFieldText("WEEK", "五");
+    for (int i = 1; i <= 7; ++i)
+        t.setFieldText(QStringLiteral("L%1").arg(i),
+                       QStringLiteral("%1").arg(i * 5, 2, 10, QLatin1Char('0')));
+    t.post();
+}
+
+void setTotal(DrawTable &t, int row, const QString &total) {
+    t.first();
+    t.moveBy(row);
+    t.edit();
+    t.setFieldText("TOTAL", total);
+    t.post();
+}
+
+// One write path: how its table starts, what is written before the fault is armed (so it
+// must survive whole), and the write that is interrupted.
+enum class Path { Edit, Append, Delete, Pack, RecoveringOpen };
+
+struct Scenario {
+    bool exclusive = false;
+    bool countBehind = false; // the file's header misses its last record
+    int draws = 3;
+    QVector<int> deleted;
+};
+
+Scenario scenario(Path path) {
+    Scenario s;
+    if (path == Path::Pack) {
+        s.exclusive = true;
+        s.draws = 5;
+        s.deleted = {1, 3};
+    }
+    s.countBehind = path == Path::RecoveringOpen;
+    return s;
+}
+
+void prepare(const TableFixture &fx, Path path) {
+    const Scenario s = scenario(path);
+    createDrawFile(fx.path(), rowsOf(s.draws), s.deleted);
+    if (s.countBehind) {
+        QFile f(fx.path());
+        f.open(QIODevice::ReadWrite);
+        f.seek(4);
+        const char count[4] = {char(s.draws - 1), 0, 0, 0};
+        f.write(count, 4);
+    }
+}
+
+void openTable(DrawTable &t, const QString &dir, bool exclusive) {
+    t.setDatabaseName(dir);
+    t.setTableName("LT.DBF");
+    t.setExclusive(exclusive);
+    t.open();
+}
+
+// The writes that come before the one under test: a first edit, append or delete that
+// completes, so the test sees whether a later kill can undo or repeat it.
+void prelude(DrawTable &t, Path path) {
+    switch (path) {
+    case Path::Edit:
+        setTotal(t, 0, "111");
+        break;
+    case Path::Append:
+        appendDraw(t, "91004");
+        break;
+    case Path::Delete:
+        t.first();
+        t.deleteRecord();
+        break;
+    case Path::Pack:
+    case Path::RecoveringOpen:
+        break;
+    }
+}
+
+// Returns false when the write reported failure (a pack result code).
+bool writeUnderTest(DrawTable &t, const QString &dir, Path path) {
+    switch (path) {
+    case Path::Edit:
+        setTotal(t, 1, "139");
+        return true;
+    case Path::Append:
+        appendDraw(t, "91005");
+        return true;
+    case Path::Delete:
+        t.deleteRecord(); // the record that followed the first one
+        return true;
+    case Path::Pack:
+        return t.pack() == DrawTable::PackOk;
+    case Path::RecoveringOpen:
+        openTable(t, dir, false);
+        return true;
+    }
+    return false;
+}
+
+// The file before and after the write under test, made by running the scenario without
+// faults.
+struct Reference {
+    QByteArray before;
+    QByteArray after;
+};
+
+Reference reference(Path path) {
+    Reference ref;
+    TableFixture fx;
+    prepare(fx, path);
+    const bool opensFirst = path != Path::RecoveringOpen;
+    DrawTable t;
+    if (opensFirst) {
+        openTable(t, fx.directory(), scenario(path).exclusive);
+        prelude(t, path);
+        t.close();
+    }
+    ref.before = fx.bytes();
+    if (opensFirst)
+        t.open();
+    writeUnderTest(t, fx.directory(), path);
+    t.close();
+    ref.after = fx.bytes();
+    return ref;
+}
+
+const char *g_killPoint = nullptr;
+int g_killAt = 0;
+int g_seen = 0;
+
+void killHook(const char *point) {
+    if (std::strcmp(point, g_killPoint) == 0 && ++g_seen == g_killAt)
+        ::raise(SIGKILL);
+}
+
+enum ChildExit { Completed = 0, Threw = 3, WriteFailed = 4 };
+
+// Forks; the child runs the scenario with the fault armed for the write under test and
+// leaves by _exit only, touching nothing of the parent's Qt state. Returns the wait status.
+int runChild(const TableFixture &fx, Path path, const char *point, int occurrence,
+             rlim_t fileSizeLimit = RLIM_INFINITY) {
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        int code = Completed;
+        try {
+            DrawTable t;
+            if (path != Path::RecoveringOpen) {
+                openTable(t, fx.directory(), scenario(path).exclusive);
+                prelude(t, path);
+            }
+            if (point) {
+                g_killPoint = point;
+                g_killAt = occurrence;
+                g_seen = 0;
+                setFaultHook(killHook);
+            }
+            if (fileSizeLimit != RLIM_INFINITY) {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            if (!writeUnderTest(t, fx.directory(), path))
+                code = WriteFailed;
+        } catch (...) {
+            code = Threw;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+QStringList visibleDraws(DrawTable &t) {
+    QStringList out;
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList fields;
+        for (int i = 0; i < DrawTable::layout().size(); ++i)
+            fields << t.displayText(i);
+        out << fields.join('|');
+    }
+    return out;
+}
+
+QStringList drawsOf(const QByteArray &bytes) {
+    TableFixture fx;
+    fx.setBytes(bytes);
+    DrawTable t;
+    openTable(t, fx.directory(), false);
+    return visibleDraws(t);
+}
+
+quint32 headerCount(const QByteArray &bytes) {
+    return quint8(bytes[4]) | quint8(bytes[5]) << 8 | quint8(bytes[6]) << 16 |
+           quint32(quint8(bytes[7])) << 24;
+}
+
+enum class Expect { Before, After, Either };
+
+// What the parent finds after the child died: the table opens, says so when it took in
+// records its header did not count, and then holds the file of one side of the write.
+void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expect expect,
+                   bool *recovered = nullptr) {
+    const QByteArray left = fx.bytes();
+    QString note;
+    {
+        DrawTable t;
+        try {
+            openTable(t, fx.directory(), false);
+        } catch (const TableError &e) {
+            QFAIL(qPrintable("the table does not open after the kill: " + e.message()));
+        }
+        note = t.recoveryNote();
+        visibleDraws(t);
+    }
+    const QByteArray now = fx.bytes();
+    const bool isBefore = now == ref.before;
+    const bool isAfter = now == ref.after;
+    QVERIFY2(isBefore || isAfter, "the file is neither the table before the write nor the one after it");
+    if (expect == Expect::Before)
+        QVERIFY2(isBefore, "the interrupted write reached the file before its first write");
+    if (expect == Expect::After)
+        QVERIFY2(isAfter, "a write that had reached the disk was lost");
+    const bool tookIn = headerCount(left) < headerCount(now);
+    if (recovered)
+        *recovered = tookIn;
+    if (tookIn)
+        QVERIFY2(!note.isEmpty(), "records past the header's count were taken in without a note");
+    else
+        QVERIFY2(note.isEmpty(), qPrintable(note));
+
+    // The interrupted write can be done again and lands where an uninterrupted one would.
+    if (isBefore && path != Path::RecoveringOpen) {
+        DrawTable t;
+        openTable(t, fx.directory(), scenario(path).exclusive);
+        QVERIFY(writeUnderTest(t, fx.directory(), path));
+        t.close();
+        QCOMPARE(fx.bytes(), ref.after);
+    }
+}
+
+QString pathName(Path path) {
+    switch (path) {
+    case Path::Edit:
+        return "edit";
+    case Path::Append:
+        return "append";
+    case Path::Delete:
+        return "delete";
+    case Path::Pack:
+        return "pack";
+    case Path::RecoveringOpen:
+        return "recovering open";
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Path)
+Q_DECLARE_METATYPE(Expect)
+
+class TestTableFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void killAtNamedPoint_data();
+    void killAtNamedPoint();
+    void killBeforeEveryFileWrite_data();
+    void killBeforeEveryFileWrite();
+    void stopAfterEveryByte_data();
+    void stopAfterEveryByte();
+    void leftoverPackFileIsNeverTheTable();
+};
+
+void TestTableFaults::killAtNamedPoint_data() {
+    QTest::addColumn<Path>("path");
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<Expect>("expect");
+
+    const struct {
+        Path path;
+        const char *point;
+        Expect expect;
+    } rows[] = {
+        {Path::Edit, "edit:before-write", Expect::Before},
+        {Path::Edit, "edit:synced", Expect::After},
+        {Path::Append, "append:before-write", Expect::Before},
+        {Path::Append, "append:record-written", Expect::Either},
+        {Path::Append, "append:synced", Expect::After},
+        {Path::Delete, "delete:before-write", Expect::Before},
+        {Path::Delete, "delete:synced", Expect::After},
+        {Path::Pack, "pack:before-write", Expect::Before},
+        {Path::Pack, "pack:written", Expect::Before},
+        {Path::Pack, "pack:synced", Expect::Before},
+        {Path::Pack, "pack:renamed", Expect::After},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s at %s", qPrintable(pathName(r.path)), r.point)
+            << r.path << QByteArray(r.point) << r.expect;
+}
+
+void TestTableFaults::killAtNamedPoint() {
+    QFETCH(Path, path);
+    QFETCH(QByteArray, point);
+    QFETCH(Expect, expect);
+    const Reference ref = reference(path);
+    TableFixture fx;
+    prepare(fx, path);
+    const int status = runChild(fx, path, point.constData(), 1);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the write never reached its fault point");
+    checkSurvivor(fx, path, ref, expect);
+}
+
+void TestTableFaults::killBeforeEveryFileWrite_data() {
+    QTest::addColumn<Path>("path");
+    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::RecoveringOpen})
+        QTest::addRow("%s", qPrintable(pathName(p))) << p;
+}
+
+// Every write() the data layer hands to the C library is a place the process can die, with
+// what came before it on the disk and what comes after it not: between a record and the
+// header's record count is where a header can fall behind its records.
+void TestTableFaults::killBeforeEveryFileWrite() {
+    QFETCH(Path, path);
+    const Reference ref = reference(path);
+    int kills = 0;
+    int recoveries = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 50, "the write never completed");
+        TableFixture fx;
+        prepare(fx, path);
+        const int status = runChild(fx, path, "shp:write", n);
+        if (WIFEXITED(status)) {
+            QCOMPARE(WEXITSTATUS(status), int(Completed));
+            QCOMPARE(fx.bytes(), ref.after);
+            break;
+        }
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ++kills;
+        bool recovered = false;
+        checkSurvivor(fx, path, ref, Expect::Either, &recovered);
+        if (QTest::currentTestFailed()) {
+            qWarning("killed before file write %d", n);
+            return;
+        }
+        recoveries += recovered;
+    }
+    QVERIFY(kills > 0);
+    // An append killed between its record and the header's count, and a repair killed
+    // before it rewrote the header, leave records the header does not count.
+    if (path == Path::Append || path == Path::RecoveringOpen)
+        QVERIFY(recoveries > 0);
+}
+
+void TestTableFaults::stopAfterEveryByte_data() {
+    QTest::addColumn<Path>("path");
+    QTest::addRow("append") << Path::Append;
+    QTest::addRow("pack") << Path::Pack;
+}
+
+// A file-size limit kills the child (SIGXFSZ) once the write has put a chosen number of
+// bytes past the end of a file: part of an appended record, or part of the packed copy.
+void TestTableFaults::stopAfterEveryByte() {
+    QFETCH(Path, path);
+    const Reference ref = reference(path);
+    const QStringList beforeDraws = drawsOf(ref.before);
+    const QStringList afterDraws = drawsOf(ref.after);
+    // The append grows the file from its size after the prelude; the pack writes a new file.
+    const qint64 base = path == Path::Append ? ref.before.size() : 0;
+    const qint64 growth = ref.after.size() - base;
+    int stopped = 0;
+    for (qint64 bytes = 0; bytes <= growth; ++bytes) {
+        TableFixture fx;
+        prepare(fx, path);
+        const int status = runChild(fx, path, nullptr, 0, rlim_t(base + bytes));
+        if (WIFEXITED(status)) {
+            QCOMPARE(WEXITSTATUS(status), int(Completed));
+            QCOMPARE(fx.bytes(), ref.after);
+            continue;
+        }
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, qPrintable(QString::number(bytes)));
+        ++stopped;
+        DrawTable t;
+        try {
+            openTable(t, fx.directory(), false);
+        } catch (const TableError &e) {
+            QFAIL(qPrintable(
+                QStringLiteral("after %1 bytes the table does not open: %2").arg(bytes).arg(e.message())));
+        }
+        const QStringList draws = visibleDraws(t);
+        QVERIFY2(draws == beforeDraws || draws == afterDraws, qPrintable(QString::number(bytes)));
+        // A whole record that the header missed is taken in, and said so.
+        QCOMPARE(!t.recoveryNote().isEmpty(), draws != beforeDraws);
+        t.close();
+        if (path == Path::Pack) {
+            QCOMPARE(fx.bytes(), ref.before);
+            t.setExclusive(true);
+            t.open();
+            QCOMPARE(t.pack(), int(DrawTable::PackOk));
+            t.close();
+            QCOMPARE(fx.bytes(), ref.after);
+        } else if (draws == beforeDraws) {
+            // Whatever part of the record was left is overwritten by the next append.
+            t.open();
+            appendDraw(t, "91005");
+            t.close();
+            QCOMPARE(fx.bytes(), ref.after);
+        }
+    }
+    QVERIFY(stopped > 0);
+}
+
+// A pack killed after its new file was written but before the rename leaves that file
+// beside the table: the table is still the old one, and the next pack replaces it.
+void TestTableFaults::leftoverPackFileIsNeverTheTable() {
+    const Reference ref = reference(Path::Pack);
+    TableFixture fx;
+    prepare(fx, Path::Pack);
+    const int status = runChild(fx, Path::Pack, "pack:synced", 1);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const QString leftover = fx.path() + ".pack";
+    QVERIFY(QFile::exists(leftover));
+    QCOMPARE(fx.bytes(), ref.before);
+    {
+        DrawTable t;
+        openTable(t, fx.directory(), false);
+        QCOMPARE(t.recordCount(), 3);
+        appendDraw(t, "91006"); // the old table takes writes; the leftover does not
+    }
+    QFile pack(leftover);
+    QVERIFY(pack.open(QIODevice::ReadOnly));
+    QCOMPARE(pack.readAll(), ref.after);
+    pack.close();
+
+    DrawTable t;
+    openTable(t, fx.directory(), true);
+    QCOMPARE(t.pack(), int(DrawTable::PackOk));
+    QCOMPARE(t.recordCount(), 4);
+    t.last();
+    QCOMPARE(t.asString("YEARNO"), QString("91006"));
+    t.close();
+    QVERIFY(!QFile::exists(leftover));
+}
+
+QTEST_GUILESS_MAIN(TestTableFaults)
+#include "tst_table_faults.moc"
