@@ -221,7 +221,8 @@ void TLTForm::buildGrid() {
     connect(m_gridModel, &QAbstractItemModel::modelReset, this, &TLTForm::syncGridToCursor);
 
     // A double click anywhere in the cells takes the draw's numbers, as "取數字" does.
-    m_grid->viewport()->installEventFilter(this);
+    m_gridViewport = m_grid->viewport();
+    m_gridViewport->installEventFilter(this);
 }
 
 void TLTForm::buildButtons() {
@@ -358,7 +359,9 @@ void TLTForm::FormShow() {
 }
 
 bool TLTForm::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonDblClick)
+    // Compared by the pointer kept at installation: while the grid is being destroyed its
+    // viewport still sends events here, and the grid may no longer be asked for it.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_gridViewport)
         m_board->DBGrid1DblClick();
     return QWidget::eventFilter(watched, event);
 }

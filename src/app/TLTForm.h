@@ -81,6 +81,7 @@ private:
     QFrame *m_left = nullptr;  // Panel111
     QFrame *m_right = nullptr; // Panel112
     QTableView *m_grid = nullptr;
+    QObject *m_gridViewport = nullptr;
     QMenu *m_gridMenu = nullptr;   // PopupMenu2
     QMenu *m_unusedMenu = nullptr; // PopupMenu1
     ShakeBoard *m_board = nullptr;
