@@ -12,19 +12,11 @@
 
 using namespace kavri;
 using kavri::test::draw;
+using kavri::test::numberedDraws;
 using kavri::test::DrawRow;
 using kavri::test::TableFixture;
 
 namespace {
-
-QVector<DrawRow> rowsOf(int count)
-{
-    QVector<DrawRow> rows;
-    for (int i = 0; i < count; ++i)
-        rows << draw(QString::number(91001 + i), i % 2 ? "五" : "二",
-                     {"01", "02", "03", "04", "05", "06", QStringLiteral("%1").arg(10 + i)});
-    return rows;
-}
 
 std::unique_ptr<DrawTable> openTable(const TableFixture &fx)
 {
@@ -120,7 +112,7 @@ void TestDrawTable::moves()
     QFETCH(int, records);
     QFETCH(QString, script);
     TableFixture fx;
-    fx.write(rowsOf(records));
+    fx.write(numberedDraws(records));
     auto t = openTable(fx);
     run(*t, script);
     QTEST(t->position(), "position");
@@ -146,7 +138,7 @@ void TestDrawTable::pendingEditOnMove()
     QFETCH(QString, newTotal);
     QFETCH(QString, script);
     TableFixture fx;
-    fx.write(rowsOf(3));
+    fx.write(numberedDraws(3));
     {
         auto t = openTable(fx);
         t->edit();
@@ -214,7 +206,7 @@ void TestDrawTable::truncation()
     QFETCH(QString, field);
     QFETCH(QString, written);
     TableFixture fx;
-    fx.write(rowsOf(1));
+    fx.write(numberedDraws(1));
     {
         auto t = openTable(fx);
         t->edit();
@@ -229,7 +221,7 @@ void TestDrawTable::truncation()
 void TestDrawTable::postReachesDiskWithCount()
 {
     TableFixture fx;
-    fx.write(rowsOf(2));
+    fx.write(numberedDraws(2));
     auto t = openTable(fx);
     t->append();
     t->setFieldText("YEARNO", "091003");
@@ -247,7 +239,7 @@ void TestDrawTable::postReachesDiskWithCount()
 void TestDrawTable::postWhileBrowsingFails()
 {
     TableFixture fx;
-    fx.write(rowsOf(1));
+    fx.write(numberedDraws(1));
     auto t = openTable(fx);
     QVERIFY_THROWS_EXCEPTION(NotEditingError, t->post());
     QVERIFY_THROWS_EXCEPTION(NotEditingError, t->setFieldText("L1", "09"));
@@ -288,7 +280,7 @@ void TestDrawTable::deleteMarksAndHides()
 {
     QFETCH(int, deleteAt);
     TableFixture fx;
-    fx.write(rowsOf(3));
+    fx.write(numberedDraws(3));
     const qint64 sizeBefore = fx.bytes().size();
     auto t = openTable(fx);
     t->moveBy(deleteAt);
@@ -314,7 +306,7 @@ void TestDrawTable::deleteMarksAndHides()
 void TestDrawTable::bookmarks()
 {
     TableFixture fx;
-    fx.write(rowsOf(4));
+    fx.write(numberedDraws(4));
     auto t = openTable(fx);
     t->moveBy(2);
     const auto mark = t->getBookmark();
@@ -364,7 +356,7 @@ void TestDrawTable::rangeFilter()
 void TestDrawTable::invalidBig5ReadsAsReplacement()
 {
     TableFixture fx;
-    fx.write(rowsOf(1));
+    fx.write(numberedDraws(1));
     QByteArray bytes = fx.bytes();
     const int week = bytes.indexOf("91001") + 6 + 10; // YEARNO then DATENO
     bytes[week] = char(0xFF);
@@ -392,7 +384,7 @@ void TestDrawTable::otherToolsTables()
     DrawFileOptions options;
     options.languageDriver = static_cast<unsigned char>(languageDriver);
     options.endOfFileMark = endMark;
-    createDrawFile(fx.path(), rowsOf(2), {}, options);
+    createDrawFile(fx.path(), numberedDraws(2), {}, options);
     QCOMPARE(quint8(fx.bytes()[29]), quint8(languageDriver));
     auto t = openTable(fx);
     QCOMPARE(t->recordCount(), 2);
@@ -407,7 +399,7 @@ void TestDrawTable::damagedFiles_data()
     QTest::addColumn<QString>("complaint");
 
     TableFixture fx;
-    fx.write(rowsOf(3));
+    fx.write(numberedDraws(3));
     const QByteArray good = fx.bytes();
     auto patched = [&](int at, QByteArray with) {
         QByteArray b = good;
@@ -463,7 +455,7 @@ void TestDrawTable::missingFile()
 void TestDrawTable::interruptedAppendIsRecovered()
 {
     TableFixture fx;
-    fx.write(rowsOf(3));
+    fx.write(numberedDraws(3));
     QByteArray bytes = fx.bytes();
     bytes[4] = 2; // the header missed the last append
     fx.setBytes(bytes);
@@ -487,7 +479,7 @@ void TestDrawTable::interruptedAppendIsRecovered()
 void TestDrawTable::exclusiveOpenIsRespected()
 {
     TableFixture fx;
-    fx.write(rowsOf(1));
+    fx.write(numberedDraws(1));
     auto shared = openTable(fx);
     DrawTable other;
     other.setDatabaseName(fx.directory());
@@ -505,7 +497,7 @@ void TestDrawTable::exclusiveOpenIsRespected()
 void TestDrawTable::packRemovesDeletedRecords()
 {
     TableFixture fx;
-    fx.write(rowsOf(5), {1, 3});
+    fx.write(numberedDraws(5), {1, 3});
     DrawTable t;
     t.setDatabaseName(fx.directory());
     t.open();

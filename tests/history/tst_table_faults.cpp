@@ -22,18 +22,11 @@
 
 using namespace kavri;
 using kavri::test::draw;
+using kavri::test::numberedDraws;
 using kavri::test::DrawRow;
 using kavri::test::TableFixture;
 
 namespace {
-
-QVector<DrawRow> rowsOf(int count) {
-    QVector<DrawRow> rows;
-    for (int i = 0; i < count; ++i)
-        rows << draw(QString::number(91001 + i), i % 2 ? "五" : "二",
-                     {"03", "07", "12", "25", "33", "41", QStringLiteral("%1").arg(10 + i)});
-    return rows;
-}
 
 void appendDraw(DrawTable &t, const QString &yearNo) {
     t.append();
@@ -78,7 +71,7 @@ Scenario scenario(Path path) {
 
 void prepare(const TableFixture &fx, Path path) {
     const Scenario s = scenario(path);
-    createDrawFile(fx.path(), rowsOf(s.draws), s.deleted);
+    createDrawFile(fx.path(), numberedDraws(s.draws), s.deleted);
     if (s.countBehind) {
         QFile f(fx.path());
         f.open(QIODevice::ReadWrite);

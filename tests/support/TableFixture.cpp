@@ -13,6 +13,15 @@ DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numb
     return row;
 }
 
+QVector<DrawRow> numberedDraws(int count)
+{
+    QVector<DrawRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows << draw(QString::number(91001 + i), i % 2 ? QStringLiteral("五") : QStringLiteral("二"),
+                     {"03", "07", "12", "25", "33", "41", QStringLiteral("%1").arg(10 + i)});
+    return rows;
+}
+
 TableFixture::TableFixture() = default;
 
 QString TableFixture::path() const { return m_dir.filePath(QStringLiteral("LT.DBF")); }

@@ -13,6 +13,9 @@ using DrawRow = QStringList;
 // A draw with the given number, weekday and seven numbers; date and total blank.
 DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numbers);
 
+// count draws numbered 91001 upwards, alternating "二" and "五", with distinct seventh numbers.
+QVector<DrawRow> numberedDraws(int count);
+
 class TableFixture {
 public:
     TableFixture();
