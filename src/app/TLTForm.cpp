@@ -232,18 +232,7 @@ void TLTForm::buildButtons() {
     connect(button("CloseSpeedButton"), &QToolButton::clicked, this, &TLTForm::CloseSpeedButtonClick);
     connect(button("RangeSpeedButton"), &QToolButton::clicked, this, &TLTForm::RangeSpeedButtonClick);
 
-    BoardButtons buttons;
-    buttons.start = button("StartSpeedButton");
-    buttons.stopStart = button("StopStartSpeedButton");
-    buttons.clearNumber = button("ClearNumberSpeedButton");
-    buttons.stroke = button("StrokeSpeedButton");
-    buttons.getNumber = button("GetNumberSpeedButton");
-    buttons.up = button("UpSpeedButton");
-    buttons.down = button("DownSpeedButton");
-    buttons.record = button("ReCordSpeedButton");
-    buttons.total = button("TotalSpeedButton");
-    buttons.search = button("SearchSpeedButton");
-    m_board->attachButtons(buttons);
+    m_board->attachButtons(BoardButtons::findIn(m_left));
 }
 
 void TLTForm::buildGridMenu() {

@@ -21,6 +21,23 @@
 
 namespace kavri {
 
+BoardButtons BoardButtons::findIn(const QWidget *region)
+{
+    auto find = [region](const char *name) { return region->findChild<QAbstractButton *>(QLatin1String(name)); };
+    BoardButtons b;
+    b.start = find("StartSpeedButton");
+    b.stopStart = find("StopStartSpeedButton");
+    b.clearNumber = find("ClearNumberSpeedButton");
+    b.stroke = find("StrokeSpeedButton");
+    b.getNumber = find("GetNumberSpeedButton");
+    b.up = find("UpSpeedButton");
+    b.down = find("DownSpeedButton");
+    b.record = find("ReCordSpeedButton");
+    b.total = find("TotalSpeedButton");
+    b.search = find("SearchSpeedButton");
+    return b;
+}
+
 using namespace colors;
 
 namespace {

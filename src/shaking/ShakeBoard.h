@@ -39,6 +39,9 @@ struct BoardButtons {
     QAbstractButton *record = nullptr;      // ReCordSpeedButton "記錄"
     QAbstractButton *total = nullptr;       // TotalSpeedButton "統計"
     QAbstractButton *search = nullptr;      // SearchSpeedButton "搜尋"
+
+    // The buttons among region's children, found by their object names.
+    static BoardButtons findIn(const QWidget *region);
 };
 
 // A group's target. Its text is what the run reads, and a draw's "05" is put in and shown

@@ -98,16 +98,7 @@ struct Board {
         for (const char *name : kButtonNames)
             makeButton(name);
         makeButton("StrokeSpeedButton")->setText(QStringLiteral("不勾選"));
-        buttons.start = button("StartSpeedButton");
-        buttons.stopStart = button("StopStartSpeedButton");
-        buttons.clearNumber = button("ClearNumberSpeedButton");
-        buttons.stroke = button("StrokeSpeedButton");
-        buttons.getNumber = button("GetNumberSpeedButton");
-        buttons.up = button("UpSpeedButton");
-        buttons.down = button("DownSpeedButton");
-        buttons.record = button("ReCordSpeedButton");
-        buttons.total = button("TotalSpeedButton");
-        buttons.search = button("SearchSpeedButton");
+        buttons = BoardButtons::findIn(&region);
         board->attachButtons(buttons);
         board->setHistoryGrid(&grid);
     }
