@@ -204,21 +204,8 @@ void TLTForm::buildGrid() {
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(m_grid);
 
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_syncingGrid || !current.isValid())
-                    return;
-                try {
-                    m_gridModel->moveCursorTo(current.row());
-                } catch (const TableError &e) {
-                    m_services.messages->error(e.message());
-                    syncGridToCursor();
-                }
-            });
-    connect(m_table, &DrawTable::cursorMoved, this, &TLTForm::syncGridToCursor);
     connect(m_gridModel, &HistoryGridModel::editFailed, this,
             [this](const QString &message) { m_services.messages->error(message); });
-    connect(m_gridModel, &QAbstractItemModel::modelReset, this, &TLTForm::syncGridToCursor);
 
     // A double click anywhere in the cells takes the draw's numbers, as "取數字" does.
     m_gridViewport = m_grid->viewport();
@@ -265,7 +252,6 @@ void TLTForm::attachHistoryCommands() {
     controls.total = m_gridMenu->findChild<QAction *>(QStringLiteral("N2"));
     controls.consolidate = m_gridMenu->findChild<QAction *>(QStringLiteral("N7"));
     controls.grid = m_grid;
-    controls.gridFollowsCursor = false; // the window keeps grid and cursor together itself
     controls.dateText = [this] { return dateText(); };
     m_history->attach(controls);
 }
@@ -294,17 +280,6 @@ QString TLTForm::dateText() const {
 
 QString TLTForm::timeText() const {
     return m_statusBar->panelText(1);
-}
-
-void TLTForm::syncGridToCursor() {
-    const int row = m_table->isActive() ? m_table->position() : -1;
-    if (row < 0 || row >= m_gridModel->rowCount())
-        return;
-    const QModelIndex current = m_grid->currentIndex();
-    const int column = current.isValid() ? current.column() : 0;
-    m_syncingGrid = true;
-    m_grid->setCurrentIndex(m_gridModel->index(row, column));
-    m_syncingGrid = false;
 }
 
 void TLTForm::FormCreate() {

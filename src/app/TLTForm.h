@@ -68,7 +68,6 @@ private:
     void buildGridMenu();
     void attachHistoryCommands();
     void closeTable();
-    void syncGridToCursor();
     void FormCreate();
     void FormShow();
 
@@ -89,7 +88,6 @@ private:
     PanelStatusBar *m_statusBar = nullptr;
     TUCStatusbarAutofeed *m_hintFeed = nullptr;
     QTimer *m_clockTimer = nullptr;
-    bool m_syncingGrid = false;
 };
 
 } // namespace kavri
