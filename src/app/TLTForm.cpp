@@ -2,9 +2,9 @@
 #include "widgets/DesignColors.h"
 
 #include "app/ApplicationHint.h"
-#include "app/Fonts.h"
+#include "widgets/Fonts.h"
 #include "app/PanelStatusBar.h"
-#include "app/SpeedButton.h"
+#include "widgets/SpeedButton.h"
 #include "app/TUCStatusbarAutofeed.h"
 #include "history/DrawTable.h"
 #include "history/HistoryCommands.h"

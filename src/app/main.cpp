@@ -1,13 +1,10 @@
 // Kavri: probability shaking and draw history for a 42-number lotto.
 
 #include "app/ApplicationHint.h"
-#include "app/Fonts.h"
+#include "widgets/Fonts.h"
 #include "app/RealServices.h"
+#include "app/AppWindows.h"
 #include "app/TLTForm.h"
-#include "history/TDBGridForm.h"
-#include "statistics/TMassageForm.h"
-#include "statistics/TTotalForm.h"
-#include "statistics/TcomparingForm.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -20,12 +17,9 @@ int main(int argc, char **argv) {
     kavri::ApplicationHint::instance();
 
     kavri::RealServices services;
-    // Created in this order, each running its creation steps; only the main window shows.
-    kavri::TLTForm mainForm(services.services());
-    kavri::TTotalForm totalForm;
-    kavri::TDBGridForm rangeBar;
-    kavri::TMassageForm massageForm;
-    kavri::TcomparingForm comparingForm;
+    // Created in their order, each running its creation steps; only the main window shows.
+    kavri::AppWindows windows(services.services());
+    kavri::TLTForm &mainForm = *windows.mainForm();
 
     // Without a window manager a maximize request does nothing, so the window is first
     // laid over the screen's free area by hand.

@@ -1,8 +1,8 @@
 #include "history/TDBGridForm.h"
 #include "widgets/DesignColors.h"
 
-#include "app/Fonts.h"
-#include "app/SpeedButton.h"
+#include "widgets/Fonts.h"
+#include "widgets/SpeedButton.h"
 
 #include <QLabel>
 #include <QLineEdit>

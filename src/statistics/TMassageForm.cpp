@@ -1,8 +1,8 @@
 #include "statistics/TMassageForm.h"
 #include "widgets/DesignColors.h"
 
-#include "app/Fonts.h"
-#include "app/SpeedButton.h"
+#include "widgets/Fonts.h"
+#include "widgets/SpeedButton.h"
 
 #include <QFrame>
 #include <QLabel>

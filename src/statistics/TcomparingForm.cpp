@@ -1,7 +1,7 @@
 #include "statistics/TcomparingForm.h"
 #include "widgets/DesignColors.h"
 
-#include "app/Fonts.h"
+#include "widgets/Fonts.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "app/SpeedButton.h"
+#include "widgets/SpeedButton.h"
 
-#include "app/Fonts.h"
+#include "widgets/Fonts.h"
 
 #include <QToolButton>
 

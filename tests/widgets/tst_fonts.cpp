@@ -1,7 +1,7 @@
 // Every font the windows name must show Chinese text in the Traditional Chinese Ming face,
 // never as empty boxes, and Latin text in its metric-compatible face.
 
-#include "app/Fonts.h"
+#include "widgets/Fonts.h"
 
 #include <QtTest>
 

@@ -1,0 +1,48 @@
+#pragma once
+// The program's five windows, created in their fixed order (each running its creation
+// steps), and the connections between them: the main window drives the statistics board
+// and the range search bar, the board reaches back into the main window. Only the main
+// window is shown; the others appear when a command asks for them.
+
+#include "app/ProgramDirectory.h"
+#include "core/Services.h"
+
+#include <memory>
+
+namespace kavri {
+
+class TLTForm;
+class TTotalForm;
+class TDBGridForm;
+class TMassageForm;
+class TcomparingForm;
+
+class AppWindows final {
+public:
+    // tableDirectory holds LT.DBF and the bet log.
+    explicit AppWindows(const Services &services, const QString &tableDirectory = ProgramDirectory());
+    ~AppWindows();
+    AppWindows(const AppWindows &) = delete;
+    AppWindows &operator=(const AppWindows &) = delete;
+
+    TLTForm *mainForm() const { return m_main.get(); }
+    TTotalForm *totalForm() const { return m_total.get(); }
+    TDBGridForm *rangeBar() const { return m_rangeBar.get(); }
+    TMassageForm *massageForm() const { return m_massage.get(); }
+    TcomparingForm *comparingForm() const { return m_comparing.get(); }
+
+private:
+    // Every connection between two of the windows is made here, after all five exist.
+    void connectWindows();
+
+    Services m_services;
+    QString m_tableDirectory;
+    // Destroyed in reverse order: the main window, which owns the table, goes last.
+    std::unique_ptr<TLTForm> m_main;
+    std::unique_ptr<TTotalForm> m_total;
+    std::unique_ptr<TDBGridForm> m_rangeBar;
+    std::unique_ptr<TMassageForm> m_massage;
+    std::unique_ptr<TcomparingForm> m_comparing;
+};
+
+} // namespace kavri
