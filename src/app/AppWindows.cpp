@@ -2,9 +2,13 @@
 
 #include "app/TLTForm.h"
 #include "history/TDBGridForm.h"
+#include "shaking/ShakeBoard.h"
 #include "statistics/TMassageForm.h"
 #include "statistics/TTotalForm.h"
 #include "statistics/TcomparingForm.h"
+
+#include <QTableView>
+#include <QToolButton>
 
 namespace kavri {
 
@@ -12,7 +16,7 @@ AppWindows::AppWindows(const Services &services, const QString &tableDirectory)
     : m_services(services), m_tableDirectory(tableDirectory) {
     m_main = std::make_unique<TLTForm>(m_services, m_tableDirectory);
     m_total = std::make_unique<TTotalForm>();
-    m_rangeBar = std::make_unique<TDBGridForm>();
+    m_rangeBar = std::make_unique<TDBGridForm>(m_services);
     m_massage = std::make_unique<TMassageForm>();
     m_comparing = std::make_unique<TcomparingForm>();
     connectWindows();
@@ -20,6 +24,21 @@ AppWindows::AppWindows(const Services &services, const QString &tableDirectory)
 
 AppWindows::~AppWindows() = default;
 
-void AppWindows::connectWindows() {}
+void AppWindows::connectWindows() {
+    // Range search: the bar filters the main window's table and, after an apply, hands the
+    // focus to its grid, enables its "歸零清除" and "搜尋" and loads the board's targets.
+    // "搜尋" and the grid's "開出次數" open the bar; "開出次數" shows the statistics board first.
+    TLTForm *main = m_main.get();
+    TDBGridForm *bar = m_rangeBar.get();
+    RangeBarLinks links;
+    links.table = main->table();
+    links.grid = main->grid();
+    links.rangeButton = main->button("RangeSpeedButton");
+    links.searchButton = main->button("SearchSpeedButton");
+    links.board = main->board();
+    bar->attach(links);
+    QObject::connect(main, &TLTForm::rangeBarRequested, bar, &TDBGridForm::showAndFocusStart);
+    QObject::connect(main, &TLTForm::statisticsBoardRequested, m_total.get(), &QWidget::show);
+}
 
 } // namespace kavri

@@ -10,6 +10,7 @@
 #include "history/HistoryCommands.h"
 #include "history/HistoryGridBehaviour.h"
 #include "history/HistoryGridModel.h"
+#include "history/RangeSearch.h"
 #include "shaking/ShakeBoard.h"
 
 #include <QAction>
@@ -218,6 +219,7 @@ void TLTForm::buildButtons() {
 
     connect(button("CloseSpeedButton"), &QToolButton::clicked, this, &TLTForm::CloseSpeedButtonClick);
     connect(button("RangeSpeedButton"), &QToolButton::clicked, this, &TLTForm::RangeSpeedButtonClick);
+    connect(button("SearchSpeedButton"), &QToolButton::clicked, this, &TLTForm::SearchSpeedButtonClick);
 
     m_board->attachButtons(BoardButtons::findIn(m_left));
 }
@@ -230,6 +232,8 @@ void TLTForm::buildGridMenu() {
                                         : m_gridMenu->addSeparator();
         action->setObjectName(QString::fromLatin1(entry.name));
     }
+    connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N1")), &QAction::triggered, this, &TLTForm::N1Click);
+    connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N4")), &QAction::triggered, this, &TLTForm::N4Click);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
@@ -349,6 +353,27 @@ void TLTForm::RangeSpeedButtonClick() {
     m_board->destroyTimers();
     m_services.launcher->startDetached(QCoreApplication::applicationFilePath(), {});
     close();
+}
+
+void TLTForm::SearchSpeedButtonClick() {
+    button("RangeSpeedButton")->setEnabled(false);
+    button("SearchSpeedButton")->setEnabled(false);
+    emit rangeBarRequested(410);
+}
+
+void TLTForm::N1Click() {
+    try {
+        if (m_history && m_history->gridBehaviour())
+            m_history->gridBehaviour()->storeOpenEditor();
+        RangeSearch::removeFrom(*m_table);
+    } catch (const TableError &e) {
+        m_services.messages->error(e.message());
+    }
+}
+
+void TLTForm::N4Click() {
+    emit statisticsBoardRequested();
+    emit rangeBarRequested(260);
 }
 
 } // namespace kavri

@@ -56,6 +56,16 @@ public slots:
     void TimerTimerTimer();
     void CloseSpeedButtonClick();
     void RangeSpeedButtonClick();
+    // Range search: "搜尋" and the grid popup's "搜尋回復" and "開出次數".
+    void SearchSpeedButtonClick();
+    void N1Click();
+    void N4Click();
+
+signals:
+    // The range search bar is asked for at this top edge, with the focus in its lower bound.
+    void rangeBarRequested(int top);
+    // The statistics board is asked for ("開出次數" shows it beside the range search bar).
+    void statisticsBoardRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
