@@ -54,8 +54,8 @@ void BM_ApplyRange(benchmark::State &state) {
     rows.reserve(draws);
     for (int i = 0; i < draws; ++i)
         rows.append({QString::number(100000 + i), QStringLiteral("  91.1.22"),
-                     i % 2 ? QStringLiteral("五") : QStringLiteral("二"), "03", "07", "12", "25", "33", "41", "18",
-                     "139"});
+                     i % 2 ? QStringLiteral("五") : QStringLiteral("二"), "03", "07", "12", "25", "33", "41",
+                     "18", "139"});
     kavri::createDrawFile(dir.filePath("LT.DBF"), rows);
 
     kavri::RealServices real;

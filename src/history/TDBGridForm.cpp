@@ -71,7 +71,8 @@ TDBGridForm::TDBGridForm(const Services &services, QWidget *parent)
     // EdNoEnd, and the bar shown without a focus set starts in EdNoEnd.
     m_end = makeNumberEdit(this, QStringLiteral("EdNoEnd"), {134, 0, 73, 28});
     m_start = makeNumberEdit(this, QStringLiteral("EdNoStart"), {30, 0, 73, 28});
-    m_apply = makeSpeedButton(this, {"btnApply", kApplyCaption, clNavy, kNumberHint, {214, 2, 156, 24}}, kFont, 16);
+    m_apply =
+        makeSpeedButton(this, {"btnApply", kApplyCaption, clNavy, kNumberHint, {214, 2, 156, 24}}, kFont, 16);
     m_cancel = makeSpeedButton(
         this, {"btnCancel", QStringLiteral("取消"), clNavy, QString(), {377, 3, 46, 23}}, kFont, 16);
 

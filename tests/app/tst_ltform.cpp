@@ -89,6 +89,7 @@ private slots:
     void closeStoresARowBeingTyped();
     void historyCommandsAreWired();
     void restartStartsThisProgramAfterClosingTheTable();
+    void rangeSearchEntries();
 };
 
 void TestLTForm::initTestCase() {
@@ -362,6 +363,41 @@ void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
     for (int k = 1; k <= 7; ++k)
         QVERIFY(!form.board()->timer(k));
     QVERIFY(!form.isVisible());
+}
+
+// The window alone: "搜尋" and "開出次數" only ask for the bar (and the board), which
+// AppWindows connects; "搜尋回復" switches the table's filter off by itself.
+void TestLTForm::rangeSearchEntries() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QSignalSpy bar(&form, &TLTForm::rangeBarRequested);
+    QSignalSpy board(&form, &TLTForm::statisticsBoardRequested);
+    QList<QString> order;
+    connect(&form, &TLTForm::rangeBarRequested, this, [&order] { order << "bar"; });
+    connect(&form, &TLTForm::statisticsBoardRequested, this, [&order] { order << "board"; });
+
+    form.button("RangeSpeedButton")->setEnabled(true);
+    form.button("SearchSpeedButton")->click();
+    QCOMPARE(bar.takeFirst().constFirst().toInt(), 410);
+    QVERIFY(!form.button("SearchSpeedButton")->isEnabled());
+    QVERIFY(!form.button("RangeSpeedButton")->isEnabled());
+
+    order.clear();
+    form.gridMenu()->findChild<QAction *>("N4")->trigger();
+    QCOMPARE(order, (QList<QString>{"board", "bar"}));
+    QCOMPARE(bar.takeFirst().constFirst().toInt(), 260);
+    QCOMPARE(board.size(), 1);
+
+    form.table()->setRangeFilter({"103002", ""});
+    form.table()->setFiltered(true);
+    QCOMPARE(form.gridModel()->rowCount(), 1);
+    form.gridMenu()->findChild<QAction *>("N1")->trigger();
+    QVERIFY(!form.table()->isFiltered());
+    QVERIFY(form.table()->rangeFilter().isEmpty());
+    QCOMPARE(form.gridModel()->rowCount(), 2);
+    QVERIFY(fakes.messages.shown().isEmpty());
 }
 
 QTEST_MAIN(TestLTForm)

@@ -332,7 +332,8 @@ void TestRangeBar::enterInTheUpperBoundAppliesWhileTheButtonIsDisabled() {
     QVERIFY(!w.bar()->cancelButton()->isEnabled());
     // No field changed, so the caption of the apply stays.
     QCOMPARE(w.bar()->applyButton()->text(), TDBGridForm::kRestoreCaption);
-    QCOMPARE(w.bar()->applyButton()->palette().color(QPalette::Active, QPalette::ButtonText), QColor(255, 0, 0));
+    QCOMPARE(w.bar()->applyButton()->palette().color(QPalette::Active, QPalette::ButtonText),
+             QColor(255, 0, 0));
     QCOMPARE(targetTexts(w.main()), (QStringList{"05", "17", "22", "30", "38", "41", "09"}));
 }
 
@@ -407,7 +408,8 @@ void TestRangeBar::emptyRangeLeavesEveryCommandSafe_data() {
     QTest::newRow("取數字: the strict read's error") << "GetNumberSpeedButton" << QStringList{anyError};
     QTest::newRow("grid double click: as 取數字") << "double click" << QStringList{anyError};
     QTest::newRow("總和: the strict read's error") << "N2" << QStringList{anyError};
-    QTest::newRow("新增: nothing appended, the not-in-edit-mode error") << "AddSpeedButton" << QStringList{notEditing};
+    QTest::newRow("新增: nothing appended, the not-in-edit-mode error")
+        << "AddSpeedButton" << QStringList{notEditing};
     QTest::newRow("刪除: nothing asked") << "DeleteSpeedButton" << QStringList{};
     QTest::newRow("開出次數: the bar again") << "N4" << QStringList{};
     QTest::newRow("搜尋: the bar again") << "SearchSpeedButton" << QStringList{};
