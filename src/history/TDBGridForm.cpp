@@ -62,6 +62,7 @@ TDBGridForm::TDBGridForm(const Services &services, QWidget *parent)
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, clNavy);
     palette.setColor(QPalette::Text, clNavy);
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     resize(431, 27);
 

@@ -73,7 +73,7 @@ private:
 
     Services m_services;
     RangeSearch m_search;
-    DrawTable *m_table = nullptr;
+    QPointer<DrawTable> m_table;
     QPointer<QWidget> m_grid;
     QPointer<QAbstractButton> m_rangeButton;
     QPointer<QAbstractButton> m_searchButton;

@@ -5,6 +5,7 @@
 
 #include "app/AppWindows.h"
 #include "app/ApplicationHint.h"
+#include "app/PanelStatusBar.h"
 #include "app/TLTForm.h"
 #include "history/DrawTable.h"
 #include "history/HistoryGridModel.h"
@@ -138,7 +139,14 @@ void TestRangeBar::barAtStart() {
         if (w->focusPolicy() & Qt::TabFocus)
             tabOrder << w->objectName();
     QCOMPARE(tabOrder, (QStringList{"EdNoEnd", "EdNoStart"}));
-    QCOMPARE(bar->startEdit()->statusTip(), QStringLiteral("請輸入開獎歷史資料期數"));
+    // The bar's hints reach the main window's status bar like any other.
+    for (QWidget *control : {static_cast<QWidget *>(bar->startEdit()), static_cast<QWidget *>(bar->endEdit()),
+                             static_cast<QWidget *>(bar->applyButton())}) {
+        kavri::ApplicationHint::instance().pointerOver(control);
+        QCOMPARE(w.main()->statusBar()->panelText(3), QStringLiteral("請輸入開獎歷史資料期數"));
+    }
+    kavri::ApplicationHint::instance().pointerOver(bar->cancelButton());
+    QCOMPARE(w.main()->statusBar()->panelText(3), QString());
 }
 
 void TestRangeBar::searchButtonOpensTheDockedBar() {
