@@ -27,12 +27,14 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <limits>
 
 namespace kavri {
 
 namespace {
 
-constexpr int kStandOutCount = 5; // bars drawn apart: the five highest values and their ties
+constexpr int kStandOutCount = 5; // bars drawn apart: about the five highest
+constexpr int kStandOutMost = 8;
 const QColor kStandOutColor(200, 30, 30);
 const QColor kOtherColor(70, 110, 170);
 const QColor kNeverDrawnText(160, 0, 160);
@@ -356,12 +358,23 @@ QVector<int> OverdueWindow::chartValues() const
     return values;
 }
 
+// The highest values, taken a whole value at a time (ties stand out together) until five
+// bars or more stand out; a value shared by so many bars that more than eight would stand
+// out is left with the others, since then nothing stands out. Zero never does.
 QVector<bool> OverdueWindow::chartHighlights() const
 {
     const QVector<int> values = chartValues();
     QVector<int> sorted = values;
     std::sort(sorted.begin(), sorted.end(), std::greater<int>());
-    const int threshold = std::max(1, sorted.value(kStandOutCount - 1, 1));
+    int threshold = std::numeric_limits<int>::max();
+    for (int taken = 0; taken < kStandOutCount && taken < sorted.size() && sorted[taken] > 0;) {
+        const int value = sorted[taken];
+        const int group = int(std::count(sorted.begin(), sorted.end(), value));
+        if (taken + group > kStandOutMost)
+            break;
+        threshold = value;
+        taken += group;
+    }
     QVector<bool> marks;
     for (int v : values)
         marks << (v >= threshold);
