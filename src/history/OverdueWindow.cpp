@@ -178,7 +178,7 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     setWindowTitle(QStringLiteral("幾期未開"));
     // The program still ends when the main window closes, whether this one is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(1120, 640);
+    resize(1240, 640);
 
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("RangeLabel"));
@@ -192,8 +192,9 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("OverdueTable"));
     m_view->setModel(m_sorted);
+    // The most overdue first.
+    m_view->horizontalHeader()->setSortIndicator(OverdueModel::DrawsSince, Qt::DescendingOrder);
     m_view->setSortingEnabled(true);
-    m_view->sortByColumn(OverdueModel::DrawsSince, Qt::DescendingOrder);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setAlternatingRowColors(true);
@@ -235,12 +236,7 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     bars->append(m_standOut);
     bars->append(m_others);
     for (QBarSet *set : {m_standOut, m_others})
-        connect(set, &QBarSet::hovered, this, [this](bool on, int index) {
-            if (on)
-                QToolTip::showText(QCursor::pos(), barText(index + 1), m_chartView);
-            else
-                QToolTip::hideText();
-        });
+        connect(set, &QBarSet::hovered, this, [this](bool on, int index) { showBarText(on ? index + 1 : 0); });
     m_average = new QLineSeries;
     m_average->setName(QStringLiteral("平均"));
     QPen dashed(QColor(90, 90, 90));
@@ -256,9 +252,11 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     for (int n = 1; n <= OverdueSummary::kNumbers; ++n)
         categories << numberText(n);
     m_axisX->append(categories);
+    // 42 labels side by side: a small font keeps each within its bar's width.
     QFont small = m_axisX->labelsFont();
-    small.setPointSize(8);
+    small.setPixelSize(9);
     m_axisX->setLabelsFont(small);
+    m_axisX->setTruncateLabels(false); // the axis would cut "01" to "..." at narrow widths
     m_axisX->setGridLineVisible(false);
     m_axisY = new QValueAxis;
     m_axisY->setLabelFormat(QStringLiteral("%d"));
@@ -274,9 +272,14 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     m_chartView->setObjectName(QStringLiteral("OverdueChart"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
 
+    m_barLabel = new QLabel(this);
+    m_barLabel->setObjectName(QStringLiteral("BarLabel"));
+
     auto *controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("圖表："), this));
     controls->addWidget(m_chartBox);
+    controls->addSpacing(12);
+    controls->addWidget(m_barLabel);
     controls->addStretch(1);
     controls->addWidget(m_saveCsv);
     controls->addWidget(m_savePng);
@@ -398,6 +401,18 @@ QString OverdueWindow::barText(int number) const
     }
 }
 
+// The value under the pointer, as a tip beside it and in the line under the chart; 0 clears.
+void OverdueWindow::showBarText(int number)
+{
+    m_hoveredBar = number;
+    const QString text = barText(number);
+    m_barLabel->setText(text);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), text, m_chartView);
+}
+
 void OverdueWindow::updateChart()
 {
     const QVector<int> values = chartValues();
@@ -434,6 +449,7 @@ void OverdueWindow::updateChart()
 
     m_axisY->setRange(0, std::max(1, max));
     m_axisY->applyNiceNumbers();
+    m_barLabel->setText(barText(m_hoveredBar));
 }
 
 bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes)

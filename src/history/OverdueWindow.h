@@ -80,8 +80,9 @@ public:
     // Chart bar values in number order, and which of them stand out.
     QVector<int> chartValues() const;
     QVector<bool> chartHighlights() const;
-    // The text shown when the pointer rests on number n's bar.
+    // The text shown when the pointer rests on number n's bar; showBarText shows it (0: none).
     QString barText(int number) const;
+    void showBarText(int number);
 
     void saveCsv();
     void savePng();
@@ -109,6 +110,8 @@ private:
     QSortFilterProxyModel *m_sorted = nullptr;
     QTableView *m_view = nullptr;
     QLabel *m_caption = nullptr;
+    QLabel *m_barLabel = nullptr;
+    int m_hoveredBar = 0;
     QComboBox *m_chartBox = nullptr;
     QPushButton *m_saveCsv = nullptr;
     QPushButton *m_savePng = nullptr;

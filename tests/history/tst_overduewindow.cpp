@@ -292,7 +292,13 @@ void TestOverdueWindow::standOutBars()
         if (marks[i])
             marked << i + 1;
     QCOMPARE(marked, standing);
-    QCOMPARE(h.window->barText(hovered), hoverText);
+    h.window->showBarText(hovered);
+    QCOMPARE(h.window->findChild<QLabel *>("BarLabel")->text(), hoverText);
+    // The line under the chart follows a recount while the pointer rests on the bar.
+    h.table.setRangeFilter({"91003", "91003"});
+    h.table.setFiltered(true);
+    h.window->refresh();
+    QVERIFY(h.window->findChild<QLabel *>("BarLabel")->text() != hoverText);
 }
 
 void TestOverdueWindow::saveCsv()
