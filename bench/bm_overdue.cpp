@@ -4,6 +4,9 @@
 #include "history/DrawFile.h"
 #include "history/DrawTable.h"
 #include "history/OverdueCounts.h"
+#include "history/OverdueWindow.h"
+
+#include <QApplication>
 
 #include <QTemporaryDir>
 
@@ -15,8 +18,7 @@
 namespace {
 
 // Varied draws, so that every number comes and goes; one table per size for the whole run.
-QString overdueTableDirectory(int draws)
-{
+QString overdueTableDirectory(int draws) {
     static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
     auto &dir = dirs[draws];
     if (!dir) {
@@ -36,8 +38,7 @@ QString overdueTableDirectory(int draws)
     return dir->path();
 }
 
-void BM_OverdueCounts(benchmark::State &state)
-{
+void BM_OverdueCounts(benchmark::State &state) {
     kavri::DrawTable table;
     table.setDatabaseName(overdueTableDirectory(int(state.range(0))));
     table.open();
@@ -48,5 +49,38 @@ void BM_OverdueCounts(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_OverdueCounts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+QApplication *overdueApplication() {
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return app;
+    if (QCoreApplication::instance())
+        return nullptr;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kavri_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return &app;
+}
+
+// What the shown window does after one change of the table: recount, refill the table's
+// cells and the chart's bars, and paint.
+void BM_OverdueWindowRefresh(benchmark::State &state) {
+    if (!overdueApplication()) {
+        state.SkipWithError("no QApplication");
+        return;
+    }
+    kavri::DrawTable table;
+    table.setDatabaseName(overdueTableDirectory(int(state.range(0))));
+    table.open();
+    kavri::OverdueWindow window(&table, kavri::Services{});
+    window.show();
+    for (auto _ : state) {
+        window.refresh();
+        window.repaint();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OverdueWindowRefresh)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,8 +18,7 @@ struct Offsets {
 };
 
 // Field offsets within a record without its deletion flag, from the table's layout.
-const Offsets &offsets()
-{
+const Offsets &offsets() {
     static const Offsets o = [] {
         Offsets r;
         int at = 0;
@@ -41,17 +40,16 @@ const Offsets &offsets()
     return o;
 }
 
-void appendField(QByteArray &out, const QString &text)
-{
+void appendField(QByteArray &out, const QString &text) {
     const QByteArray utf8 = text.toUtf8();
     // csv_write reports the size it needs; a quoted field is at most twice the text plus two.
     QByteArray quoted(utf8.size() * 2 + 2, Qt::Uninitialized);
-    const size_t written = csv_write(quoted.data(), size_t(quoted.size()), utf8.constData(), size_t(utf8.size()));
+    const size_t written =
+        csv_write(quoted.data(), size_t(quoted.size()), utf8.constData(), size_t(utf8.size()));
     out.append(quoted.constData(), qsizetype(written));
 }
 
-void appendRow(QByteArray &out, const QStringList &fields)
-{
+void appendRow(QByteArray &out, const QStringList &fields) {
     for (int i = 0; i < fields.size(); ++i) {
         if (i)
             out.append(',');
@@ -62,8 +60,7 @@ void appendRow(QByteArray &out, const QStringList &fields)
 
 } // namespace
 
-int OverdueCounts::numberOf(const char *field)
-{
+int OverdueCounts::numberOf(const char *field) {
     const char tens = field[0], units = field[1];
     if (tens < '0' || tens > '4' || units < '0' || units > '9')
         return 0;
@@ -71,8 +68,7 @@ int OverdueCounts::numberOf(const char *field)
     return n >= 1 && n <= OverdueSummary::kNumbers ? n : 0;
 }
 
-OverdueSummary OverdueCounts::compute(const DrawTable &table)
-{
+OverdueSummary OverdueCounts::compute(const DrawTable &table) {
     const Offsets &at = offsets();
     OverdueSummary s;
     s.numbers.resize(OverdueSummary::kNumbers);
@@ -134,8 +130,7 @@ OverdueSummary OverdueCounts::compute(const DrawTable &table)
     return s;
 }
 
-const QStringList &OverdueCounts::columnTitles()
-{
+const QStringList &OverdueCounts::columnTitles() {
     static const QStringList titles{
         QStringLiteral("號碼"),         QStringLiteral("幾期未開"), QStringLiteral("最後開出期數"),
         QStringLiteral("最後開出日期"), QStringLiteral("開出次數"), QStringLiteral("特別號次數"),
@@ -143,22 +138,21 @@ const QStringList &OverdueCounts::columnTitles()
     return titles;
 }
 
-QString OverdueCounts::drawsSinceText(const NumberOverdue &entry)
-{
+QString OverdueCounts::drawsSinceText(const NumberOverdue &entry) {
     return entry.neverDrawn ? QStringLiteral("%1+").arg(entry.drawsSince) : QString::number(entry.drawsSince);
 }
 
-QByteArray OverdueCounts::toCsv(const OverdueSummary &summary)
-{
+QByteArray OverdueCounts::toCsv(const OverdueSummary &summary) {
     QByteArray out("\xEF\xBB\xBF");
     // The never-drawn mark gets its own column so that "幾期未開" stays a plain number.
     appendRow(out, {QStringLiteral("號碼"), QStringLiteral("幾期未開"), QStringLiteral("從未開出"),
-                    QStringLiteral("最後開出期數"), QStringLiteral("最後開出日期"), QStringLiteral("開出次數"),
-                    QStringLiteral("特別號次數")});
+                    QStringLiteral("最後開出期數"), QStringLiteral("最後開出日期"),
+                    QStringLiteral("開出次數"), QStringLiteral("特別號次數")});
     for (const NumberOverdue &e : summary.numbers)
-        appendRow(out, {QStringLiteral("%1").arg(e.number, 2, 10, QLatin1Char('0')), QString::number(e.drawsSince),
-                        e.neverDrawn ? QStringLiteral("是") : QStringLiteral("否"), e.lastYearNo, e.lastDateNo,
-                        QString::number(e.mainCount), QString::number(e.specialCount)});
+        appendRow(out,
+                  {QStringLiteral("%1").arg(e.number, 2, 10, QLatin1Char('0')), QString::number(e.drawsSince),
+                   e.neverDrawn ? QStringLiteral("是") : QStringLiteral("否"), e.lastYearNo, e.lastDateNo,
+                   QString::number(e.mainCount), QString::number(e.specialCount)});
     return out;
 }
 

@@ -20,14 +20,14 @@ namespace kavri {
 class DrawTable;
 
 struct NumberOverdue {
-    int number = 0;           // 1..42
-    int drawsSince = 0;       // 0 when the newest counted draw holds it; the draw count when never
-    bool neverDrawn = true;   // never among L1..L6 of a counted draw
-    int lastRow = -1;         // visible row of the last appearance, -1 when never
-    QString lastYearNo;       // YEARNO of that draw, empty when never
-    QString lastDateNo;       // DATENO of that draw, as typed (blanks trimmed)
-    int mainCount = 0;        // counted draws holding it among L1..L6
-    int specialCount = 0;     // counted draws holding it as L7
+    int number = 0;         // 1..42
+    int drawsSince = 0;     // 0 when the newest counted draw holds it; the draw count when never
+    bool neverDrawn = true; // never among L1..L6 of a counted draw
+    int lastRow = -1;       // visible row of the last appearance, -1 when never
+    QString lastYearNo;     // YEARNO of that draw, empty when never
+    QString lastDateNo;     // DATENO of that draw, as typed (blanks trimmed)
+    int mainCount = 0;      // counted draws holding it among L1..L6
+    int specialCount = 0;   // counted draws holding it as L7
 };
 
 struct OverdueSummary {

@@ -4,9 +4,9 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
-#include <QBuffer>
 #include <QBoxLayout>
 #include <QBrush>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSortFilterProxyModel>
-#include <QStyle>
 #include <QStackedBarSeries>
+#include <QStyle>
 #include <QTableView>
 #include <QToolTip>
 #include <QValueAxis>
@@ -39,19 +39,19 @@ const QColor kStandOutColor(200, 30, 30);
 const QColor kOtherColor(70, 110, 170);
 const QColor kNeverDrawnText(160, 0, 160);
 
-QString numberText(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString numberText(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 class DialogChooser final : public SaveFileChooser {
 public:
     QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
-                           const QString &filter) override
-    {
+                           const QString &filter) override {
         return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
     }
 };
 
-int valueOf(const NumberOverdue &e, int column)
-{
+int valueOf(const NumberOverdue &e, int column) {
     switch (column) {
     case OverdueModel::MainCount:
         return e.mainCount;
@@ -64,8 +64,8 @@ int valueOf(const NumberOverdue &e, int column)
 
 struct ChartChoice {
     int column;
-    const char *title;     // the combo box entry
-    const char *standOut;  // legend of the highlighted bars
+    const char *title;    // the combo box entry
+    const char *standOut; // legend of the highlighted bars
 };
 const ChartChoice kChartChoices[] = {
     {OverdueModel::DrawsSince, "幾期未開", "最久未開"},
@@ -73,8 +73,7 @@ const ChartChoice kChartChoices[] = {
     {OverdueModel::SpecialCount, "特別號次數", "最常為特別號"},
 };
 
-const ChartChoice &choiceFor(int column)
-{
+const ChartChoice &choiceFor(int column) {
     for (const ChartChoice &c : kChartChoices)
         if (c.column == column)
             return c;
@@ -85,29 +84,27 @@ const ChartChoice &choiceFor(int column)
 
 // ---- OverdueModel ----
 
-OverdueModel::OverdueModel(QObject *parent) : QAbstractTableModel(parent)
-{
+OverdueModel::OverdueModel(QObject *parent) : QAbstractTableModel(parent) {
     m_summary.numbers.resize(OverdueSummary::kNumbers);
     for (int n = 1; n <= OverdueSummary::kNumbers; ++n)
         m_summary.numbers[n - 1].number = n;
 }
 
-void OverdueModel::setSummary(const OverdueSummary &summary)
-{
+void OverdueModel::setSummary(const OverdueSummary &summary) {
     // Always 42 rows: changing the cells in place keeps the sort order, selection and scroll.
     m_summary = summary;
     emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
-int OverdueModel::rowCount(const QModelIndex &parent) const
-{
+int OverdueModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_summary.numbers.size());
 }
 
-int OverdueModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int OverdueModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
-QVariant OverdueModel::data(const QModelIndex &index, int role) const
-{
+QVariant OverdueModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const NumberOverdue &e = m_summary.numbers[index.row()];
@@ -158,8 +155,7 @@ QVariant OverdueModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QVariant OverdueModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant OverdueModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return OverdueCounts::columnTitles().value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
@@ -167,9 +163,9 @@ QVariant OverdueModel::headerData(int section, Qt::Orientation orientation, int 
 
 // ---- OverdueWindow ----
 
-OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFileChooser *chooser, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_table(table), m_services(services), m_chooser(chooser)
-{
+OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFileChooser *chooser,
+                             QWidget *parent)
+    : QWidget(parent, Qt::Window), m_table(table), m_services(services), m_chooser(chooser) {
     if (!m_chooser) {
         m_ownChooser = std::make_unique<DialogChooser>();
         m_chooser = m_ownChooser.get();
@@ -236,7 +232,8 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     bars->append(m_standOut);
     bars->append(m_others);
     for (QBarSet *set : {m_standOut, m_others})
-        connect(set, &QBarSet::hovered, this, [this](bool on, int index) { showBarText(on ? index + 1 : 0); });
+        connect(set, &QBarSet::hovered, this,
+                [this](bool on, int index) { showBarText(on ? index + 1 : 0); });
     m_average = new QLineSeries;
     m_average->setName(QStringLiteral("平均"));
     QPen dashed(QColor(90, 90, 90));
@@ -301,23 +298,20 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
 OverdueWindow::~OverdueWindow() = default;
 
 // A hidden window only notes the change and recounts when it is shown again.
-void OverdueWindow::historyChanged()
-{
+void OverdueWindow::historyChanged() {
     if (isVisible())
         refresh();
     else
         m_stale = true;
 }
 
-void OverdueWindow::showEvent(QShowEvent *event)
-{
+void OverdueWindow::showEvent(QShowEvent *event) {
     if (m_stale)
         refresh();
     QWidget::showEvent(event);
 }
 
-void OverdueWindow::refresh()
-{
+void OverdueWindow::refresh() {
     m_stale = false;
     m_model->setSummary(OverdueCounts::compute(*m_table));
     updateCaption();
@@ -326,13 +320,13 @@ void OverdueWindow::refresh()
                             m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
 }
 
-void OverdueWindow::updateCaption()
-{
+void OverdueWindow::updateCaption() {
     const OverdueSummary &s = summary();
     const bool ranged = m_table->isFiltered() && !m_table->rangeFilter().isEmpty();
     QString text;
     if (s.countedDraws == 0)
-        text = ranged ? QStringLiteral("搜尋範圍內沒有可計算的開獎資料") : QStringLiteral("沒有可計算的開獎資料");
+        text = ranged ? QStringLiteral("搜尋範圍內沒有可計算的開獎資料")
+                      : QStringLiteral("沒有可計算的開獎資料");
     else
         text = QStringLiteral("%1 %2 期（%3 至 %4）")
                    .arg(ranged ? QStringLiteral("搜尋範圍內") : QStringLiteral("全部"))
@@ -343,8 +337,7 @@ void OverdueWindow::updateCaption()
     m_caption->setText(text);
 }
 
-void OverdueWindow::setChartColumn(int column)
-{
+void OverdueWindow::setChartColumn(int column) {
     if (column != OverdueModel::DrawsSince && column != OverdueModel::MainCount &&
         column != OverdueModel::SpecialCount)
         return;
@@ -353,8 +346,7 @@ void OverdueWindow::setChartColumn(int column)
     updateChart();
 }
 
-QVector<int> OverdueWindow::chartValues() const
-{
+QVector<int> OverdueWindow::chartValues() const {
     QVector<int> values;
     for (const NumberOverdue &e : summary().numbers)
         values << valueOf(e, m_chartColumn);
@@ -364,8 +356,7 @@ QVector<int> OverdueWindow::chartValues() const
 // The highest values, taken a whole value at a time (ties stand out together) until five
 // bars or more stand out; a value shared by so many bars that more than eight would stand
 // out is left with the others, since then nothing stands out. Zero never does.
-QVector<bool> OverdueWindow::chartHighlights() const
-{
+QVector<bool> OverdueWindow::chartHighlights() const {
     const QVector<int> values = chartValues();
     QVector<int> sorted = values;
     std::sort(sorted.begin(), sorted.end(), std::greater<int>());
@@ -384,8 +375,7 @@ QVector<bool> OverdueWindow::chartHighlights() const
     return marks;
 }
 
-QString OverdueWindow::barText(int number) const
-{
+QString OverdueWindow::barText(int number) const {
     if (number < 1 || number > summary().numbers.size())
         return {};
     const NumberOverdue &e = summary().numbers[number - 1];
@@ -396,14 +386,14 @@ QString OverdueWindow::barText(int number) const
     case OverdueModel::SpecialCount:
         return QStringLiteral("%1：特別號 %2 次").arg(n).arg(e.specialCount);
     default:
-        return e.neverDrawn ? QStringLiteral("%1：%2 期內從未開出").arg(n).arg(e.drawsSince)
-                            : QStringLiteral("%1：%2 期未開（最後 %3 期）").arg(n).arg(e.drawsSince).arg(e.lastYearNo);
+        return e.neverDrawn
+                   ? QStringLiteral("%1：%2 期內從未開出").arg(n).arg(e.drawsSince)
+                   : QStringLiteral("%1：%2 期未開（最後 %3 期）").arg(n).arg(e.drawsSince).arg(e.lastYearNo);
     }
 }
 
 // The value under the pointer, as a tip beside it and in the line under the chart; 0 clears.
-void OverdueWindow::showBarText(int number)
-{
+void OverdueWindow::showBarText(int number) {
     m_hoveredBar = number;
     const QString text = barText(number);
     m_barLabel->setText(text);
@@ -413,8 +403,7 @@ void OverdueWindow::showBarText(int number)
         QToolTip::showText(QCursor::pos(), text, m_chartView);
 }
 
-void OverdueWindow::updateChart()
-{
+void OverdueWindow::updateChart() {
     const QVector<int> values = chartValues();
     const QVector<bool> marks = chartHighlights();
     QList<qreal> high, rest;
@@ -452,8 +441,7 @@ void OverdueWindow::updateChart()
     m_barLabel->setText(barText(m_hoveredBar));
 }
 
-bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes)
-{
+bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         m_services.messages->error(QStringLiteral("無法儲存 %1：%2").arg(path, file.errorString()));
@@ -462,18 +450,16 @@ bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-void OverdueWindow::saveCsv()
-{
-    const QString path = m_chooser->chooseSaveFile(this, QStringLiteral("儲存表格"), QStringLiteral("幾期未開.csv"),
-                                                   QStringLiteral("CSV (*.csv)"));
+void OverdueWindow::saveCsv() {
+    const QString path = m_chooser->chooseSaveFile(
+        this, QStringLiteral("儲存表格"), QStringLiteral("幾期未開.csv"), QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         writeFile(path, OverdueCounts::toCsv(summary()));
 }
 
-void OverdueWindow::savePng()
-{
-    const QString path = m_chooser->chooseSaveFile(this, QStringLiteral("儲存圖表"), QStringLiteral("幾期未開.png"),
-                                                   QStringLiteral("PNG (*.png)"));
+void OverdueWindow::savePng() {
+    const QString path = m_chooser->chooseSaveFile(
+        this, QStringLiteral("儲存圖表"), QStringLiteral("幾期未開.png"), QStringLiteral("PNG (*.png)"));
     if (path.isEmpty())
         return;
     QByteArray bytes;

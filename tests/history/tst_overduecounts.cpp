@@ -16,14 +16,15 @@ using kavri::test::TableFixture;
 namespace {
 
 // A draw with a date; numbers holds L1..L7.
-DrawRow dated(const QString &yearNo, const QString &date, const QStringList &numbers)
-{
+DrawRow dated(const QString &yearNo, const QString &date, const QStringList &numbers) {
     DrawRow row{yearNo, date, QStringLiteral("二")};
     row << numbers;
     return row;
 }
 
-DrawRow d(const QString &yearNo, const QStringList &numbers) { return dated(yearNo, "  91.1." + yearNo.right(1), numbers); }
+DrawRow d(const QString &yearNo, const QStringList &numbers) {
+    return dated(yearNo, "  91.1." + yearNo.right(1), numbers);
+}
 
 // Three draws, oldest first. 42 never comes; 07 only as a special number.
 const QVector<DrawRow> kThree{
@@ -40,8 +41,7 @@ struct Expected {
     int special;
 };
 
-std::unique_ptr<DrawTable> openTable(const TableFixture &fx)
-{
+std::unique_ptr<DrawTable> openTable(const TableFixture &fx) {
     auto t = std::make_unique<DrawTable>();
     t->setDatabaseName(fx.directory());
     t->setTableName("LT.DBF");
@@ -67,8 +67,7 @@ private slots:
     void csv();
 };
 
-void TestOverdueCounts::counts_data()
-{
+void TestOverdueCounts::counts_data() {
     QTest::addColumn<QVector<DrawRow>>("rows");
     QTest::addColumn<QVector<int>>("deleted");
     QTest::addColumn<RangeFilter>("range"); // applied when not empty
@@ -77,17 +76,23 @@ void TestOverdueCounts::counts_data()
     QTest::addColumn<int>("counted");
 
     const RangeFilter all;
-    QTest::newRow("in the newest draw: 0 draws away") << kThree << QVector<int>{} << all << 20 << Expected{0, false, "91003", 1, 0} << 3;
-    QTest::newRow("in the oldest of three: 2 draws away") << kThree << QVector<int>{} << all << 2 << Expected{2, false, "91001", 1, 0} << 3;
+    QTest::newRow("in the newest draw: 0 draws away")
+        << kThree << QVector<int>{} << all << 20 << Expected{0, false, "91003", 1, 0} << 3;
+    QTest::newRow("in the oldest of three: 2 draws away")
+        << kThree << QVector<int>{} << all << 2 << Expected{2, false, "91001", 1, 0} << 3;
     QTest::newRow("last came in the middle draw; special in the newest does not end the wait")
         << kThree << QVector<int>{} << all << 1 << Expected{1, false, "91002", 2, 1} << 3;
-    QTest::newRow("never drawn: the draw count, marked") << kThree << QVector<int>{} << all << 42 << Expected{3, true, "", 0, 0} << 3;
-    QTest::newRow("special number only: counted apart, still never drawn") << kThree << QVector<int>{} << all << 7 << Expected{3, true, "", 0, 1} << 3;
+    QTest::newRow("never drawn: the draw count, marked")
+        << kThree << QVector<int>{} << all << 42 << Expected{3, true, "", 0, 0} << 3;
+    QTest::newRow("special number only: counted apart, still never drawn")
+        << kThree << QVector<int>{} << all << 7 << Expected{3, true, "", 0, 1} << 3;
 
     QVector<DrawRow> blank = kThree;
     blank.append(d("91004", {"30", "31", "", "33", "34", "35", "36"}));
-    QTest::newRow("blank field: the draw counts for nothing") << blank << QVector<int>{} << all << 30 << Expected{3, true, "", 0, 0} << 3;
-    QTest::newRow("blank field: draws before it still counted") << blank << QVector<int>{} << all << 20 << Expected{0, false, "91003", 1, 0} << 3;
+    QTest::newRow("blank field: the draw counts for nothing")
+        << blank << QVector<int>{} << all << 30 << Expected{3, true, "", 0, 0} << 3;
+    QTest::newRow("blank field: draws before it still counted")
+        << blank << QVector<int>{} << all << 20 << Expected{0, false, "91003", 1, 0} << 3;
     QVector<DrawRow> blankSpecial = kThree;
     blankSpecial.append(d("91004", {"30", "31", "32", "33", "34", "35", ""}));
     QTest::newRow("blank special number: the draw counts for nothing")
@@ -95,32 +100,38 @@ void TestOverdueCounts::counts_data()
     QVector<DrawRow> typo = kThree;
     typo.append(d("91004", {"30", "x1", "32", "33", "34", "35", "36"}));
     typo.append(d("91005", {"38", "39", "40", "41", "43", "37", "02"}));
-    QTest::newRow("non-number field: the draw counts for nothing") << typo << QVector<int>{} << all << 30 << Expected{3, true, "", 0, 0} << 3;
-    QTest::newRow("out-of-range number: the draw counts for nothing") << typo << QVector<int>{} << all << 2 << Expected{2, false, "91001", 1, 0} << 3;
+    QTest::newRow("non-number field: the draw counts for nothing")
+        << typo << QVector<int>{} << all << 30 << Expected{3, true, "", 0, 0} << 3;
+    QTest::newRow("out-of-range number: the draw counts for nothing")
+        << typo << QVector<int>{} << all << 2 << Expected{2, false, "91001", 1, 0} << 3;
     QTest::newRow("damaged draws between: the newer whole draw still counts")
-        << (QVector<DrawRow>(typo) << d("91006", {"02", "09", "16", "17", "18", "19", "08"})) << QVector<int>{} << all << 20
-        << Expected{1, false, "91003", 1, 0} << 4;
+        << (QVector<DrawRow>(typo) << d("91006", {"02", "09", "16", "17", "18", "19", "08"}))
+        << QVector<int>{} << all << 20 << Expected{1, false, "91003", 1, 0} << 4;
 
     QTest::newRow("range leaving one draw") << kThree << QVector<int>{} << RangeFilter{"91002", "91002"} << 1
                                             << Expected{0, false, "91002", 1, 0} << 1;
     QTest::newRow("range leaving one draw: outside numbers never drawn")
-        << kThree << QVector<int>{} << RangeFilter{"91002", "91002"} << 20 << Expected{1, true, "", 0, 0} << 1;
-    QTest::newRow("range leaving none") << kThree << QVector<int>{} << RangeFilter{"99000", "99999"} << 1
-                                        << Expected{0, true, "", 0, 0} << 0;
+        << kThree << QVector<int>{} << RangeFilter{"91002", "91002"} << 20 << Expected{1, true, "", 0, 0}
+        << 1;
+    QTest::newRow("range leaving none")
+        << kThree << QVector<int>{} << RangeFilter{"99000", "99999"} << 1 << Expected{0, true, "", 0, 0} << 0;
     QTest::newRow("range: the special number counted in it only")
-        << kThree << QVector<int>{} << RangeFilter{"91001", "91002"} << 1 << Expected{0, false, "91002", 2, 0} << 2;
+        << kThree << QVector<int>{} << RangeFilter{"91001", "91002"} << 1 << Expected{0, false, "91002", 2, 0}
+        << 2;
 
-    QTest::newRow("deleted newest draw ignored") << kThree << QVector<int>{2} << all << 1 << Expected{0, false, "91002", 2, 0} << 2;
-    QTest::newRow("deleted draw's numbers ignored") << kThree << QVector<int>{1} << all << 10 << Expected{2, true, "", 0, 0} << 2;
+    QTest::newRow("deleted newest draw ignored")
+        << kThree << QVector<int>{2} << all << 1 << Expected{0, false, "91002", 2, 0} << 2;
+    QTest::newRow("deleted draw's numbers ignored")
+        << kThree << QVector<int>{1} << all << 10 << Expected{2, true, "", 0, 0} << 2;
 
     QTest::newRow("number twice in one draw: one draw held it")
-        << QVector<DrawRow>{d("91001", {"05", "05", "06", "07", "08", "09", "05"})} << QVector<int>{} << all << 5
-        << Expected{0, false, "91001", 1, 1} << 1;
-    QTest::newRow("empty table") << QVector<DrawRow>{} << QVector<int>{} << all << 1 << Expected{0, true, "", 0, 0} << 0;
+        << QVector<DrawRow>{d("91001", {"05", "05", "06", "07", "08", "09", "05"})} << QVector<int>{} << all
+        << 5 << Expected{0, false, "91001", 1, 1} << 1;
+    QTest::newRow("empty table") << QVector<DrawRow>{} << QVector<int>{} << all << 1
+                                 << Expected{0, true, "", 0, 0} << 0;
 }
 
-void TestOverdueCounts::counts()
-{
+void TestOverdueCounts::counts() {
     QFETCH(QVector<DrawRow>, rows);
     QFETCH(QVector<int>, deleted);
     QFETCH(RangeFilter, range);
@@ -153,8 +164,7 @@ void TestOverdueCounts::counts()
 }
 
 // Numbers are the two-digit texts: a field without its leading zero is no number.
-void TestOverdueCounts::numberTexts_data()
-{
+void TestOverdueCounts::numberTexts_data() {
     QTest::addColumn<QByteArray>("field");
     QTest::addColumn<int>("number");
     QTest::newRow("01") << QByteArray("01") << 1;
@@ -169,8 +179,7 @@ void TestOverdueCounts::numberTexts_data()
     QTest::newRow("full-width byte") << QByteArray("\xA2\xB0") << 0;
 }
 
-void TestOverdueCounts::numberTexts()
-{
+void TestOverdueCounts::numberTexts() {
     QFETCH(QByteArray, field);
     QFETCH(int, number);
     QCOMPARE(OverdueCounts::numberOf(field.constData()), number);
@@ -178,8 +187,7 @@ void TestOverdueCounts::numberTexts()
 
 // Counting reads stored records only: the cursor, a pending edit and the signals the grid
 // follows stay as they were.
-void TestOverdueCounts::cursorLeftAlone()
-{
+void TestOverdueCounts::cursorLeftAlone() {
     TableFixture fx;
     fx.write(kThree);
     auto table = openTable(fx);
@@ -199,8 +207,7 @@ void TestOverdueCounts::cursorLeftAlone()
     QCOMPARE(s.numbers[9].drawsSince, 1);
 }
 
-void TestOverdueCounts::csv()
-{
+void TestOverdueCounts::csv() {
     TableFixture fx;
     // A date with a comma and quotes, as a free-text field may hold.
     fx.write({dated("91001", "1,\"x\"", {"01", "02", "03", "04", "05", "06", "07"}),
@@ -215,11 +222,16 @@ void TestOverdueCounts::csv()
     for (const QByteArray &line : lines)
         QVERIFY2(line.endsWith('\r'), line.constData());
     QCOMPARE(QString::fromUtf8(lines[0].chopped(1)),
-             QStringLiteral("\"號碼\",\"幾期未開\",\"從未開出\",\"最後開出期數\",\"最後開出日期\",\"開出次數\",\"特別號次數\""));
-    QCOMPARE(QString::fromUtf8(lines[1].chopped(1)), QStringLiteral("\"01\",\"1\",\"否\",\"91001\",\"1,\"\"x\"\"\",\"1\",\"0\""));
-    QCOMPARE(QString::fromUtf8(lines[7].chopped(1)), QStringLiteral("\"07\",\"2\",\"是\",\"\",\"\",\"0\",\"1\""));
-    QCOMPARE(QString::fromUtf8(lines[10].chopped(1)), QStringLiteral("\"10\",\"0\",\"否\",\"91002\",\"91.1.25\",\"1\",\"0\""));
-    QCOMPARE(QString::fromUtf8(lines[42].chopped(1)), QStringLiteral("\"42\",\"2\",\"是\",\"\",\"\",\"0\",\"0\""));
+             QStringLiteral("\"號碼\",\"幾期未開\",\"從未開出\",\"最後開出期數\",\"最後開出日期\","
+                            "\"開出次數\",\"特別號次數\""));
+    QCOMPARE(QString::fromUtf8(lines[1].chopped(1)),
+             QStringLiteral("\"01\",\"1\",\"否\",\"91001\",\"1,\"\"x\"\"\",\"1\",\"0\""));
+    QCOMPARE(QString::fromUtf8(lines[7].chopped(1)),
+             QStringLiteral("\"07\",\"2\",\"是\",\"\",\"\",\"0\",\"1\""));
+    QCOMPARE(QString::fromUtf8(lines[10].chopped(1)),
+             QStringLiteral("\"10\",\"0\",\"否\",\"91002\",\"91.1.25\",\"1\",\"0\""));
+    QCOMPARE(QString::fromUtf8(lines[42].chopped(1)),
+             QStringLiteral("\"42\",\"2\",\"是\",\"\",\"\",\"0\",\"0\""));
 }
 
 QTEST_GUILESS_MAIN(TestOverdueCounts)

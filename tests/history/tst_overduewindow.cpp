@@ -30,8 +30,7 @@ using kavri::test::TableFixture;
 
 namespace {
 
-DrawRow d(const QString &yearNo, const QString &date, const QStringList &numbers)
-{
+DrawRow d(const QString &yearNo, const QString &date, const QStringList &numbers) {
     DrawRow row{yearNo, date, QStringLiteral("五")};
     row << numbers;
     return row;
@@ -46,23 +45,23 @@ const QVector<DrawRow> kThree{
 };
 
 // Twelve draws, one a month: values past 9 and dates whose text order is not their order.
-QVector<DrawRow> twelveMonths()
-{
+QVector<DrawRow> twelveMonths() {
     QVector<DrawRow> rows;
     for (int i = 0; i < 12; ++i) {
         QStringList numbers;
         for (int k = 0; k < 6; ++k)
             numbers << QStringLiteral("%1").arg((i * 5 + k * 7) % 42 + 1, 2, 10, QLatin1Char('0'));
         numbers << QStringLiteral("%1").arg((i * 5 + 3) % 42 + 1, 2, 10, QLatin1Char('0'));
-        rows << d(QString::number(91001 + i), QStringLiteral("  91.%1.%2").arg(i + 1).arg(3 + i % 4 * 7), numbers);
+        rows << d(QString::number(91001 + i), QStringLiteral("  91.%1.%2").arg(i + 1).arg(3 + i % 4 * 7),
+                  numbers);
     }
     return rows;
 }
 
 class ScriptedChooser final : public SaveFileChooser {
 public:
-    QString chooseSaveFile(QWidget *, const QString &, const QString &suggestedName, const QString &) override
-    {
+    QString chooseSaveFile(QWidget *, const QString &, const QString &suggestedName,
+                           const QString &) override {
         suggested << suggestedName;
         return answer;
     }
@@ -71,8 +70,7 @@ public:
 };
 
 struct Harness {
-    explicit Harness(const QVector<DrawRow> &rows)
-    {
+    explicit Harness(const QVector<DrawRow> &rows) {
         fx.write(rows);
         table.setDatabaseName(fx.directory());
         table.setTableName("LT.DBF");
@@ -80,10 +78,7 @@ struct Harness {
         window = std::make_unique<OverdueWindow>(&table, fake.services(), &chooser);
     }
     // What the table shows for number n in a column.
-    QString cell(int n, int column) const
-    {
-        return window->model()->index(n - 1, column).data().toString();
-    }
+    QString cell(int n, int column) const { return window->model()->index(n - 1, column).data().toString(); }
     TableFixture fx;
     FakeServices fake;
     ScriptedChooser chooser;
@@ -93,8 +88,7 @@ struct Harness {
 
 enum class Change { Append, Edit, Delete, RangeApplied, RangeRemoved };
 
-void apply(DrawTable &table, Change change)
-{
+void apply(DrawTable &table, Change change) {
     switch (change) {
     case Change::Append: {
         table.append();
@@ -127,8 +121,7 @@ void apply(DrawTable &table, Change change)
 }
 
 // A displayed cell as the number it stands for, to check the order the user sees.
-double shownValue(const QString &text, int column)
-{
+double shownValue(const QString &text, int column) {
     switch (column) {
     case OverdueModel::DrawsSince:
         return text.endsWith('+') ? text.chopped(1).toInt() + 0.5 : text.toInt();
@@ -165,8 +158,7 @@ private slots:
     void popupEntryOpensWindow();
 };
 
-void TestOverdueWindow::followsHistory_data()
-{
+void TestOverdueWindow::followsHistory_data() {
     QTest::addColumn<Change>("change");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<int>("number");
@@ -176,17 +168,23 @@ void TestOverdueWindow::followsHistory_data()
 
     for (bool shown : {true, false}) {
         const char *how = shown ? "shown" : "hidden, then shown";
-        QTest::addRow("append, %s", how) << Change::Append << shown << 42 << "3+" << "0" << 4;
-        QTest::addRow("edit of the newest draw, %s", how) << Change::Edit << shown << 20 << "0" << "3+" << 3;
-        QTest::addRow("delete of the newest draw, %s", how) << Change::Delete << shown << 1 << "1" << "0" << 2;
-        QTest::addRow("delete: numbers of the deleted draw go, %s", how) << Change::Delete << shown << 21 << "0" << "2+" << 2;
-        QTest::addRow("range applied, %s", how) << Change::RangeApplied << shown << 10 << "1" << "1+" << 1;
-        QTest::addRow("range removed, %s", how) << Change::RangeRemoved << shown << 10 << "1" << "1" << 3;
+        QTest::addRow("append, %s", how) << Change::Append << shown << 42 << "3+"
+                                         << "0" << 4;
+        QTest::addRow("edit of the newest draw, %s", how) << Change::Edit << shown << 20 << "0"
+                                                          << "3+" << 3;
+        QTest::addRow("delete of the newest draw, %s", how) << Change::Delete << shown << 1 << "1"
+                                                            << "0" << 2;
+        QTest::addRow("delete: numbers of the deleted draw go, %s", how)
+            << Change::Delete << shown << 21 << "0"
+            << "2+" << 2;
+        QTest::addRow("range applied, %s", how) << Change::RangeApplied << shown << 10 << "1"
+                                                << "1+" << 1;
+        QTest::addRow("range removed, %s", how) << Change::RangeRemoved << shown << 10 << "1"
+                                                << "1" << 3;
     }
 }
 
-void TestOverdueWindow::followsHistory()
-{
+void TestOverdueWindow::followsHistory() {
     QFETCH(Change, change);
     QFETCH(bool, shown);
     QFETCH(int, number);
@@ -206,31 +204,31 @@ void TestOverdueWindow::followsHistory()
     QCOMPARE(h.cell(number, OverdueModel::DrawsSince), after);
     QCOMPARE(h.window->summary().countedDraws, draws);
     QCOMPARE(h.window->chartValues().value(number - 1), after.remove('+').toInt());
-    QVERIFY2(h.window->findChild<QLabel *>("RangeLabel")->text().contains(QStringLiteral(" %1 期").arg(draws)),
-             qPrintable(h.window->findChild<QLabel *>("RangeLabel")->text()));
+    QVERIFY2(
+        h.window->findChild<QLabel *>("RangeLabel")->text().contains(QStringLiteral(" %1 期").arg(draws)),
+        qPrintable(h.window->findChild<QLabel *>("RangeLabel")->text()));
 }
 
-void TestOverdueWindow::modelContract()
-{
+void TestOverdueWindow::modelContract() {
     Harness h(twelveMonths());
-    QAbstractItemModelTester tester(h.window->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(h.window->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     apply(h.table, Change::Delete);
     h.window->refresh();
 }
 
-void TestOverdueWindow::sorting_data()
-{
+void TestOverdueWindow::sorting_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<Qt::SortOrder>("order");
-    const char *names[] = {"number", "draws away", "last draw number", "last date", "times drawn", "times special"};
+    const char *names[] = {"number",    "draws away",  "last draw number",
+                           "last date", "times drawn", "times special"};
     for (int column = 0; column < OverdueModel::ColumnCount; ++column) {
         QTest::addRow("%s, ascending", names[column]) << column << Qt::AscendingOrder;
         QTest::addRow("%s, descending", names[column]) << column << Qt::DescendingOrder;
     }
 }
 
-void TestOverdueWindow::sorting()
-{
+void TestOverdueWindow::sorting() {
     QFETCH(int, column);
     QFETCH(Qt::SortOrder, order);
 
@@ -247,8 +245,11 @@ void TestOverdueWindow::sorting()
     }
     QCOMPARE(numbers.size(), 42);
     for (int row = 1; row < 42; ++row) {
-        const bool inOrder = order == Qt::AscendingOrder ? values[row - 1] <= values[row] : values[row - 1] >= values[row];
-        QVERIFY2(inOrder, qPrintable(QStringLiteral("row %1: %2 then %3").arg(row).arg(values[row - 1]).arg(values[row])));
+        const bool inOrder =
+            order == Qt::AscendingOrder ? values[row - 1] <= values[row] : values[row - 1] >= values[row];
+        QVERIFY2(
+            inOrder,
+            qPrintable(QStringLiteral("row %1: %2 then %3").arg(row).arg(values[row - 1]).arg(values[row])));
     }
     // The table changing under a sorted view keeps it sorted.
     apply(h.table, Change::Delete);
@@ -259,8 +260,7 @@ void TestOverdueWindow::sorting()
     }
 }
 
-void TestOverdueWindow::standOutBars_data()
-{
+void TestOverdueWindow::standOutBars_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QList<int>>("standing");
     QTest::addColumn<int>("hovered");
@@ -274,8 +274,7 @@ void TestOverdueWindow::standOutBars_data()
         << int(OverdueModel::DrawsSince) << QList<int>{} << 42 << QStringLiteral("42：3 期內從未開出");
 }
 
-void TestOverdueWindow::standOutBars()
-{
+void TestOverdueWindow::standOutBars() {
     QFETCH(int, column);
     QFETCH(QList<int>, standing);
     QFETCH(int, hovered);
@@ -301,8 +300,7 @@ void TestOverdueWindow::standOutBars()
     QVERIFY(h.window->findChild<QLabel *>("BarLabel")->text() != hoverText);
 }
 
-void TestOverdueWindow::saveCsv()
-{
+void TestOverdueWindow::saveCsv() {
     Harness h(kThree);
     QTemporaryDir out;
     h.chooser.answer = out.filePath("counts.csv");
@@ -313,7 +311,8 @@ void TestOverdueWindow::saveCsv()
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes, OverdueCounts::toCsv(h.window->summary()));
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"號碼\""));
-    QVERIFY(bytes.contains(QStringLiteral("\"20\",\"0\",\"否\",\"91003\",\"91.1.11\",\"1\",\"0\"\r\n").toUtf8()));
+    QVERIFY(
+        bytes.contains(QStringLiteral("\"20\",\"0\",\"否\",\"91003\",\"91.1.11\",\"1\",\"0\"\r\n").toUtf8()));
     QCOMPARE(bytes.count("\r\n"), 43);
     QCOMPARE(h.chooser.suggested, QStringList{QStringLiteral("幾期未開.csv")});
     QVERIFY(h.fake.messages.shown().isEmpty());
@@ -321,8 +320,7 @@ void TestOverdueWindow::saveCsv()
 
 // Giving up in the chooser writes nothing and says nothing; a place that cannot be written
 // says so and leaves nothing behind.
-void TestOverdueWindow::saveFailures()
-{
+void TestOverdueWindow::saveFailures() {
     Harness h(kThree);
     QTemporaryDir out;
     h.chooser.answer.clear();
@@ -338,8 +336,7 @@ void TestOverdueWindow::saveFailures()
     QVERIFY(!QFile::exists(h.chooser.answer));
 }
 
-void TestOverdueWindow::savePng()
-{
+void TestOverdueWindow::savePng() {
     Harness h(kThree);
     h.window->show();
     QTemporaryDir out;
@@ -354,8 +351,7 @@ void TestOverdueWindow::savePng()
     QVERIFY(h.fake.messages.shown().isEmpty());
 }
 
-void TestOverdueWindow::popupEntryOpensWindow()
-{
+void TestOverdueWindow::popupEntryOpensWindow() {
     TableFixture fx;
     fx.write(kThree);
     FakeServices fake;
