@@ -70,8 +70,8 @@ public:
 };
 
 struct Harness {
-    explicit Harness(const QVector<DrawRow> &rows) {
-        fx.write(rows);
+    explicit Harness(const QVector<DrawRow> &rows, const QVector<int> &deleted = {}) {
+        fx.write(rows, deleted);
         table.setDatabaseName(fx.directory());
         table.setTableName("LT.DBF");
         table.open();
@@ -147,6 +147,7 @@ class TestOverdueWindow : public QObject {
 private slots:
     void followsHistory_data();
     void followsHistory();
+    void followsConsolidation();
     void modelContract();
     void sorting_data();
     void sorting();
@@ -207,6 +208,29 @@ void TestOverdueWindow::followsHistory() {
     QVERIFY2(
         h.window->findChild<QLabel *>("RangeLabel")->text().contains(QStringLiteral(" %1 期").arg(draws)),
         qPrintable(h.window->findChild<QLabel *>("RangeLabel")->text()));
+}
+
+// The consolidation closes the table, packs it alone and opens it again: the window shows the
+// closed table as empty and the packed one as it was.
+void TestOverdueWindow::followsConsolidation() {
+    Harness h(kThree, {2});
+    h.window->show();
+    QCOMPARE(h.cell(1, OverdueModel::DrawsSince), QStringLiteral("0"));
+
+    h.table.close();
+    QCOMPARE(h.window->summary().countedDraws, 0);
+    QCOMPARE(h.cell(1, OverdueModel::DrawsSince), QStringLiteral("0+"));
+    h.table.setExclusive(true);
+    h.table.open();
+    QCOMPARE(h.table.pack(), int(DrawTable::PackOk));
+    h.table.close();
+    h.table.setExclusive(false);
+    h.table.open();
+
+    QCOMPARE(h.window->summary().countedDraws, 2);
+    QCOMPARE(h.cell(1, OverdueModel::DrawsSince), QStringLiteral("0"));
+    QCOMPARE(h.cell(20, OverdueModel::DrawsSince), QStringLiteral("2+"));
+    QCOMPARE(h.cell(1, OverdueModel::MainCount), QStringLiteral("2"));
 }
 
 void TestOverdueWindow::modelContract() {
