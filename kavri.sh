@@ -12,6 +12,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libshp-dev libbenchmark-dev
+  qt6-charts-dev libqt6opengl6-dev libcsv-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth
 )

@@ -1,12 +1,15 @@
 #include "app/AppWindows.h"
 
 #include "app/TLTForm.h"
+#include "history/OverdueWindow.h"
 #include "history/TDBGridForm.h"
 #include "shaking/ShakeBoard.h"
 #include "statistics/TMassageForm.h"
 #include "statistics/TTotalForm.h"
 #include "statistics/TcomparingForm.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTableView>
 #include <QToolButton>
 
@@ -39,6 +42,18 @@ void AppWindows::connectWindows() {
     bar->attach(links);
     QObject::connect(main, &TLTForm::rangeBarRequested, bar, &TDBGridForm::showAndFocusStart);
     QObject::connect(main, &TLTForm::statisticsBoardRequested, m_total.get(), &QWidget::show);
+
+    // "幾期未開": the overdue-numbers window, made at its first use.
+    QAction *overdue = m_main->gridMenu()->findChild<QAction *>(QStringLiteral("N5"));
+    QObject::connect(overdue, &QAction::triggered, m_main.get(), [this] { showOverdueWindow(); });
+}
+
+void AppWindows::showOverdueWindow() {
+    if (!m_overdue)
+        m_overdue = std::make_unique<OverdueWindow>(m_main->table(), m_services);
+    m_overdue->show();
+    m_overdue->raise();
+    m_overdue->activateWindow();
 }
 
 } // namespace kavri

@@ -16,6 +16,7 @@ class TTotalForm;
 class TDBGridForm;
 class TMassageForm;
 class TcomparingForm;
+class OverdueWindow;
 
 class AppWindows final {
 public:
@@ -30,10 +31,13 @@ public:
     TDBGridForm *rangeBar() const { return m_rangeBar.get(); }
     TMassageForm *massageForm() const { return m_massage.get(); }
     TcomparingForm *comparingForm() const { return m_comparing.get(); }
+    // "幾期未開" of the grid's popup; made at its first use, null before.
+    OverdueWindow *overdueWindow() const { return m_overdue.get(); }
 
 private:
     // Every connection between two of the windows is made here, after all five exist.
     void connectWindows();
+    void showOverdueWindow();
 
     Services m_services;
     QString m_tableDirectory;
@@ -43,6 +47,7 @@ private:
     std::unique_ptr<TDBGridForm> m_rangeBar;
     std::unique_ptr<TMassageForm> m_massage;
     std::unique_ptr<TcomparingForm> m_comparing;
+    std::unique_ptr<OverdueWindow> m_overdue; // reads the main window's table: goes first
 };
 
 } // namespace kavri

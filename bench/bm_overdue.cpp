@@ -1,0 +1,86 @@
+// "幾期未開" over a large history: one recount, as the window makes after each change of the
+// table, against opening and reading the whole table (BM_OpenAndScan).
+
+#include "history/DrawFile.h"
+#include "history/DrawTable.h"
+#include "history/OverdueCounts.h"
+#include "history/OverdueWindow.h"
+
+#include <QApplication>
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Varied draws, so that every number comes and goes; one table per size for the whole run.
+QString overdueTableDirectory(int draws) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
+    auto &dir = dirs[draws];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        QVector<QStringList> rows;
+        rows.reserve(draws);
+        for (int i = 0; i < draws; ++i) {
+            QStringList row{QString::number(100000 + i), QStringLiteral("  91.1.22"),
+                            i % 2 ? QStringLiteral("五") : QStringLiteral("二")};
+            for (int k = 0; k < 7; ++k)
+                row << QStringLiteral("%1").arg((i * 11 + k * 6) % 42 + 1, 2, 10, QLatin1Char('0'));
+            row << QStringLiteral("150");
+            rows.append(row);
+        }
+        kavri::createDrawFile(dir->filePath("LT.DBF"), rows);
+    }
+    return dir->path();
+}
+
+void BM_OverdueCounts(benchmark::State &state) {
+    kavri::DrawTable table;
+    table.setDatabaseName(overdueTableDirectory(int(state.range(0))));
+    table.open();
+    for (auto _ : state) {
+        const kavri::OverdueSummary s = kavri::OverdueCounts::compute(table);
+        benchmark::DoNotOptimize(s.countedDraws);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OverdueCounts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+QApplication *overdueApplication() {
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return app;
+    if (QCoreApplication::instance())
+        return nullptr;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kavri_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return &app;
+}
+
+// What the shown window does after one change of the table: recount, refill the table's
+// cells and the chart's bars, and paint.
+void BM_OverdueWindowRefresh(benchmark::State &state) {
+    if (!overdueApplication()) {
+        state.SkipWithError("no QApplication");
+        return;
+    }
+    kavri::DrawTable table;
+    table.setDatabaseName(overdueTableDirectory(int(state.range(0))));
+    table.open();
+    kavri::OverdueWindow window(&table, kavri::Services{});
+    window.show();
+    for (auto _ : state) {
+        window.refresh();
+        window.repaint();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OverdueWindowRefresh)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// For each number 01..42, over the draws the table shows (all of them, or those a range
+// search leaves): how many draws ago it last came among L1..L6, the draw number and date of
+// that draw, how many draws held it among L1..L6 and how many held it as the special number.
+//
+// Numbers are the two-digit texts the rest of the program compares: a field holding "7" or
+// " 7" is not the number 07. A draw whose L1..L7 are not all such texts (a blank field, a
+// typing slip) is left out whole: it holds no number and is not counted as a draw, and the
+// draws around it are counted as usual.
+//
+// Reads only the stored records by their visible row; the shared cursor is never moved and a
+// pending edit is not seen until it is stored.
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+namespace kavri {
+
+class DrawTable;
+
+struct NumberOverdue {
+    int number = 0;         // 1..42
+    int drawsSince = 0;     // 0 when the newest counted draw holds it; the draw count when never
+    bool neverDrawn = true; // never among L1..L6 of a counted draw
+    int lastRow = -1;       // visible row of the last appearance, -1 when never
+    QString lastYearNo;     // YEARNO of that draw, empty when never
+    QString lastDateNo;     // DATENO of that draw, as typed (blanks trimmed)
+    int mainCount = 0;      // counted draws holding it among L1..L6
+    int specialCount = 0;   // counted draws holding it as L7
+};
+
+struct OverdueSummary {
+    static constexpr int kNumbers = 42;
+    QVector<NumberOverdue> numbers; // kNumbers entries, number n at index n - 1
+    int visibleDraws = 0;           // records the table shows
+    int countedDraws = 0;           // of those, draws with seven number texts
+    QString firstYearNo;            // oldest and newest counted draw, empty when none
+    QString lastYearNo;
+
+    int skippedDraws() const { return visibleDraws - countedDraws; }
+};
+
+class OverdueCounts final {
+public:
+    static OverdueSummary compute(const DrawTable &table);
+
+    // The number a two-byte field holds, 1..42, or 0 when it is not one of "01".."42".
+    static int numberOf(const char *field);
+
+    // The summary as CSV (RFC 4180: every field quoted, CRLF line ends), UTF-8 with a byte
+    // order mark so spreadsheet programs read the Chinese titles. Rows in number order.
+    static QByteArray toCsv(const OverdueSummary &summary);
+    // Column titles of the CSV and of the window's table, in this order.
+    static const QStringList &columnTitles();
+    // "幾期未開" as shown: the count, with "+" when the number never came.
+    static QString drawsSinceText(const NumberOverdue &entry);
+};
+
+} // namespace kavri
