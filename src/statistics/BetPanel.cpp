@@ -76,7 +76,9 @@ const MenuRow kMenuRows[] = {
     {"N5", QString()},
     {"N2", QStringLiteral("清除")},
 };
-constexpr int kFirstRowItem = 4; // "存為對獎 1" is the fifth item
+// The items that fill rows 1..10.
+const char *const kRowItems[kComparisonRows] = {"N11", "N121", "N31", "N41", "N51",
+                                                "N61", "N71",  "N81", "N91", "N101"};
 
 void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
     QPalette palette = widget->palette();
@@ -138,13 +140,13 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { d->menu->popup(d->memo->viewport()->mapToGlobal(pos)); });
-    const QList<QAction *> items = d->menu->actions();
-    connect(items[0], &QAction::triggered, this, &BetPanel::OpenDataClick);
-    connect(items[1], &QAction::triggered, this, &BetPanel::SaveSpeedButtonClick);
-    connect(items[2], &QAction::triggered, this, &BetPanel::N4Click);
+    connect(menuAction(QStringLiteral("OpenData")), &QAction::triggered, this, &BetPanel::OpenDataClick);
+    connect(menuAction(QStringLiteral("N3")), &QAction::triggered, this, &BetPanel::SaveSpeedButtonClick);
+    connect(menuAction(QStringLiteral("N4")), &QAction::triggered, this, &BetPanel::N4Click);
     for (int r = 1; r <= kComparisonRows; ++r)
-        connect(items[kFirstRowItem + r - 1], &QAction::triggered, this, [this, r] { FillComparisonRow(r); });
-    connect(items.last(), &QAction::triggered, this, &BetPanel::N2Click);
+        connect(menuAction(QLatin1String(kRowItems[r - 1])), &QAction::triggered, this,
+                [this, r] { FillComparisonRow(r); });
+    connect(menuAction(QStringLiteral("N2")), &QAction::triggered, this, &BetPanel::N2Click);
 
     d->workingLabel = new QLabel(QStringLiteral("最多取六個吉數為宜"), mainPanel);
     d->workingLabel->setObjectName(QStringLiteral("Label1144"));
@@ -186,7 +188,7 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
             d->cells[size_t(r - 1)][size_t(c)] = cell;
         }
 
-        // Row 1 has Label53, row 10 Label44.
+        // The clear labels are numbered from the bottom row up: row 1 has Label53.
         auto *clear = new QLabel(QString::number(r), mainPanel);
         clear->setObjectName(QStringLiteral("Label%1").arg(54 - r));
         const int labelY = kClearLabelTop + kRowPitch * (r - 1);
