@@ -21,6 +21,7 @@
 #include <QTextBlock>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 
 namespace kavri {
@@ -38,7 +39,7 @@ constexpr int kRowTop = 265, kRowPitch = 23;
 constexpr std::array<int, kComparisonCells> kCellX{337, 364, 391, 418, 445, 472};
 constexpr int kCellSize = 25;
 constexpr int kBoxX = 283, kBoxWidth = 51, kBoxHeight = 24;
-constexpr int kClearLabelX = 272, kClearLabelTop = 270;
+constexpr int kClearLabelRight = 280, kClearLabelTop = 270;
 const QRect kStepForwardRect(302, 7, 71, 26);
 const QRect kStepBackRect(374, 7, 71, 26);
 
@@ -157,7 +158,9 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
 
     const QFont cellFont = designFont(QStringLiteral("MS Sans Serif"), 13, true);
     const QFont boxFont = designFont(QStringLiteral("Arial"), 13, true);
-    const QFont clearFont = designFont(QStringLiteral("System"), 19, true);
+    // The System face is a 16-pixel raster font whatever size is asked for; the labels were
+    // laid out (8 x 16 for a digit) around that height.
+    const QFont clearFont = designFont(QStringLiteral("System"), 16, true);
     const QString rowHint = QStringLiteral("收集吉數為對獎號");
     for (int r = 1; r <= kComparisonRows; ++r) {
         const int y = kRowTop + kRowPitch * (r - 1);
@@ -166,6 +169,8 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
         box->setObjectName(QStringLiteral("Edit%1").arg(r));
         box->setGeometry(kBoxX, y, kBoxWidth, kBoxHeight);
         box->setReadOnly(true);
+        // Six digits must fit the 51-pixel box; the style's inner margins would cut the last.
+        box->setTextMargins(-2, 0, -2, 0);
         box->setFont(boxFont);
         setColor(box, QPalette::Text, rowColor(r));
         box->setStatusTip(rowHint);
@@ -191,12 +196,13 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
         // The clear labels are numbered from the bottom row up: row 1 has Label53.
         auto *clear = new QLabel(QString::number(r), mainPanel);
         clear->setObjectName(QStringLiteral("Label%1").arg(54 - r));
-        const int labelY = kClearLabelTop + kRowPitch * (r - 1);
-        if (r == kComparisonRows)
-            clear->setGeometry(kClearLabelX - 8, labelY, 16, 16);
-        else
-            clear->setGeometry(kClearLabelX, labelY, 8, 16);
         clear->setFont(clearFont);
+        // Right-aligned at the design's right edge, and wide enough for the digits in the
+        // face used here ("10" needs more than the design's 16 pixels).
+        const int designWidth = r == kComparisonRows ? 16 : 8;
+        const int width = std::max(designWidth, clear->sizeHint().width());
+        clear->setGeometry(kClearLabelRight - width, kClearLabelTop + kRowPitch * (r - 1), width, 16);
+        clear->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setColor(clear, QPalette::WindowText, rowColor(r));
         clear->setStatusTip(QStringLiteral("清除預投注吉數"));
         clear->installEventFilter(this);

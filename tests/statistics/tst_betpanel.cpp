@@ -202,6 +202,7 @@ class TestBetPanel : public QObject {
 private slots:
     void layout_data();
     void layout();
+    void sideLabels();
     void popupMenuOrder();
     void savedEntry_data();
     void savedEntry();
@@ -235,8 +236,6 @@ void TestBetPanel::layout_data() {
     QTest::newRow("row 9: Panel104 at the right end")
         << "Panel104" << false << QRect(472, 449, 25, 25) << "0";
     QTest::newRow("row 10 last cell") << "Panel115" << false << QRect(472, 472, 25, 25) << "0";
-    QTest::newRow("row 1 clear label") << "Label53" << false << QRect(272, 270, 8, 16) << "1";
-    QTest::newRow("row 10 clear label") << "Label44" << false << QRect(264, 477, 16, 16) << "10";
     QTest::newRow("step forward") << "SpeedButton5" << true << QRect(302, 7, 71, 26) << "下期開";
     QTest::newRow("step back") << "SpeedButton3" << true << QRect(374, 7, 71, 26) << "上期開";
 }
@@ -257,10 +256,26 @@ void TestBetPanel::layout() {
         QCOMPARE(label->text(), text);
     if (auto *button = qobject_cast<QAbstractButton *>(w))
         QCOMPARE(button->text(), text);
+}
+
+void TestBetPanel::sideLabels() {
+    Board b;
+    // Clear labels: row 1 has Label53, row 10 Label44, each ending at the design's right
+    // edge and wide enough for its digits.
+    for (int r = 1; r <= 10; ++r) {
+        auto *label = b.mainPanel->findChild<QLabel *>(QStringLiteral("Label%1").arg(54 - r));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString::number(r));
+        QCOMPARE(label->x() + label->width(), 280);
+        QCOMPARE(label->y(), 270 + 23 * (r - 1));
+        QCOMPARE(label->height(), 16);
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
 
     // The working label is out of sight, beyond the panel's right edge.
     QCOMPARE(b.panel->workingLabel()->objectName(), QStringLiteral("Label1144"));
     QCOMPARE(b.panel->workingLabel()->x(), 517);
+    QCOMPARE(b.panel->workingLabel()->text(), QStringLiteral("最多取六個吉數為宜"));
 }
 
 void TestBetPanel::popupMenuOrder() {
