@@ -189,6 +189,12 @@ void TestBetEntry::sliceBetLine_data() {
         << QStringList{"02", "03", "11", "", "", ""};
     QTest::newRow("Chinese header line") << QStringLiteral(" 91.12.31 時間14.7.9隨機次數") << false
                                          << "91.12." << QStringList{"時", "4.", "9隨", "數", "", ""};
+    // A character outside the Basic Multilingual Plane is two UTF-16 units; a slice may
+    // take one of them.
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("slice through a surrogate pair")
+        << QStringLiteral("123456789a") + face + QStringLiteral("  ") + face << false << "1234567"
+        << QStringList{QStringLiteral("a") + face.at(0), QString(face.at(0)), "", "", "", ""};
 }
 
 void TestBetEntry::sliceBetLine() {
