@@ -208,7 +208,7 @@ struct DrawTable::Impl {
         if (session.changed())
             takeInChanges();
         if (state == TableState::Insert) {
-            file.appendRecords(editBuffer);
+            file.appendRecord(editBuffer);
             endEdit();
             rebuildVisible();
             pos = int(visible.size()) - 1;

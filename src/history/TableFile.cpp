@@ -44,6 +44,7 @@ bool preadAll(int fd, char *p, qint64 n, qint64 offset)
 // Writes all of it; a test may fail it at point as a full disk would.
 bool pwriteAll(int fd, const char *p, qint64 n, qint64 offset, const char *point)
 {
+    faultPoint(point); // crash tests stop here
     if (const int injected = injectedFailure(point)) {
         errno = injected;
         return false;
@@ -348,13 +349,38 @@ void TableFile::appendRecords(const QByteArray &records)
     const qint64 end = m_header.headerLength + qint64(m_records) * length;
     rollback.save(end, rollback.oldSize() - end);
     faultPoint("append:before-write");
+    // The records and the end-of-file mark go in one write, so a process killed part way
+    // leaves all of them past the header's count (taken in whole at the next open) or none,
+    // never the first few of them.
+    QByteArray tail = records.left(qsizetype(count) * length);
+    tail.append(dbf::kEndOfFile);
+    if (!pwriteAll(m_fd, tail.constData(), tail.size(), end, "file:write"))
+        writeFailed(what, rollback, errnoText(errno));
+    faultPoint("append:record-written");
+    QByteArray header = m_headerBytes.left(dbf::kHeaderSize);
+    putCount(header, quint32(m_records + count));
+    if (!pwriteAll(m_fd, header.constData() + 4, 4, 4, "file:write") || !syncFd(m_fd, "file:sync"))
+        writeFailed(what, rollback, errnoText(errno));
+    faultPoint("append:synced");
+    m_data.append(tail.constData(), qsizetype(count) * length);
+    m_records += count;
+    m_header.recordCount = quint32(m_records);
+    putCount(m_headerBytes, m_header.recordCount);
+}
+
+// A single record, as "新增" and the grid post it: through shapelib, every step checked.
+void TableFile::appendRecord(const QByteArray &record)
+{
+    const int length = m_header.recordLength;
+    const QString what = QStringLiteral("新增記錄到");
+    FileRollback rollback(m_fd, m_path);
+    rollback.save(0, dbf::kHeaderSize);
+    const qint64 end = m_header.headerLength + qint64(m_records) * length;
+    rollback.save(end, rollback.oldSize() - end);
+    faultPoint("append:before-write");
     DBFHandle h = openForWrite(m_path, m_records);
-    bool ok = h != nullptr;
-    QByteArray buffer(length, ' ');
-    for (int i = 0; ok && i < count; ++i) {
-        std::memcpy(buffer.data(), records.constData() + qsizetype(i) * length, size_t(length));
-        ok = DBFWriteTuple(h, m_records + i, buffer.data()) && !shp::failed();
-    }
+    QByteArray buffer = record.left(length);
+    bool ok = h && DBFWriteTuple(h, m_records, buffer.data()) && !shp::failed();
     if (ok)
         faultPoint("append:record-written");
     ok = ok && shp::sync(h);
@@ -363,8 +389,8 @@ void TableFile::appendRecords(const QByteArray &records)
     if (!ok)
         writeFailed(what, rollback, cause);
     faultPoint("append:synced");
-    m_data.append(records.constData(), qsizetype(count) * length);
-    m_records += count;
+    m_data.append(buffer);
+    ++m_records;
     m_header.recordCount = quint32(m_records);
     putCount(m_headerBytes, m_header.recordCount);
 }

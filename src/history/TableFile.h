@@ -99,7 +99,9 @@ public:
     };
 
     void writeRecord(int physical, const QByteArray &record);
-    void appendRecords(const QByteArray &records); // whole records, flags included
+    void appendRecord(const QByteArray &record);
+    // Whole records, flags included, written together: all of them or none.
+    void appendRecords(const QByteArray &records);
     void markDeleted(int physical);
 
     // Writes the records not marked deleted to a new file beside the table (created
