@@ -121,8 +121,9 @@ public:
     QString displayText(int visibleRow, int fieldIndex) const;
 
     // Physically removes the records marked deleted; needs the table open exclusively.
-    // The packed table goes to a new file beside the old one, is flushed to the disk and
-    // then renamed over it, so a failure at any point leaves the old file whole. Returns a
+    // The packed table goes to a new file beside the old one (made afresh, never through a
+    // link left there), is flushed to the disk and then renamed over it (over the link's
+    // target when LT.DBF is a link), so a failure at any point leaves the old file whole. Returns a
     // result code: PackOk, or one of the others with packErrorText() saying what failed.
     enum PackResult : int {
         PackOk = 0,
