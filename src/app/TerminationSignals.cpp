@@ -15,8 +15,7 @@ namespace {
 int g_sockets[2] = {-1, -1};
 const int kSignals[] = {SIGTERM, SIGHUP};
 
-void onSignal(int signal)
-{
+void onSignal(int signal) {
     const int saved = errno;
     const char number = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_sockets[0], &number, 1);
@@ -24,8 +23,7 @@ void onSignal(int signal)
 }
 } // namespace
 
-TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
-{
+TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sockets) != 0)
         return; // without the pair the signals keep their default: the program ends
     m_notifier = new QSocketNotifier(g_sockets[1], QSocketNotifier::Read, this);
@@ -38,8 +36,7 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
         ::sigaction(signal, &action, nullptr);
 }
 
-TerminationSignals::~TerminationSignals()
-{
+TerminationSignals::~TerminationSignals() {
     if (!m_notifier)
         return;
     for (int signal : kSignals)
@@ -50,15 +47,13 @@ TerminationSignals::~TerminationSignals()
     g_sockets[0] = g_sockets[1] = -1;
 }
 
-void TerminationSignals::readSignal()
-{
+void TerminationSignals::readSignal() {
     char number = 0;
     if (::read(g_sockets[1], &number, 1) == 1)
         emit received(int(number));
 }
 
-void TerminationSignals::closeOnSignal(QWidget *mainWindow)
-{
+void TerminationSignals::closeOnSignal(QWidget *mainWindow) {
     connect(this, &TerminationSignals::received, mainWindow, [mainWindow] {
         if (mainWindow->close())
             QCoreApplication::quit();

@@ -4,6 +4,7 @@
 #include "history/DbfFormat.h"
 #include "history/TableFile.h"
 
+#include <QScopedValueRollback>
 #include <QStringList>
 
 #include <algorithm>
@@ -60,6 +61,10 @@ struct DrawTable::Impl {
     QByteArray editBuffer;
     QByteArray editOriginal;
     int editPhysical = -1;
+
+    // Set while a write runs: what it signals (another instance's records taken in) must
+    // not make a slot store the same pending record a second time.
+    bool writing = false;
 
     RangeFilter filter;
     bool filtered = false;
@@ -204,6 +209,7 @@ struct DrawTable::Impl {
     void postPending()
     {
         requireActive();
+        const QScopedValueRollback<bool> guard(writing, true);
         TableFile::Session session(file);
         if (session.changed())
             takeInChanges();
@@ -253,7 +259,7 @@ struct DrawTable::Impl {
     // Every move stores a pending edit that changed something and drops one that did not.
     void settlePending()
     {
-        if (state != TableState::Edit && state != TableState::Insert)
+        if (writing || (state != TableState::Edit && state != TableState::Insert))
             return;
         if (editBuffer != editOriginal) {
             const bool wasInsert = state == TableState::Insert;

@@ -19,10 +19,11 @@ TableError::TableError(const QString &message) : std::runtime_error(message.toSt
 
 namespace {
 
-QString errnoText(int error) { return shp::describeErrno(error); }
+QString errnoText(int error) {
+    return shp::describeErrno(error);
+}
 
-bool preadAll(int fd, char *p, qint64 n, qint64 offset)
-{
+bool preadAll(int fd, char *p, qint64 n, qint64 offset) {
     while (n > 0) {
         const ssize_t got = ::pread(fd, p, size_t(n), off_t(offset));
         if (got < 0) {
@@ -42,8 +43,7 @@ bool preadAll(int fd, char *p, qint64 n, qint64 offset)
 }
 
 // Writes all of it; a test may fail it at point as a full disk would.
-bool pwriteAll(int fd, const char *p, qint64 n, qint64 offset, const char *point)
-{
+bool pwriteAll(int fd, const char *p, qint64 n, qint64 offset, const char *point) {
     faultPoint(point); // crash tests stop here
     if (const int injected = injectedFailure(point)) {
         errno = injected;
@@ -63,8 +63,7 @@ bool pwriteAll(int fd, const char *p, qint64 n, qint64 offset, const char *point
     return true;
 }
 
-bool syncFd(int fd, const char *point)
-{
+bool syncFd(int fd, const char *point) {
     if (const int injected = injectedFailure(point)) {
         errno = injected;
         return false;
@@ -74,8 +73,7 @@ bool syncFd(int fd, const char *point)
 
 // Record locks on the open file description: held by this open of the file, released when
 // it closes (or the process dies), and independent of the flock that says how it is open.
-bool setRangeLock(int fd, short type, bool wait)
-{
+bool setRangeLock(int fd, short type, bool wait) {
     struct flock lock;
     std::memset(&lock, 0, sizeof lock);
     lock.l_type = type;
@@ -89,8 +87,7 @@ bool setRangeLock(int fd, short type, bool wait)
     return true;
 }
 
-void putCount(QByteArray &header, quint32 count)
-{
+void putCount(QByteArray &header, quint32 count) {
     for (int i = 0; i < 4; ++i)
         header[4 + i] = char((count >> (8 * i)) & 0xFF);
 }
@@ -99,27 +96,25 @@ void putCount(QByteArray &header, quint32 count)
 
 // --- FileRollback ---
 
-FileRollback::FileRollback(int fd, const QString &path) : m_fd(fd), m_path(path)
-{
+FileRollback::FileRollback(int fd, const QString &path) : m_fd(fd), m_path(path) {
     struct stat st;
     if (::fstat(fd, &st) != 0)
         throw WriteError(QStringLiteral("無法讀取 %1 的大小：%2").arg(path, errnoText(errno)));
     m_oldSize = st.st_size;
 }
 
-void FileRollback::save(qint64 offset, qint64 length)
-{
+void FileRollback::save(qint64 offset, qint64 length) {
     length = std::min(length, m_oldSize - offset);
     if (length <= 0)
         return;
     QByteArray bytes(length, '\0');
     if (!preadAll(m_fd, bytes.data(), length, offset))
-        throw WriteError(QStringLiteral("無法讀取 %1：%2").arg(m_path, errno ? errnoText(errno) : QStringLiteral("檔案比預期的短")));
+        throw WriteError(QStringLiteral("無法讀取 %1：%2")
+                             .arg(m_path, errno ? errnoText(errno) : QStringLiteral("檔案比預期的短")));
     m_saved.append({offset, bytes});
 }
 
-QString FileRollback::restore() const
-{
+QString FileRollback::restore() const {
     if (::ftruncate(m_fd, off_t(m_oldSize)) != 0)
         return errnoText(errno);
     for (const Region &r : m_saved)
@@ -132,8 +127,7 @@ QString FileRollback::restore() const
 
 // --- appendToFile ---
 
-void appendToFile(const QString &path, const QByteArray &bytes)
-{
+void appendToFile(const QString &path, const QByteArray &bytes) {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
@@ -145,7 +139,8 @@ void appendToFile(const QString &path, const QByteArray &bytes)
     if (!setRangeLock(fd, F_WRLCK, true))
         throw WriteError(QStringLiteral("無法鎖定 %1：%2").arg(path, errnoText(errno)));
     const FileRollback rollback(fd, path);
-    if (pwriteAll(fd, bytes.constData(), bytes.size(), rollback.oldSize(), "file:write") && syncFd(fd, "file:sync"))
+    if (pwriteAll(fd, bytes.constData(), bytes.size(), rollback.oldSize(), "file:write") &&
+        syncFd(fd, "file:sync"))
         return;
     const QString cause = errnoText(errno);
     const QString undo = rollback.restore();
@@ -156,10 +151,11 @@ void appendToFile(const QString &path, const QByteArray &bytes)
 
 // --- TableFile ---
 
-TableFile::~TableFile() { close(); }
+TableFile::~TableFile() {
+    close();
+}
 
-void TableFile::open(const QString &path, bool exclusive)
-{
+void TableFile::open(const QString &path, bool exclusive) {
     close();
     const QByteArray name = QFile::encodeName(path);
     int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
@@ -173,8 +169,9 @@ void TableFile::open(const QString &path, bool exclusive)
     }
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         ::close(fd);
-        throw TableOpenError(exclusive ? QStringLiteral("無法獨佔開啟開獎資料庫 %1：另一個程式正在使用它").arg(path)
-                                       : QStringLiteral("無法開啟開獎資料庫 %1：另一個程式正獨佔使用它").arg(path));
+        throw TableOpenError(exclusive
+                                 ? QStringLiteral("無法獨佔開啟開獎資料庫 %1：另一個程式正在使用它").arg(path)
+                                 : QStringLiteral("無法開啟開獎資料庫 %1：另一個程式正獨佔使用它").arg(path));
     }
     m_fd = fd;
     m_path = path;
@@ -201,8 +198,7 @@ void TableFile::open(const QString &path, bool exclusive)
     }
 }
 
-void TableFile::close()
-{
+void TableFile::close() {
     if (m_fd >= 0)
         ::close(m_fd); // releases the flock and any record lock with it
     m_fd = -1;
@@ -211,8 +207,7 @@ void TableFile::close()
     m_records = 0;
 }
 
-QByteArray TableFile::readAll() const
-{
+QByteArray TableFile::readAll() const {
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
         throw TableError(QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(m_path, errnoText(errno)));
@@ -224,15 +219,15 @@ QByteArray TableFile::readAll() const
 }
 
 // Takes the file's bytes as the picture. Returns true when they differ from the old one.
-bool TableFile::adopt(QByteArray bytes)
-{
+bool TableFile::adopt(QByteArray bytes) {
     const dbf::Image image = dbf::validate(bytes, m_path);
     const int headerLength = image.header.headerLength;
     const qsizetype dataLength = qsizetype(image.recordsOnDisk) * image.header.recordLength;
-    const bool same = image.recordsOnDisk == m_records && m_headerBytes.size() == headerLength &&
-                      std::memcmp(m_headerBytes.constData(), bytes.constData(), size_t(headerLength)) == 0 &&
-                      m_data.size() == dataLength &&
-                      std::memcmp(m_data.constData(), bytes.constData() + headerLength, size_t(dataLength)) == 0;
+    const bool same =
+        image.recordsOnDisk == m_records && m_headerBytes.size() == headerLength &&
+        std::memcmp(m_headerBytes.constData(), bytes.constData(), size_t(headerLength)) == 0 &&
+        m_data.size() == dataLength &&
+        std::memcmp(m_data.constData(), bytes.constData() + headerLength, size_t(dataLength)) == 0;
     if (same)
         return false;
     m_header = image.header;
@@ -246,16 +241,16 @@ bool TableFile::adopt(QByteArray bytes)
     return true;
 }
 
-void TableFile::lockRange(short type)
-{
+void TableFile::lockRange(short type) {
     if (!setRangeLock(m_fd, type, true))
         throw TableError(QStringLiteral("無法鎖定開獎資料庫 %1：%2").arg(m_path, errnoText(errno)));
 }
 
-void TableFile::unlockRange() { setRangeLock(m_fd, F_UNLCK, false); }
+void TableFile::unlockRange() {
+    setRangeLock(m_fd, F_UNLCK, false);
+}
 
-bool TableFile::refresh()
-{
+bool TableFile::refresh() {
     if (m_fd < 0)
         return false;
     lockRange(F_RDLCK);
@@ -269,8 +264,7 @@ bool TableFile::refresh()
     }
 }
 
-TableFile::Session::Session(TableFile &file) : m_file(file)
-{
+TableFile::Session::Session(TableFile &file) : m_file(file) {
     if (file.m_fd < 0)
         throw TableError(QStringLiteral("資料表沒有開啟"));
     if (!file.m_writable)
@@ -284,21 +278,23 @@ TableFile::Session::Session(TableFile &file) : m_file(file)
     }
 }
 
-TableFile::Session::~Session() { m_file.unlockRange(); }
+TableFile::Session::~Session() {
+    m_file.unlockRange();
+}
 
-void TableFile::writeFailed(const QString &what, const FileRollback &rollback, const QString &cause)
-{
+void TableFile::writeFailed(const QString &what, const FileRollback &rollback, const QString &cause) {
     const QString undo = rollback.restore();
     if (undo.isEmpty())
-        throw WriteError(QStringLiteral("無法%1開獎資料庫 %2：%3。開獎資料庫已還原為寫入前的內容。").arg(what, m_path, cause));
-    throw WriteError(QStringLiteral("無法%1開獎資料庫 %2：%3；還原時又發生錯誤：%4").arg(what, m_path, cause, undo));
+        throw WriteError(QStringLiteral("無法%1開獎資料庫 %2：%3。開獎資料庫已還原為寫入前的內容。")
+                             .arg(what, m_path, cause));
+    throw WriteError(
+        QStringLiteral("無法%1開獎資料庫 %2：%3；還原時又發生錯誤：%4").arg(what, m_path, cause, undo));
 }
 
 namespace {
 // A fresh shapelib handle for one write, told of every record in the picture (records an
 // interrupted append left past the header's count included, so the write counts them).
-DBFHandle openForWrite(const QString &path, int records)
-{
+DBFHandle openForWrite(const QString &path, int records) {
     DBFHandle h = shp::open(path, true);
     if (h && h->nRecords != records) {
         h->nRecords = records;
@@ -307,15 +303,13 @@ DBFHandle openForWrite(const QString &path, int records)
     return h;
 }
 
-QString failure()
-{
+QString failure() {
     const QString cause = shp::lastError();
     return cause.isEmpty() ? QStringLiteral("不明的檔案錯誤") : cause;
 }
 } // namespace
 
-void TableFile::writeRecord(int physical, const QByteArray &record)
-{
+void TableFile::writeRecord(int physical, const QByteArray &record) {
     const QString what = QStringLiteral("寫入");
     const qint64 offset = m_header.headerLength + qint64(physical) * m_header.recordLength;
     FileRollback rollback(m_fd, m_path);
@@ -336,8 +330,7 @@ void TableFile::writeRecord(int physical, const QByteArray &record)
     putCount(m_headerBytes, m_header.recordCount);
 }
 
-void TableFile::appendRecords(const QByteArray &records)
-{
+void TableFile::appendRecords(const QByteArray &records) {
     const int length = m_header.recordLength;
     const int count = int(records.size() / length);
     if (count == 0)
@@ -369,8 +362,7 @@ void TableFile::appendRecords(const QByteArray &records)
 }
 
 // A single record, as "新增" and the grid post it: through shapelib, every step checked.
-void TableFile::appendRecord(const QByteArray &record)
-{
+void TableFile::appendRecord(const QByteArray &record) {
     const int length = m_header.recordLength;
     const QString what = QStringLiteral("新增記錄到");
     FileRollback rollback(m_fd, m_path);
@@ -395,8 +387,7 @@ void TableFile::appendRecord(const QByteArray &record)
     putCount(m_headerBytes, m_header.recordCount);
 }
 
-void TableFile::markDeleted(int physical)
-{
+void TableFile::markDeleted(int physical) {
     const QString what = QStringLiteral("刪除記錄於");
     const qint64 offset = m_header.headerLength + qint64(physical) * m_header.recordLength;
     FileRollback rollback(m_fd, m_path);
@@ -415,8 +406,7 @@ void TableFile::markDeleted(int physical)
     putCount(m_headerBytes, m_header.recordCount);
 }
 
-void TableFile::repairCount()
-{
+void TableFile::repairCount() {
     const int found = m_records - int(m_header.recordCount);
     if (!m_writable) {
         m_recoveryNote = QStringLiteral("開獎資料庫 %1 有 %2 期開獎資料在上次寫入時被中斷，檔頭沒有記到；"
@@ -445,13 +435,14 @@ void TableFile::repairCount()
     }
     m_header.recordCount = quint32(m_records);
     putCount(m_headerBytes, m_header.recordCount);
-    m_recoveryNote = QStringLiteral("開獎資料庫 %1 有 %2 期開獎資料在上次寫入時被中斷，檔頭沒有記到；已經救回，資料沒有遺失。")
-                         .arg(m_path)
-                         .arg(found);
+    m_recoveryNote =
+        QStringLiteral(
+            "開獎資料庫 %1 有 %2 期開獎資料在上次寫入時被中斷，檔頭沒有記到；已經救回，資料沒有遺失。")
+            .arg(m_path)
+            .arg(found);
 }
 
-bool TableFile::pack(QString *error)
-{
+bool TableFile::pack(QString *error) {
     if (!m_exclusive) {
         *error = QStringLiteral("資料表不是以獨佔模式開啟");
         return false;

@@ -73,8 +73,7 @@ public:
     const dbf::Header &header() const { return m_header; }
     int recordLength() const { return m_header.recordLength; }
     int records() const { return m_records; }
-    const char *record(int physical) const
-    {
+    const char *record(int physical) const {
         return m_data.constData() + qsizetype(physical) * m_header.recordLength;
     }
     bool deleted(int physical) const { return record(physical)[0] == '*'; }

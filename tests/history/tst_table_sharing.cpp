@@ -89,18 +89,15 @@ void TestTableSharing::interleavedWritesKeepEveryDraw_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("expected");
     // The table starts with 91001, 91002, 91003.
-    QTest::newRow("appends in turn")
-        << "A+91004 B+91005 A+91006 B+91007"
-        << QStringList{"91001", "91002", "91003", "91004", "91005", "91006", "91007"};
+    QTest::newRow("appends in turn") << "A+91004 B+91005 A+91006 B+91007"
+                                     << QStringList{"91001", "91002", "91003", "91004",
+                                                    "91005", "91006", "91007"};
     QTest::newRow("a post from a picture missing the other's append")
-        << "A+91004 B=91001:111 B+91005"
-        << QStringList{"91001 111", "91002", "91003", "91004", "91005"};
+        << "A+91004 B=91001:111 B+91005" << QStringList{"91001 111", "91002", "91003", "91004", "91005"};
     QTest::newRow("an append from a picture missing the other's post")
-        << "B=91002:222 A+91004 A=91003:333"
-        << QStringList{"91001", "91002 222", "91003 333", "91004"};
+        << "B=91002:222 A+91004 A=91003:333" << QStringList{"91001", "91002 222", "91003 333", "91004"};
     QTest::newRow("a delete by one, appends and posts by both")
-        << "A-91002 B+91004 A=91001:1 B=91003:3 B-91001"
-        << QStringList{"91003 3", "91004"};
+        << "A-91002 B+91004 A=91001:1 B=91003:3 B-91001" << QStringList{"91003 3", "91004"};
     QTest::newRow("a delete of a draw the other has just deleted")
         << "A-91003 B-91003 B+91004" << QStringList{"91001", "91002", "91004"};
 }
@@ -131,12 +128,22 @@ void TestTableSharing::sameDrawEditedByBoth_data() {
     QTest::addColumn<QString>("theirs");  // what the other table posts first ("delete": deletes it)
     QTest::addColumn<QString>("refusal"); // pieces of the error of the first post, "" for none
     QTest::addColumn<QString>("stored");  // L1 and TOTAL of 91002 in the end, "gone" when deleted
-    QTest::newRow("different fields: both kept") << "L1=09" << "TOTAL=99" << "" << "09 99";
-    QTest::newRow("the same field, the same text") << "TOTAL=99" << "TOTAL=99" << "" << "03 99";
-    QTest::newRow("the same field, different texts: refused, then stored on purpose")
-        << "TOTAL=100" << "TOTAL=200" << "TOTAL|200|100" << "03 100";
-    QTest::newRow("deleted by the other: refused, the typed text in the message")
-        << "TOTAL=100" << "delete" << "刪除|TOTAL=100" << "gone";
+    QTest::newRow("different fields: both kept") << "L1=09"
+                                                 << "TOTAL=99"
+                                                 << ""
+                                                 << "09 99";
+    QTest::newRow("the same field, the same text") << "TOTAL=99"
+                                                   << "TOTAL=99"
+                                                   << ""
+                                                   << "03 99";
+    QTest::newRow("the same field, different texts: refused, then stored on purpose") << "TOTAL=100"
+                                                                                      << "TOTAL=200"
+                                                                                      << "TOTAL|200|100"
+                                                                                      << "03 100";
+    QTest::newRow("deleted by the other: refused, the typed text in the message") << "TOTAL=100"
+                                                                                  << "delete"
+                                                                                  << "刪除|TOTAL=100"
+                                                                                  << "gone";
 }
 
 void TestTableSharing::sameDrawEditedByBoth() {
