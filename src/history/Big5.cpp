@@ -80,11 +80,17 @@ QByteArray encode(const QString &text)
     return e.encode(text);
 }
 
+namespace {
+bool g_hiddenForTest = false;
+}
+
 bool available()
 {
     static const bool valid = QStringEncoder("Big5").isValid() && QStringDecoder("Big5").isValid();
-    return valid;
+    return valid && !g_hiddenForTest;
 }
+
+void setAvailableForTest(bool available) { g_hiddenForTest = !available; }
 
 QString firstUnencodable(const QString &text)
 {

@@ -12,6 +12,8 @@ inline QString decode(const QByteArray &bytes) { return decode(bytes.constData()
 QByteArray encode(const QString &text);
 // Whether the Big5 codec is there at all (it comes with the C library's or ICU's tables).
 bool available();
+// Tests: act as if the codec were missing (false) or as it is (true).
+void setAvailableForTest(bool available);
 // The first character of text that Big5 cannot store (empty when there is none): the
 // codec would write "?" in its place.
 QString firstUnencodable(const QString &text);

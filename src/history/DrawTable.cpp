@@ -686,9 +686,10 @@ QString DrawTable::newestDisplayText(const QString &name) const
 
 void DrawTable::requireEncodable(const QString &text, const QString &field)
 {
-    if (!big5::available())
-        throw EncodingError(QStringLiteral("這台電腦沒有 Big5 字碼，無法把文字存入開獎資料庫。"));
+    // Without the codec only plain ASCII text can be stored as it is.
     const QString bad = big5::firstUnencodable(text);
+    if (!bad.isEmpty() && !big5::available())
+        throw EncodingError(QStringLiteral("這台電腦缺少 Big5 字碼，「%1」無法存入欄位 %2，這次沒有存入。").arg(bad, field));
     if (!bad.isEmpty())
         throw EncodingError(QStringLiteral("「%1」無法以 Big5 字碼存入欄位 %2，這次沒有存入；請改用其他字。")
                                 .arg(bad, field));

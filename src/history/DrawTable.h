@@ -142,8 +142,8 @@ public:
 
     // Text cut to a field's width without splitting a Big5 character, then blank padded.
     static QByteArray encodeField(const QString &text, int width);
-    // Throws EncodingError naming the first character of text Big5 cannot store (or saying
-    // that the codec is missing); field names the field in the message.
+    // Throws EncodingError naming the first character of text Big5 cannot store (without the
+    // codec, any character outside ASCII); field names the field in the message.
     static void requireEncodable(const QString &text, const QString &field);
     static QString decodeField(const char *bytes, int width); // blanks on the right trimmed
 

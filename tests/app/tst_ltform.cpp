@@ -6,6 +6,7 @@
 #include "app/PanelStatusBar.h"
 #include "app/TLTForm.h"
 #include "app/TerminationSignals.h"
+#include "history/Big5.h"
 #include "history/FaultPoints.h"
 #include "history/DrawTable.h"
 #include "history/HistoryGridModel.h"
@@ -103,6 +104,7 @@ private slots:
     void everyWayOfEndingStoresATypedRow();
     void rightClickKeepsTheCurrentDraw();
     void interruptedWriteIsToldOnce();
+    void missingBig5CodecIsToldAndNoChineseIsStored();
 };
 
 void TestLTForm::initTestCase() {
@@ -514,6 +516,34 @@ void TestLTForm::interruptedWriteIsToldOnce() {
         if (start == 0)
             QVERIFY2(fakes.messages.texts().first().contains("救回"), qPrintable(fakes.messages.texts().first()));
     }
+}
+
+// Without the codec the program says so at start, and a Chinese text typed into the grid is
+// refused rather than stored as blanks; digits still go in.
+void TestLTForm::missingBig5CodecIsToldAndNoChineseIsStored() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    kavri::big5::setAvailableForTest(false);
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    const bool refused = !form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Week),
+                                                    QStringLiteral("五"), Qt::EditRole);
+    const bool digitsTaken = form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Total),
+                                                       "162", Qt::EditRole);
+    kavri::big5::setAvailableForTest(true);
+
+    QVERIFY(refused);
+    QVERIFY(digitsTaken);
+    const QStringList shown = fakes.messages.texts();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[0].contains("Big5"), qPrintable(shown[0]));
+    QVERIFY2(shown[1].contains("Big5") && shown[1].contains("五"), qPrintable(shown[1]));
+    form.close();
+    kavri::DrawTable again;
+    again.setDatabaseName(fixture.directory());
+    again.open();
+    QCOMPARE(again.asString("WEEK"), QString("二"));
+    QCOMPARE(again.asString("TOTAL"), QString("162"));
 }
 
 QTEST_MAIN(TestLTForm)
