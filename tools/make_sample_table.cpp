@@ -40,8 +40,9 @@ QVector<QStringList> sampleDraws(int count)
         while (six.count(special))
             special = number(rng);
         QStringList row;
-        // draw numbers as ROC year and sequence, e.g. 091001
-        row << QStringLiteral("%1%2").arg(year - 1911, 3, 10, QLatin1Char('0')).arg(sequence, 3, 10, QLatin1Char('0'));
+        // draw numbers as ROC year and sequence without padding, e.g. 91001: "新增" numbers
+        // the next draw n + 1, so a padded number would lose its zero there
+        row << QString::number((year - 1911) * 1000 + sequence);
         row << QStringLiteral("  %1.%2.%3").arg(date.year() - 1911).arg(date.month()).arg(date.day());
         row << (date.dayOfWeek() == Qt::Tuesday ? QStringLiteral("二") : QStringLiteral("五"));
         int total = special;

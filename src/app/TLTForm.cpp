@@ -6,6 +6,7 @@
 #include "app/PanelStatusBar.h"
 #include "widgets/SpeedButton.h"
 #include "app/TUCStatusbarAutofeed.h"
+#include "history/Big5.h"
 #include "history/DrawTable.h"
 #include "history/HistoryCommands.h"
 #include "history/HistoryGridBehaviour.h"
@@ -14,11 +15,16 @@
 #include "shaking/ShakeBoard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
 #include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
@@ -123,6 +129,17 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &TLTForm::TimerTimerTimer);
     m_clockTimer->start();
+
+    // The desktop session ending, or the application quitting by any other way, stores a
+    // row being typed as closing the window does. A session that asks first is held back
+    // when the row cannot be stored.
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!storeTypedRow())
+            manager.cancel();
+    });
+#endif
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TLTForm::endingRequested);
 
     FormCreate();
 }
@@ -262,16 +279,27 @@ void TLTForm::attachHistoryCommands() {
 
 // A row still being typed in the grid is stored before the table closes: closing alone
 // would drop it, and with it a draw the user has entered.
-void TLTForm::closeTable() {
-    if (m_history && m_history->gridBehaviour()) {
-        try {
-            m_history->gridBehaviour()->storeOpenEditor();
-            m_history->gridBehaviour()->storePendingEdit();
-        } catch (const TableError &e) {
-            m_services.messages->error(e.message());
+bool TLTForm::storeTypedRow() {
+    if (!m_table->isActive() || !m_history || !m_history->gridBehaviour())
+        return true;
+    const QString stays = QStringLiteral("正在輸入的這一筆沒有存入，程式不會結束：請修正它，或刪除它後再結束。");
+    try {
+        // A refused cell text has been shown already, by the grid.
+        if (!m_history->gridBehaviour()->storeOpenEditor()) {
+            m_services.messages->error(stays);
+            return false;
         }
+        m_history->gridBehaviour()->storePendingEdit();
+    } catch (const TableError &e) {
+        m_services.messages->error(QStringLiteral("%1\n\n%2").arg(e.message(), stays));
+        return false;
     }
-    m_table->close();
+    return true;
+}
+
+void TLTForm::endingRequested() {
+    if (storeTypedRow())
+        m_table->close();
 }
 
 QToolButton *TLTForm::button(const char *objectName) const {
@@ -295,6 +323,10 @@ void TLTForm::FormCreate() {
         if (QWidget *log = m_left->findChild<QWidget *>(QString::fromLatin1(name)))
             log->hide();
 
+    if (!big5::available())
+        m_services.messages->error(QStringLiteral("這台電腦缺少 Big5 字碼，開獎資料庫的中文無法正確讀出或存入；"
+                                                  "在補上之前，寫入中文的動作都會被拒絕。"));
+
     try {
         m_table->setDatabaseName(m_tableDirectory);
         m_table->setTableName(QStringLiteral("LT.DBF"));
@@ -305,6 +337,10 @@ void TLTForm::FormCreate() {
         m_services.messages->error(e.message());
         return;
     }
+
+    // Draws an interrupted write left past the header's count were taken in: said once.
+    if (!m_table->recoveryNote().isEmpty())
+        m_services.messages->inform(m_table->recoveryNote());
 
     try {
         m_board->loadTargetsFromCurrentDraw();
@@ -340,8 +376,17 @@ void TLTForm::TimerTimerTimer() {
     m_statusBar->setPanelText(1, m_clock.timeText());
 }
 
+// The close button, Alt+F4, "離開" and the end of a run all come here.
+void TLTForm::closeEvent(QCloseEvent *event) {
+    if (!storeTypedRow()) {
+        event->ignore();
+        return;
+    }
+    m_table->close();
+    QWidget::closeEvent(event);
+}
+
 void TLTForm::CloseSpeedButtonClick() {
-    closeTable();
     close();
 }
 
@@ -349,7 +394,11 @@ void TLTForm::RangeSpeedButtonClick() {
     // The table is closed before the new copy starts, so that copy finds LT.DBF free. The
     // copy is started by this program's own absolute path: a bare file name would depend
     // on the working directory and on PATH.
-    closeTable();
+    // A row that cannot be stored keeps this copy running: a new copy would start on a
+    // table without it.
+    if (!storeTypedRow())
+        return;
+    m_table->close();
     m_board->destroyTimers();
     m_services.launcher->startDetached(QCoreApplication::applicationFilePath(), {});
     close();

@@ -52,6 +52,11 @@ public:
     QString dateText() const;
     QString timeText() const;
 
+    // Stores a row still being typed in the grid, as every way of ending the program does
+    // first. When it cannot be stored the user is told and false comes back: the window
+    // then stays open so the row can be corrected or dropped on purpose.
+    bool storeTypedRow();
+
 public slots:
     void TimerTimerTimer();
     void CloseSpeedButtonClick();
@@ -69,6 +74,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -77,7 +83,7 @@ private:
     void buildButtons();
     void buildGridMenu();
     void attachHistoryCommands();
-    void closeTable();
+    void endingRequested();
     void FormCreate();
     void FormShow();
 

@@ -5,6 +5,7 @@
 #include "app/RealServices.h"
 #include "app/AppWindows.h"
 #include "app/TLTForm.h"
+#include "app/TerminationSignals.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -26,5 +27,8 @@ int main(int argc, char **argv) {
     if (const QScreen *screen = mainForm.screen())
         mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
+    // SIGTERM and SIGHUP close the main window as its close button does.
+    kavri::TerminationSignals termination;
+    termination.closeOnSignal(&mainForm);
     return app.exec();
 }

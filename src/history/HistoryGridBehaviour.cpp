@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTableView>
 
 namespace kavri {
@@ -23,6 +24,7 @@ HistoryGridBehaviour::HistoryGridBehaviour(QTableView *grid, MessageService *mes
     m_viewport = m_grid->viewport();
     m_viewport->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &HistoryGridBehaviour::focusChanged);
+    connect(m_model, &HistoryGridModel::editFailed, this, [this] { m_editFailed = true; });
 
     if (followCursor) {
         connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -41,13 +43,22 @@ void HistoryGridBehaviour::storePendingEdit()
         m_table->moveBy(0);
 }
 
-void HistoryGridBehaviour::storeOpenEditor()
+bool HistoryGridBehaviour::storeOpenEditor()
 {
     QWidget *editor = openEditor();
     if (!editor)
-        return;
-    if (QAbstractItemDelegate *delegate = m_grid->itemDelegateForIndex(m_grid->currentIndex()))
-        emit delegate->commitData(editor);
+        return true;
+    QAbstractItemDelegate *delegate = m_grid->itemDelegateForIndex(m_grid->currentIndex());
+    if (!delegate)
+        return true;
+    m_editFailed = false;
+    emit delegate->commitData(editor);
+    // Closed once its text is in the table: a command that then resets the grid would leave
+    // the view an editor it no longer knows, whose focus-out would hand it back once more.
+    // Text the table refused stays in the open editor, to be corrected.
+    if (!m_editFailed)
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !m_editFailed;
 }
 
 // The view keeps its cell editors as children of the viewport and hides one as it closes it.
@@ -64,6 +75,13 @@ bool HistoryGridBehaviour::eventFilter(QObject *watched, QEvent *event)
 {
     // Compared, never dereferenced here: events still arrive while the grid is destroyed.
     if (watched == m_viewport) {
+        // A right click opens the popup menu and leaves the current draw where it is: the
+        // menu's "總和" totals the current draw, not the row under the pointer.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+            event->type() == QEvent::MouseButtonDblClick) {
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
+                return true;
+        }
         // Installed again once the editor is polished, after the item delegate's own filter:
         // the last filter installed sees the keys first, so Enter moves the cell before the
         // delegate would queue a close of an editor the move has already closed.

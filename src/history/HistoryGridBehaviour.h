@@ -32,8 +32,10 @@ public:
 
     // Text typed into a cell editor that is still open goes into the table's pending record
     // (starting an edit when it changed the cell), as a bound grid hands its editor's text to
-    // the table before any command works on the table. The editor stays open.
-    void storeOpenEditor();
+    // the table before any command works on the table. The editor then closes, unless the
+    // table refused the text (the refusal is shown and the text stays to be corrected).
+    // Returns false when the text was refused.
+    bool storeOpenEditor();
 
     // The grid's key handling, also used for keys typed into a cell's editor. Returns true
     // when the key is used up.
@@ -60,6 +62,7 @@ private:
     DrawTable *m_table;
     MessageService *m_messages;
     bool m_syncing = false;
+    bool m_editFailed = false;
 };
 
 } // namespace kavri

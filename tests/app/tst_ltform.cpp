@@ -5,6 +5,9 @@
 #include "app/ApplicationHint.h"
 #include "app/PanelStatusBar.h"
 #include "app/TLTForm.h"
+#include "app/TerminationSignals.h"
+#include "history/Big5.h"
+#include "history/FaultPoints.h"
 #include "history/DrawTable.h"
 #include "history/HistoryGridModel.h"
 #include "shaking/ShakeBoard.h"
@@ -15,12 +18,16 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
+
+#include <cerrno>
+#include <csignal>
 
 using kavri::TLTForm;
 using kavri::test::draw;
@@ -68,7 +75,11 @@ public:
     bool tableOpenAtStart = true;
 };
 
+enum class Ending { Leave, CloseButton, Restart, AboutToQuit, Term, Hangup };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Ending)
 
 class TestLTForm : public QObject {
     Q_OBJECT
@@ -90,6 +101,11 @@ private slots:
     void historyCommandsAreWired();
     void restartStartsThisProgramAfterClosingTheTable();
     void rangeSearchEntries();
+    void everyWayOfEndingStoresATypedRow_data();
+    void everyWayOfEndingStoresATypedRow();
+    void rightClickKeepsTheCurrentDraw();
+    void interruptedWriteIsToldOnce();
+    void missingBig5CodecIsToldAndNoChineseIsStored();
 };
 
 void TestLTForm::initTestCase() {
@@ -363,6 +379,172 @@ void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
     for (int k = 1; k <= 7; ++k)
         QVERIFY(!form.board()->timer(k));
     QVERIFY(!form.isVisible());
+}
+
+void TestLTForm::everyWayOfEndingStoresATypedRow_data() {
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<bool>("diskFull");
+    const struct {
+        Ending ending;
+        const char *name;
+        bool canStayOpen;
+    } endings[] = {
+        {Ending::Leave, "離開", true},
+        {Ending::CloseButton, "close button or Alt+F4", true},
+        {Ending::Restart, "歸零清除", true},
+        {Ending::AboutToQuit, "application quitting (session end)", false},
+        {Ending::Term, "SIGTERM", true},
+        {Ending::Hangup, "SIGHUP", true},
+    };
+    for (const auto &e : endings) {
+        QTest::addRow("%s", e.name) << e.ending << false;
+        if (e.canStayOpen)
+            QTest::addRow("%s, the row cannot be stored", e.name) << e.ending << true;
+    }
+}
+
+// A cell being typed (its editor still open) when the program is asked to end: it is in the
+// file afterwards. When the disk refuses it, the user is told, the window stays open with
+// the row still there, and no new copy is started.
+void TestLTForm::everyWayOfEndingStoresATypedRow() {
+    QFETCH(Ending, ending);
+    QFETCH(bool, diskFull);
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    const QByteArray before = fixture.bytes();
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    kavri::TerminationSignals termination;
+    termination.closeOnSignal(&form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QModelIndex total = form.gridModel()->index(0, kavri::HistoryGridModel::Total);
+    form.grid()->setCurrentIndex(total);
+    form.grid()->edit(total);
+    auto *editor = form.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText("182");
+
+    if (diskFull)
+        kavri::setFailureHook([](const char *point) { return qstrcmp(point, "shp:write") == 0 ? ENOSPC : 0; });
+    switch (ending) {
+    case Ending::Leave:
+        form.button("CloseSpeedButton")->click();
+        break;
+    case Ending::CloseButton:
+        form.close(); // what the window manager asks for
+        break;
+    case Ending::Restart:
+        form.RangeSpeedButtonClick();
+        break;
+    case Ending::AboutToQuit:
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        break;
+    case Ending::Term:
+    case Ending::Hangup:
+        ::raise(ending == Ending::Term ? SIGTERM : SIGHUP);
+        // The handler has written to the socket before raise() returns; one pass of the
+        // event loop reads it.
+        QCoreApplication::processEvents();
+        break;
+    }
+    kavri::setFailureHook(nullptr);
+
+    if (diskFull) {
+        QCOMPARE(fakes.messages.count(ShownMessage::Error), 1);
+        const QString shown = fakes.messages.shown().last().text;
+        QVERIFY2(shown.contains("磁碟已滿") && shown.contains("沒有存入"), qPrintable(shown));
+        QVERIFY(form.isVisible());
+        QVERIFY(form.table()->isActive());
+        QCOMPARE(form.table()->displayText("TOTAL"), QString("182"));
+        QVERIFY(fakes.launcher.started.isEmpty());
+        QCOMPARE(fixture.bytes(), before);
+        form.close(); // the disk has room again
+    } else {
+        QVERIFY(fakes.messages.shown().isEmpty());
+        if (ending != Ending::AboutToQuit)
+            QVERIFY(!form.isVisible());
+        QCOMPARE(fakes.launcher.started.size(), ending == Ending::Restart ? 1 : 0);
+    }
+    QVERIFY(!form.table()->isActive());
+    kavri::DrawTable again;
+    again.setDatabaseName(fixture.directory());
+    again.open();
+    QCOMPARE(again.asString("TOTAL"), QString("182"));
+}
+
+// The popup opens where the pointer is, and the current draw stays: "總和" totals it.
+void TestLTForm::rightClickKeepsTheCurrentDraw() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.table()->position(), 1);
+
+    const QPoint first = form.grid()->visualRect(form.gridModel()->index(0, 2)).center();
+    QTest::mousePress(form.grid()->viewport(), Qt::RightButton, {}, first);
+    QTest::mouseRelease(form.grid()->viewport(), Qt::RightButton, {}, first);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first, form.grid()->viewport()->mapToGlobal(first));
+    QCoreApplication::sendEvent(form.grid()->viewport(), &menuEvent);
+    QVERIFY(form.gridMenu()->isVisible());
+    form.gridMenu()->hide();
+    QCOMPARE(form.table()->position(), 1);
+    QCOMPARE(form.grid()->currentIndex().row(), 1);
+
+    form.gridMenu()->findChild<QAction *>("N2")->trigger();
+    QCOMPARE(form.table()->asString("TOTAL"), QString("162"));
+    form.table()->first();
+    QCOMPARE(form.table()->displayText("TOTAL"), QString());
+}
+
+// Draws an interrupted write left past the header's count are taken in, and the user is
+// told once, in plain words; the next start finds the header repaired and says nothing.
+void TestLTForm::interruptedWriteIsToldOnce() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    QByteArray bytes = fixture.bytes();
+    bytes[4] = 1;
+    fixture.setBytes(bytes);
+    for (int start = 0; start < 2; ++start) {
+        FakeServices fakes;
+        TLTForm form(fakes.services(), fixture.directory());
+        QCOMPARE(form.table()->recordCount(), 2);
+        QCOMPARE(fakes.messages.count(ShownMessage::Inform), start == 0 ? 1 : 0);
+        if (start == 0)
+            QVERIFY2(fakes.messages.texts().first().contains("救回"), qPrintable(fakes.messages.texts().first()));
+    }
+}
+
+// Without the codec the program says so at start, and a Chinese text typed into the grid is
+// refused rather than stored as blanks; digits still go in.
+void TestLTForm::missingBig5CodecIsToldAndNoChineseIsStored() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    kavri::big5::setAvailableForTest(false);
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    const bool refused = !form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Week),
+                                                    QStringLiteral("五"), Qt::EditRole);
+    const bool digitsTaken = form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Total),
+                                                       "162", Qt::EditRole);
+    kavri::big5::setAvailableForTest(true);
+
+    QVERIFY(refused);
+    QVERIFY(digitsTaken);
+    const QStringList shown = fakes.messages.texts();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[0].contains("Big5"), qPrintable(shown[0]));
+    QVERIFY2(shown[1].contains("Big5") && shown[1].contains("五"), qPrintable(shown[1]));
+    form.close();
+    kavri::DrawTable again;
+    again.setDatabaseName(fixture.directory());
+    again.open();
+    QCOMPARE(again.asString("WEEK"), QString("二"));
+    QCOMPARE(again.asString("TOTAL"), QString("162"));
 }
 
 // The window alone: "搜尋" and "開出次數" only ask for the bar (and the board), which

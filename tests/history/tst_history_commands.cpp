@@ -5,6 +5,7 @@
 #include "TableFixture.h"
 #include "history/DrawTable.h"
 #include "history/DrawTotals.h"
+#include "history/FaultPoints.h"
 #include "history/HistoryCommands.h"
 #include "history/HistoryGridBehaviour.h"
 #include "history/HistoryGridModel.h"
@@ -149,6 +150,9 @@ private slots:
     void gridCtrlDelete();
     void gridAndCursorFollowEachOther();
     void openEditorTextReachesCommands();
+    void addNumbersAfterTheWholeTable();
+    void addOnAFullDiskIsReportedAndUndone();
+    void commandAfterAnOpenEditorLeavesNoStrayEditor();
 };
 
 void TestHistoryCommands::browsing_data()
@@ -584,6 +588,65 @@ void TestHistoryCommands::openEditorTextReachesCommands()
     QCOMPARE(g.onDisk()[2][field("L1")], QString("09"));
     QCOMPARE(g.onDisk()[2][field("TOTAL")], QString());
     QVERIFY(g.fakes.messages.shown().isEmpty());
+}
+
+// A range search hiding newer draws: the new draw still follows the newest of the table,
+// never repeating a draw number that exists.
+void TestHistoryCommands::addNumbersAfterTheWholeTable()
+{
+    Harness h(threeDraws());
+    h.table.setRangeFilter({QString(), QStringLiteral("91002")});
+    h.table.setFiltered(true);
+    QCOMPARE(h.table.recordCount(), 2);
+    h.date = "  91.1.22";
+    h.commands.AddSpeedButtonClick();
+    QVERIFY2(h.fakes.messages.shown().isEmpty(), qPrintable(h.fakes.messages.texts().join('|')));
+    const QVector<QStringList> rows = h.onDisk();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.last()[field("YEARNO")], QString("91004"));
+    QCOMPARE(rows.last()[field("WEEK")], QString("五"));
+}
+
+void TestHistoryCommands::addOnAFullDiskIsReportedAndUndone()
+{
+    Harness h(threeDraws());
+    h.date = "  91.1.22";
+    const QByteArray before = h.fx.bytes();
+    setFailureHook([](const char *point) { return qstrcmp(point, "shp:write") == 0 ? ENOSPC : 0; });
+    h.commands.AddSpeedButtonClick();
+    setFailureHook(nullptr);
+
+    QCOMPARE(h.fakes.messages.count(ShownMessage::Error), 1);
+    const QString shown = h.fakes.messages.texts().first();
+    QVERIFY2(shown.contains("磁碟已滿") && shown.contains(h.fx.path()), qPrintable(shown));
+    QCOMPARE(h.fx.bytes(), before);
+    QCOMPARE(h.table.recordCount(), 3);
+    QCOMPARE(h.table.state(), TableState::Browse);
+
+    h.commands.AddSpeedButtonClick(); // the disk has room again
+    QCOMPARE(h.onDisk().size(), 4);
+    QCOMPARE(h.onDisk().last()[field("YEARNO")], QString("91004"));
+}
+
+// A command that resets the grid after storing an open editor's text leaves the view no
+// editor it does not know: nothing is handed back to it (with a warning) when the focus
+// moves on.
+void TestHistoryCommands::commandAfterAnOpenEditorLeavesNoStrayEditor()
+{
+    QTest::failOnWarning(QRegularExpression("does not belong to this view"));
+    GridHarness g(threeDraws());
+    QLineEdit *editor = g.openEditor(2, HistoryGridModel::L1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "09");
+    g.date = "  91.1.22";
+    g.commands.AddSpeedButtonClick();
+    g.other->setFocus();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(!g.grid->viewport()->findChild<QLineEdit *>());
+    QCOMPARE(g.onDisk().size(), 4);
+    QCOMPARE(g.onDisk()[2][field("L1")], QString("09"));
 }
 
 QTEST_MAIN(TestHistoryCommands)

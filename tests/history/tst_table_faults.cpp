@@ -9,11 +9,15 @@
 #include "history/DrawFile.h"
 #include "history/DrawTable.h"
 #include "history/FaultPoints.h"
+#include "history/TableFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <optional>
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
@@ -49,7 +53,12 @@ void setTotal(DrawTable &t, int row, const QString &total) {
 
 // One write path: how its table starts, what is written before the fault is armed (so it
 // must survive whole), and the write that is interrupted.
-enum class Path { Edit, Append, Delete, Pack, RecoveringOpen };
+enum class Path { Edit, Append, Delete, Pack, RecoveringOpen, AppendRecords };
+
+const QVector<QStringList> kTwoDraws = {
+    {"91004", "  91.3.1", "五", "01", "02", "03", "04", "05", "06", "07", "28"},
+    {"91005", "  91.3.5", "二", "11", "12", "13", "14", "15", "16", "17", "98"},
+};
 
 struct Scenario {
     bool exclusive = false;
@@ -104,6 +113,7 @@ void prelude(DrawTable &t, Path path) {
         break;
     case Path::Pack:
     case Path::RecoveringOpen:
+    case Path::AppendRecords:
         break;
     }
 }
@@ -124,6 +134,9 @@ bool writeUnderTest(DrawTable &t, const QString &dir, Path path) {
         return t.pack() == DrawTable::PackOk;
     case Path::RecoveringOpen:
         openTable(t, dir, false);
+        return true;
+    case Path::AppendRecords:
+        t.appendRecords(kTwoDraws);
         return true;
     }
     return false;
@@ -286,8 +299,111 @@ QString pathName(Path path) {
         return "pack";
     case Path::RecoveringOpen:
         return "recovering open";
+    case Path::AppendRecords:
+        return "append of several";
     }
     return {};
+}
+
+// Failures the process survives: the nth file operation of the write fails with an errno,
+// as a full disk, a failing disk or a file that cannot be written would make it fail.
+int g_failAt = 0;
+int g_operations = 0;
+int g_failErrno = 0;
+
+int failNth(const char *point) {
+    if (std::strncmp(point, "rollback:", 9) == 0)
+        return 0; // the undo itself is not what is tested here
+    return ++g_operations == g_failAt ? g_failErrno : 0;
+}
+
+struct FailureArmed {
+    FailureArmed(int at, int error) {
+        g_failAt = at;
+        g_operations = 0;
+        g_failErrno = error;
+        setFailureHook(failNth);
+    }
+    ~FailureArmed() { setFailureHook(nullptr); }
+};
+
+// A file-size limit for the current process, with SIGXFSZ ignored so a write past it fails
+// with EFBIG instead of ending the process.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Runs the write under test; returns the error it reported (the pack's text, or the note
+// of a repair that could not be written), empty when it succeeded.
+QString attempt(DrawTable &t, const QString &dir, Path path) {
+    try {
+        const bool ok = writeUnderTest(t, dir, path);
+        if (path == Path::Pack)
+            return ok ? QString() : t.packErrorText();
+        if (path == Path::RecoveringOpen && !t.recoveryNote().contains(QStringLiteral("已經救回")))
+            return t.recoveryNote();
+        return {};
+    } catch (const TableError &e) {
+        return e.message();
+    }
+}
+
+// The same write done again on the same table object, once the failure is gone.
+void retry(DrawTable &t, const QString &dir, Path path) {
+    switch (path) {
+    case Path::Edit:
+    case Path::Append:
+        t.post(); // the record stayed pending
+        break;
+    case Path::Delete:
+        t.deleteRecord();
+        break;
+    case Path::Pack:
+        QCOMPARE(t.pack(), int(DrawTable::PackOk));
+        break;
+    case Path::RecoveringOpen:
+        t.close();
+        openTable(t, dir, false);
+        break;
+    case Path::AppendRecords:
+        t.appendRecords(kTwoDraws);
+        break;
+    }
+}
+
+void startTable(DrawTable &t, const TableFixture &fx, Path path) {
+    prepare(fx, path);
+    if (path != Path::RecoveringOpen) {
+        openTable(t, fx.directory(), scenario(path).exclusive);
+        prelude(t, path);
+    }
+}
+
+// After a failed write: the user's error names the file and the cause, the file is the old
+// one byte for byte, the table shows no more than before, and the same write done again
+// lands where an uninterrupted one would.
+void checkUndone(DrawTable &t, const TableFixture &fx, Path path, const Reference &ref, const QString &error,
+                 const QString &cause, int visibleBefore) {
+    QVERIFY2(error.contains(cause), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("LT.DBF")), qPrintable(error));
+    QCOMPARE(fx.bytes(), ref.before);
+    QVERIFY(!QFile::exists(fx.path() + ".pack"));
+    if (path != Path::RecoveringOpen)
+        QCOMPARE(t.recordCount(), visibleBefore);
+    retry(t, fx.directory(), path);
+    t.close();
+    QCOMPARE(fx.bytes(), ref.after);
 }
 
 } // namespace
@@ -298,6 +414,7 @@ Q_DECLARE_METATYPE(Expect)
 class TestTableFaults : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void killAtNamedPoint_data();
     void killAtNamedPoint();
     void killBeforeEveryFileWrite_data();
@@ -305,7 +422,22 @@ private slots:
     void stopAfterEveryByte_data();
     void stopAfterEveryByte();
     void leftoverPackFileIsNeverTheTable();
+    void failureAtEveryStepIsUndone_data();
+    void failureAtEveryStepIsUndone();
+    void fileSizeLimitIsUndone_data();
+    void fileSizeLimitIsUndone();
+    void packNeverWritesThroughALink_data();
+    void packNeverWritesThroughALink();
+    void appendToFileIsAllOrNothing_data();
+    void appendToFileIsAllOrNothing();
 };
+
+void TestTableFaults::initTestCase() {
+    // Hundreds of small tables are written and synced here; in memory each sync costs
+    // nothing, where on a disk shared with other builds it can cost a wait of its own.
+    if (qEnvironmentVariableIsEmpty("KAVRI_FAULTS_ON_DISK") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+}
 
 void TestTableFaults::killAtNamedPoint_data() {
     QTest::addColumn<Path>("path");
@@ -348,7 +480,7 @@ void TestTableFaults::killAtNamedPoint() {
 
 void TestTableFaults::killBeforeEveryFileWrite_data() {
     QTest::addColumn<Path>("path");
-    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::RecoveringOpen})
+    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::RecoveringOpen, Path::AppendRecords})
         QTest::addRow("%s", qPrintable(pathName(p))) << p;
 }
 
@@ -364,7 +496,8 @@ void TestTableFaults::killBeforeEveryFileWrite() {
         QVERIFY2(n < 50, "the write never completed");
         TableFixture fx;
         prepare(fx, path);
-        const int status = runChild(fx, path, "shp:write", n);
+        // The several records go in one write of the table's own, not through shapelib.
+        const int status = runChild(fx, path, path == Path::AppendRecords ? "file:write" : "shp:write", n);
         if (WIFEXITED(status)) {
             QCOMPARE(WEXITSTATUS(status), int(Completed));
             QCOMPARE(fx.bytes(), ref.after);
@@ -383,7 +516,7 @@ void TestTableFaults::killBeforeEveryFileWrite() {
     QVERIFY(kills > 0);
     // An append killed between its record and the header's count, and a repair killed
     // before it rewrote the header, leave records the header does not count.
-    if (path == Path::Append || path == Path::RecoveringOpen)
+    if (path == Path::Append || path == Path::RecoveringOpen || path == Path::AppendRecords)
         QVERIFY(recoveries > 0);
 }
 
@@ -475,6 +608,191 @@ void TestTableFaults::leftoverPackFileIsNeverTheTable() {
     QCOMPARE(t.asString("YEARNO"), QString("91006"));
     t.close();
     QVERIFY(!QFile::exists(leftover));
+}
+
+void TestTableFaults::failureAtEveryStepIsUndone_data() {
+    QTest::addColumn<Path>("path");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("cause");
+    const struct {
+        int error;
+        const char *name;
+        QString cause;
+    } errors[] = {
+        {ENOSPC, "disk full", QStringLiteral("磁碟已滿")},
+        {EIO, "I/O error", QStringLiteral("磁碟讀寫錯誤")},
+        // Root writes to a file whatever its mode, so a read-only file is simulated at the
+        // hooks: the open for writing fails as it would for a user without write access.
+        {EACCES, "read-only", QStringLiteral("唯讀")},
+    };
+    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::Pack, Path::RecoveringOpen, Path::AppendRecords})
+        for (const auto &e : errors)
+            QTest::addRow("%s, %s", qPrintable(pathName(p)), e.name) << p << e.error << e.cause;
+}
+
+// Every file operation of each write path fails in turn: the first, then the second, and so
+// on until the write runs past the last one and succeeds.
+void TestTableFaults::failureAtEveryStepIsUndone() {
+    QFETCH(Path, path);
+    QFETCH(int, error);
+    QFETCH(QString, cause);
+    const Reference ref = reference(path);
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        QVERIFY2(n < 100, "the write never completed");
+        TableFixture fx;
+        DrawTable t;
+        startTable(t, fx, path);
+        const int visibleBefore = t.isActive() ? t.recordCount() : 0;
+        QString message;
+        bool reached = false;
+        {
+            const FailureArmed armed(n, error);
+            message = attempt(t, fx.directory(), path);
+            reached = g_operations >= n;
+        }
+        if (!reached) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            t.close();
+            QCOMPARE(fx.bytes(), ref.after);
+            break;
+        }
+        ++failures;
+        checkUndone(t, fx, path, ref, message, cause, visibleBefore);
+        if (QTest::currentTestFailed()) {
+            qWarning("failed at file operation %d", n);
+            return;
+        }
+    }
+    QVERIFY(failures > 0);
+}
+
+void TestTableFaults::fileSizeLimitIsUndone_data() {
+    QTest::addColumn<Path>("path");
+    QTest::addRow("append") << Path::Append;
+    QTest::addRow("append of several") << Path::AppendRecords;
+    QTest::addRow("pack") << Path::Pack;
+}
+
+// A real limit: the file may not grow past a given size (SIGXFSZ ignored, so the write fails
+// with EFBIG and the process goes on), for every size between the old and the new length.
+void TestTableFaults::fileSizeLimitIsUndone() {
+    QFETCH(Path, path);
+    const Reference ref = reference(path);
+    // The appends grow the table from its size after the prelude; the pack writes a new file.
+    const qint64 from = path == Path::Pack ? 0 : ref.before.size();
+    for (qint64 limit = from; limit < ref.after.size(); ++limit) {
+        TableFixture fx;
+        DrawTable t;
+        startTable(t, fx, path);
+        const int visibleBefore = t.recordCount();
+        QString message;
+        {
+            const FileSizeLimit fsize{rlim_t(limit)};
+            message = attempt(t, fx.directory(), path);
+        }
+        QVERIFY2(!message.isEmpty(), qPrintable(QString::number(limit)));
+        checkUndone(t, fx, path, ref, message, QStringLiteral("檔案超過系統允許的大小"), visibleBefore);
+        if (QTest::currentTestFailed()) {
+            qWarning("failed with the limit at %lld bytes", limit);
+            return;
+        }
+    }
+}
+
+void TestTableFaults::packNeverWritesThroughALink_data() {
+    QTest::addColumn<bool>("plantedPackLink");
+    QTest::addColumn<bool>("tableIsLink");
+    QTest::newRow("a planted LT.DBF.pack link to another file") << true << false;
+    QTest::newRow("LT.DBF a link to the table elsewhere") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestTableFaults::packNeverWritesThroughALink() {
+    QFETCH(bool, plantedPackLink);
+    QFETCH(bool, tableIsLink);
+    const Reference ref = reference(Path::Pack);
+    TableFixture fx;
+    QTemporaryDir elsewhere;
+    prepare(fx, Path::Pack);
+    const QString real = elsewhere.filePath("history.dbf");
+    if (tableIsLink) {
+        QVERIFY(QFile::rename(fx.path(), real));
+        QVERIFY(QFile::link(real, fx.path()));
+    }
+    const QString target = tableIsLink ? real : fx.path();
+    const QString victim = elsewhere.filePath("victim");
+    {
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("not to be touched");
+    }
+    if (plantedPackLink)
+        QVERIFY(QFile::link(victim, target + ".pack"));
+
+    DrawTable t;
+    openTable(t, fx.directory(), true);
+    QCOMPARE(t.pack(), int(DrawTable::PackOk));
+    QCOMPARE(t.recordCount(), 3);
+    t.close();
+
+    QCOMPARE(fx.bytes(), ref.after);
+    QCOMPARE(QFileInfo(fx.path()).isSymLink(), tableIsLink);
+    if (tableIsLink)
+        QCOMPARE(QFileInfo(fx.path()).symLinkTarget(), real);
+    QFile v(victim);
+    QVERIFY(v.open(QIODevice::ReadOnly));
+    QCOMPARE(v.readAll(), QByteArray("not to be touched"));
+    QVERIFY(!QFileInfo::exists(target + ".pack") && !QFileInfo(target + ".pack").isSymLink());
+}
+
+void TestTableFaults::appendToFileIsAllOrNothing_data() {
+    QTest::addColumn<int>("failAt");    // file operation that fails, 0 for none
+    QTest::addColumn<qint64>("limit");  // file-size limit past the old length, -1 for none
+    QTest::addColumn<QString>("cause"); // empty when the append goes through
+    QTest::newRow("written and synced") << 0 << qint64(-1) << QString();
+    QTest::newRow("the write fails: disk full") << 1 << qint64(-1) << QStringLiteral("磁碟已滿");
+    QTest::newRow("the sync fails: disk full") << 2 << qint64(-1) << QStringLiteral("磁碟已滿");
+    QTest::newRow("a file-size limit part way") << 0 << qint64(5) << QStringLiteral("檔案超過系統允許的大小");
+}
+
+// The all-or-nothing append other files (the bet log) use.
+void TestTableFaults::appendToFileIsAllOrNothing() {
+    QFETCH(int, failAt);
+    QFETCH(qint64, limit);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Kavri.Txt");
+    const QByteArray old("first entry\r\n");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const QByteArray entry("second entry, longer than the limit\r\n");
+    QString error;
+    {
+        std::optional<FailureArmed> armed;
+        if (failAt)
+            armed.emplace(failAt, ENOSPC);
+        std::optional<FileSizeLimit> fsize;
+        if (limit >= 0)
+            fsize.emplace(rlim_t(old.size() + limit));
+        try {
+            appendToFile(path, entry);
+        } catch (const WriteError &e) {
+            error = e.message();
+        }
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    if (cause.isEmpty()) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(f.readAll(), old + entry);
+        return;
+    }
+    QVERIFY2(error.contains(cause) && error.contains(path), qPrintable(error));
+    QCOMPARE(f.readAll(), old);
 }
 
 QTEST_GUILESS_MAIN(TestTableFaults)
