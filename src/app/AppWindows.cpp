@@ -8,6 +8,7 @@
 #include "statistics/TcomparingForm.h"
 
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QToolButton>
 
 namespace kavri {
@@ -38,6 +39,12 @@ void AppWindows::connectWindows() {
                          &TTotalForm::TotalSpeedButtonClick);
         QToolButton *restart = m_main->button("RangeSpeedButton");
         QObject::connect(board, &TTotalForm::closeQuery, restart, [restart] { restart->setEnabled(true); });
+    }
+    // Picks and steps on the board: the picks are priced in the bet message window, and the
+    // board's steps give the main window's grid the focus.
+    {
+        m_total->setMessageForm(m_massage.get());
+        m_total->setHistoryGrid(m_main->grid());
     }
 }
 

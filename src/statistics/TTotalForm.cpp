@@ -1,5 +1,9 @@
 #include "statistics/TTotalForm.h"
 
+#include "history/DrawTable.h"
+#include "shaking/DrawMatch.h"
+#include "statistics/TMassageForm.h"
+
 #include "widgets/DesignColors.h"
 #include "widgets/Fonts.h"
 #include "widgets/SpeedButton.h"
@@ -10,6 +14,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -139,6 +146,12 @@ QLabel *makeValuePanel(QWidget *parent, const char *name, const QString &caption
     return panel;
 }
 
+// The message window's labels grow with their texts, as the counts and stakes get longer.
+void setLabelText(QLabel *label, const QString &text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
 QFrame *makeBar(QWidget *parent, const char *name, const QRect &rect, const QColor &color) {
     auto *bar = new QFrame(parent);
     bar->setObjectName(QString::fromLatin1(name));
@@ -229,6 +242,13 @@ void TTotalForm::buildControls() {
     for (const SpeedButtonRow &row : kUpperButtons)
         makeSpeedButton(m_mainPanel, row, kSansSerif, 16);
     m_searchButton = m_mainPanel->findChild<QToolButton *>(QStringLiteral("SearchSpeedButton"));
+    const auto wire = [this](const char *name, void (TTotalForm::*handler)()) {
+        connect(m_mainPanel->findChild<QToolButton *>(QLatin1String(name)), &QToolButton::clicked, this,
+                handler);
+    };
+    wire("SpeedButton6", &TTotalForm::SpeedButton6Click);
+    wire("DownSpeedButton", &TTotalForm::DownSpeedButtonClick);
+    wire("UpSpeedButton", &TTotalForm::UpSpeedButtonClick);
 
     m_highlightEdit = new QSpinBox(m_mainPanel);
     m_highlightEdit->setObjectName(QStringLiteral("SpinEdit1"));
@@ -348,7 +368,155 @@ bool TTotalForm::eventFilter(QObject *watched, QEvent *event) {
     // Every key in the highlight edit refreshes the marks before the key changes the text.
     if (watched == m_highlightEdit && event->type() == QEvent::KeyPress)
         SpeedButton4Click();
+    // A tile is clicked when the left button goes up over it.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const auto tile = std::find(m_tiles.begin(), m_tiles.end(), watched);
+        if (tile != m_tiles.end() && mouse->button() == Qt::LeftButton &&
+            (*tile)->rect().contains(mouse->position().toPoint())) {
+            PanelClick(int(tile - m_tiles.begin()) + 1);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TTotalForm::setHistoryGrid(QWidget *grid) {
+    m_historyGrid = grid;
+}
+
+void TTotalForm::setMessageForm(TMassageForm *form) {
+    m_messageForm = form;
+}
+
+void TTotalForm::setSaveButton(QAbstractButton *button) {
+    m_saveButton = button;
+}
+
+void TTotalForm::PanelClick(int n) {
+    QLabel *tile = m_tiles.at(n - 1);
+    m_picks.setPicked(n, !m_picks.isPicked(n));
+    if (m_picks.isPicked(n)) {
+        setColor(tile, QPalette::Window, clFuchsia);
+        AddPick();
+        m_picks.setSlot(n, tile->text());
+    } else {
+        m_picks.setSlot(n, QString());
+        setColor(tile, QPalette::Window, clNavy);
+        RemovePick();
+    }
+    if (m_messageForm) {
+        m_messageForm->show();
+        m_messageForm->raise();
+    }
+}
+
+void TTotalForm::AddPick() {
+    if (m_saveButton)
+        m_saveButton->setEnabled(true);
+    m_picks.addPick();
+    if (m_messageForm)
+        setLabelText(m_messageForm->countLabel(), pickMessage(m_picks.pickCount()));
+    ShowBetCost();
+}
+
+void TTotalForm::RemovePick() {
+    if (m_saveButton)
+        m_saveButton->setEnabled(true);
+    m_picks.removePick();
+    if (m_messageForm)
+        setLabelText(m_messageForm->countLabel(), unpickMessage(m_picks.pickCount()));
+    ShowBetCost();
+}
+
+void TTotalForm::ShowBetCost() {
+    const std::optional<BetCost> cost = betCost(m_picks.pickCount());
+    if (!cost || !m_messageForm)
+        return; // outside 6..30 the lines keep what they showed
+    setLabelText(m_messageForm->betsLabel(), betsText(*cost));
+    setLabelText(m_messageForm->stakeLabel(), stakeText(*cost));
+}
+
+void TTotalForm::UpSpeedButtonClick() {
+    stepHistory(-1);
+}
+
+void TTotalForm::DownSpeedButtonClick() {
+    stepHistory(1);
+}
+
+void TTotalForm::stepHistory(int delta) {
+    if (m_historyGrid)
+        m_historyGrid->setFocus();
+    try {
+        if (m_table && m_table->isActive())
+            m_table->moveBy(delta);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what())); // the tiles keep their colours
+        return;
+    }
+    MarkDrawOnBoard();
+}
+
+void TTotalForm::MarkDrawOnBoard() {
+    const DrawNumbers draw = m_table && m_table->isActive() ? currentDrawNumbers(*m_table) : DrawNumbers{};
+    for (QLabel *tile : m_tiles)
+        setColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clRed : clNavy);
+}
+
+// The walk moves the shared cursor with the table's notifications held back: the grid
+// would otherwise follow every record, a repaint's worth of work per draw. It is told once
+// at the end when the cursor stands elsewhere than before (a walk stopped by an error).
+// The hits go into tally 1 after the walk, also after an error, so the tally keeps what the
+// walk counted up to there; a tally that is no number is reported before anything moves.
+void TTotalForm::SpeedButton6Click() {
+    if (!m_table || !m_table->isActive())
+        return;
+    try {
+        m_tallies.value(1);
+    } catch (const TallyError &e) {
+        showError(e.message());
+        return;
+    }
+    int hits = 0;
+    int startPosition = -1;
+    bool quiet = false;
+    QString failure;
+    try {
+        // A pending edit is stored (or dropped) with the notifications on, as any move does.
+        m_table->moveBy(0);
+        startPosition = m_table->position();
+        const DrawTable::Bookmark bookmark = m_table->getBookmark();
+        std::array<int, 6> fields{};
+        for (int i = 0; i < 6; ++i)
+            fields[i] = m_table->fieldIndex(QStringLiteral("L%1").arg(i + 1));
+        const QString one = QStringLiteral("01");
+
+        const QSignalBlocker blocker(m_table);
+        quiet = true;
+        m_table->first();
+        while (!m_table->eof()) {
+            // The lenient read gives "" for a blank field, which equals no number either.
+            for (int field : fields) {
+                if (m_table->displayText(field) == one) {
+                    ++hits;
+                    break;
+                }
+            }
+            m_table->next();
+        }
+        if (bookmark >= 0) // none on an empty table: the cursor stays where it was
+            m_table->gotoBookmark(bookmark);
+        m_table->freeBookmark(bookmark);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (quiet && m_table->position() != startPosition)
+        emit m_table->cursorMoved(m_table->position());
+    if (hits > 0)
+        m_tallies.add(1, hits);
+    if (!failure.isEmpty())
+        showError(failure);
 }
 
 void TTotalForm::showError(const QString &text) {

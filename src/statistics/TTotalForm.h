@@ -7,6 +7,7 @@
 // form of its tally in Tallies.
 
 #include "core/Services.h"
+#include "statistics/PickState.h"
 #include "statistics/Tallies.h"
 
 #include <QPointer>
@@ -25,6 +26,7 @@ namespace kavri {
 
 class DrawTable;
 class TDRLabel;
+class TMassageForm;
 
 class TTotalForm final : public QWidget {
     Q_OBJECT
@@ -49,6 +51,15 @@ public:
 
     // Widgets of the main window that the board's "離開" hides (the shake log and its strip).
     void setLogWidgets(const QVector<QWidget *> &widgets);
+    // The main window's history grid: it takes the focus when the board steps the history.
+    void setHistoryGrid(QWidget *grid);
+    // The bet message window the picks are priced in.
+    void setMessageForm(TMassageForm *form);
+    // "儲存下注": every pick and unpick enables it. None until it is set.
+    void setSaveButton(QAbstractButton *button);
+
+    const PickState &picks() const { return m_picks; }
+    QVector<QString> pickedNumbers() const { return m_picks.pickedNumbers(); } // PickedNumbers
 
 public slots:
     // The main window's "統計".
@@ -57,6 +68,21 @@ public slots:
     void SpeedButton4Click();
     // The board's "離開".
     void SpeedButton16Click();
+
+    // A click on tile n (Panel1Click..Panel42Click in one): picks or unpicks number n.
+    void PanelClick(int n);
+    void AddPick();
+    void RemovePick();
+    void ShowBetCost();
+
+    // "上期開"/"下期開" of the upper half: step the history and mark the draw on the tiles.
+    void UpSpeedButtonClick();
+    void DownSpeedButtonClick();
+    // Red for every tile whose caption equals one of L1..L7 of the current draw, navy else.
+    void MarkDrawOnBoard();
+
+    // "開出次數": adds to tally 1 the number of visible draws holding 01 among L1..L6.
+    void SpeedButton6Click();
 
 signals:
     // The board is closing (not merely hidden): the main window frees "歸零清除", and the
@@ -72,6 +98,7 @@ private:
     void FormCreate();
     void showTally(int n);
     void showError(const QString &text);
+    void stepHistory(int delta);
 
     DrawTable *m_table;
     Services m_services;
@@ -87,6 +114,10 @@ private:
     QSpinBox *m_highlightEdit = nullptr;
     QToolButton *m_searchButton = nullptr;
     QVector<QPointer<QWidget>> m_logWidgets;
+    QPointer<QWidget> m_historyGrid;
+    QPointer<TMassageForm> m_messageForm;
+    QPointer<QAbstractButton> m_saveButton;
+    PickState m_picks;
 };
 
 } // namespace kavri

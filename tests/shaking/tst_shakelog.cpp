@@ -7,6 +7,7 @@
 
 #include "app/AppWindows.h"
 #include "app/TLTForm.h"
+#include "history/DrawTable.h"
 #include "shaking/GroupTimer.h"
 #include "shaking/ShakeBoard.h"
 #include "shaking/ShakeLog.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QToolButton>
 
 using namespace kavri;
@@ -26,7 +28,8 @@ namespace {
 
 struct Windows {
     Windows() {
-        fixture.write({test::draw("103001", "二", {"05", "17", "22", "30", "38", "41", "09"})});
+        fixture.write({test::draw("103001", "二", {"01", "02", "03", "04", "05", "06", "07"}),
+                       test::draw("103002", "五", {"05", "17", "22", "30", "38", "41", "09"})});
         windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory());
         main()->show();
     }
@@ -82,6 +85,8 @@ private slots:
     void boardToggleNeedsTwoClicks();
     void totalShowsTheBoard();
     void boardExitHidesTheLogAndFreesRestart();
+    void hitCountLeavesTheGridOnItsDraw();
+    void boardStepsMoveTheGrid();
 };
 
 void TestShakeLog::logHiddenAtStart() {
@@ -250,6 +255,30 @@ void TestShakeLog::boardExitHidesTheLogAndFreesRestart() {
     QVERIFY(!w.log()->logToggleOn()); // the toggle's state is its own
     QVERIFY(w.button("RangeSpeedButton")->isEnabled());
     QCOMPARE(w.tally(30), QStringLiteral("1"));
+}
+
+void TestShakeLog::hitCountLeavesTheGridOnItsDraw() {
+    Windows w;
+    QTableView *grid = w.main()->grid();
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    QCOMPARE(w.main()->table()->position(), 0);
+    w.board()->findChild<QToolButton *>(QStringLiteral("SpeedButton6"))->click();
+    QCOMPARE(w.tally(1), QStringLiteral("1"));
+    QCOMPARE(w.main()->table()->position(), 0);
+    QCOMPARE(grid->currentIndex().row(), 0);
+}
+
+void TestShakeLog::boardStepsMoveTheGrid() {
+    Windows w;
+    QTableView *grid = w.main()->grid();
+    const int last = w.main()->table()->position();
+    w.board()->show();
+    w.board()->findChild<QToolButton *>(QStringLiteral("UpSpeedButton"))->click();
+    QCOMPARE(w.main()->table()->position(), last - 1);
+    QCOMPARE(grid->currentIndex().row(), last - 1);
+    // The draw 103001: 01 02 03 04 05 06 07.
+    QCOMPARE(w.board()->tile(7)->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QCOMPARE(w.board()->tile(8)->palette().color(QPalette::Window), QColor(0, 0, 128));
 }
 
 QTEST_MAIN(TestShakeLog)
