@@ -17,6 +17,7 @@ class TDBGridForm;
 class TMassageForm;
 class TcomparingForm;
 class OverdueWindow;
+class BetPanel;
 
 class AppWindows final {
 public:
@@ -31,6 +32,8 @@ public:
     TDBGridForm *rangeBar() const { return m_rangeBar.get(); }
     TMassageForm *massageForm() const { return m_massage.get(); }
     TcomparingForm *comparingForm() const { return m_comparing.get(); }
+    // Saved bets and comparison rows, on the statistics board.
+    BetPanel *betPanel() const { return m_betPanel; }
     // "幾期未開" of the grid's popup; made at its first use, null before.
     OverdueWindow *overdueWindow() const { return m_overdue.get(); }
 
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<TDBGridForm> m_rangeBar;
     std::unique_ptr<TMassageForm> m_massage;
     std::unique_ptr<TcomparingForm> m_comparing;
+    BetPanel *m_betPanel = nullptr; // owned by the board
     std::unique_ptr<OverdueWindow> m_overdue; // reads the main window's table: goes first
 };
 

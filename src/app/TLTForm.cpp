@@ -13,6 +13,7 @@
 #include "history/HistoryGridModel.h"
 #include "history/RangeSearch.h"
 #include "shaking/ShakeBoard.h"
+#include "shaking/ShakeLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,18 +64,19 @@ const SpeedButtonRow kButtons[] = {
     {"DownNumberSpeedButton",  QStringLiteral("下筆"),         clBlue,    QStringLiteral("樂透彩開獎往下一筆歷史資料"),             {428, 125, 58, 26},  true},
     {"LastSpeedButton",        QStringLiteral("尾筆"),         clRed,     QStringLiteral("樂透彩開獎最後一筆歷史資料"),             {428, 153, 58, 26},  true},
     {"GetNumberSpeedButton",   QStringLiteral("取數字"),       clRed,     QStringLiteral("取得右方樂透彩開獎歷史資料數字作啟動機率搖獎"), {428, 181, 58, 26}, true},
-    {"UpSpeedButton",          QStringLiteral("上期開"),       clFuchsia, QStringLiteral("往上移可知己開獎過的數字是否符合機率搖獎的數字"), {428, 209, 58, 26}, true, false},
-    {"DownSpeedButton",        QStringLiteral("下期開"),       clFuchsia, QStringLiteral("往下移可知己開獎過的數字是否符合機率搖獎的數字"), {428, 237, 58, 26}, true, false},
+    {"UpSpeedButton",          QStringLiteral("上期開"),       clFuchsia, QStringLiteral("往上移可知己開獎過的數字是否符合機率搖獎的數字"), {428, 209, 58, 26}, false, false},
+    {"DownSpeedButton",        QStringLiteral("下期開"),       clFuchsia, QStringLiteral("往下移可知己開獎過的數字是否符合機率搖獎的數字"), {428, 237, 58, 26}, false, false},
     {"SearchSpeedButton",      QStringLiteral("搜尋"),         clNavy,    QStringLiteral("搜尋指定範圍作開獎資料方便預測下期開獎吉數"), {428, 265, 58, 26}, true},
     {"ReCordSpeedButton",      QStringLiteral("記錄"),         clNavy,    QStringLiteral("記錄機率開獎的數字"),                     {428, 293, 58, 26},  true},
     {"TotalSpeedButton",       QStringLiteral("統計"),         clFuchsia, QStringLiteral("統計機率搖獎資料"),                       {428, 321, 58, 26},  true, false},
     {"CloseSpeedButton",       QStringLiteral("離開"),         clRed,     QStringLiteral("離開Quendra系統程式"),                    {428, 350, 56, 26},  true},
     // Under the board. "清除機率數字" lies beyond the left region's design width and shows
-    // once the window is wider than designed.
+    // once the window is wider than designed. The start button is wide enough for its
+    // caption up to "1000 次  啟動吉數", and "終止啟動" stands right of it.
     {"StrokeSpeedButton",      QStringLiteral("不勾選"),       clRed,     QStringLiteral("勾選那一組要啟動機率搖獎"),               {7, 352, 80, 26}},
     {"RangeSpeedButton",       QStringLiteral("歸零清除"),     clGreen,   QStringLiteral("機率搖獎歸零"),                           {90, 351, 94, 26},   true, false},
-    {"StartSpeedButton",       QStringLiteral("啟動機率搖獎"), clNavy,    QStringLiteral("啟動機率搖獎"),                           {187, 351, 110, 26}},
-    {"StopStartSpeedButton",   QStringLiteral("終止啟動"),     clNavy,    QStringLiteral("終止啟動機率搖獎"),                       {299, 351, 90, 26},  false, false},
+    {"StartSpeedButton",       QStringLiteral("啟動機率搖獎"), clNavy,    QStringLiteral("啟動機率搖獎"),                           {187, 351, 148, 26}},
+    {"StopStartSpeedButton",   QStringLiteral("終止啟動"),     clNavy,    QStringLiteral("終止啟動機率搖獎"),                       {337, 351, 88, 26},  false, false},
     {"ClearNumberSpeedButton", QStringLiteral("清除機率數字"), clNavy,    QStringLiteral("清除機率搖獎數字"),                       {503, 350, 110, 26}, true, false},
 };
 
@@ -116,6 +118,8 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     m_board->setObjectName(QStringLiteral("ShakeBoard"));
     m_board->setHistoryGrid(m_grid);
     buildButtons();
+    m_shakeLog = new ShakeLog(m_left, m_board, button("ReCordSpeedButton"), m_services, this);
+    m_shakeLog->setObjectName(QStringLiteral("ShakeLog"));
     buildGridMenu();
     attachHistoryCommands();
 
@@ -148,6 +152,7 @@ TLTForm::~TLTForm()
 {
     // Qt deletes children in the order they were made, the table first; what holds on to
     // the table goes before it.
+    delete m_shakeLog;
     delete m_board;
     delete m_grid;
     delete m_gridModel;

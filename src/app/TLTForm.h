@@ -22,6 +22,7 @@ class HistoryCommands;
 class HistoryGridModel;
 class PanelStatusBar;
 class ShakeBoard;
+class ShakeLog;
 class TUCStatusbarAutofeed;
 
 class TLTForm final : public QWidget {
@@ -41,6 +42,7 @@ public:
     QTableView *grid() const { return m_grid; }
     QMenu *gridMenu() const { return m_gridMenu; }
     ShakeBoard *board() const { return m_board; }
+    ShakeLog *shakeLog() const { return m_shakeLog; }
     PanelStatusBar *statusBar() const { return m_statusBar; }
     TUCStatusbarAutofeed *hintFeed() const { return m_hintFeed; }
     QTimer *clockTimer() const { return m_clockTimer; }
@@ -100,6 +102,7 @@ private:
     QMenu *m_gridMenu = nullptr;   // PopupMenu2
     QMenu *m_unusedMenu = nullptr; // PopupMenu1
     ShakeBoard *m_board = nullptr;
+    ShakeLog *m_shakeLog = nullptr;
     HistoryCommands *m_history = nullptr;
     PanelStatusBar *m_statusBar = nullptr;
     TUCStatusbarAutofeed *m_hintFeed = nullptr;

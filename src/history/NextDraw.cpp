@@ -44,8 +44,12 @@ void appendNextDraw(DrawTable &table, const QString &dateText)
         table.last();
 
     // The newest draw of the whole table: a range search may hide newer draws than the
-    // visible last one, and numbering after that one would repeat a draw number.
-    const QString week = nextWeekday(table.newestDisplayText(QStringLiteral("WEEK")));
+    // visible last one, and numbering after that one would repeat a draw number. A view
+    // with no draw at all adds nothing, as an empty table does (the post below then says
+    // the table is not being edited), rather than a draw the user cannot see.
+    const QString week = table.recordCount() > 0
+                             ? nextWeekday(table.newestDisplayText(QStringLiteral("WEEK")))
+                             : QString();
     if (!week.isEmpty()) {
         const int yearNo = textToInteger(table.newestDisplayText(QStringLiteral("YEARNO")),
                                          QStringLiteral("最新一期的開獎期數"));

@@ -113,17 +113,23 @@ QGroupBox *makeRadioGroup(QWidget *parent, const QString &name, const QString &c
 } // namespace
 
 TargetSpinEdit::TargetSpinEdit(QWidget *parent) : QSpinBox(parent) {
+    setLocale(QLocale::c());
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_text.clear(); });
 }
 
 void TargetSpinEdit::setText(const QString &text) {
+    m_text.clear();
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (ok && value >= minimum() && value <= maximum())
+        setValue(value);
     m_text = text;
+    m_keptValue = this->value();
     lineEdit()->setText(text);
 }
 
 QString TargetSpinEdit::textFromValue(int value) const {
-    bool ok = false;
-    if (!m_text.isEmpty() && m_text.toInt(&ok, 10) == value && ok)
+    if (!m_text.isEmpty() && value == m_keptValue)
         return m_text;
     return QSpinBox::textFromValue(value);
 }
@@ -299,19 +305,6 @@ void ShakeBoard::destroyTimers() {
         delete timer;
         timer = nullptr;
     }
-}
-
-void ShakeBoard::applyStartupButtons() {
-    const BoardButtons &b = d->buttons;
-    setEnabled(b.start, true);
-    setEnabled(b.stopStart, false);
-    setEnabled(b.clearNumber, false);
-    setEnabled(b.up, false);
-    setEnabled(b.down, false);
-    setEnabled(b.record, false);
-    setEnabled(b.total, false);
-    setEnabled(b.getNumber, true);
-    setEnabled(b.search, true);
 }
 
 void ShakeBoard::applyRecordButtons() {

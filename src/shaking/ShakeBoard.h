@@ -44,9 +44,11 @@ struct BoardButtons {
     static BoardButtons findIn(const QWidget *region);
 };
 
-// A group's target. Its text is what the run reads, and a draw's "05" is put in and shown
-// as it stands: the spin box would otherwise rewrite it as "5" whenever it refreshes its
-// display (on showing, for one). Typing or stepping drops the kept text.
+// A group's target. Its text is what the run reads, and a draw's text is put in and shown
+// as it stands: the spin box would otherwise rewrite "05" as "5", or put its previous value
+// back over a text that is no number at all, whenever it refreshes its display (on showing,
+// for one); such a text must stay until the next tick reports it. Typing or stepping drops
+// the kept text. Digits are ASCII whatever the desktop's locale, as the run reads them.
 class TargetSpinEdit final : public QSpinBox {
 public:
     explicit TargetSpinEdit(QWidget *parent = nullptr);
@@ -58,6 +60,7 @@ protected:
 
 private:
     QString m_text;
+    int m_keptValue = 0; // the value the kept text stands for on the display
 };
 
 class ShakeBoard : public QObject {
@@ -79,9 +82,7 @@ public:
     // Stops and releases the seven group timers (restart, program end).
     void destroyTimers();
 
-    // Button states of the phases that other parts of the main window enter: the window's
-    // start-up, and the return to idle after "記錄" (start and 統計 on, 記錄 off).
-    void applyStartupButtons();
+    // Button states of the return to idle after "記錄" (start and 統計 on, 記錄 off).
     void applyRecordButtons();
 
     // Controls and run state, by group k = 1..7 and tile t = 1..42.

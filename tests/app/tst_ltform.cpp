@@ -91,6 +91,8 @@ private slots:
     void buttonsEnabledAtStart_data();
     void buttonsEnabledAtStart();
     void gridMenuEntries();
+    void startCaptionFitsUpTo1000();
+    void boardStepHintsInTheStatusBarOnly();
     void clockFillsDateAndTimePanels();
     void hintOfTheControlUnderThePointer();
     void strokeButtonInvertsTheBoxes();
@@ -199,6 +201,37 @@ void TestLTForm::buttonsEnabledAtStart() {
     QToolButton *button = form.button(name.toLatin1().constData());
     QVERIFY(button);
     QTEST(button->isEnabled(), "enabled");
+}
+
+void TestLTForm::startCaptionFitsUpTo1000() {
+    TableFixture fixture;
+    fixture.write({});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QToolButton *start = form.button("StartSpeedButton");
+    for (const char *count : {"1", "100", "1000"}) {
+        start->setText(QString::fromLatin1(count) + QStringLiteral(" 次  啟動吉數"));
+        QVERIFY2(start->sizeHint().width() <= start->width(),
+                 qPrintable(QStringLiteral("%1 wide for %2").arg(start->width()).arg(start->sizeHint().width())));
+    }
+    QToolButton *stop = form.button("StopStartSpeedButton");
+    QVERIFY(stop->sizeHint().width() <= stop->width());
+    // It covers no other control of the left region.
+    const QList<QWidget *> others = start->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *other : others)
+        if (other != start && other->objectName() != QLatin1String("BoardFrame") && !other->isHidden())
+            QVERIFY2(!other->geometry().intersects(start->geometry()), qPrintable(other->objectName()));
+}
+
+void TestLTForm::boardStepHintsInTheStatusBarOnly() {
+    TableFixture fixture;
+    fixture.write({});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    for (const char *name : {"UpSpeedButton", "DownSpeedButton"}) {
+        QVERIFY(!form.button(name)->statusTip().isEmpty());
+        QVERIFY(form.button(name)->toolTip().isEmpty());
+    }
 }
 
 void TestLTForm::gridMenuEntries() {

@@ -189,6 +189,9 @@ private slots:
     void modeChangeHidesTargets();
     void targetsFromDraw();
     void targetsStopAtBlankField();
+    void targetTextKeptWhenShown_data();
+    void targetTextKeptWhenShown();
+    void targetDigitsAreAscii();
     void marking_data();
     void marking();
     void markingOnEmptyTable();
@@ -545,14 +548,17 @@ void TestShakeBoard::buttonTable_data() {
     QTest::addColumn<bool>("before");
     QTest::addColumn<QString>("expected");
     // Start, stop, clear, 上期開, 下期開, 記錄, 統計, 取數字, 搜尋; '-' keeps the state before.
+    // The start-up column is checked on the main window's own start-up.
     const struct {
         const char *name;
         const char *states;
     } columns[] = {
-        {"start-up", "100000011"}, {"啟動機率搖獎", "011111011"}, {"終止啟動", "-0-------"},
-        {"記錄", "1----01--"},     {"清除機率數字", "-0000----"},
+        {"啟動機率搖獎", "011111011"},
+        {"終止啟動", "-0-------"},
+        {"記錄", "1----01--"},
+        {"清除機率數字", "-0000----"},
     };
-    for (int a = 0; a < 5; ++a) {
+    for (int a = 0; a < 4; ++a) {
         for (bool before : {true, false}) {
             QString expected = QString::fromUtf8(columns[a].states);
             expected.replace(QLatin1Char('-'), before ? QLatin1Char('1') : QLatin1Char('0'));
@@ -571,22 +577,61 @@ void TestShakeBoard::buttonTable() {
     b.setButtonStates(before);
     switch (action) {
     case 0:
-        b.board->applyStartupButtons();
-        break;
-    case 1:
         b.board->StartSpeedButtonClick();
         break;
-    case 2:
+    case 1:
         b.board->StopStartSpeedButtonClick();
         break;
-    case 3:
+    case 2:
         b.board->applyRecordButtons();
         break;
-    case 4:
+    case 3:
         b.board->ClearNumberSpeedButtonClick();
         break;
     }
     QCOMPARE(b.buttonStates(), expected);
+}
+
+void TestShakeBoard::targetTextKeptWhenShown_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reported"); // the next tick reports it
+    QTest::newRow("a draw's two-digit text") << "05" << false;
+    QTest::newRow("letters") << "ab" << true;
+    QTest::newRow("beyond the range") << "800" << false;
+}
+
+void TestShakeBoard::targetTextKeptWhenShown() {
+    QFETCH(QString, text);
+    QFETCH(bool, reported);
+    Board b;
+    b.region.hide();
+    b.checkOnly(1);
+    b.board->target(1)->setText(text);
+    b.region.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.region));
+    QCOMPARE(b.board->target(1)->text(), text);
+    b.board->target(1)->clearFocus();
+    b.board->target(1)->setFocus();
+    b.grid.setFocus();
+    QCOMPARE(b.board->target(1)->text(), text);
+    b.board->StartSpeedButtonClick();
+    QCOMPARE(b.fakes.messages.count(test::ShownMessage::Error), reported ? 1 : 0);
+    if (reported)
+        QVERIFY(b.fakes.messages.shown().constFirst().text.contains(text));
+}
+
+void TestShakeBoard::targetDigitsAreAscii() {
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    Board b;
+    QLocale::setDefault(QLocale::c());
+    TargetSpinEdit *target = b.board->target(1);
+    QCOMPARE(target->text(), QStringLiteral("1"));
+    target->stepBy(41);
+    QCOMPARE(target->text(), QStringLiteral("42"));
+    b.checkOnly(1);
+    b.board->StartSpeedButtonClick();
+    QCOMPARE(b.fakes.messages.count(test::ShownMessage::Error), 0);
+    QVERIFY(isDrawnRow(b.row(1)));
 }
 
 void TestShakeBoard::modeChangeHidesTargets() {
