@@ -8,9 +8,11 @@
 
 namespace kavri {
 
-AppWindows::AppWindows(const Services &services, const QString &tableDirectory)
-    : m_services(services), m_tableDirectory(tableDirectory) {
-    m_main = std::make_unique<TLTForm>(m_services, m_tableDirectory);
+AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
+                       const QStringList &restartArguments)
+    : m_services(services), m_dataDirectory(dataDirectory) {
+    m_main = std::make_unique<TLTForm>(m_services, m_dataDirectory);
+    m_main->setRestartArguments(restartArguments);
     m_total = std::make_unique<TTotalForm>();
     m_rangeBar = std::make_unique<TDBGridForm>();
     m_massage = std::make_unique<TMassageForm>();

@@ -347,7 +347,7 @@ void TLTForm::RangeSpeedButtonClick() {
     // on the working directory and on PATH.
     closeTable();
     m_board->destroyTimers();
-    m_services.launcher->startDetached(QCoreApplication::applicationFilePath(), {});
+    m_services.launcher->startDetached(QCoreApplication::applicationFilePath(), m_restartArguments);
     close();
 }
 
