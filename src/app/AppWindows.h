@@ -22,7 +22,8 @@ class AppWindows final {
 public:
     // dataDirectory holds LT.DBF and the bet log (settleDataLocation decides which folder);
     // restartArguments are handed to the copy that the restart starts.
-    AppWindows(const Services &services, const QString &dataDirectory, const QStringList &restartArguments = {});
+    AppWindows(const Services &services, const QString &dataDirectory,
+               const QStringList &restartArguments = {});
     ~AppWindows();
     AppWindows(const AppWindows &) = delete;
     AppWindows &operator=(const AppWindows &) = delete;

@@ -5,9 +5,9 @@
 #include "core/Services.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 namespace kavri {

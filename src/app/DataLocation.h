@@ -25,10 +25,10 @@ struct DataLocation {
 
 // What the decision looks at; filled from the running program by runningProgramFacts().
 struct DataLocationFacts {
-    QString namedDirectory;        // the --data-dir value, empty when not given
-    QString programDirectory;      // ending in '/'
-    QString perUserDirectory;      // the per-user data folder (need not exist yet)
-    QString installedSampleTable;  // the sample table of an installed program, empty if none
+    QString namedDirectory;       // the --data-dir value, empty when not given
+    QString programDirectory;     // ending in '/'
+    QString perUserDirectory;     // the per-user data folder (need not exist yet)
+    QString installedSampleTable; // the sample table of an installed program, empty if none
 };
 
 // The file names inside the data folder.

@@ -17,7 +17,8 @@ const QString kDataDir = QStringLiteral("data-dir");
 } // namespace
 
 void addStartOptions(QCommandLineParser &parser) {
-    parser.addOption(QCommandLineOption(kDataDir, QStringLiteral("存放開獎資料 LT.DBF 與下注記錄 Kavri.Txt 的資料夾。"),
+    parser.addOption(QCommandLineOption(kDataDir,
+                                        QStringLiteral("存放開獎資料 LT.DBF 與下注記錄 Kavri.Txt 的資料夾。"),
                                         QStringLiteral("DIR")));
 }
 
@@ -43,7 +44,8 @@ StartOptions parseStartOptions(const QCoreApplication &app) {
     StartOptions options;
     const QString problem = readStartOptions(parser, options);
     if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(problem));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(problem));
         std::exit(2);
     }
     return options;

@@ -52,15 +52,19 @@ void TestDataLocation::choice_data() {
     QTest::addColumn<bool>("readOnly");    // the program's folder cannot be written
     QTest::addColumn<DataPlace>("expected");
 
-    QTest::newRow("build tree: writable, no table yet") << false << false << false << false << DataPlace::BesideProgram;
+    QTest::newRow("build tree: writable, no table yet")
+        << false << false << false << false << DataPlace::BesideProgram;
     QTest::newRow("loose copy with its table") << false << true << false << false << DataPlace::BesideProgram;
     QTest::newRow("installed, even where the folder is writable")
         << true << false << false << false << DataPlace::PerUser;
     QTest::newRow("installed, but a history already sits beside it")
         << true << true << false << false << DataPlace::BesideProgram;
-    QTest::newRow("loose copy in a folder it cannot write") << false << false << false << true << DataPlace::PerUser;
-    QTest::newRow("named folder wins over a table beside") << false << true << true << false << DataPlace::Named;
-    QTest::newRow("named folder wins over the per-user one") << true << false << true << false << DataPlace::Named;
+    QTest::newRow("loose copy in a folder it cannot write")
+        << false << false << false << true << DataPlace::PerUser;
+    QTest::newRow("named folder wins over a table beside")
+        << false << true << true << false << DataPlace::Named;
+    QTest::newRow("named folder wins over the per-user one")
+        << true << false << true << false << DataPlace::Named;
 }
 
 void TestDataLocation::choice() {
@@ -95,9 +99,9 @@ void TestDataLocation::choice() {
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(location.place, expected);
-    const QString expectedDirectory = expected == DataPlace::Named         ? root.filePath("named/")
-                                      : expected == DataPlace::PerUser     ? facts.perUserDirectory + '/'
-                                                                           : bin;
+    const QString expectedDirectory = expected == DataPlace::Named     ? root.filePath("named/")
+                                      : expected == DataPlace::PerUser ? facts.perUserDirectory + '/'
+                                                                       : bin;
     QCOMPARE(location.directory, expectedDirectory);
     // The choice itself writes nothing.
     QVERIFY(!QFileInfo::exists(facts.perUserDirectory));
@@ -136,13 +140,15 @@ void TestDataLocation::firstStartSeedsWithoutReplacing_data() {
     const QByteArray none;
     const QByteArray mine("user's own table");
     const QByteArray bets("091002 bet\r\n");
-    QTest::newRow("first start: sample and empty log") << none << none << true << kSampleBytes << QByteArray("");
+    QTest::newRow("first start: sample and empty log")
+        << none << none << true << kSampleBytes << QByteArray("");
     QTest::newRow("later start keeps both") << mine << bets << true << mine << bets;
-    QTest::newRow("deleted log comes back empty, table kept") << mine << none << true << mine << QByteArray("");
+    QTest::newRow("deleted log comes back empty, table kept")
+        << mine << none << true << mine << QByteArray("");
     QTest::newRow("deleted table comes back as the sample, log kept")
         << none << bets << true << kSampleBytes << bets;
-    QTest::newRow("no sample installed: log only") << none << none << false << QByteArray("<missing>")
-                                                   << QByteArray("");
+    QTest::newRow("no sample installed: log only")
+        << none << none << false << QByteArray("<missing>") << QByteArray("");
 }
 
 void TestDataLocation::firstStartSeedsWithoutReplacing() {
@@ -162,7 +168,8 @@ void TestDataLocation::firstStartSeedsWithoutReplacing() {
     if (!logBefore.isEmpty())
         writeFile(folder + "Kavri.Txt", logBefore);
 
-    const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, folder}, sampleInstalled ? sample : QString());
+    const QString problem =
+        kavri::prepareDataLocation({DataPlace::PerUser, folder}, sampleInstalled ? sample : QString());
     QCOMPARE(problem, QString());
     QCOMPARE(readFile(folder + "LT.DBF"), tableAfter);
     QCOMPARE(readFile(folder + "Kavri.Txt"), logAfter);
@@ -191,8 +198,8 @@ void TestDataLocation::folderThatCannotBeMadeIsReported() {
     writeFile(root.filePath("home"), "a file where the folder should go");
     writeFile(root.filePath("LT.DBF"), kSampleBytes);
 
-    const QString problem =
-        kavri::prepareDataLocation({DataPlace::PerUser, root.filePath("home/data/")}, root.filePath("LT.DBF"));
+    const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, root.filePath("home/data/")},
+                                                       root.filePath("LT.DBF"));
     QVERIFY(problem.contains(QDir::toNativeSeparators(root.filePath("home/data/"))));
     QCOMPARE(readFile(root.filePath("home")), QByteArray("a file where the folder should go"));
 }

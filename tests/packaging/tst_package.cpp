@@ -60,8 +60,8 @@ void TestPackage::initTestCase() {
     QVERIFY(m_work.isValid());
     int exitCode = -1;
     const QString output =
-        run(QStringLiteral(KAVRI_CPACK), {"--config", QStringLiteral(KAVRI_CPACK_CONFIG), "-G", "DEB", "-B",
-                                          m_work.filePath("out")},
+        run(QStringLiteral(KAVRI_CPACK),
+            {"--config", QStringLiteral(KAVRI_CPACK_CONFIG), "-G", "DEB", "-B", m_work.filePath("out")},
             &exitCode);
     QVERIFY2(exitCode == 0, qPrintable(output));
     const QStringList debs = QDir(m_work.filePath("out")).entryList({"quendra_*.deb"}, QDir::Files);
@@ -166,7 +166,8 @@ void TestPackage::installedProgramKeepsDataInTheUsersFolder() {
     mine.write(numberedDraws(3));
     QFile::remove(folder + "LT.DBF");
     QVERIFY(QFile::copy(mine.path(), folder + "LT.DBF"));
-    const QByteArray bets("92.1.1 bet\r\n---------------------------------------- \r\n 91004  01  02  03\r\n");
+    const QByteArray bets(
+        "92.1.1 bet\r\n---------------------------------------- \r\n 91004  01  02  03\r\n");
     {
         QFile log(folder + "Kavri.Txt");
         QVERIFY(log.open(QIODevice::Append));
