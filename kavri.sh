@@ -3,6 +3,7 @@
 #   ./kavri.sh run   install what is missing, build, start Kavri with the sample history
 #   ./kavri.sh test  install what is missing, build, run every test headless
 #   ./kavri.sh build install what is missing and build only
+#   ./kavri.sh package  install what is missing, build, make the Debian package quendra_*.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -15,6 +16,8 @@ PACKAGES=(
   qt6-charts-dev libqt6opengl6-dev libcsv-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth
+  qt6-translations-l10n
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 install_missing() {
@@ -59,8 +62,14 @@ case "$cmd" in
     install_missing
     build
     ;;
+  package)
+    install_missing
+    build
+    (cd "$BUILD_DIR" && cpack -G DEB)
+    echo "Package: $(ls "$BUILD_DIR"/quendra_*.deb)"
+    ;;
   *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|package" >&2
     exit 64
     ;;
 esac

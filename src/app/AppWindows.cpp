@@ -21,9 +21,11 @@
 
 namespace kavri {
 
-AppWindows::AppWindows(const Services &services, const QString &tableDirectory)
-    : m_services(services), m_tableDirectory(tableDirectory) {
-    m_main = std::make_unique<TLTForm>(m_services, m_tableDirectory);
+AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
+                       const QStringList &restartArguments)
+    : m_services(services), m_dataDirectory(dataDirectory) {
+    m_main = std::make_unique<TLTForm>(m_services, m_dataDirectory);
+    m_main->setRestartArguments(restartArguments);
     m_total = std::make_unique<TTotalForm>(m_main->table(), m_services);
     m_rangeBar = std::make_unique<TDBGridForm>(m_services);
     m_massage = std::make_unique<TMassageForm>();
@@ -85,7 +87,7 @@ void AppWindows::connectWindows() {
         BetContext context;
         context.table = m_main->table();
         context.services = m_services;
-        context.betLogPath = BetLogPath(m_tableDirectory,
+        context.betLogPath = BetLogPath(m_dataDirectory,
                                         QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         context.timeText = [main] { return main->timeText(); };
         context.jumpModeText = [main] { return main->board()->jumpModeText(); };

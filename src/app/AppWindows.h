@@ -4,8 +4,9 @@
 // and the range search bar, the board reaches back into the main window. Only the main
 // window is shown; the others appear when a command asks for them.
 
-#include "app/ProgramDirectory.h"
 #include "core/Services.h"
+
+#include <QStringList>
 
 #include <memory>
 
@@ -21,8 +22,10 @@ class BetPanel;
 
 class AppWindows final {
 public:
-    // tableDirectory holds LT.DBF and the bet log.
-    explicit AppWindows(const Services &services, const QString &tableDirectory = ProgramDirectory());
+    // dataDirectory holds LT.DBF and the bet log (settleDataLocation decides which folder);
+    // restartArguments are handed to the copy that the restart starts.
+    AppWindows(const Services &services, const QString &dataDirectory,
+               const QStringList &restartArguments = {});
     ~AppWindows();
     AppWindows(const AppWindows &) = delete;
     AppWindows &operator=(const AppWindows &) = delete;
@@ -37,13 +40,17 @@ public:
     // "幾期未開" of the grid's popup; made at its first use, null before.
     OverdueWindow *overdueWindow() const { return m_overdue.get(); }
 
+    // The folder of LT.DBF and the bet log, ending in '/': every window that reads or writes
+    // the program's files takes it from here.
+    QString dataDirectory() const { return m_dataDirectory; }
+
 private:
     // Every connection between two of the windows is made here, after all five exist.
     void connectWindows();
     void showOverdueWindow();
 
     Services m_services;
-    QString m_tableDirectory;
+    QString m_dataDirectory;
     // Destroyed in reverse order: the main window, which owns the table, goes last.
     std::unique_ptr<TLTForm> m_main;
     std::unique_ptr<TTotalForm> m_total;

@@ -405,7 +405,7 @@ void TLTForm::RangeSpeedButtonClick() {
         return;
     m_table->close();
     m_board->destroyTimers();
-    m_services.launcher->startDetached(QCoreApplication::applicationFilePath(), {});
+    m_services.launcher->startDetached(QCoreApplication::applicationFilePath(), m_restartArguments);
     close();
 }
 

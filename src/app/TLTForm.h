@@ -3,7 +3,6 @@
 // history grid on the right, the status bar with date, time and the hint of the control
 // under the pointer. It opens the draw table at start and ends or restarts the program.
 
-#include "app/ProgramDirectory.h"
 #include "app/StatusClock.h"
 #include "core/Services.h"
 
@@ -33,8 +32,7 @@ public:
 
     // Builds the window and runs its creation steps: opens tableDirectory/LT.DBF at its
     // newest draw and loads that draw's numbers as the board's targets.
-    explicit TLTForm(const Services &services, const QString &tableDirectory = ProgramDirectory(),
-                     QWidget *parent = nullptr);
+    TLTForm(const Services &services, const QString &tableDirectory, QWidget *parent = nullptr);
     ~TLTForm() override;
 
     DrawTable *table() const { return m_table; }
@@ -48,6 +46,9 @@ public:
     QTimer *clockTimer() const { return m_clockTimer; }
     QToolButton *button(const char *objectName) const;
     HistoryCommands *history() const { return m_history; }
+
+    // The options the restart hands to the new copy, so that it finds the same data folder.
+    void setRestartArguments(const QStringList &arguments) { m_restartArguments = arguments; }
 
     // Status-bar texts of the last clock tick (empty before the first one): a new draw takes
     // the date, a saved bet the time.
@@ -91,6 +92,7 @@ private:
 
     Services m_services;
     QString m_tableDirectory;
+    QStringList m_restartArguments;
     StatusClock m_clock;
 
     DrawTable *m_table = nullptr;

@@ -4,22 +4,32 @@
 #include "widgets/Fonts.h"
 #include "app/RealServices.h"
 #include "app/AppWindows.h"
+#include "app/DataLocation.h"
+#include "app/QtTranslation.h"
+#include "app/StartOptions.h"
 #include "app/TLTForm.h"
 #include "app/TerminationSignals.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kavri"));
+    QApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KAVRI_DESKTOP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KAVRI_DESKTOP_ID)));
+    kavri::installQtTranslation(app);
+    const kavri::StartOptions options = kavri::parseStartOptions(app);
     kavri::installFontSubstitutions();
     QApplication::setFont(kavri::designFont(QStringLiteral("MS Sans Serif"), 13));
     kavri::ApplicationHint::instance();
 
     kavri::RealServices services;
+    const kavri::DataLocation data = kavri::settleDataLocation(options.dataDirectory, services.messages);
     // Created in their order, each running its creation steps; only the main window shows.
-    kavri::AppWindows windows(services.services());
+    kavri::AppWindows windows(services.services(), data.directory, QApplication::arguments().mid(1));
     kavri::TLTForm &mainForm = *windows.mainForm();
 
     // Without a window manager a maximize request does nothing, so the window is first

@@ -65,13 +65,15 @@ QList<int> valuesOf(const QStringList &numbers) {
 // Records whether the table was still open when the new copy of the program was started.
 class OrderCheckingLauncher final : public kavri::ProcessLauncher {
 public:
-    bool startDetached(const QString &program, const QStringList &) override {
+    bool startDetached(const QString &program, const QStringList &arguments) override {
         started << program;
+        lastArguments = arguments;
         tableOpenAtStart = table && table->isActive();
         return true;
     }
     kavri::DrawTable *table = nullptr;
     QStringList started;
+    QStringList lastArguments;
     bool tableOpenAtStart = true;
 };
 
@@ -398,6 +400,9 @@ void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
     kavri::Services services = fakes.services();
     services.launcher = &launcher;
     TLTForm form(services, fixture.directory());
+    // The new copy must find the same data folder as this one.
+    const QStringList options{"--data-dir", fixture.directory()};
+    form.setRestartArguments(options);
     launcher.table = form.table();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -408,6 +413,7 @@ void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
 
     QCOMPARE(launcher.started, QStringList{QCoreApplication::applicationFilePath()});
     QVERIFY(QDir::isAbsolutePath(launcher.started.constFirst()));
+    QCOMPARE(launcher.lastArguments, options);
     QVERIFY(!launcher.tableOpenAtStart);
     for (int k = 1; k <= 7; ++k)
         QVERIFY(!form.board()->timer(k));

@@ -1,0 +1,64 @@
+#pragma once
+// Where the draw table LT.DBF and the bet log Kavri.Txt live. The program keeps them beside
+// itself whenever it can: in the build tree, in a copy unpacked into the user's own folder,
+// or wherever a table already sits next to it. An installed program cannot write its own
+// folder (and must not, even when run by root), so it keeps them in the per-user data folder
+// instead, seeded on the first start with a copy of the installed sample history and an
+// empty bet log. A folder named on the command line overrides both.
+
+#include <QString>
+
+namespace kavri {
+
+class MessageService;
+
+enum class DataPlace {
+    Named,         // given with --data-dir
+    BesideProgram, // the program's own folder
+    PerUser,       // the desktop's per-user data folder for this program
+};
+
+struct DataLocation {
+    DataPlace place = DataPlace::BesideProgram;
+    QString directory; // absolute, ending in '/'
+};
+
+// What the decision looks at; filled from the running program by runningProgramFacts().
+struct DataLocationFacts {
+    QString namedDirectory;       // the --data-dir value, empty when not given
+    QString programDirectory;     // ending in '/'
+    QString perUserDirectory;     // the per-user data folder (need not exist yet)
+    QString installedSampleTable; // the sample table of an installed program, empty if none
+};
+
+// The file names inside the data folder.
+QString tableFileName();
+QString betLogFileName();
+
+// The sample table that an installed program ships, found from the program's own folder
+// (<prefix>/bin -> <prefix>/share/quendra/LT.DBF); empty when the program is not installed
+// that way (the build tree, a loose copy).
+QString installedSampleTableFor(const QString &programDirectory);
+
+// The per-user data folder of this program, from the desktop's standard locations.
+QString perUserDataDirectory();
+
+DataLocationFacts runningProgramFacts(const QString &namedDirectory);
+
+// The one decision. A table already beside the program always wins (an existing history is
+// never left behind); an installed program otherwise goes to the per-user folder, even when
+// its folder happens to be writable; any other program uses its own folder while it can
+// write there.
+DataLocation chooseDataLocation(const DataLocationFacts &facts);
+
+// Makes the chosen folder ready. For the per-user folder: creates it, and puts in a copy of
+// the sample table when it has no table and an empty bet log when it has none; what is
+// there already is never touched. A named folder and the program's own folder are used as
+// they stand. Returns an empty text on success, otherwise the message to show.
+QString prepareDataLocation(const DataLocation &location, const QString &sampleTable);
+
+// The running program's decision, made ready; a folder that cannot be made ready is
+// reported through messages and the program goes on with it.
+DataLocation settleDataLocation(const QString &namedDirectory, MessageService &messages);
+
+} // namespace kavri

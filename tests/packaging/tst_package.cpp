@@ -1,0 +1,183 @@
+// The Debian package as a user gets it: built with CPack, unpacked into a temporary root,
+// and the unpacked program started there (offscreen, with a temporary home). It must keep
+// the user's data in their own data folder, seeded on the first start and left alone later.
+
+#include "TableFixture.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <QtTest>
+
+#include <signal.h>
+
+using namespace kavri::test;
+
+namespace {
+
+// Generous: the machine running the suite may be busy with other tests.
+constexpr int kStepTimeoutMs = 60'000;
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(kStepTimeoutMs))
+        return QStringLiteral("%1 did not finish").arg(program);
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+} // namespace
+
+class TestPackage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void installsTheDesktopProgram_data();
+    void installsTheDesktopProgram();
+    void declaresWhatItNeedsAtRunTime_data();
+    void declaresWhatItNeedsAtRunTime();
+    void installedProgramKeepsDataInTheUsersFolder();
+
+private:
+    // Starts the unpacked program with a temporary home, waits until it has settled its data
+    // folder, then ends it with SIGTERM; returns the folder it reported.
+    QString startAndEnd();
+
+    QTemporaryDir m_work;
+    QString m_package;
+    QString m_root;
+};
+
+void TestPackage::initTestCase() {
+    QVERIFY(m_work.isValid());
+    int exitCode = -1;
+    const QString output =
+        run(QStringLiteral(KAVRI_CPACK),
+            {"--config", QStringLiteral(KAVRI_CPACK_CONFIG), "-G", "DEB", "-B", m_work.filePath("out")},
+            &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(output));
+    const QStringList debs = QDir(m_work.filePath("out")).entryList({"quendra_*.deb"}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    m_package = m_work.filePath("out/" + debs.constFirst());
+
+    m_root = m_work.filePath("root");
+    const QString unpacked = run("dpkg-deb", {"-x", m_package, m_root}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(unpacked));
+}
+
+void TestPackage::installsTheDesktopProgram_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("program") << "usr/bin/Kavri";
+    QTest::newRow("desktop entry") << "usr/share/applications/org.quendra.Quendra.desktop";
+    QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/org.quendra.Quendra.svg";
+    QTest::newRow("metainfo") << "usr/share/metainfo/org.quendra.Quendra.metainfo.xml";
+    QTest::newRow("sample history") << "usr/share/quendra/LT.DBF";
+}
+
+void TestPackage::installsTheDesktopProgram() {
+    QFETCH(QString, path);
+    const QFileInfo file(m_root + '/' + path);
+    QVERIFY2(file.isFile(), qPrintable(path));
+    QVERIFY(file.size() > 0);
+}
+
+void TestPackage::declaresWhatItNeedsAtRunTime_data() {
+    QTest::addColumn<QString>("dependency");
+    QTest::newRow("Qt widgets") << "libqt6widgets6";
+    QTest::newRow("shapelib") << "libshp";
+    QTest::newRow("Chinese face") << "fonts-arphic-uming";
+    QTest::newRow("Latin faces") << "fonts-liberation";
+    QTest::newRow("Qt's Chinese texts") << "qt6-translations-l10n";
+}
+
+void TestPackage::declaresWhatItNeedsAtRunTime() {
+    QFETCH(QString, dependency);
+    int exitCode = -1;
+    const QString depends = run("dpkg-deb", {"--field", m_package, "Depends"}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(depends.contains(dependency), qPrintable(depends));
+}
+
+QString TestPackage::startAndEnd() {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", m_work.filePath("home"));
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        environment.remove(name);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_LOGGING_RULES", "kavri.data.info=true");
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(m_work.path());
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+
+    QString reported;
+    QByteArray errors;
+    QEventLoop loop;
+    connect(&program, &QProcess::readyReadStandardError, this, [&] {
+        errors += program.readAllStandardError();
+        const int at = errors.indexOf("data folder ");
+        const int end = at >= 0 ? errors.indexOf('\n', at) : -1;
+        if (end > at) {
+            reported = QString::fromLocal8Bit(errors.mid(at + 12, end - at - 12)).trimmed();
+            loop.quit();
+        }
+    });
+    connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+    program.start(m_root + "/usr/bin/Kavri", {});
+    if (!program.waitForStarted(kStepTimeoutMs))
+        return {};
+    // Woken by the program's own output (or its end); the guard only bounds a hang.
+    guard.start(kStepTimeoutMs);
+    loop.exec();
+    if (program.state() != QProcess::NotRunning)
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    if (!program.waitForFinished(kStepTimeoutMs)) {
+        program.kill();
+        program.waitForFinished(kStepTimeoutMs);
+    }
+    if (reported.isEmpty())
+        qWarning().noquote() << "program output:" << errors;
+    return reported;
+}
+
+void TestPackage::installedProgramKeepsDataInTheUsersFolder() {
+    const QString folder = m_work.filePath("home/.local/share/Kavri/");
+
+    QCOMPARE(startAndEnd(), folder);
+    QCOMPARE(readFile(folder + "LT.DBF"), readFile(m_root + "/usr/share/quendra/LT.DBF"));
+    QCOMPARE(readFile(folder + "Kavri.Txt"), QByteArray(""));
+    // Nothing is kept next to the installed program.
+    QCOMPARE(QDir(m_root + "/usr/bin").entryList(QDir::Files), QStringList{"Kavri"});
+
+    // The user's own history and bets after using the program for a while.
+    TableFixture mine;
+    mine.write(numberedDraws(3));
+    QFile::remove(folder + "LT.DBF");
+    QVERIFY(QFile::copy(mine.path(), folder + "LT.DBF"));
+    const QByteArray bets(
+        "92.1.1 bet\r\n---------------------------------------- \r\n 91004  01  02  03\r\n");
+    {
+        QFile log(folder + "Kavri.Txt");
+        QVERIFY(log.open(QIODevice::Append));
+        log.write(bets);
+    }
+
+    QCOMPARE(startAndEnd(), folder);
+    QCOMPARE(readFile(folder + "LT.DBF"), mine.bytes());
+    QCOMPARE(readFile(folder + "Kavri.Txt"), bets);
+}
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"
