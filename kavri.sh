@@ -11,7 +11,7 @@ BUILD_DIR=${KAVRI_BUILD_DIR:-"$ROOT/build"}
 PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libshp-dev libbenchmark-dev
+  libshp-dev libbenchmark-dev libcsv-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth
 )

@@ -7,6 +7,7 @@
 #include "widgets/SpeedButton.h"
 #include "app/TUCStatusbarAutofeed.h"
 #include "history/DrawTable.h"
+#include "history/DrawTextTransfer.h"
 #include "history/HistoryCommands.h"
 #include "history/HistoryGridBehaviour.h"
 #include "history/HistoryGridModel.h"
@@ -111,6 +112,7 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     buildButtons();
     buildGridMenu();
     attachHistoryCommands();
+    attachTextTransfer();
 
     m_hintFeed = new TUCStatusbarAutofeed(&ApplicationHint::instance(), this);
     m_hintFeed->setObjectName(QStringLiteral("UCStatusbarAutofeed1"));
@@ -254,6 +256,19 @@ void TLTForm::attachHistoryCommands() {
     controls.grid = m_grid;
     controls.dateText = [this] { return dateText(); };
     m_history->attach(controls);
+}
+
+// Export and import come after the popup's own entries. What is being typed in the grid
+// is stored first, so the text holds it and an import appends after it.
+void TLTForm::attachTextTransfer() {
+    m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services.messages, this);
+    m_textTransfer->addMenuEntries(m_gridMenu);
+    m_textTransfer->setBeforeTableUse([this] {
+        if (HistoryGridBehaviour *grid = m_history->gridBehaviour()) {
+            grid->storeOpenEditor();
+            grid->storePendingEdit();
+        }
+    });
 }
 
 // A row still being typed in the grid is stored before the table closes: closing alone

@@ -18,6 +18,7 @@ class QToolButton;
 namespace kavri {
 
 class DrawTable;
+class DrawTextTransfer;
 class HistoryCommands;
 class HistoryGridModel;
 class PanelStatusBar;
@@ -46,6 +47,7 @@ public:
     QTimer *clockTimer() const { return m_clockTimer; }
     QToolButton *button(const char *objectName) const;
     HistoryCommands *history() const { return m_history; }
+    DrawTextTransfer *textTransfer() const { return m_textTransfer; }
 
     // Status-bar texts of the last clock tick (empty before the first one): a new draw takes
     // the date, a saved bet the time.
@@ -67,6 +69,7 @@ private:
     void buildButtons();
     void buildGridMenu();
     void attachHistoryCommands();
+    void attachTextTransfer();
     void closeTable();
     void FormCreate();
     void FormShow();
@@ -85,6 +88,7 @@ private:
     QMenu *m_unusedMenu = nullptr; // PopupMenu1
     ShakeBoard *m_board = nullptr;
     HistoryCommands *m_history = nullptr;
+    DrawTextTransfer *m_textTransfer = nullptr;
     PanelStatusBar *m_statusBar = nullptr;
     TUCStatusbarAutofeed *m_hintFeed = nullptr;
     QTimer *m_clockTimer = nullptr;

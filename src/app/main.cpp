@@ -4,12 +4,18 @@
 #include "widgets/Fonts.h"
 #include "app/RealServices.h"
 #include "app/AppWindows.h"
+#include "app/DrawTextCommands.h"
 #include "app/TLTForm.h"
 
 #include <QApplication>
 #include <QScreen>
 
 int main(int argc, char **argv) {
+    // Export, import, help and version run without a window, and so without a display.
+    if (kavri::isDrawTextCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return kavri::runDrawTextCommand(QCoreApplication::arguments(), kavri::ProgramDirectory());
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kavri"));
     kavri::installFontSubstitutions();

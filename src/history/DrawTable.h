@@ -99,6 +99,7 @@ public:
     void post();   // throws NotEditingError while browsing
     void cancel(); // drops a pending edit
     void deleteRecord(); // marks the current record deleted; throws on an empty table
+    void appendRecords(const QVector<QStringList> &records);
 
     using Bookmark = int; // physical record number, -1 for none
     Bookmark getBookmark() const;
