@@ -80,6 +80,33 @@ QByteArray encode(const QString &text)
     return e.encode(text);
 }
 
+bool available()
+{
+    static const bool valid = QStringEncoder("Big5").isValid() && QStringDecoder("Big5").isValid();
+    return valid;
+}
+
+QString firstUnencodable(const QString &text)
+{
+    if (!available()) {
+        for (QChar c : text)
+            if (c.unicode() >= 0x80)
+                return QString(c);
+        return {};
+    }
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, length);
+        i += length;
+        if (one.at(0).unicode() < 0x80)
+            continue;
+        const QByteArray bytes = encode(one);
+        if (bytes.size() != 2 || decode(bytes) != one)
+            return one;
+    }
+    return {};
+}
+
 int fitWidth(const QByteArray &bytes, int width)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());

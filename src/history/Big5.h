@@ -10,6 +10,11 @@ namespace kavri::big5 {
 QString decode(const char *bytes, int length);
 inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), int(bytes.size())); }
 QByteArray encode(const QString &text);
+// Whether the Big5 codec is there at all (it comes with the C library's or ICU's tables).
+bool available();
+// The first character of text that Big5 cannot store (empty when there is none): the
+// codec would write "?" in its place.
+QString firstUnencodable(const QString &text);
 // Length of the longest prefix of bytes, at most width, that ends on a character boundary.
 int fitWidth(const QByteArray &bytes, int width);
 inline bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }

@@ -2,36 +2,15 @@
 
 #include "history/Big5.h"
 #include "history/DbfFormat.h"
-#include "history/FaultPoints.h"
-#include "history/ShapelibIo.h"
+#include "history/TableFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kavri {
-
-namespace {
-FaultHook g_faultHook = nullptr;
-} // namespace
-
-void setFaultHook(FaultHook hook) { g_faultHook = hook; }
-void faultPoint(const char *point)
-{
-    if (g_faultHook)
-        g_faultHook(point);
-}
-
-TableError::TableError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 const QVector<FieldDef> &DrawTable::layout()
 {
@@ -59,8 +38,6 @@ int trimmedWidth(const char *p, int width)
         --width;
     return width;
 }
-
-QString sysError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 } // namespace
 
 struct DrawTable::Impl {
@@ -69,17 +46,10 @@ struct DrawTable::Impl {
     QString tableName = QStringLiteral("LT.DBF");
     bool active = false;
     bool exclusive = false;
-    bool writable = false;
-    QString recoveryNote;
 
-    int lockFd = -1;
-    DBFHandle dbf = nullptr;
-    dbf::Header header;
-    QByteArray headerBytes; // as read, so a pack keeps what other tools put there
+    TableFile file;
     QString packError;
     std::array<int, kFieldCount> offsets{}; // of each layout field within a record
-    QByteArray data;                        // every record on disk, flags included
-    int records = 0;
 
     std::vector<int> visible; // physical record numbers in file order
     int pos = -1;
@@ -105,8 +75,9 @@ struct DrawTable::Impl {
         return dir + tableName;
     }
 
-    const char *record(int physical) const { return data.constData() + qsizetype(physical) * header.recordLength; }
-    bool deleted(int physical) const { return record(physical)[0] == '*'; }
+    int recordLength() const { return file.recordLength(); }
+    const char *record(int physical) const { return file.record(physical); }
+    bool deleted(int physical) const { return file.deleted(physical); }
 
     bool accepts(int physical) const
     {
@@ -127,8 +98,8 @@ struct DrawTable::Impl {
     void rebuildVisible()
     {
         visible.clear();
-        visible.reserve(size_t(records));
-        for (int r = 0; r < records; ++r)
+        visible.reserve(size_t(file.records()));
+        for (int r = 0; r < file.records(); ++r)
             if (!deleted(r) && accepts(r))
                 visible.push_back(r);
     }
@@ -143,133 +114,123 @@ struct DrawTable::Impl {
         return record(visible[size_t(pos)]);
     }
 
-    void acquireLock(const QString &file)
+    void bindFields()
     {
-        const QByteArray name = QFile::encodeName(file);
-        int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2").arg(file, sysError()));
-        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-            ::close(fd);
-            throw TableOpenError(exclusive ? QStringLiteral("無法獨佔開啟開獎資料庫 %1：另一個程式正在使用它").arg(file)
-                                           : QStringLiteral("無法開啟開獎資料庫 %1：另一個程式正獨佔使用它").arg(file));
-        }
-        lockFd = fd;
-    }
-
-    void releaseLock()
-    {
-        if (lockFd >= 0)
-            ::close(lockFd);
-        lockFd = -1;
-    }
-
-    // One pass over the file: validate, keep the records, bind shapelib for writes.
-    void load(const QString &file)
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            throw TableOpenError(QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(file, f.errorString()));
-        QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            throw TableOpenError(QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(file, f.errorString()));
-        f.close();
-
-        const dbf::Image image = dbf::validate(bytes, file);
-        header = image.header;
-        headerBytes = bytes.left(header.headerLength);
         for (int i = 0; i < kFieldCount; ++i) {
             const QLatin1String name(layout()[i].name);
-            for (const dbf::Field &field : header.fields)
+            for (const dbf::Field &field : file.header().fields)
                 if (QString::fromLatin1(field.name).compare(name, Qt::CaseInsensitive) == 0)
                     offsets[size_t(i)] = field.offset;
-        }
-        records = image.recordsOnDisk;
-        // The records stay in the buffer they were read into: dropping the header from its
-        // front moves no bytes, where a copy of a large table would cost each open a pass.
-        bytes.remove(0, header.headerLength);
-        bytes.truncate(qsizetype(records) * header.recordLength);
-        data = std::move(bytes);
-
-        writable = QFileInfo(file).isWritable();
-        dbf = shp::open(file, writable);
-        if (!dbf && writable) {
-            writable = false;
-            dbf = shp::open(file, false);
-        }
-        if (!dbf)
-            throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2").arg(file, shp::lastError()));
-
-        recoveryNote.clear();
-        if (quint32(records) > header.recordCount) {
-            const int found = records - int(header.recordCount);
-            if (writable) {
-                dbf->nRecords = records;
-                dbf->bUpdated = 1;
-                shp::sync(dbf);
-            }
-            header.recordCount = quint32(records);
-            recoveryNote = QStringLiteral("開獎資料庫 %1 有 %2 筆記錄在寫入時被中斷，檔頭未記載；已將其救回。")
-                               .arg(file)
-                               .arg(found);
         }
     }
 
     void unload()
     {
-        shp::close(dbf);
-        dbf = nullptr;
-        data.clear();
-        records = 0;
+        file.close();
         visible.clear();
         pos = -1;
     }
 
-    QByteArray blankRecord() const { return QByteArray(header.recordLength, ' '); }
+    QByteArray blankRecord() const { return QByteArray(recordLength(), ' '); }
 
-    void requireWritable() const
+    // Another instance wrote: the visible set is built again and the cursor stays on the
+    // record it stood on, or on the one that followed it when that one is gone.
+    void takeInChanges()
     {
-        if (!active)
-            throw TableError(QStringLiteral("資料表沒有開啟"));
-        if (!writable)
-            throw TableError(QStringLiteral("開獎資料庫 %1 是唯讀檔案，無法寫入").arg(path()));
+        const int physical = (state != TableState::Insert && pos >= 0) ? visible[size_t(pos)] : -1;
+        rebuildVisible();
+        if (state == TableState::Insert) {
+            pos = int(visible.size());
+        } else if (visible.empty()) {
+            pos = -1;
+        } else if (physical >= 0) {
+            const auto it = std::lower_bound(visible.begin(), visible.end(), physical);
+            pos = int(std::min<std::ptrdiff_t>(it - visible.begin(), std::ptrdiff_t(visible.size()) - 1));
+        } else {
+            pos = 0;
+        }
+        emit q->tableReset();
+        emit q->cursorMoved(pos);
     }
 
-    void writeFailed(const char *what)
+    QString fieldText(const QByteArray &record, int field) const
     {
-        const QString reason = shp::lastError();
-        // The handle may hold a half-applied change: read the file afresh on the next open.
-        throw TableError(QStringLiteral("無法%1開獎資料庫 %2：%3")
-                             .arg(QString::fromUtf8(what), path(), reason.isEmpty() ? sysError() : reason));
+        return DrawTable::decodeField(record.constData() + offsets[size_t(field)], layout()[field].width);
+    }
+
+    QString recordTexts(const QByteArray &record) const
+    {
+        QStringList texts;
+        for (int i = 0; i < kFieldCount; ++i) {
+            const QString text = fieldText(record, i);
+            if (!text.isEmpty())
+                texts << QStringLiteral("%1=%2").arg(QLatin1String(layout()[i].name), text);
+        }
+        return texts.join(QLatin1Char(' '));
+    }
+
+    // The record on the disk differs from the one the edit started from: another instance
+    // wrote it. Fields only one side changed are merged; a field both changed differently
+    // is a conflict. Returns the merged record, or throws with the pending record rebased
+    // on the disk's.
+    QByteArray mergeWithDisk(const QByteArray &disk)
+    {
+        QByteArray merged = editBuffer;
+        QStringList conflicts;
+        for (int i = 0; i < kFieldCount; ++i) {
+            const int at = offsets[size_t(i)];
+            const int width = layout()[i].width;
+            const bool mineChanged = std::memcmp(editBuffer.constData() + at, editOriginal.constData() + at, size_t(width)) != 0;
+            const bool theirsChanged = std::memcmp(disk.constData() + at, editOriginal.constData() + at, size_t(width)) != 0;
+            if (!theirsChanged)
+                continue;
+            if (!mineChanged) {
+                std::memcpy(merged.data() + at, disk.constData() + at, size_t(width));
+            } else if (std::memcmp(editBuffer.constData() + at, disk.constData() + at, size_t(width)) != 0) {
+                conflicts << QStringLiteral("%1：另一個程式存入「%2」，你輸入的是「%3」")
+                                 .arg(QLatin1String(layout()[i].name), fieldText(disk, i), fieldText(editBuffer, i));
+            }
+        }
+        if (conflicts.isEmpty())
+            return merged;
+        editOriginal = disk;
+        editBuffer = merged;
+        emit q->rowChanged(pos);
+        throw TableError(QStringLiteral("開獎期數 %1 這一期在你修改時已被另一個程式改過，這次沒有存入。\n%2\n"
+                                        "其他欄位已換成另一個程式存入的內容；再存一次會存入你輸入的內容。")
+                             .arg(fieldText(disk, 0), conflicts.join(QLatin1Char('\n'))));
     }
 
     void postPending()
     {
-        requireWritable();
+        requireActive();
+        TableFile::Session session(file);
+        if (session.changed())
+            takeInChanges();
         if (state == TableState::Insert) {
-            const int physical = records;
-            faultPoint("append:before-write");
-            if (!DBFWriteTuple(dbf, physical, editBuffer.data()))
-                writeFailed("新增記錄到");
-            faultPoint("append:record-written");
-            if (!shp::sync(dbf))
-                writeFailed("新增記錄到");
-            faultPoint("append:synced");
-            data.append(editBuffer);
-            ++records;
-            header.recordCount = quint32(records);
-            visible.push_back(physical);
+            file.appendRecords(editBuffer);
+            endEdit();
+            rebuildVisible();
             pos = int(visible.size()) - 1;
-        } else {
-            faultPoint("edit:before-write");
-            if (!DBFWriteTuple(dbf, editPhysical, editBuffer.data()))
-                writeFailed("寫入");
-            if (!shp::sync(dbf))
-                writeFailed("寫入");
-            faultPoint("edit:synced");
-            std::memcpy(data.data() + qsizetype(editPhysical) * header.recordLength, editBuffer.constData(),
-                        size_t(header.recordLength));
+            if (pos < 0 || visible[size_t(pos)] != file.records() - 1) {
+                // A range filter would hide the new draw; it stays in sight until the
+                // filter is set again, as a new row of a filtered grid does.
+                visible.push_back(file.records() - 1);
+                pos = int(visible.size()) - 1;
+            }
+            return;
         }
+        QByteArray toWrite = editBuffer;
+        const QByteArray disk(record(editPhysical), recordLength());
+        if (disk[0] == '*') {
+            const QString typed = recordTexts(editBuffer);
+            endEdit();
+            takeInChanges();
+            throw TableError(QStringLiteral("你修改的這一期已被另一個程式刪除，修改沒有存入。你輸入的內容是：%1").arg(typed));
+        }
+        if (disk != editOriginal)
+            toWrite = mergeWithDisk(disk);
+        file.writeRecord(editPhysical, toWrite);
         endEdit();
     }
 
@@ -295,8 +256,12 @@ struct DrawTable::Impl {
         if (state != TableState::Edit && state != TableState::Insert)
             return;
         if (editBuffer != editOriginal) {
+            const bool wasInsert = state == TableState::Insert;
             postPending();
-            emit q->rowChanged(pos);
+            if (wasInsert)
+                emit q->tableReset();
+            else
+                emit q->rowChanged(pos);
         } else {
             const bool wasInsert = state == TableState::Insert;
             endEdit();
@@ -329,7 +294,6 @@ DrawTable::~DrawTable()
     if (d->active) {
         d->endEdit();
         d->unload();
-        d->releaseLock();
     }
 }
 
@@ -341,17 +305,13 @@ void DrawTable::open()
 {
     if (d->active)
         return;
-    const QString file = d->path();
-    if (!QFileInfo::exists(file))
-        throw TableOpenError(QStringLiteral("找不到開獎資料庫 %1").arg(file));
-    d->acquireLock(file);
     try {
-        d->load(file);
+        d->file.open(d->path(), d->exclusive);
     } catch (...) {
         d->unload();
-        d->releaseLock();
         throw;
     }
+    d->bindFields();
     d->active = true;
     d->state = TableState::Browse;
     d->rebuildVisible();
@@ -370,7 +330,6 @@ void DrawTable::close()
     d->editOriginal.clear();
     d->editPhysical = -1;
     d->unload();
-    d->releaseLock();
     d->active = false;
     d->bof = d->eof = false;
     d->setState(TableState::Inactive);
@@ -394,7 +353,7 @@ void DrawTable::setExclusive(bool exclusive)
 }
 
 bool DrawTable::isExclusive() const { return d->exclusive; }
-QString DrawTable::recoveryNote() const { return d->recoveryNote; }
+QString DrawTable::recoveryNote() const { return d->file.recoveryNote(); }
 
 void DrawTable::first()
 {
@@ -458,7 +417,7 @@ void DrawTable::edit()
         return;
     }
     d->editPhysical = d->visible[size_t(d->pos)];
-    d->editBuffer = QByteArray(d->record(d->editPhysical), d->header.recordLength);
+    d->editBuffer = QByteArray(d->record(d->editPhysical), d->recordLength());
     d->editOriginal = d->editBuffer;
     d->setState(TableState::Edit);
 }
@@ -513,20 +472,23 @@ void DrawTable::deleteRecord()
     }
     if (d->visible.empty())
         throw TableError(QStringLiteral("資料表沒有記錄可以刪除"));
-    d->requireWritable();
+    const int physical = d->visible[size_t(d->pos)];
+    {
+        TableFile::Session session(d->file);
+        if (session.changed())
+            d->takeInChanges();
+        // Another instance may have deleted it already: then there is nothing to write.
+        if (!d->deleted(physical))
+            d->file.markDeleted(physical);
+    }
+    // A pending edit of the draw goes with it.
     if (d->state == TableState::Edit)
         d->endEdit();
-    const int physical = d->visible[size_t(d->pos)];
-    faultPoint("delete:before-write");
-    if (!DBFMarkRecordDeleted(d->dbf, physical, 1))
-        d->writeFailed("刪除");
-    if (!shp::sync(d->dbf))
-        d->writeFailed("刪除");
-    faultPoint("delete:synced");
-    d->data[qsizetype(physical) * d->header.recordLength] = '*';
-    d->visible.erase(d->visible.begin() + d->pos);
-    if (d->pos >= int(d->visible.size()))
-        d->pos = int(d->visible.size()) - 1;
+    const auto it = std::lower_bound(d->visible.begin(), d->visible.end(), physical);
+    const int at = int(it - d->visible.begin());
+    if (it != d->visible.end() && *it == physical)
+        d->visible.erase(it);
+    d->pos = std::min(at, int(d->visible.size()) - 1);
     d->bof = d->eof = d->visible.empty();
     emit tableReset();
     emit cursorMoved(d->pos);
@@ -622,7 +584,7 @@ QByteArray DrawTable::rawRecord(int visibleRow) const
 {
     if (visibleRow < 0 || visibleRow >= int(d->visible.size()))
         return {};
-    return QByteArray(d->record(d->visible[size_t(visibleRow)]) + 1, d->header.recordLength - 1);
+    return QByteArray(d->record(d->visible[size_t(visibleRow)]) + 1, d->recordLength() - 1);
 }
 
 void DrawTable::setFieldText(const QString &name, const QString &text) { setFieldText(requireField(*this, name), text); }
@@ -634,27 +596,11 @@ void DrawTable::setFieldText(int fieldIndex, const QString &text)
     if (fieldIndex < 0 || fieldIndex >= kFieldCount)
         throw TableError(QStringLiteral("欄位編號 %1 不存在").arg(fieldIndex));
     const int width = layout()[fieldIndex].width;
+    requireEncodable(text, QLatin1String(layout()[fieldIndex].name));
     const QByteArray bytes = encodeField(text, width);
     std::memcpy(d->editBuffer.data() + d->offsets[size_t(fieldIndex)], bytes.constData(), size_t(width));
     emit rowChanged(d->pos);
 }
-
-namespace {
-bool writeAll(int fd, const char *p, qsizetype n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, size_t(n));
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= w;
-    }
-    return true;
-}
-} // namespace
 
 int DrawTable::pack()
 {
@@ -668,91 +614,78 @@ int DrawTable::pack()
         return PackNeedsExclusive;
     }
     d->settlePending();
-
-    QByteArray packed = d->headerBytes;
-    packed.reserve(d->headerBytes.size() + qsizetype(d->records) * d->header.recordLength + 1);
-    int kept = 0;
-    for (int r = 0; r < d->records; ++r)
-        if (!d->deleted(r)) {
-            packed.append(d->record(r), d->header.recordLength);
-            ++kept;
-        }
-    packed.append(dbf::kEndOfFile);
-    for (int i = 0; i < 4; ++i)
-        packed[4 + i] = char((quint32(kept) >> (8 * i)) & 0xFF);
-
-    const QString file = d->path();
-    const QString temp = file + QStringLiteral(".pack");
-    const QByteArray tempName = QFile::encodeName(temp);
-    const QByteArray fileName = QFile::encodeName(file);
-    auto fail = [&](int fd, const QString &what) {
-        d->packError = QStringLiteral("%1：%2").arg(what, sysError());
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(tempName.constData());
-        }
-        return int(PackWriteFailed);
-    };
-
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail(-1, QStringLiteral("無法建立整合檔 %1").arg(temp));
-    struct stat st;
-    if (::stat(fileName.constData(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    // A fault hook may throw (tests inject failures that way): the new file must not stay
-    // open and locked behind it, or no later pack or open could lock the table again.
-    bool renamed = false;
-    auto point = [&](const char *name) {
-        try {
-            faultPoint(name);
-        } catch (...) {
-            ::close(fd);
-            if (!renamed)
-                ::unlink(tempName.constData());
-            throw;
-        }
-    };
-    // Hold the lock on the new file before it takes the old one's name.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return fail(fd, QStringLiteral("無法鎖定整合檔 %1").arg(temp));
-    point("pack:before-write");
-    if (!writeAll(fd, packed.constData(), packed.size()))
-        return fail(fd, QStringLiteral("無法寫入整合檔 %1").arg(temp));
-    point("pack:written");
-    if (::fsync(fd) != 0)
-        return fail(fd, QStringLiteral("無法將整合檔 %1 寫入磁碟").arg(temp));
-    point("pack:synced");
-    if (::rename(tempName.constData(), fileName.constData()) != 0)
-        return fail(fd, QStringLiteral("無法以整合檔取代 %1").arg(file));
-    renamed = true;
-    point("pack:renamed");
-    const QByteArray dirName = QFile::encodeName(QFileInfo(file).absolutePath());
-    const int dirFd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-
-    d->unload();
-    d->releaseLock();
-    d->lockFd = fd;
-    try {
-        d->load(file);
-    } catch (const TableError &e) {
-        d->releaseLock();
-        d->active = false;
-        d->setState(TableState::Inactive);
-        emit tableReset();
-        d->packError = e.message();
+    if (!d->file.pack(&d->packError))
         return PackWriteFailed;
-    }
     d->rebuildVisible();
     d->pos = d->visible.empty() ? -1 : 0;
     d->bof = true;
     d->eof = d->visible.empty();
     emit tableReset();
     return PackOk;
+}
+
+void DrawTable::appendRecords(const QVector<QStringList> &records)
+{
+    d->requireActive();
+    d->settlePending();
+    const auto &fields = layout();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(records.size()) * d->recordLength());
+    for (int r = 0; r < records.size(); ++r) {
+        const QStringList &texts = records[r];
+        if (texts.size() != kFieldCount)
+            throw TableError(QStringLiteral("第 %1 筆要新增的資料有 %2 個欄位，應為 %3 個")
+                                 .arg(r + 1)
+                                 .arg(texts.size())
+                                 .arg(kFieldCount));
+        QByteArray record = d->blankRecord();
+        for (int i = 0; i < kFieldCount; ++i) {
+            requireEncodable(texts[i], QLatin1String(fields[i].name));
+            const QByteArray field = encodeField(texts[i], fields[i].width);
+            std::memcpy(record.data() + d->offsets[size_t(i)], field.constData(), size_t(fields[i].width));
+        }
+        bytes += record;
+    }
+    {
+        TableFile::Session session(d->file);
+        d->file.appendRecords(bytes);
+    }
+    d->rebuildVisible();
+    d->pos = int(d->visible.size()) - 1;
+    d->eof = true;
+    d->bof = d->visible.empty();
+    emit tableReset();
+    emit cursorMoved(d->pos);
+}
+
+bool DrawTable::refresh()
+{
+    d->requireActive();
+    if (!d->file.refresh())
+        return false;
+    d->takeInChanges();
+    return true;
+}
+
+QString DrawTable::newestDisplayText(const QString &name) const
+{
+    const int i = requireField(*this, name);
+    if (!d->active)
+        return {};
+    for (int r = d->file.records() - 1; r >= 0; --r)
+        if (!d->deleted(r))
+            return decodeField(d->record(r) + d->offsets[size_t(i)], layout()[i].width);
+    return {};
+}
+
+void DrawTable::requireEncodable(const QString &text, const QString &field)
+{
+    if (!big5::available())
+        throw EncodingError(QStringLiteral("這台電腦沒有 Big5 字碼，無法把文字存入開獎資料庫。"));
+    const QString bad = big5::firstUnencodable(text);
+    if (!bad.isEmpty())
+        throw EncodingError(QStringLiteral("「%1」無法以 Big5 字碼存入欄位 %2，這次沒有存入；請改用其他字。")
+                                .arg(bad, field));
 }
 
 QString DrawTable::packErrorText() const { return d->packError; }

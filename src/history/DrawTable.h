@@ -2,40 +2,29 @@
 // The draw history table LT.DBF: one dBASE III file of character fields, Big5 text,
 // used through a single shared cursor. Records are held in memory after one pass over
 // the file at open; every successful post, append or delete mark is written to disk
-// (with the header's record count) before the call returns.
+// (with the header's record count) before the call returns. The file side (locks, change
+// detection, checked writes, pack) is TableFile's.
+//
+// Several instances may have the file open. Each write first takes in what the others
+// wrote since this one last read the file (the grid then shows it). A post of a draw that
+// another instance changed meanwhile keeps the other's changes to the fields this one did
+// not touch; when both changed the same field, nothing is stored, the pending record takes
+// the other's values for the rest, and the error names the field with both texts: posting
+// again stores what this user typed. A post of a draw another instance deleted stores
+// nothing and says so, with the typed texts.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include "history/TableError.h"
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace kavri {
-
-// Any failure of the table layer. what() is UTF-8; message() the same as a QString.
-class TableError : public std::runtime_error {
-public:
-    explicit TableError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
-};
-// The file could not be opened: missing, unreadable, damaged, or held by another program.
-class TableOpenError : public TableError {
-public:
-    using TableError::TableError;
-};
-// A strict read of a blank field, or of any field on an empty table.
-class ConversionError : public TableError {
-public:
-    using TableError::TableError;
-};
-// Post while the cursor is only browsing.
-class NotEditingError : public TableError {
-public:
-    using TableError::TableError;
-};
 
 struct FieldDef {
     const char *name;
@@ -101,6 +90,20 @@ public:
     void deleteRecord(); // marks the current record deleted; throws on an empty table
     void appendRecords(const QVector<QStringList> &records);
 
+    // Stores or drops a pending edit, then appends the records (each the 11 field texts in
+    // layout order) after the last physical record, in the given order, written and synced
+    // with the header's record count, or none of them: on any failure (a text Big5 cannot
+    // store included, checked before anything is written) it throws TableError and the
+    // file and the table are as before. The cursor then stands on the last visible record.
+    void appendRecords(const QVector<QStringList> &records);
+
+    // Takes in what another instance wrote since this one last read the file; a pending
+    // edit stays pending. Returns true when anything changed.
+    bool refresh();
+    // Lenient read of a field of the newest draw of the whole table (the last record not
+    // marked deleted), whatever a range filter hides; empty when there is none.
+    QString newestDisplayText(const QString &name) const;
+
     using Bookmark = int; // physical record number, -1 for none
     Bookmark getBookmark() const;
     void gotoBookmark(Bookmark bookmark);
@@ -139,6 +142,9 @@ public:
 
     // Text cut to a field's width without splitting a Big5 character, then blank padded.
     static QByteArray encodeField(const QString &text, int width);
+    // Throws EncodingError naming the first character of text Big5 cannot store (or saying
+    // that the codec is missing); field names the field in the message.
+    static void requireEncodable(const QString &text, const QString &field);
     static QString decodeField(const char *bytes, int width); // blanks on the right trimmed
 
 signals:

@@ -39,11 +39,16 @@ void appendNextDraw(DrawTable &table, const QString &dateText)
     // not is dropped.
     table.edit();
     table.last();
+    // Draws another instance added since this one read the table come first.
+    if (table.refresh())
+        table.last();
 
-    const QString week = nextWeekday(table.displayText(QStringLiteral("WEEK")));
+    // The newest draw of the whole table: a range search may hide newer draws than the
+    // visible last one, and numbering after that one would repeat a draw number.
+    const QString week = nextWeekday(table.newestDisplayText(QStringLiteral("WEEK")));
     if (!week.isEmpty()) {
-        const int yearNo =
-            textToInteger(table.displayText(QStringLiteral("YEARNO")), QStringLiteral("最新一期的開獎期數"));
+        const int yearNo = textToInteger(table.newestDisplayText(QStringLiteral("YEARNO")),
+                                         QStringLiteral("最新一期的開獎期數"));
         table.append();
         table.setFieldText(QStringLiteral("YEARNO"), QString::number(yearNo + 1));
         table.setFieldText(QStringLiteral("WEEK"), week);

@@ -17,7 +17,8 @@ QString nextWeekday(const QString &week);
 // dropped (" 115.12.15"). A text that fits is kept as it is.
 QString fitDateText(const QString &date, int width);
 
-// Stores or drops a pending edit, moves to the newest draw and appends its successor:
+// Stores or drops a pending edit, takes in draws another instance added, moves to the
+// newest visible draw and appends the successor of the newest draw of the whole table:
 // YEARNO + 1 (decimal, no padding), the next weekday and dateText (fitted to DATENO).
 // A blank or non-numeric YEARNO throws ConversionError with nothing appended. When the
 // newest draw's weekday has no successor (or the table is empty) nothing is appended and

@@ -75,6 +75,10 @@ private slots:
     void interruptedAppendIsRecovered();
     void exclusiveOpenIsRespected();
     void packRemovesDeletedRecords();
+    void appendRecordsAllOrNothing_data();
+    void appendRecordsAllOrNothing();
+    void fieldEditBig5CannotStoreIsRefused_data();
+    void fieldEditBig5CannotStoreIsRefused();
 };
 
 void TestDrawTable::moves_data()
@@ -520,6 +524,106 @@ void TestDrawTable::packRemovesDeletedRecords()
     for (again->first(); !again->eof(); again->next())
         numbers << again->asString("YEARNO");
     QCOMPARE(numbers, (QStringList{"91001", "91003", "91005"}));
+}
+
+void TestDrawTable::appendRecordsAllOrNothing_data()
+{
+    QTest::addColumn<QVector<QStringList>>("records");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("named"); // what the error names
+
+    const QVector<QStringList> three = {
+        {"91004", "  91.1.4", "五", "01", "02", "03", "04", "05", "06", "07", "28"},
+        {"91005", "  91.1.8", "二", "11", "12", "13", "14", "15", "16", "17", ""},
+        {"91006", "  91.1.11", "五", "21", "22", "23", "24", "25", "26", "27", "168"},
+    };
+    QTest::newRow("three draws, in order, after the last") << three << true << QString();
+    QTest::newRow("none: nothing changes") << QVector<QStringList>{} << true << QString();
+    QVector<QStringList> badText = three;
+    badText[2][2] = QStringLiteral("语");
+    QTest::newRow("a character Big5 cannot store in the last draw: none stored") << badText << false << "语";
+    QVector<QStringList> shortRow = three;
+    shortRow[1].removeLast();
+    QTest::newRow("a draw of ten fields: none stored") << shortRow << false << "10";
+}
+
+void TestDrawTable::appendRecordsAllOrNothing()
+{
+    QFETCH(QVector<QStringList>, records);
+    QFETCH(bool, stored);
+    QFETCH(QString, named);
+    TableFixture fx;
+    fx.write(numberedDraws(3));
+    auto t = openTable(fx);
+    // A pending edit is stored first, whatever becomes of the records.
+    t->first();
+    t->edit();
+    t->setFieldText("TOTAL", "99");
+    const QByteArray before = fx.bytes();
+    QSignalSpy resets(t.get(), &DrawTable::tableReset);
+
+    if (!stored) {
+        try {
+            t->appendRecords(records);
+            QFAIL("the records were taken");
+        } catch (const TableError &e) {
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+        }
+        QCOMPARE(t->recordCount(), 3);
+        auto again = openTable(fx);
+        QCOMPARE(again->recordCount(), 3);
+        again->first();
+        QCOMPARE(again->asString("TOTAL"), QString("99"));
+        QCOMPARE(fx.bytes().size(), before.size());
+        return;
+    }
+    t->appendRecords(records);
+    QCOMPARE(t->state(), TableState::Browse);
+    QVERIFY(resets.count() >= 1);
+    QCOMPARE(t->recordCount(), 3 + records.size());
+    QCOMPARE(t->position(), t->recordCount() - 1);
+    QVERIFY(t->eof());
+    auto again = openTable(fx);
+    QCOMPARE(again->recordCount(), 3 + records.size());
+    QCOMPARE(quint8(fx.bytes()[4]), quint8(3 + records.size()));
+    again->first();
+    QCOMPARE(again->asString("TOTAL"), QString("99"));
+    for (int r = 0; r < records.size(); ++r) {
+        again->first();
+        again->moveBy(3 + r);
+        for (int i = 0; i < DrawTable::layout().size(); ++i)
+            QCOMPARE(again->displayText(i), records[r][i]);
+    }
+}
+
+void TestDrawTable::fieldEditBig5CannotStoreIsRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("simplified character in DATENO") << "DATENO" << QStringLiteral("语") << QStringLiteral("语");
+    QTest::newRow("accented Latin letter in TOTAL") << "TOTAL" << QStringLiteral("1é") << QStringLiteral("é");
+    QTest::newRow("character outside the BMP in WEEK") << "WEEK" << QStringLiteral("😀") << QStringLiteral("😀");
+}
+
+void TestDrawTable::fieldEditBig5CannotStoreIsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    TableFixture fx;
+    fx.write(numberedDraws(2));
+    const QByteArray before = fx.bytes();
+    auto t = openTable(fx);
+    t->edit();
+    try {
+        t->setFieldText(field, text);
+        QFAIL("the text was taken");
+    } catch (const EncodingError &e) {
+        QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+    }
+    t->next(); // nothing changed, nothing is stored
+    QCOMPARE(fx.bytes(), before);
 }
 
 QTEST_GUILESS_MAIN(TestDrawTable)

@@ -1,0 +1,42 @@
+#pragma once
+// The errors of the table layer.
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace kavri {
+
+// Any failure of the table layer. what() is UTF-8; message() the same as a QString.
+class TableError : public std::runtime_error {
+public:
+    explicit TableError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+// The file could not be opened: missing, unreadable, damaged, or held by another program.
+class TableOpenError : public TableError {
+public:
+    using TableError::TableError;
+};
+// A strict read of a blank field, or of any field on an empty table.
+class ConversionError : public TableError {
+public:
+    using TableError::TableError;
+};
+// Post while the cursor is only browsing.
+class NotEditingError : public TableError {
+public:
+    using TableError::TableError;
+};
+// A write that failed; the file has been put back to what it was before the write.
+class WriteError : public TableError {
+public:
+    using TableError::TableError;
+};
+// A text holding a character that Big5 cannot store; nothing was written.
+class EncodingError : public TableError {
+public:
+    using TableError::TableError;
+};
+
+} // namespace kavri
