@@ -88,7 +88,6 @@ public:
     void post();   // throws NotEditingError while browsing
     void cancel(); // drops a pending edit
     void deleteRecord(); // marks the current record deleted; throws on an empty table
-    void appendRecords(const QVector<QStringList> &records);
 
     // Stores or drops a pending edit, then appends the records (each the 11 field texts in
     // layout order) after the last physical record, in the given order, written and synced

@@ -273,7 +273,6 @@ void TestDrawText::pastedColumns()
 // the file and the table as they were.
 void TestDrawText::failedWriteLeavesTableAsItWas()
 {
-    QSKIP("The table's batch append is not in this branch yet; its one-by-one stand-in keeps what it wrote.");
     OpenTable t(threeDraws());
     const QByteArray before = t.fx.bytes();
     QVector<QStringList> draws;
