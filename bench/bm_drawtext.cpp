@@ -49,3 +49,20 @@ void BM_ImportCsv(benchmark::State &state)
 BENCHMARK(BM_ImportCsv)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The same without the append: reading and checking alone.
+void BM_PlanImportCsv(benchmark::State &state)
+{
+    const QByteArray csv = csvOf(int(state.range(0)));
+    const kavri::KnownDraws none;
+    for (auto _ : state) {
+        const kavri::ImportPlan plan = kavri::planImport(kavri::readDrawText(csv), none);
+        benchmark::DoNotOptimize(plan.newDraws.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlanImportCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -3,7 +3,6 @@
 #include "history/Big5.h"
 #include "history/DrawTable.h"
 
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <optional>
@@ -38,41 +37,48 @@ std::optional<QString> big5Problem(const QString &what, const QString &text, int
     for (const QChar c : text)
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("%1含有控制字元，無法存入資料庫").arg(what);
-    QByteArray bytes;
-    bool ascii = true;
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            ascii = false;
-    if (ascii) {
-        bytes = text.toLatin1();
-    } else {
-        QStringEncoder encoder("Big5");
-        bytes = encoder.encode(text);
-        if (encoder.hasError() || big5::decode(bytes) != text)
-            return QStringLiteral("%1「%2」含有 Big5 沒有的字，無法存入資料庫").arg(what, text);
-    }
+    // A character without a Big5 form comes back as another one (or as a mark).
+    const QByteArray bytes = big5::encode(text);
+    if (big5::decode(bytes) != text)
+        return QStringLiteral("%1「%2」含有 Big5 沒有的字，無法存入資料庫").arg(what, text);
     if (bytes.size() > width)
         return QStringLiteral("%1「%2」太長，%3").arg(what, text, fitHint);
     return std::nullopt;
 }
 
 struct CheckedDraw {
-    QStringList fields; // as stored
     qint64 number = 0;
-    QString key;
+    NumbersKey key = 0;
 };
 
-// Either the draw as it will be stored, or why it cannot be.
-std::optional<QString> check(const QStringList &input, bool columns, CheckedDraw &out)
+// Field texts of L1..L7 to a key; 0 when one of them is not a number 01..42 (an existing
+// draw typed wrongly, which then matches no imported draw).
+NumbersKey keyOf(const QStringList &fields)
 {
-    QStringList f = input;
+    NumbersKey key = 0;
+    for (int i = 0; i < 7; ++i) {
+        const QString n = fields.value(L1 + i).trimmed();
+        bool ok = false;
+        const int value = n.size() == 2 ? n.toInt(&ok) : 0;
+        if (!ok || value < 1 || value > 42)
+            return 0;
+        key |= i < 6 ? NumbersKey(1) << value : NumbersKey(value) << 48;
+    }
+    return key;
+}
+
+// Either the draw as it will be stored, or why it cannot be.
+// f becomes the fields as stored.
+std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out)
+{
     // Blank-separated columns lose a blank TOTAL at the end of the line.
-    if (columns && f.size() == FieldCount - 1)
-        f.append(QString());
-    if (f.size() != FieldCount)
+    const bool totalLeftOff = columns && f.size() == FieldCount - 1;
+    if (f.size() != FieldCount && !totalLeftOff)
         return QStringLiteral("應有 %1 欄（開獎期數、開獎日期、星期、七個號碼、總和），這一行有 %2 欄")
             .arg(int(FieldCount))
             .arg(f.size());
+    if (totalLeftOff)
+        f.append(QString());
 
     const QString yearNo = f[YearNo].trimmed();
     if (yearNo.isEmpty())
@@ -93,7 +99,6 @@ std::optional<QString> check(const QStringList &input, bool columns, CheckedDraw
     if (auto problem = big5Problem(QStringLiteral("星期"), week, 2, QStringLiteral("只能是一個中文字")))
         return problem;
 
-    QStringList numbers;
     int sum = 0;
     for (int i = 0; i < 7; ++i) {
         const QString n = f[L1 + i].trimmed();
@@ -106,11 +111,13 @@ std::optional<QString> check(const QStringList &input, bool columns, CheckedDraw
         const int value = n.toInt();
         if (value < 1 || value > 42)
             return QStringLiteral("%1「%2」不在 01 到 42 之間").arg(numberName(i), n);
-        if (i < 6 && numbers.contains(n))
-            return QStringLiteral("號碼「%1」在前六個號碼中出現兩次").arg(n);
-        if (i == 6 && numbers.contains(n))
+        for (int j = 0; j < i; ++j) {
+            if (f[L1 + j].trimmed() != n)
+                continue;
+            if (i < 6)
+                return QStringLiteral("號碼「%1」在前六個號碼中出現兩次").arg(n);
             return QStringLiteral("特別號「%1」與前六個號碼之一相同").arg(n);
-        numbers << n;
+        }
         sum += value;
     }
 
@@ -123,20 +130,18 @@ std::optional<QString> check(const QStringList &input, bool columns, CheckedDraw
         return QStringLiteral("總和「%1」與七個號碼相加的 %2 不符").arg(total).arg(sum);
     }
 
-    out.fields = QStringList{yearNo, date, week} + numbers + QStringList{total};
     out.number = yearNo.toLongLong();
-    out.key = numbersKey(numbers);
+    out.key = keyOf(f);
+    f[YearNo] = yearNo;
+    f[DateNo] = date;
+    f[Week] = week;
+    for (int i = L1; i <= L7; ++i)
+        f[i] = f[i].trimmed();
+    f[Total] = total;
     return std::nullopt;
 }
 
 } // namespace
-
-QString numbersKey(const QStringList &sixAndSpecial)
-{
-    QStringList six = sixAndSpecial.mid(0, 6);
-    std::sort(six.begin(), six.end());
-    return six.join(QLatin1Char(' ')) + QLatin1Char('+') + sixAndSpecial.value(6);
-}
 
 KnownDraws KnownDraws::fromTable(const DrawTable &table)
 {
@@ -148,10 +153,10 @@ KnownDraws KnownDraws::fromTable(const DrawTable &table)
         // A draw number that is not digits can match no imported draw.
         if (!allDigits(yearNo) || yearNo.size() > 18)
             continue;
-        QStringList numbers;
-        for (int i = 0; i < 7; ++i)
-            numbers << table.displayText(row, L1 + i).trimmed();
-        known.add(yearNo.toLongLong(), numbersKey(numbers));
+        QStringList fields;
+        for (int f = 0; f < FieldCount; ++f)
+            fields << (f >= L1 && f <= L7 ? table.displayText(row, f) : QString());
+        known.add(yearNo.toLongLong(), keyOf(fields));
     }
     return known;
 }
@@ -174,13 +179,13 @@ KnownDraws KnownDraws::fromAllDraws(DrawTable &table)
     return known;
 }
 
-const QString *KnownDraws::find(qint64 number) const
+const NumbersKey *KnownDraws::find(qint64 number) const
 {
     const auto it = m_draws.constFind(number);
     return it == m_draws.constEnd() ? nullptr : &it.value();
 }
 
-ImportPlan planImport(const DrawTextRead &text, const KnownDraws &known)
+ImportPlan planImport(DrawTextRead text, const KnownDraws &known)
 {
     ImportPlan plan;
     plan.readable = text.readable;
@@ -189,23 +194,28 @@ ImportPlan planImport(const DrawTextRead &text, const KnownDraws &known)
 
     struct Taken {
         int line;
-        QString key;
+        NumbersKey key;
     };
     QHash<qint64, Taken> taken; // draws of the text so far, by number
-    QVector<CheckedDraw> accepted;
+    taken.reserve(text.records.size());
+    struct Accepted {
+        qint64 number;
+        QStringList fields;
+    };
+    QVector<Accepted> accepted;
     accepted.reserve(text.records.size());
-    for (const TextRecord &record : text.records) {
+    for (TextRecord &record : text.records) {
         CheckedDraw draw;
         if (auto reason = check(record.fields, !text.commaSeparated, draw)) {
             plan.rejected.append({record.line, *reason});
             continue;
         }
-        if (const QString *inTable = known.find(draw.number)) {
+        if (const NumbersKey *inTable = known.find(draw.number)) {
             if (*inTable == draw.key)
                 ++plan.existing;
             else
                 plan.rejected.append(
-                    {record.line, QStringLiteral("開獎期數 %1 已在資料庫中，但號碼不同").arg(draw.fields[YearNo])});
+                    {record.line, QStringLiteral("開獎期數 %1 已在資料庫中，但號碼不同").arg(record.fields[YearNo])});
             continue;
         }
         const auto earlier = taken.constFind(draw.number);
@@ -214,18 +224,18 @@ ImportPlan planImport(const DrawTextRead &text, const KnownDraws &known)
                 ++plan.existing;
             else
                 plan.rejected.append({record.line, QStringLiteral("開獎期數 %1 在第 %2 行已出現，但號碼不同")
-                                                       .arg(draw.fields[YearNo])
+                                                       .arg(record.fields[YearNo])
                                                        .arg(earlier->line)});
             continue;
         }
         taken.insert(draw.number, {record.line, draw.key});
-        accepted.append(std::move(draw));
+        accepted.append({draw.number, std::move(record.fields)});
     }
 
     std::stable_sort(accepted.begin(), accepted.end(),
-                     [](const CheckedDraw &a, const CheckedDraw &b) { return a.number < b.number; });
+                     [](const Accepted &a, const Accepted &b) { return a.number < b.number; });
     plan.newDraws.reserve(accepted.size());
-    for (CheckedDraw &draw : accepted)
+    for (Accepted &draw : accepted)
         plan.newDraws.append(std::move(draw.fields));
     return plan;
 }

@@ -32,6 +32,10 @@ struct ImportPlan {
     bool canApply() const { return readable && rejected.isEmpty(); }
 };
 
+// The same draw's numbers, L1..L6 in any order and the special number apart: a bit for
+// each of the six, the special number above them. Valid numbers "01".."42" only.
+using NumbersKey = quint64;
+
 // The draws already in a table: draw number -> the draw's numbers.
 class KnownDraws {
 public:
@@ -40,17 +44,15 @@ public:
     // Every draw of table, with a range filter switched off for the while; the cursor
     // comes back to the draw it stood on.
     static KnownDraws fromAllDraws(DrawTable &table);
-    void add(qint64 number, const QString &numbersKey) { m_draws.insert(number, numbersKey); }
-    const QString *find(qint64 number) const;
+    void add(qint64 number, NumbersKey numbers) { m_draws.insert(number, numbers); }
+    const NumbersKey *find(qint64 number) const;
 
 private:
-    QHash<qint64, QString> m_draws;
+    QHash<qint64, NumbersKey> m_draws;
 };
 
-// The same draw's numbers in any order of L1..L6, the special number apart.
-QString numbersKey(const QStringList &sixAndSpecial);
-
-ImportPlan planImport(const DrawTextRead &text, const KnownDraws &known);
+// Takes the text's records over (their field texts become the new draws).
+ImportPlan planImport(DrawTextRead text, const KnownDraws &known);
 
 // Appends the plan's new draws, all or none (see DrawTable::appendRecords); throws
 // TableError when the plan has rejected lines or the write fails.

@@ -84,8 +84,10 @@ struct Collector {
 
     void field(const char *data, size_t length)
     {
-        if (fields.isEmpty() && recordLine == 0)
+        if (recordLine == 0) {
             recordLine = line;
+            fields.reserve(12);
+        }
         afterCr = false;
         if (!data) {
             if (!columns)
@@ -112,14 +114,18 @@ struct Collector {
         if (recordLine == 0)
             return;
         bool blank = true;
-        for (const QString &f : std::as_const(fields))
-            if (!f.trimmed().isEmpty()) {
-                blank = false;
+        for (const QString &f : std::as_const(fields)) {
+            for (const QChar c : f)
+                if (!c.isSpace()) {
+                    blank = false;
+                    break;
+                }
+            if (!blank)
                 break;
-            }
+        }
         if (!blank)
-            records.append({recordLine, fields});
-        fields.clear();
+            records.append({recordLine, std::move(fields)});
+        fields = QStringList();
         recordLine = 0;
     }
 };
@@ -149,6 +155,7 @@ DrawTextRead parseUtf8(QByteArray bytes)
 
     Collector collector;
     collector.columns = !result.commaSeparated;
+    collector.records.reserve(bytes.count('\n') + 1);
     csv_parser parser;
     unsigned char options = CSV_REPALL_NL;
     if (collector.columns) {
