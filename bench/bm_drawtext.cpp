@@ -13,8 +13,7 @@
 namespace {
 
 // The CSV of draws numbered 100000 upwards, as an export writes it.
-QByteArray csvOf(int draws)
-{
+QByteArray csvOf(int draws) {
     QByteArray csv = "\xEF\xBB\xBFYEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\r\n";
     csv.reserve(csv.size() + qsizetype(draws) * 50);
     const QByteArray tuesday = QString(QStringLiteral("二")).toUtf8();
@@ -25,8 +24,7 @@ QByteArray csvOf(int draws)
     return csv;
 }
 
-void BM_ImportCsv(benchmark::State &state)
-{
+void BM_ImportCsv(benchmark::State &state) {
     const int draws = int(state.range(0));
     const QByteArray csv = csvOf(draws);
     for (auto _ : state) {
@@ -53,8 +51,7 @@ BENCHMARK(BM_ImportCsv)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 namespace {
 
 // The same without the append: reading and checking alone.
-void BM_PlanImportCsv(benchmark::State &state)
-{
+void BM_PlanImportCsv(benchmark::State &state) {
     const QByteArray csv = csvOf(int(state.range(0)));
     const kavri::KnownDraws none;
     for (auto _ : state) {

@@ -15,11 +15,10 @@ namespace kavri {
 
 namespace {
 
-const char *const kCommandOptions[] = {"--export", "--import", "--dry-run", "--help", "--help-all", "-h", "-?",
-                                       "--version", "-v"};
+const char *const kCommandOptions[] = {"--export", "--import", "--dry-run", "--help", "--help-all",
+                                       "-h",       "-?",       "--version", "-v"};
 
-bool openTable(DrawTable &table, const QString &directory, bool exclusive, QTextStream &err)
-{
+bool openTable(DrawTable &table, const QString &directory, bool exclusive, QTextStream &err) {
     try {
         table.setDatabaseName(directory);
         table.setTableName(QStringLiteral("LT.DBF"));
@@ -34,8 +33,7 @@ bool openTable(DrawTable &table, const QString &directory, bool exclusive, QText
     return true;
 }
 
-int exportDraws(const QString &fileName, const QString &directory, QTextStream &out, QTextStream &err)
-{
+int exportDraws(const QString &fileName, const QString &directory, QTextStream &out, QTextStream &err) {
     DrawTable table;
     if (!openTable(table, directory, false, err))
         return ExitFileError;
@@ -49,8 +47,8 @@ int exportDraws(const QString &fileName, const QString &directory, QTextStream &
     return ExitOk;
 }
 
-int importDraws(const QString &fileName, bool dryRun, const QString &directory, QTextStream &out, QTextStream &err)
-{
+int importDraws(const QString &fileName, bool dryRun, const QString &directory, QTextStream &out,
+                QTextStream &err) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         err << QStringLiteral("無法讀取 %1：%2").arg(fileName, file.errorString()) << Qt::endl;
@@ -67,8 +65,9 @@ int importDraws(const QString &fileName, bool dryRun, const QString &directory, 
     const ImportPlan plan = planImport(readDrawText(bytes), KnownDraws::fromTable(table));
     out << importSummary(plan) << Qt::endl;
     if (!plan.canApply()) {
-        err << (plan.readable ? QStringLiteral("有 %1 行無法匯入，沒有寫入任何開獎資料。").arg(plan.rejected.size())
-                              : QStringLiteral("沒有寫入任何開獎資料。"))
+        err << (plan.readable
+                    ? QStringLiteral("有 %1 行無法匯入，沒有寫入任何開獎資料。").arg(plan.rejected.size())
+                    : QStringLiteral("沒有寫入任何開獎資料。"))
             << Qt::endl;
         return ExitRejected;
     }
@@ -82,14 +81,14 @@ int importDraws(const QString &fileName, bool dryRun, const QString &directory, 
         err << e.message() << Qt::endl << QStringLiteral("沒有寫入任何開獎資料。") << Qt::endl;
         return ExitFileError;
     }
-    out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(plan.newDraws.size()).arg(table.filePath()) << Qt::endl;
+    out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(plan.newDraws.size()).arg(table.filePath())
+        << Qt::endl;
     return ExitOk;
 }
 
 } // namespace
 
-bool isDrawTextCommand(int argc, const char *const *argv)
-{
+bool isDrawTextCommand(int argc, const char *const *argv) {
     for (int i = 1; i < argc; ++i) {
         for (const char *option : kCommandOptions) {
             const size_t n = std::strlen(option);
@@ -101,12 +100,11 @@ bool isDrawTextCommand(int argc, const char *const *argv)
 }
 
 int runDrawTextCommand(const QStringList &arguments, const QString &tableDirectory, QTextStream &out,
-                       QTextStream &err)
-{
+                       QTextStream &err) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Quendra 樂透開獎資料（LT.DBF）的匯出與匯入，不開視窗。\n"
-                       "結束代碼：0 成功；1 有無法匯入的行，沒有寫入；2 命令列錯誤；3 檔案或資料庫無法讀寫。"));
+    parser.setApplicationDescription(QStringLiteral(
+        "Quendra 樂透開獎資料（LT.DBF）的匯出與匯入，不開視窗。\n"
+        "結束代碼：0 成功；1 有無法匯入的行，沒有寫入；2 命令列錯誤；3 檔案或資料庫無法讀寫。"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("顯示這份說明。"));
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
@@ -141,11 +139,13 @@ int runDrawTextCommand(const QStringList &arguments, const QString &tableDirecto
     }
     const QString directory = parser.isSet(dataDir) ? parser.value(dataDir) : tableDirectory;
     if (!parser.positionalArguments().isEmpty()) {
-        err << QStringLiteral("不明的參數：%1").arg(parser.positionalArguments().join(QLatin1Char(' '))) << Qt::endl;
+        err << QStringLiteral("不明的參數：%1").arg(parser.positionalArguments().join(QLatin1Char(' ')))
+            << Qt::endl;
         return ExitUsage;
     }
     if (parser.isSet(exportOption) == parser.isSet(importOption)) {
-        err << QStringLiteral("請指定 --export FILE 或 --import FILE 其中之一（--help 顯示說明）。") << Qt::endl;
+        err << QStringLiteral("請指定 --export FILE 或 --import FILE 其中之一（--help 顯示說明）。")
+            << Qt::endl;
         return ExitUsage;
     }
     if (parser.isSet(exportOption)) {
@@ -158,8 +158,7 @@ int runDrawTextCommand(const QStringList &arguments, const QString &tableDirecto
     return importDraws(parser.value(importOption), parser.isSet(dryRun), directory, out, err);
 }
 
-int runDrawTextCommand(const QStringList &arguments, const QString &tableDirectory)
-{
+int runDrawTextCommand(const QStringList &arguments, const QString &tableDirectory) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     return runDrawTextCommand(arguments, tableDirectory, out, err);

@@ -13,9 +13,9 @@ namespace kavri {
 
 enum DrawTextExit : int {
     ExitOk = 0,
-    ExitRejected = 1,   // lines rejected or the file is not text; nothing written
-    ExitUsage = 2,      // the command line itself is wrong
-    ExitFileError = 3,  // a file or the table could not be read or written
+    ExitRejected = 1,  // lines rejected or the file is not text; nothing written
+    ExitUsage = 2,     // the command line itself is wrong
+    ExitFileError = 3, // a file or the table could not be read or written
 };
 
 // Whether the program's arguments ask for one of these commands; decided before any

@@ -3,7 +3,6 @@
 #include "history/Big5.h"
 #include "history/DrawTable.h"
 
-
 #include <algorithm>
 #include <optional>
 
@@ -20,8 +19,7 @@ QString numberName(int index) // index 0..6 among L1..L7
     return index == 6 ? QStringLiteral("特別號") : QStringLiteral("第 %1 個號碼").arg(index + 1);
 }
 
-bool allDigits(const QString &text)
-{
+bool allDigits(const QString &text) {
     if (text.isEmpty())
         return false;
     for (const QChar c : text)
@@ -32,8 +30,8 @@ bool allDigits(const QString &text)
 
 // Whether text can be stored in a Big5 field of width bytes: every character has a Big5
 // form, none is a control character, and the whole fits.
-std::optional<QString> big5Problem(const QString &what, const QString &text, int width, const QString &fitHint)
-{
+std::optional<QString> big5Problem(const QString &what, const QString &text, int width,
+                                   const QString &fitHint) {
     for (const QChar c : text)
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("%1含有控制字元，無法存入資料庫").arg(what);
@@ -53,8 +51,7 @@ struct CheckedDraw {
 
 // Field texts of L1..L7 to a key; 0 when one of them is not a number 01..42 (an existing
 // draw typed wrongly, which then matches no imported draw).
-NumbersKey keyOf(const QStringList &fields)
-{
+NumbersKey keyOf(const QStringList &fields) {
     NumbersKey key = 0;
     for (int i = 0; i < 7; ++i) {
         const QString n = fields.value(L1 + i).trimmed();
@@ -69,8 +66,7 @@ NumbersKey keyOf(const QStringList &fields)
 
 // Either the draw as it will be stored, or why it cannot be.
 // f becomes the fields as stored.
-std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out)
-{
+std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out) {
     // Blank-separated columns lose a blank TOTAL at the end of the line.
     const bool totalLeftOff = columns && f.size() == FieldCount - 1;
     if (f.size() != FieldCount && !totalLeftOff)
@@ -93,7 +89,8 @@ std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out)
     QString date = f[DateNo];
     while (date.endsWith(QLatin1Char(' ')))
         date.chop(1);
-    if (auto problem = big5Problem(QStringLiteral("開獎日期"), date, 10, QStringLiteral("最多 10 個位元組（一個中文字占 2 個）")))
+    if (auto problem = big5Problem(QStringLiteral("開獎日期"), date, 10,
+                                   QStringLiteral("最多 10 個位元組（一個中文字占 2 個）")))
         return problem;
     const QString week = f[Week].trimmed();
     if (auto problem = big5Problem(QStringLiteral("星期"), week, 2, QStringLiteral("只能是一個中文字")))
@@ -143,8 +140,7 @@ std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out)
 
 } // namespace
 
-KnownDraws KnownDraws::fromTable(const DrawTable &table)
-{
+KnownDraws KnownDraws::fromTable(const DrawTable &table) {
     KnownDraws known;
     const int rows = table.recordCount();
     known.m_draws.reserve(rows);
@@ -161,8 +157,7 @@ KnownDraws KnownDraws::fromTable(const DrawTable &table)
     return known;
 }
 
-KnownDraws KnownDraws::fromAllDraws(DrawTable &table)
-{
+KnownDraws KnownDraws::fromAllDraws(DrawTable &table) {
     if (!table.isFiltered())
         return fromTable(table);
     const DrawTable::Bookmark bookmark = table.getBookmark();
@@ -179,14 +174,12 @@ KnownDraws KnownDraws::fromAllDraws(DrawTable &table)
     return known;
 }
 
-const NumbersKey *KnownDraws::find(qint64 number) const
-{
+const NumbersKey *KnownDraws::find(qint64 number) const {
     const auto it = m_draws.constFind(number);
     return it == m_draws.constEnd() ? nullptr : &it.value();
 }
 
-ImportPlan planImport(DrawTextRead text, const KnownDraws &known)
-{
+ImportPlan planImport(DrawTextRead text, const KnownDraws &known) {
     ImportPlan plan;
     plan.readable = text.readable;
     if (!text.readable)
@@ -215,7 +208,8 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known)
                 ++plan.existing;
             else
                 plan.rejected.append(
-                    {record.line, QStringLiteral("開獎期數 %1 已在資料庫中，但號碼不同").arg(record.fields[YearNo])});
+                    {record.line,
+                     QStringLiteral("開獎期數 %1 已在資料庫中，但號碼不同").arg(record.fields[YearNo])});
             continue;
         }
         const auto earlier = taken.constFind(draw.number);
@@ -240,16 +234,14 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known)
     return plan;
 }
 
-void applyImport(DrawTable &table, const ImportPlan &plan)
-{
+void applyImport(DrawTable &table, const ImportPlan &plan) {
     if (!plan.canApply())
         throw TableError(QStringLiteral("有無法匯入的資料，沒有寫入任何開獎資料"));
     if (!plan.newDraws.isEmpty())
         table.appendRecords(plan.newDraws);
 }
 
-QString importSummary(const ImportPlan &plan)
-{
+QString importSummary(const ImportPlan &plan) {
     if (!plan.readable)
         return QStringLiteral("這份資料不是 UTF-8 或 Big5 文字，無法讀取。");
     QStringList lines;

@@ -25,10 +25,10 @@ struct RejectedLine {
 };
 
 struct ImportPlan {
-    bool readable = true;            // false: the text is neither UTF-8 nor Big5
-    QVector<QStringList> newDraws;   // field texts in the table's order, by ascending draw number
-    int existing = 0;                // already in the table (or earlier in the text) with the same numbers
-    QVector<RejectedLine> rejected;  // by line
+    bool readable = true;           // false: the text is neither UTF-8 nor Big5
+    QVector<QStringList> newDraws;  // field texts in the table's order, by ascending draw number
+    int existing = 0;               // already in the table (or earlier in the text) with the same numbers
+    QVector<RejectedLine> rejected; // by line
     bool canApply() const { return readable && rejected.isEmpty(); }
 };
 

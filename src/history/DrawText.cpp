@@ -15,8 +15,7 @@ namespace {
 
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
-bool needsQuotes(const QByteArray &field)
-{
+bool needsQuotes(const QByteArray &field) {
     if (field.isEmpty())
         return false;
     // Blanks at either end are quoted too: a date's leading blanks are part of it, and
@@ -29,8 +28,7 @@ bool needsQuotes(const QByteArray &field)
     return false;
 }
 
-void appendField(QByteArray &out, const QByteArray &field)
-{
+void appendField(QByteArray &out, const QByteArray &field) {
     if (!needsQuotes(field)) {
         out += field;
         return;
@@ -41,18 +39,18 @@ void appendField(QByteArray &out, const QByteArray &field)
     csv_write(out.data() + at, size, field.constData(), size_t(field.size()));
 }
 
-bool isValidUtf8(QByteArrayView bytes)
-{
+bool isValidUtf8(QByteArrayView bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     return !decoder.hasError();
 }
 
-bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Whether the first line holding more than blanks holds a comma.
-bool firstLineHasComma(QByteArrayView bytes)
-{
+bool firstLineHasComma(QByteArrayView bytes) {
     qsizetype start = 0;
     while (start < bytes.size()) {
         qsizetype end = start;
@@ -69,7 +67,9 @@ bool firstLineHasComma(QByteArrayView bytes)
     return true;
 }
 
-int noSpace(unsigned char) { return 0; }
+int noSpace(unsigned char) {
+    return 0;
+}
 
 // Gathers libcsv's fields into records and keeps the line count: every line end outside
 // a quoted field is reported (CSV_REPALL_NL), a CR LF pair counting once; line ends inside
@@ -82,8 +82,7 @@ struct Collector {
     int recordLine = 0;
     bool afterCr = false;
 
-    void field(const char *data, size_t length)
-    {
+    void field(const char *data, size_t length) {
         if (recordLine == 0) {
             recordLine = line;
             fields.reserve(12);
@@ -101,8 +100,7 @@ struct Collector {
         fields.append(QString::fromUtf8(data, qsizetype(length)));
     }
 
-    void endRecord(int terminator)
-    {
+    void endRecord(int terminator) {
         if (terminator == '\r') {
             ++line;
             afterCr = true;
@@ -130,15 +128,15 @@ struct Collector {
     }
 };
 
-void onField(void *data, size_t length, void *collector)
-{
+void onField(void *data, size_t length, void *collector) {
     static_cast<Collector *>(collector)->field(static_cast<const char *>(data), length);
 }
 
-void onRecord(int terminator, void *collector) { static_cast<Collector *>(collector)->endRecord(terminator); }
+void onRecord(int terminator, void *collector) {
+    static_cast<Collector *>(collector)->endRecord(terminator);
+}
 
-bool isHeader(const QStringList &fields)
-{
+bool isHeader(const QStringList &fields) {
     const QStringList &columns = drawTextColumns();
     if (fields.size() != columns.size() && fields.size() != columns.size() - 1)
         return false;
@@ -148,8 +146,7 @@ bool isHeader(const QStringList &fields)
     return true;
 }
 
-DrawTextRead parseUtf8(QByteArray bytes)
-{
+DrawTextRead parseUtf8(QByteArray bytes) {
     DrawTextRead result;
     result.commaSeparated = firstLineHasComma(bytes);
 
@@ -183,8 +180,7 @@ DrawTextRead parseUtf8(QByteArray bytes)
 
 } // namespace
 
-const QStringList &drawTextColumns()
-{
+const QStringList &drawTextColumns() {
     static const QStringList columns = [] {
         QStringList names;
         for (const FieldDef &field : DrawTable::layout())
@@ -194,8 +190,7 @@ const QStringList &drawTextColumns()
     return columns;
 }
 
-QByteArray drawsToCsv(const DrawTable &table)
-{
+QByteArray drawsToCsv(const DrawTable &table) {
     const int fields = int(DrawTable::layout().size());
     const int rows = table.recordCount();
     QByteArray out;
@@ -214,8 +209,7 @@ QByteArray drawsToCsv(const DrawTable &table)
     return out;
 }
 
-DrawTextRead readDrawText(const QByteArray &bytes)
-{
+DrawTextRead readDrawText(const QByteArray &bytes) {
     if (bytes.startsWith(kByteOrderMark) && isValidUtf8(bytes))
         return parseUtf8(bytes.sliced(kByteOrderMark.size()));
     if (isValidUtf8(bytes))
@@ -228,8 +222,7 @@ DrawTextRead readDrawText(const QByteArray &bytes)
     return unreadable;
 }
 
-DrawTextRead readDrawText(const QString &text)
-{
+DrawTextRead readDrawText(const QString &text) {
     QByteArray bytes = text.toUtf8();
     if (bytes.startsWith(kByteOrderMark))
         bytes.remove(0, kByteOrderMark.size());

@@ -32,8 +32,7 @@ class FileDialogs final : public DrawTextDialogs {
 public:
     explicit FileDialogs(QWidget *parent) : m_parent(parent) {}
 
-    QString exportFileName() override
-    {
+    QString exportFileName() override {
         QFileDialog dialog(m_parent, QStringLiteral("匯出開獎資料"), QString(), kCsvFilter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
@@ -41,13 +40,11 @@ public:
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }
 
-    QString importFileName() override
-    {
+    QString importFileName() override {
         return QFileDialog::getOpenFileName(m_parent, QStringLiteral("匯入開獎資料"), QString(), kCsvFilter);
     }
 
-    bool confirmImport(const QString &summary, bool canConfirm) override
-    {
+    bool confirmImport(const QString &summary, bool canConfirm) override {
         QDialog dialog(m_parent);
         dialog.setWindowTitle(QStringLiteral("匯入開獎資料"));
         auto *layout = new QVBoxLayout(&dialog);
@@ -55,9 +52,10 @@ public:
         text->setReadOnly(true);
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
         layout->addWidget(text);
-        layout->addWidget(new QLabel(canConfirm ? QStringLiteral("要把新的開獎資料加入資料庫嗎?")
-                                                : QStringLiteral("沒有可以加入的開獎資料，或有無法匯入的行；資料庫不會改變。"),
-                                     &dialog));
+        layout->addWidget(new QLabel(
+            canConfirm ? QStringLiteral("要把新的開獎資料加入資料庫嗎?")
+                       : QStringLiteral("沒有可以加入的開獎資料，或有無法匯入的行；資料庫不會改變。"),
+            &dialog));
         auto *buttons = new QDialogButtonBox(&dialog);
         if (canConfirm) {
             buttons->addButton(QStringLiteral("匯入"), QDialogButtonBox::AcceptRole);
@@ -78,20 +76,21 @@ private:
 
 } // namespace
 
-std::unique_ptr<DrawTextDialogs> makeFileDialogs(QWidget *parent) { return std::make_unique<FileDialogs>(parent); }
+std::unique_ptr<DrawTextDialogs> makeFileDialogs(QWidget *parent) {
+    return std::make_unique<FileDialogs>(parent);
+}
 
-DrawTextTransfer::DrawTextTransfer(DrawTable *table, QTableView *grid, MessageService *messages, QObject *parent)
+DrawTextTransfer::DrawTextTransfer(DrawTable *table, QTableView *grid, MessageService *messages,
+                                   QObject *parent)
     : QObject(parent), m_table(table), m_grid(grid), m_messages(messages),
-      m_ownDialogs(makeFileDialogs(grid ? grid->window() : nullptr)), m_dialogs(m_ownDialogs.get())
-{
+      m_ownDialogs(makeFileDialogs(grid ? grid->window() : nullptr)), m_dialogs(m_ownDialogs.get()) {
     if (grid)
         grid->installEventFilter(this);
 }
 
 DrawTextTransfer::~DrawTextTransfer() = default;
 
-void DrawTextTransfer::addMenuEntries(QMenu *menu)
-{
+void DrawTextTransfer::addMenuEntries(QMenu *menu) {
     menu->addSeparator()->setObjectName(QStringLiteral("N8"));
     QAction *exportAction = menu->addAction(kExportCaption);
     exportAction->setObjectName(QStringLiteral("ExportDrawsItem"));
@@ -101,8 +100,7 @@ void DrawTextTransfer::addMenuEntries(QMenu *menu)
     connect(importAction, &QAction::triggered, this, &DrawTextTransfer::ImportDrawsClick);
 }
 
-void DrawTextTransfer::ExportDrawsClick()
-{
+void DrawTextTransfer::ExportDrawsClick() {
     if (!m_table->isActive()) {
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯出"));
         return;
@@ -119,14 +117,14 @@ void DrawTextTransfer::ExportDrawsClick()
             m_messages->error(QStringLiteral("無法寫入 %1：%2").arg(fileName, file.errorString()));
             return;
         }
-        m_messages->inform(QStringLiteral("已匯出 %1 筆開獎資料到 %2").arg(m_table->recordCount()).arg(fileName));
+        m_messages->inform(
+            QStringLiteral("已匯出 %1 筆開獎資料到 %2").arg(m_table->recordCount()).arg(fileName));
     } catch (const TableError &e) {
         m_messages->error(e.message());
     }
 }
 
-void DrawTextTransfer::ImportDrawsClick()
-{
+void DrawTextTransfer::ImportDrawsClick() {
     if (!m_table->isActive()) {
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯入"));
         return;
@@ -147,8 +145,7 @@ void DrawTextTransfer::ImportDrawsClick()
     importBytes(bytes);
 }
 
-void DrawTextTransfer::PasteDraws()
-{
+void DrawTextTransfer::PasteDraws() {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.trimmed().isEmpty()) {
         m_messages->inform(QStringLiteral("剪貼簿裡沒有開獎資料"));
@@ -157,18 +154,17 @@ void DrawTextTransfer::PasteDraws()
     importPastedText(text);
 }
 
-bool DrawTextTransfer::importBytes(const QByteArray &bytes)
-{
-    return previewAndAppend([&bytes, this] { return planImport(readDrawText(bytes), KnownDraws::fromAllDraws(*m_table)); });
+bool DrawTextTransfer::importBytes(const QByteArray &bytes) {
+    return previewAndAppend(
+        [&bytes, this] { return planImport(readDrawText(bytes), KnownDraws::fromAllDraws(*m_table)); });
 }
 
-bool DrawTextTransfer::importPastedText(const QString &text)
-{
-    return previewAndAppend([&text, this] { return planImport(readDrawText(text), KnownDraws::fromAllDraws(*m_table)); });
+bool DrawTextTransfer::importPastedText(const QString &text) {
+    return previewAndAppend(
+        [&text, this] { return planImport(readDrawText(text), KnownDraws::fromAllDraws(*m_table)); });
 }
 
-bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makePlan)
-{
+bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makePlan) {
     if (!m_table->isActive()) {
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯入"));
         return false;
@@ -189,8 +185,7 @@ bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makeP
     }
 }
 
-bool DrawTextTransfer::eventFilter(QObject *watched, QEvent *event)
-{
+bool DrawTextTransfer::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
         PasteDraws();
