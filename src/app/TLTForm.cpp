@@ -8,6 +8,7 @@
 #include "app/TUCStatusbarAutofeed.h"
 #include "history/Big5.h"
 #include "history/DrawTable.h"
+#include "history/DrawTextTransfer.h"
 #include "history/HistoryCommands.h"
 #include "history/HistoryGridBehaviour.h"
 #include "history/HistoryGridModel.h"
@@ -122,6 +123,7 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     m_shakeLog->setObjectName(QStringLiteral("ShakeLog"));
     buildGridMenu();
     attachHistoryCommands();
+    attachTextTransfer();
 
     m_hintFeed = new TUCStatusbarAutofeed(&ApplicationHint::instance(), this);
     m_hintFeed->setObjectName(QStringLiteral("UCStatusbarAutofeed1"));
@@ -280,6 +282,19 @@ void TLTForm::attachHistoryCommands() {
     controls.grid = m_grid;
     controls.dateText = [this] { return dateText(); };
     m_history->attach(controls);
+}
+
+// Export and import come after the popup's own entries. What is being typed in the grid
+// is stored first, so the text holds it and an import appends after it.
+void TLTForm::attachTextTransfer() {
+    m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services.messages, this);
+    m_textTransfer->addMenuEntries(m_gridMenu);
+    m_textTransfer->setBeforeTableUse([this] {
+        if (HistoryGridBehaviour *grid = m_history->gridBehaviour()) {
+            grid->storeOpenEditor();
+            grid->storePendingEdit();
+        }
+    });
 }
 
 // A row still being typed in the grid is stored before the table closes: closing alone

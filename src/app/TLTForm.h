@@ -17,6 +17,7 @@ class QToolButton;
 namespace kavri {
 
 class DrawTable;
+class DrawTextTransfer;
 class HistoryCommands;
 class HistoryGridModel;
 class PanelStatusBar;
@@ -46,6 +47,7 @@ public:
     QTimer *clockTimer() const { return m_clockTimer; }
     QToolButton *button(const char *objectName) const;
     HistoryCommands *history() const { return m_history; }
+    DrawTextTransfer *textTransfer() const { return m_textTransfer; }
 
     // The options the restart hands to the new copy, so that it finds the same data folder.
     void setRestartArguments(const QStringList &arguments) { m_restartArguments = arguments; }
@@ -87,6 +89,7 @@ private:
     void buildGridMenu();
     void attachHistoryCommands();
     void endingRequested();
+    void attachTextTransfer();
     void FormCreate();
     void FormShow();
 
@@ -106,6 +109,7 @@ private:
     ShakeBoard *m_board = nullptr;
     ShakeLog *m_shakeLog = nullptr;
     HistoryCommands *m_history = nullptr;
+    DrawTextTransfer *m_textTransfer = nullptr;
     PanelStatusBar *m_statusBar = nullptr;
     TUCStatusbarAutofeed *m_hintFeed = nullptr;
     QTimer *m_clockTimer = nullptr;

@@ -5,6 +5,7 @@
 #include "app/RealServices.h"
 #include "app/AppWindows.h"
 #include "app/DataLocation.h"
+#include "app/DrawTextCommands.h"
 #include "app/QtTranslation.h"
 #include "app/StartOptions.h"
 #include "app/TLTForm.h"
@@ -15,6 +16,15 @@
 #include <QScreen>
 
 int main(int argc, char **argv) {
+    // Export, import, help and version run without a window, and so without a display.
+    if (kavri::isDrawTextCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Kavri"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
+        // The same folder the window would use; --data-dir, read by the command, overrides it.
+        const QString directory = kavri::chooseDataLocation(kavri::runningProgramFacts({})).directory;
+        return kavri::runDrawTextCommand(QCoreApplication::arguments(), directory);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kavri"));
     QApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));

@@ -244,7 +244,9 @@ void TestLTForm::gridMenuEntries() {
     QStringList entries;
     for (const QAction *action : form.gridMenu()->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(entries, (QStringList{"搜尋回復", "總和", "-", "開出次數", "幾期未開", "-", "資料庫整合"}));
+    // The seven entries in their order; export and import come after them.
+    QCOMPARE(entries, (QStringList{"搜尋回復", "總和", "-", "開出次數", "幾期未開", "-", "資料庫整合", "-",
+                                   "匯出開獎資料…", "匯入開獎資料…"}));
     QCOMPARE(form.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
