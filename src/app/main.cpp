@@ -15,7 +15,12 @@
 #include <QIcon>
 #include <QScreen>
 
+#include <csignal>
+
 int main(int argc, char **argv) {
+    // A file-size limit then fails the write with EFBIG, which every write of the table and
+    // the bet log checks and takes back, instead of killing the program half way through.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Export, import, help and version run without a window, and so without a display.
     if (kavri::isDrawTextCommand(argc, argv)) {
         QCoreApplication app(argc, argv);
