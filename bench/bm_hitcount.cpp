@@ -7,6 +7,8 @@
 #include "history/DrawTable.h"
 #include "statistics/TTotalForm.h"
 
+#include "BenchApplication.h"
+
 #include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -19,19 +21,6 @@
 using namespace kavri;
 
 namespace {
-
-QApplication *widgetApplication() {
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return app;
-    if (QCoreApplication::instance())
-        return nullptr;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kavri_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return &app;
-}
 
 // Every seventh draw holds 01 among its six numbers.
 std::unique_ptr<QTemporaryDir> makeTable(int draws) {
@@ -56,7 +45,7 @@ public:
 };
 
 void BM_HitCountWalk(benchmark::State &state) {
-    if (!widgetApplication()) {
+    if (!kavri::bench::widgetApplication()) {
         state.SkipWithError("no widget application");
         return;
     }

@@ -6,6 +6,8 @@
 #include "history/OverdueCounts.h"
 #include "history/OverdueWindow.h"
 
+#include "BenchApplication.h"
+
 #include <QApplication>
 
 #include <QTemporaryDir>
@@ -50,23 +52,10 @@ void BM_OverdueCounts(benchmark::State &state) {
 }
 BENCHMARK(BM_OverdueCounts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-QApplication *overdueApplication() {
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return app;
-    if (QCoreApplication::instance())
-        return nullptr;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kavri_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return &app;
-}
-
 // What the shown window does after one change of the table: recount, refill the table's
 // cells and the chart's bars, and paint.
 void BM_OverdueWindowRefresh(benchmark::State &state) {
-    if (!overdueApplication()) {
+    if (!kavri::bench::widgetApplication()) {
         state.SkipWithError("no QApplication");
         return;
     }

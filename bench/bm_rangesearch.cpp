@@ -10,6 +10,8 @@
 #include "history/DrawTable.h"
 #include "history/TDBGridForm.h"
 
+#include "BenchApplication.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -19,19 +21,6 @@
 #include <memory>
 
 namespace {
-
-QApplication *widgetApplication() {
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return app;
-    if (QCoreApplication::instance())
-        return nullptr;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kavri_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return &app;
-}
 
 // Any message would mean the run went wrong; it is counted, never shown.
 class CountingMessages final : public kavri::MessageService {
@@ -44,7 +33,7 @@ public:
 };
 
 void BM_ApplyRange(benchmark::State &state) {
-    if (!widgetApplication()) {
+    if (!kavri::bench::widgetApplication()) {
         state.SkipWithError("no QApplication");
         return;
     }

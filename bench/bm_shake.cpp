@@ -9,6 +9,8 @@
 #include "shaking/ShakeRandom.h"
 #include "shaking/ShakeRun.h"
 
+#include "BenchApplication.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -21,19 +23,6 @@ using namespace kavri;
 namespace {
 
 // Widgets need a QApplication; made once, headless, for every widget benchmark.
-QApplication *widgetApplication() {
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return app;
-    if (QCoreApplication::instance())
-        return nullptr; // some other benchmark made a non-widget application first
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kavri_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return &app;
-}
-
 // A board on a bare left region, with the real clock and no history table.
 struct BenchBoard {
     BenchBoard() : board(&region, nullptr, services.services()) {}
@@ -47,7 +36,7 @@ struct BenchBoard {
 // One tick of the plain logic, the way a running group makes it: the counter never meets
 // the target, so every iteration is a "goes on" tick with its six draws.
 static void BM_ShakeTick(benchmark::State &state) {
-    widgetApplication(); // the group timer starts a QTimer, which wants an application
+    kavri::bench::widgetApplication(); // the group timer starts a QTimer, which wants an application
     SystemClock clock;
     ShakeRandom random(&clock);
     GroupTimer timer;
@@ -64,7 +53,7 @@ BENCHMARK(BM_ShakeTick);
 // The same tick through the board: reads the spin edit and the radio group, writes six
 // QLabel texts (repainting happens later, in the event loop, and is not measured).
 static void BM_ShakeTickBoard(benchmark::State &state) {
-    if (!widgetApplication()) {
+    if (!kavri::bench::widgetApplication()) {
         state.SkipWithError("no QApplication");
         return;
     }
@@ -78,7 +67,7 @@ BENCHMARK(BM_ShakeTickBoard);
 // A whole mode-2 run of all seven groups with target 42 (861 ticks in all), without
 // waiting for timers: every group's start tick, then ticks until each rests.
 static void BM_ShakeRunMode2(benchmark::State &state) {
-    widgetApplication();
+    kavri::bench::widgetApplication();
     SystemClock clock;
     ShakeRandom random(&clock);
     GroupTimer timers[kShakeGroupCount];
@@ -101,7 +90,7 @@ BENCHMARK(BM_ShakeRunMode2)->Unit(benchmark::kMicrosecond);
 
 // The same run on the board: a start, then the seven timers fired in turn until all rest.
 static void BM_ShakeRunMode2Board(benchmark::State &state) {
-    if (!widgetApplication()) {
+    if (!kavri::bench::widgetApplication()) {
         state.SkipWithError("no QApplication");
         return;
     }
