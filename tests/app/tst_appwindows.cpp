@@ -266,6 +266,9 @@ void TestAppWindows::typicalUse() {
     QCOMPARE(w.rowColours(1), QStringLiteral("RNRNNR"));
 
     // "離開" of the board: the shake log hidden, "歸零清除" enabled, the range bar closed.
+    w.main()->shakeLog()->SpeedButton19Click(); // the log starts hidden with its toggle off:
+    w.main()->shakeLog()->SpeedButton19Click(); // the second click shows it
+    QVERIFY(w.main()->shakeLog()->memo()->isVisible());
     w.main()->SearchSpeedButtonClick();
     QVERIFY(w.bar()->isVisible());
     QVERIFY(!w.button("RangeSpeedButton")->isEnabled());
@@ -289,18 +292,21 @@ void TestAppWindows::boardSearchOpensTheBarUnderTheBoard() {
 
 void TestAppWindows::boardCommandsOnAnEmptyRange_data() {
     QTest::addColumn<QString>("command");
-    QTest::newRow("upper 上期開") << "UpSpeedButton";
-    QTest::newRow("upper 下期開") << "DownSpeedButton";
-    QTest::newRow("開出次數") << "SpeedButton6";
-    QTest::newRow("bottom 上期開") << "SpeedButton3";
-    QTest::newRow("bottom 下期開") << "SpeedButton5";
-    QTest::newRow("儲存下注") << "SaveSpeedButton";
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("upper 上期開") << "UpSpeedButton" << QStringList();
+    QTest::newRow("upper 下期開") << "DownSpeedButton" << QStringList();
+    QTest::newRow("開出次數") << "SpeedButton6" << QStringList();
+    QTest::newRow("bottom 上期開") << "SpeedButton3" << QStringList();
+    QTest::newRow("bottom 下期開") << "SpeedButton5" << QStringList();
+    // No draw to take the next number from: the read's own error, and no entry anywhere.
+    QTest::newRow("儲存下注") << "SaveSpeedButton" << QStringList{"資料表沒有記錄，無法讀取欄位 YEARNO"};
 }
 
 // A range that matches no draw leaves the board's commands with nothing to act on: they
 // change no tally, colour nothing red and write nothing.
 void TestAppWindows::boardCommandsOnAnEmptyRange() {
     QFETCH(QString, command);
+    QFETCH(QStringList, messages);
     Windows w;
     w.board()->TotalSpeedButtonClick();
     for (int n : {1, 2, 3, 4, 5, 6})
@@ -326,10 +332,8 @@ void TestAppWindows::boardCommandsOnAnEmptyRange() {
     QCOMPARE(w.rowColours(1), QStringLiteral("NNNNNN"));
     QCOMPARE(readAll(w.logPath), QByteArray());
     QCOMPARE(w.fixture.bytes(), tableBefore);
-    if (command == QLatin1String("SaveSpeedButton"))
-        QCOMPARE(w.fakes.messages.shown().size(), 1);
-    else
-        QCOMPARE(w.bets()->memo()->toPlainText(), memoBefore);
+    QCOMPARE(w.fakes.messages.texts(), messages);
+    QCOMPARE(w.bets()->memo()->toPlainText(), memoBefore);
 }
 
 QTEST_MAIN(TestAppWindows)
