@@ -4,6 +4,7 @@
 
 #include "history/DrawFile.h"
 #include "history/DrawTable.h"
+#include "history/NextDraw.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -24,7 +25,9 @@ QVector<QStringList> sampleDraws(int count)
     std::mt19937 rng(20020122);
     std::uniform_int_distribution<int> number(1, 42);
     QVector<QStringList> rows;
-    QDate date(2002, 1, 22); // a Tuesday, 91.1.22 in the Republic-of-China calendar
+    // A Tuesday, 113.1.2 in the Republic-of-China calendar. Years from 100 on give six-digit
+    // draw numbers, the width the saved bet lines and the comparison rows are cut for.
+    QDate date(2024, 1, 2);
     int year = date.year();
     int sequence = 0;
     for (int i = 0; i < count; ++i) {
@@ -40,10 +43,12 @@ QVector<QStringList> sampleDraws(int count)
         while (six.count(special))
             special = number(rng);
         QStringList row;
-        // draw numbers as ROC year and sequence without padding, e.g. 91001: "新增" numbers
+        // draw numbers as ROC year and sequence without padding, e.g. 113001: "新增" numbers
         // the next draw n + 1, so a padded number would lose its zero there
         row << QString::number((year - 1911) * 1000 + sequence);
-        row << QStringLiteral("  %1.%2.%3").arg(date.year() - 1911).arg(date.month()).arg(date.day());
+        // fitted as "新增" fits the status-bar date: a blank goes where the field is too short
+        row << kavri::fitDateText(
+            QStringLiteral("  %1.%2.%3").arg(date.year() - 1911).arg(date.month()).arg(date.day()), 10);
         row << (date.dayOfWeek() == Qt::Tuesday ? QStringLiteral("二") : QStringLiteral("五"));
         int total = special;
         for (int n : six) {

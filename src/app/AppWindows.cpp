@@ -1,5 +1,6 @@
 #include "app/AppWindows.h"
 
+#include "app/DataLocation.h"
 #include "app/TLTForm.h"
 #include "history/OverdueWindow.h"
 #include "history/TDBGridForm.h"
@@ -12,8 +13,6 @@
 #include "statistics/TcomparingForm.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -87,8 +86,9 @@ void AppWindows::connectWindows() {
         BetContext context;
         context.table = m_main->table();
         context.services = m_services;
-        context.betLogPath = BetLogPath(m_dataDirectory,
-                                        QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        // The same name the data folder was prepared with, whatever the program file is called:
+        // a renamed or test program still saves into the log that the folder holds.
+        context.betLogPath = BetLogPath(m_dataDirectory, betLogFileName());
         context.timeText = [main] { return main->timeText(); };
         context.jumpModeText = [main] { return main->board()->jumpModeText(); };
         context.pickedNumbers = [board] { return board->pickedNumbers(); };
