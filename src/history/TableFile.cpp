@@ -345,7 +345,9 @@ void TableFile::appendRecords(const QByteArray &records) {
     // The records and the end-of-file mark go in one write, so a process killed part way
     // leaves all of them past the header's count (taken in whole at the next open) or none,
     // never the first few of them.
-    QByteArray tail = records.left(qsizetype(count) * length);
+    QByteArray tail;
+    tail.reserve(qsizetype(count) * length + 1);
+    tail.append(records.constData(), qsizetype(count) * length);
     tail.append(dbf::kEndOfFile);
     // Synced before the header counts them: a header must never reach the disk ahead of
     // its records, which a power cut between the two writes could otherwise leave.
