@@ -65,19 +65,67 @@ QString decode(const char *bytes, int length)
     return out;
 }
 
-QByteArray encode(const QString &text)
+namespace {
+QByteArray encodeThroughCodec(QStringView text)
 {
-    bool ascii = true;
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return text.toLatin1();
     thread_local QStringEncoder e("Big5");
     e.resetState();
     return e.encode(text);
+}
+
+// What the codec writes for one character of the Basic Multilingual Plane, looked up
+// after its first use (Big5 keeps no state between characters): one or two bytes in the
+// low half, the length above them; 0 not yet known, kWhole when the character has to go
+// through the codec with its neighbours.
+constexpr quint32 kWhole = 0xFFFFFFFF;
+quint32 encodedChar(char16_t c)
+{
+    thread_local std::vector<quint32> cache(0x10000, 0);
+    quint32 &slot = cache[c];
+    if (slot == 0) {
+        const QChar one(c);
+        const QByteArray bytes = encodeThroughCodec(QStringView(&one, 1));
+        if (bytes.size() == 1)
+            slot = 1u << 16 | quint8(bytes[0]);
+        else if (bytes.size() == 2)
+            slot = 2u << 16 | quint32(quint8(bytes[0])) << 8 | quint8(bytes[1]);
+        else
+            slot = kWhole;
+    }
+    return slot;
+}
+} // namespace
+
+QByteArray encode(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).unicode() < 0x80)
+        ++i;
+    if (i == text.size())
+        return text.toLatin1();
+    if (!available())
+        return encodeThroughCodec(text);
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char *p = out.data();
+    for (qsizetype k = 0; k < i; ++k)
+        *p++ = char(text.at(k).unicode());
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            *p++ = char(c);
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return encodeThroughCodec(text);
+        const quint32 coded = encodedChar(c);
+        if (coded == kWhole)
+            return encodeThroughCodec(text);
+        if (coded >> 16 == 2)
+            *p++ = char((coded >> 8) & 0xFF);
+        *p++ = char(coded & 0xFF);
+    }
+    out.truncate(p - out.constData());
+    return out;
 }
 
 namespace {
@@ -101,11 +149,27 @@ QString firstUnencodable(const QString &text)
         return {};
     }
     for (qsizetype i = 0; i < text.size();) {
+        if (text.at(i).unicode() < 0x80) {
+            ++i;
+            continue;
+        }
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        if (length == 1 && !text.at(i).isSurrogate()) {
+            // Whether the character comes back from its two bytes, worked out once.
+            thread_local std::vector<qint8> stored(0x10000, 0);
+            qint8 &known = stored[text.at(i).unicode()];
+            if (known == 0) {
+                const QString one(text.at(i));
+                const QByteArray bytes = encode(one);
+                known = bytes.size() == 2 && decode(bytes) == one ? 1 : -1;
+            }
+            if (known < 0)
+                return QString(text.at(i));
+            ++i;
+            continue;
+        }
         const QString one = text.mid(i, length);
         i += length;
-        if (one.at(0).unicode() < 0x80)
-            continue;
         const QByteArray bytes = encode(one);
         if (bytes.size() != 2 || decode(bytes) != one)
             return one;

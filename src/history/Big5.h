@@ -19,6 +19,13 @@ void setAvailableForTest(bool available);
 QString firstUnencodable(const QString &text);
 // Length of the longest prefix of bytes, at most width, that ends on a character boundary.
 int fitWidth(const QByteArray &bytes, int width);
+inline bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
 inline bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 inline bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE); }
 

@@ -32,14 +32,30 @@ bool allDigits(const QString &text) {
 // form, none is a control character, and the whole fits.
 std::optional<QString> big5Problem(const QString &what, const QString &text, int width,
                                    const QString &fitHint) {
-    for (const QChar c : text)
+    bool ascii = true;
+    for (const QChar c : text) {
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("%1含有控制字元，無法存入資料庫").arg(what);
-    // A character without a Big5 form comes back as another one (or as a mark).
-    const QByteArray bytes = big5::encode(text);
-    if (big5::decode(bytes) != text)
-        return QStringLiteral("%1「%2」含有 Big5 沒有的字，無法存入資料庫").arg(what, text);
-    if (bytes.size() > width)
+        ascii = ascii && c.unicode() < 0x80;
+    }
+    // ASCII is stored byte for byte; a character beyond it without a Big5 form comes back
+    // as another one (or as a mark).
+    qsizetype size = text.size();
+    if (!ascii && big5::available()) {
+        // Character by character, each looked up once (Big5 keeps no state between them):
+        // every one that has a form takes two bytes, a pair of surrogates two together.
+        if (!big5::firstUnencodable(text).isEmpty())
+            return QStringLiteral("%1「%2」含有 Big5 沒有的字，無法存入資料庫").arg(what, text);
+        size = 0;
+        for (const QChar c : text)
+            size += c.unicode() < 0x80 ? 1 : c.isLowSurrogate() ? 0 : 2;
+    } else if (!ascii) {
+        const QByteArray bytes = big5::encode(text);
+        if (big5::decode(bytes) != text)
+            return QStringLiteral("%1「%2」含有 Big5 沒有的字，無法存入資料庫").arg(what, text);
+        size = bytes.size();
+    }
+    if (size > width)
         return QStringLiteral("%1「%2」太長，%3").arg(what, text, fitHint);
     return std::nullopt;
 }
@@ -64,8 +80,16 @@ NumbersKey keyOf(const QStringList &fields) {
     return key;
 }
 
+// Blanks around a field are dropped; most fields have none, and those stay as they are.
+void trimIn(QString &text) {
+    // Read through a const view: a text shared with other fields must not be copied here.
+    const QString &view = text;
+    if (!view.isEmpty() && (view.front().isSpace() || view.back().isSpace()))
+        text = text.trimmed();
+}
+
 // Either the draw as it will be stored, or why it cannot be.
-// f becomes the fields as stored.
+// f becomes the fields as stored (on a rejected line, partly).
 std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out) {
     // Blank-separated columns lose a blank TOTAL at the end of the line.
     const bool totalLeftOff = columns && f.size() == FieldCount - 1;
@@ -76,7 +100,8 @@ std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out) {
     if (totalLeftOff)
         f.append(QString());
 
-    const QString yearNo = f[YearNo].trimmed();
+    QString &yearNo = f[YearNo];
+    trimIn(yearNo);
     if (yearNo.isEmpty())
         return QStringLiteral("開獎期數是空白的");
     if (!allDigits(yearNo))
@@ -86,39 +111,46 @@ std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out) {
 
     // The date keeps its leading blanks (a new draw's date starts with two); the table
     // drops trailing ones itself.
-    QString date = f[DateNo];
+    QString &date = f[DateNo];
     while (date.endsWith(QLatin1Char(' ')))
         date.chop(1);
     if (auto problem = big5Problem(QStringLiteral("開獎日期"), date, 10,
                                    QStringLiteral("最多 10 個位元組（一個中文字占 2 個）")))
         return problem;
-    const QString week = f[Week].trimmed();
+    QString &week = f[Week];
+    trimIn(week);
     if (auto problem = big5Problem(QStringLiteral("星期"), week, 2, QStringLiteral("只能是一個中文字")))
         return problem;
 
     int sum = 0;
+    int values[7];
+    NumbersKey key = 0;
     for (int i = 0; i < 7; ++i) {
-        const QString n = f[L1 + i].trimmed();
+        QString &n = f[L1 + i];
+        trimIn(n);
         if (n.isEmpty())
             return QStringLiteral("%1是空白的").arg(numberName(i));
         if (!allDigits(n))
             return QStringLiteral("%1「%2」不是數字").arg(numberName(i), n);
         if (n.size() != 2)
             return QStringLiteral("%1「%2」要寫成兩位數字，個位數前面補 0（例如 05）").arg(numberName(i), n);
-        const int value = n.toInt();
+        const int value = (n.at(0).unicode() - '0') * 10 + (n.at(1).unicode() - '0');
         if (value < 1 || value > 42)
             return QStringLiteral("%1「%2」不在 01 到 42 之間").arg(numberName(i), n);
         for (int j = 0; j < i; ++j) {
-            if (f[L1 + j].trimmed() != n)
+            if (values[j] != value)
                 continue;
             if (i < 6)
                 return QStringLiteral("號碼「%1」在前六個號碼中出現兩次").arg(n);
             return QStringLiteral("特別號「%1」與前六個號碼之一相同").arg(n);
         }
+        values[i] = value;
+        key |= i < 6 ? NumbersKey(1) << value : NumbersKey(value) << 48;
         sum += value;
     }
 
-    QString total = f[Total].trimmed();
+    QString &total = f[Total];
+    trimIn(total);
     if (total.isEmpty()) {
         total = QString::number(sum);
     } else if (!allDigits(total)) {
@@ -128,13 +160,7 @@ std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out) {
     }
 
     out.number = yearNo.toLongLong();
-    out.key = keyOf(f);
-    f[YearNo] = yearNo;
-    f[DateNo] = date;
-    f[Week] = week;
-    for (int i = L1; i <= L7; ++i)
-        f[i] = f[i].trimmed();
-    f[Total] = total;
+    out.key = key;
     return std::nullopt;
 }
 

@@ -635,8 +635,12 @@ void DrawTable::appendRecords(const QVector<QStringList> &records)
     d->requireActive();
     d->settlePending();
     const auto &fields = layout();
-    QByteArray bytes;
-    bytes.reserve(qsizetype(records.size()) * d->recordLength());
+    const qsizetype length = d->recordLength();
+    // Blank records filled field by field in place: a large import makes no record of its own.
+    QByteArray bytes(qsizetype(records.size()) * length, ' ');
+    // A field beyond ASCII (the weekday) mostly holds what the record before held.
+    std::array<QString, kFieldCount> lastText;
+    std::array<QByteArray, kFieldCount> lastBytes;
     for (int r = 0; r < records.size(); ++r) {
         const QStringList &texts = records[r];
         if (texts.size() != kFieldCount)
@@ -644,13 +648,27 @@ void DrawTable::appendRecords(const QVector<QStringList> &records)
                                  .arg(r + 1)
                                  .arg(texts.size())
                                  .arg(kFieldCount));
-        QByteArray record = d->blankRecord();
+        char *record = bytes.data() + qsizetype(r) * length;
         for (int i = 0; i < kFieldCount; ++i) {
-            requireEncodable(texts[i], QLatin1String(fields[i].name));
-            const QByteArray field = encodeField(texts[i], fields[i].width);
-            std::memcpy(record.data() + d->offsets[size_t(i)], field.constData(), size_t(fields[i].width));
+            const QString &text = texts[i];
+            char *out = record + d->offsets[size_t(i)];
+            const int width = fields[i].width;
+            // ASCII goes in byte for byte; only text beyond it needs the codec.
+            qsizetype n = 0;
+            while (n < text.size() && n < width && text.at(n).unicode() < 0x80) {
+                out[n] = char(text.at(n).unicode());
+                ++n;
+            }
+            if (n == text.size() || (n == width && big5::isAscii(text)))
+                continue;
+            if (text != lastText[size_t(i)]) {
+                requireEncodable(text, QLatin1String(fields[i].name));
+                lastBytes[size_t(i)] = big5::encode(text);
+                lastBytes[size_t(i)].truncate(big5::fitWidth(lastBytes[size_t(i)], width));
+                lastText[size_t(i)] = text;
+            }
+            std::memcpy(out, lastBytes[size_t(i)].constData(), size_t(lastBytes[size_t(i)].size()));
         }
-        bytes += record;
     }
     {
         TableFile::Session session(d->file);

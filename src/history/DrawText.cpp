@@ -3,6 +3,7 @@
 #include "history/Big5.h"
 #include "history/DrawTable.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 #include <csv.h>
@@ -97,7 +98,23 @@ struct Collector {
             if (data[i] == '\r' || (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')))
                 ++line;
         }
-        fields.append(QString::fromUtf8(data, qsizetype(length)));
+        fields.append(text(data, length));
+    }
+
+    // The numbers, the weekday and the total take a few values over and over: each short
+    // text is made once and shared, so a large import makes a string only for the draw
+    // number and the date of each line.
+    QHash<quint32, QString> shortTexts;
+    QString text(const char *data, size_t length) {
+        if (length == 0 || length > 3)
+            return QString::fromUtf8(data, qsizetype(length));
+        quint32 key = quint32(length) << 24;
+        for (size_t i = 0; i < length; ++i)
+            key |= quint32(quint8(data[i])) << (8 * i);
+        auto it = shortTexts.find(key);
+        if (it == shortTexts.end())
+            it = shortTexts.insert(key, QString::fromUtf8(data, qsizetype(length)));
+        return *it;
     }
 
     void endRecord(int terminator) {

@@ -345,9 +345,13 @@ void TableFile::appendRecords(const QByteArray &records) {
     // The records and the end-of-file mark go in one write, so a process killed part way
     // leaves all of them past the header's count (taken in whole at the next open) or none,
     // never the first few of them.
-    QByteArray tail = records.left(qsizetype(count) * length);
+    QByteArray tail;
+    tail.reserve(qsizetype(count) * length + 1);
+    tail.append(records.constData(), qsizetype(count) * length);
     tail.append(dbf::kEndOfFile);
-    if (!pwriteAll(m_fd, tail.constData(), tail.size(), end, "file:write"))
+    // Synced before the header counts them: a header must never reach the disk ahead of
+    // its records, which a power cut between the two writes could otherwise leave.
+    if (!pwriteAll(m_fd, tail.constData(), tail.size(), end, "file:write") || !syncFd(m_fd, "file:sync"))
         writeFailed(what, rollback, errnoText(errno));
     faultPoint("append:record-written");
     QByteArray header = m_headerBytes.left(dbf::kHeaderSize);
