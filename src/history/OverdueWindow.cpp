@@ -291,7 +291,13 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     layout->addLayout(controls);
 
     connect(m_table, &DrawTable::tableReset, this, &OverdueWindow::historyChanged);
-    connect(m_table, &DrawTable::rowChanged, this, &OverdueWindow::historyChanged);
+    // The counts come from stored draws only: a field typed into a pending edit changes
+    // none of them, and the post or cancel that ends the edit is signalled again.
+    connect(m_table, &DrawTable::rowChanged, this, [this] {
+        const TableState state = m_table->state();
+        if (state != TableState::Edit && state != TableState::Insert)
+            historyChanged();
+    });
     refresh();
 }
 
