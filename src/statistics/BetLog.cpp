@@ -1,6 +1,7 @@
 #include "statistics/BetLog.h"
 
 #include "history/Big5.h"
+#include "history/FaultPoints.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -77,8 +78,12 @@ void appendToBetLog(const QString &path, const QByteArray &bytes) {
 
     const char *data = bytes.constData();
     qsizetype left = bytes.size();
+    // A test may fail the write or the sync at its point, as a full disk or an I/O error would.
     while (left > 0) {
-        const ssize_t written = ::write(file.fd, data, size_t(left));
+        const int injected = injectedFailure("betlog:write");
+        const ssize_t written = injected ? -1 : ::write(file.fd, data, size_t(left));
+        if (injected)
+            errno = injected;
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -89,6 +94,8 @@ void appendToBetLog(const QString &path, const QByteArray &bytes) {
         data += written;
         left -= written;
     }
+    if (const int injected = injectedFailure("betlog:sync"))
+        takeBack(injected);
     if (::fsync(file.fd) != 0)
         takeBack(errno);
 }

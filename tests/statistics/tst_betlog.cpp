@@ -3,13 +3,17 @@
 
 #include "statistics/BetLog.h"
 
+#include "history/FaultPoints.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -29,6 +33,26 @@ enum class LogState {
     FifoAtName,      // no regular file: must neither be written nor stall the program
     LockedByOther,   // another program holds the file locked
     SizeLimited,     // the disk takes only a few bytes more (a file-size limit)
+    WriteFails,      // the write fails: a full disk
+    SyncFails,       // everything written, then the sync fails: an I/O error
+};
+
+// Fails the file operation at one named point with one errno while it is held.
+const char *g_failPoint = nullptr;
+int g_failErrno = 0;
+int failAtPoint(const char *point) {
+    return g_failPoint && std::strcmp(point, g_failPoint) == 0 ? g_failErrno : 0;
+}
+struct FailureAt {
+    FailureAt(const char *point, int error) {
+        g_failPoint = point;
+        g_failErrno = error;
+        setFailureHook(failAtPoint);
+    }
+    ~FailureAt() {
+        setFailureHook(nullptr);
+        g_failPoint = nullptr;
+    }
 };
 
 const QByteArray kOldBytes = "91.12.31 x\r\n---------------------------------------- \r\n 91002  07  \r\n";
@@ -101,6 +125,10 @@ void TestBetLog::append_data() {
         << LogState::LockedByOther << false << QStringLiteral("使用中");
     QTest::newRow("write cut off part way is taken back")
         << LogState::SizeLimited << false << QStringLiteral("已還原");
+    QTest::newRow("disk full on the write is taken back")
+        << LogState::WriteFails << false << QStringLiteral("已還原");
+    QTest::newRow("sync failing after the write is taken back")
+        << LogState::SyncFails << false << QStringLiteral("已還原");
 }
 
 void TestBetLog::append() {
@@ -126,6 +154,8 @@ void TestBetLog::append() {
     case LogState::WithEntries:
     case LogState::SizeLimited:
     case LogState::LockedByOther:
+    case LogState::WriteFails:
+    case LogState::SyncFails:
         writeFile(path, kOldBytes);
         break;
     }
@@ -143,6 +173,11 @@ void TestBetLog::append() {
         std::optional<FileSizeLimit> limit;
         if (state == LogState::SizeLimited)
             limit.emplace(rlim_t(kOldBytes.size() + 20));
+        std::optional<FailureAt> failure;
+        if (state == LogState::WriteFails)
+            failure.emplace("betlog:write", ENOSPC);
+        if (state == LogState::SyncFails)
+            failure.emplace("betlog:sync", EIO);
         appendToBetLog(path, kEntry);
     } catch (const BetLogError &e) {
         error = e.message();
