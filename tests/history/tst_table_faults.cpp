@@ -756,7 +756,8 @@ void TestTableFaults::appendToFileIsAllOrNothing_data() {
     QTest::newRow("a file-size limit part way") << 0 << qint64(5) << QStringLiteral("檔案超過系統允許的大小");
 }
 
-// The all-or-nothing append other files (the bet log) use.
+// The all-or-nothing append for other files beside the table (the bet log keeps its own, which
+// also refuses a FIFO and never waits for another program's lock).
 void TestTableFaults::appendToFileIsAllOrNothing() {
     QFETCH(int, failAt);
     QFETCH(qint64, limit);
