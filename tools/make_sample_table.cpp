@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -85,10 +86,19 @@ int main(int argc, char **argv)
     }
     if (ifMissing && QFileInfo::exists(path))
         return 0;
+    // Written beside the target and renamed over it only when whole: a build stopped half
+    // way must not leave a broken table that --if-missing would then keep for good.
+    const QString partial = path + QStringLiteral(".part");
     try {
-        kavri::createDrawFile(path, sampleDraws(count));
+        kavri::createDrawFile(partial, sampleDraws(count));
     } catch (const kavri::TableError &e) {
+        QFile::remove(partial);
         std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        std::perror(qPrintable(path));
+        QFile::remove(partial);
         return 1;
     }
     return 0;

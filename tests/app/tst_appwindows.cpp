@@ -17,6 +17,7 @@
 #include "widgets/TDRLabel.h"
 
 #include "FakeServices.h"
+#include "RangeBarSteps.h"
 #include "TableFixture.h"
 
 #include <QtTest>
@@ -133,16 +134,7 @@ struct Windows {
         return s;
     }
     // Filters the views to a range of draw numbers through the range bar.
-    void applyRange(const QString &start, const QString &end) {
-        main()->SearchSpeedButtonClick();
-        bar()->startEdit()->clear();
-        bar()->endEdit()->clear();
-        QTest::keyClicks(bar()->startEdit(), start);
-        QTest::keyClicks(bar()->endEdit(), end);
-        bar()->btnApplyClick();
-        if (bar()->isVisible())
-            bar()->btnApplyClick();
-    }
+    void applyRange(const QString &start, const QString &end) { test::applyRange(*main(), *bar(), start, end); }
 
     test::TableFixture fixture;
     test::FakeServices fakes;

@@ -14,6 +14,7 @@
 #include "statistics/TTotalForm.h"
 
 #include "FakeServices.h"
+#include "RangeBarSteps.h"
 #include "TableFixture.h"
 
 #include <QtTest>
@@ -77,17 +78,8 @@ struct Windows {
     QAction *menuEntry(const char *name) const {
         return main()->gridMenu()->findChild<QAction *>(QString::fromLatin1(name));
     }
-    // Types the bounds as a user would, then presses "套用為搜尋指定資料" as often as it
-    // takes to filter (the first press of a later showing only switches the mode).
     void applyRange(const QString &start, const QString &end) {
-        main()->SearchSpeedButtonClick();
-        bar()->startEdit()->clear();
-        bar()->endEdit()->clear();
-        QTest::keyClicks(bar()->startEdit(), start);
-        QTest::keyClicks(bar()->endEdit(), end);
-        bar()->btnApplyClick();
-        if (bar()->isVisible())
-            bar()->btnApplyClick();
+        kavri::test::applyRange(*main(), *bar(), start, end);
     }
 
     TableFixture fixture;

@@ -1,0 +1,26 @@
+#pragma once
+// Steps on the range search bar shared by the tests that drive it with the main window.
+
+#include "app/TLTForm.h"
+#include "history/TDBGridForm.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <QtTest>
+
+namespace kavri::test {
+
+// Types the bounds as a user would, then presses "套用為搜尋指定資料" as often as it takes
+// to filter (the first press of a later showing only switches the mode).
+inline void applyRange(TLTForm &main, TDBGridForm &bar, const QString &start, const QString &end) {
+    main.SearchSpeedButtonClick();
+    bar.startEdit()->clear();
+    bar.endEdit()->clear();
+    QTest::keyClicks(bar.startEdit(), start);
+    QTest::keyClicks(bar.endEdit(), end);
+    bar.btnApplyClick();
+    if (bar.isVisible())
+        bar.btnApplyClick();
+}
+
+} // namespace kavri::test
