@@ -2,9 +2,9 @@
 // table file and flushing the copy to the disk.
 
 #include "core/Services.h"
-#include "history/Consolidation.h"
-#include "history/DrawFile.h"
-#include "history/DrawTable.h"
+#include "gui/history/Consolidation.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
 
 #include <QFile>
 #include <QTemporaryDir>

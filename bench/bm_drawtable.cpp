@@ -1,8 +1,8 @@
 // Opening the draw table and reading every field of every visible record, against the
 // cost of just reading the file's bytes.
 
-#include "history/DrawFile.h"
-#include "history/DrawTable.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Importing draws from CSV into an empty table: reading the text, checking every draw,
 // and the one all-or-nothing append. Compare with BM_OpenAndScan of the same size.
 
-#include "history/DrawFile.h"
-#include "history/DrawImport.h"
-#include "history/DrawTable.h"
-#include "history/DrawText.h"
+#include "core/table/DrawFile.h"
+#include "core/history/DrawImport.h"
+#include "core/table/DrawTable.h"
+#include "core/history/DrawText.h"
 
 #include <QTemporaryDir>
 

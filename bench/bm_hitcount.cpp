@@ -2,10 +2,10 @@
 // "開出次數" runs it: it must cost no more than opening the table and reading every field
 // of every record (BM_OpenAndScan of the same size).
 
-#include "app/TLTForm.h"
-#include "history/DrawFile.h"
-#include "history/DrawTable.h"
-#include "statistics/TTotalForm.h"
+#include "gui/app/TLTForm.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
+#include "gui/statistics/TTotalForm.h"
 
 #include "BenchApplication.h"
 

@@ -1,10 +1,10 @@
 // "幾期未開" over a large history: one recount, as the window makes after each change of the
 // table, against opening and reading the whole table (BM_OpenAndScan).
 
-#include "history/DrawFile.h"
-#include "history/DrawTable.h"
-#include "history/OverdueCounts.h"
-#include "history/OverdueWindow.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
+#include "core/history/OverdueCounts.h"
+#include "gui/history/OverdueWindow.h"
 
 #include "BenchApplication.h"
 

@@ -3,12 +3,12 @@
 // and the cursor moved to the last draw of the range. Compare with BM_OpenAndScan of the
 // same size.
 
-#include "app/AppWindows.h"
-#include "app/RealServices.h"
-#include "app/TLTForm.h"
-#include "history/DrawFile.h"
-#include "history/DrawTable.h"
-#include "history/TDBGridForm.h"
+#include "gui/app/AppWindows.h"
+#include "gui/app/RealServices.h"
+#include "gui/app/TLTForm.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
+#include "gui/history/TDBGridForm.h"
 
 #include "BenchApplication.h"
 

@@ -2,12 +2,12 @@
 // reseed from the clock, six draws and six tile texts) must stay far below that, also with
 // seven groups ticking together.
 
-#include "app/RealServices.h"
-#include "history/DrawTable.h"
-#include "shaking/GroupTimer.h"
-#include "shaking/ShakeBoard.h"
-#include "shaking/ShakeRandom.h"
-#include "shaking/ShakeRun.h"
+#include "gui/app/RealServices.h"
+#include "core/table/DrawTable.h"
+#include "core/shaking/GroupTimer.h"
+#include "gui/shaking/ShakeBoard.h"
+#include "core/shaking/ShakeRandom.h"
+#include "core/shaking/ShakeRun.h"
 
 #include "BenchApplication.h"
 

@@ -6,7 +6,7 @@
 // random run of moves, edits and filter changes after which the disk must hold what the
 // table showed. A broken expectation throws ExerciseFailure.
 
-#include "history/DrawTable.h"
+#include "core/table/DrawTable.h"
 
 #include <QFile>
 #include <QStringList>

@@ -2,9 +2,9 @@
 // damaged copies of them like those the table tests reject or recover.
 //   make_fuzz_seeds DIR
 
-#include "history/DbfFormat.h"
-#include "history/DrawFile.h"
-#include "history/DrawTable.h"
+#include "core/table/DbfFormat.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
 
 #include <QDir>
 #include <QFile>

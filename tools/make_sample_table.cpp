@@ -2,9 +2,9 @@
 //   kavri_sample [--if-missing] [--draws N] PATH
 // With --if-missing an existing file is left alone: a user's own table is never replaced.
 
-#include "history/DrawFile.h"
-#include "history/DrawTable.h"
-#include "history/NextDraw.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
+#include "core/history/NextDraw.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,8 +1,8 @@
 #pragma once
 // Steps on the range search bar shared by the tests that drive it with the main window.
 
-#include "app/TLTForm.h"
-#include "history/TDBGridForm.h"
+#include "gui/app/TLTForm.h"
+#include "gui/history/TDBGridForm.h"
 
 #include <QLineEdit>
 #include <QString>

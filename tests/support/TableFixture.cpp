@@ -1,6 +1,6 @@
 #include "TableFixture.h"
 
-#include "history/DrawFile.h"
+#include "core/table/DrawFile.h"
 
 #include <QFile>
 

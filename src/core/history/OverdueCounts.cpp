@@ -1,0 +1,159 @@
+#include "core/history/OverdueCounts.h"
+
+#include "core/table/DrawTable.h"
+
+#include <csv.h>
+
+#include <array>
+#include <cstring>
+
+namespace kavri {
+
+namespace {
+
+struct Offsets {
+    int yearNo = 0, yearNoWidth = 0;
+    int dateNo = 0, dateNoWidth = 0;
+    std::array<int, 7> numbers{}; // L1..L7
+};
+
+// Field offsets within a record without its deletion flag, from the table's layout.
+const Offsets &offsets() {
+    static const Offsets o = [] {
+        Offsets r;
+        int at = 0;
+        for (const FieldDef &f : DrawTable::layout()) {
+            const QByteArray name(f.name);
+            if (name == "YEARNO") {
+                r.yearNo = at;
+                r.yearNoWidth = f.width;
+            } else if (name == "DATENO") {
+                r.dateNo = at;
+                r.dateNoWidth = f.width;
+            } else if (name.size() == 2 && name[0] == 'L' && name[1] >= '1' && name[1] <= '7') {
+                r.numbers[size_t(name[1] - '1')] = at;
+            }
+            at += f.width;
+        }
+        return r;
+    }();
+    return o;
+}
+
+void appendField(QByteArray &out, const QString &text) {
+    const QByteArray utf8 = text.toUtf8();
+    // csv_write reports the size it needs; a quoted field is at most twice the text plus two.
+    QByteArray quoted(utf8.size() * 2 + 2, Qt::Uninitialized);
+    const size_t written =
+        csv_write(quoted.data(), size_t(quoted.size()), utf8.constData(), size_t(utf8.size()));
+    out.append(quoted.constData(), qsizetype(written));
+}
+
+void appendRow(QByteArray &out, const QStringList &fields) {
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i)
+            out.append(',');
+        appendField(out, fields[i]);
+    }
+    out.append("\r\n");
+}
+
+} // namespace
+
+int OverdueCounts::numberOf(const char *field) {
+    const char tens = field[0], units = field[1];
+    if (tens < '0' || tens > '4' || units < '0' || units > '9')
+        return 0;
+    const int n = (tens - '0') * 10 + (units - '0');
+    return n >= 1 && n <= OverdueSummary::kNumbers ? n : 0;
+}
+
+OverdueSummary OverdueCounts::compute(const DrawTable &table) {
+    const Offsets &at = offsets();
+    OverdueSummary s;
+    s.numbers.resize(OverdueSummary::kNumbers);
+    for (int n = 1; n <= OverdueSummary::kNumbers; ++n)
+        s.numbers[n - 1].number = n;
+    s.visibleDraws = table.recordCount();
+
+    // Newest first: the first counted draw holding a number is its last appearance, and
+    // the counted draws seen before it are the draws it has been away.
+    QByteArray lastRecordOf[OverdueSummary::kNumbers];
+    QByteArray oldest;
+    for (int row = s.visibleDraws - 1; row >= 0; --row) {
+        const QByteArray record = table.rawRecord(row);
+        if (record.size() < at.numbers[6] + 2)
+            continue;
+        const char *bytes = record.constData();
+        std::array<int, 7> drawn{};
+        bool whole = true;
+        for (size_t k = 0; k < drawn.size() && whole; ++k)
+            whole = (drawn[k] = numberOf(bytes + at.numbers[k])) != 0;
+        if (!whole)
+            continue;
+
+        // A number written twice among L1..L6 still makes one draw that held it.
+        quint64 seen = 0;
+        for (size_t k = 0; k < 6; ++k) {
+            const quint64 bit = quint64(1) << drawn[k];
+            if (seen & bit)
+                continue;
+            seen |= bit;
+            NumberOverdue &e = s.numbers[drawn[k] - 1];
+            if (e.neverDrawn) {
+                e.neverDrawn = false;
+                e.drawsSince = s.countedDraws;
+                e.lastRow = row;
+                lastRecordOf[drawn[k] - 1] = record;
+            }
+            ++e.mainCount;
+        }
+        ++s.numbers[drawn[6] - 1].specialCount;
+        if (s.countedDraws == 0)
+            s.lastYearNo = DrawTable::decodeField(bytes + at.yearNo, at.yearNoWidth);
+        oldest = record;
+        ++s.countedDraws;
+    }
+    if (!oldest.isEmpty())
+        s.firstYearNo = DrawTable::decodeField(oldest.constData() + at.yearNo, at.yearNoWidth);
+
+    for (int i = 0; i < OverdueSummary::kNumbers; ++i) {
+        NumberOverdue &e = s.numbers[i];
+        if (e.neverDrawn) {
+            e.drawsSince = s.countedDraws;
+            continue;
+        }
+        const char *bytes = lastRecordOf[i].constData();
+        e.lastYearNo = DrawTable::decodeField(bytes + at.yearNo, at.yearNoWidth);
+        e.lastDateNo = DrawTable::decodeField(bytes + at.dateNo, at.dateNoWidth).trimmed();
+    }
+    return s;
+}
+
+const QStringList &OverdueCounts::columnTitles() {
+    static const QStringList titles{
+        QStringLiteral("號碼"),         QStringLiteral("幾期未開"), QStringLiteral("最後開出期數"),
+        QStringLiteral("最後開出日期"), QStringLiteral("開出次數"), QStringLiteral("特別號次數"),
+    };
+    return titles;
+}
+
+QString OverdueCounts::drawsSinceText(const NumberOverdue &entry) {
+    return entry.neverDrawn ? QStringLiteral("%1+").arg(entry.drawsSince) : QString::number(entry.drawsSince);
+}
+
+QByteArray OverdueCounts::toCsv(const OverdueSummary &summary) {
+    QByteArray out("\xEF\xBB\xBF");
+    // The never-drawn mark gets its own column so that "幾期未開" stays a plain number.
+    appendRow(out, {QStringLiteral("號碼"), QStringLiteral("幾期未開"), QStringLiteral("從未開出"),
+                    QStringLiteral("最後開出期數"), QStringLiteral("最後開出日期"),
+                    QStringLiteral("開出次數"), QStringLiteral("特別號次數")});
+    for (const NumberOverdue &e : summary.numbers)
+        appendRow(out,
+                  {QStringLiteral("%1").arg(e.number, 2, 10, QLatin1Char('0')), QString::number(e.drawsSince),
+                   e.neverDrawn ? QStringLiteral("是") : QStringLiteral("否"), e.lastYearNo, e.lastDateNo,
+                   QString::number(e.mainCount), QString::number(e.specialCount)});
+    return out;
+}
+
+} // namespace kavri

@@ -1,0 +1,69 @@
+#include "gui/app/RealServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace kavri {
+
+namespace {
+
+const QString kWarningCaption = QStringLiteral("警告");
+
+// Boxes belong to the window in front, so they stay above it; before any window is up
+// (a start-up failure) they stand on their own.
+QWidget *boxParent() {
+    return QApplication::activeWindow();
+}
+
+QString programTitle() {
+    return QCoreApplication::applicationName();
+}
+
+} // namespace
+
+void BoxMessages::inform(const QString &text) {
+    QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, boxParent());
+    box.exec();
+}
+
+void BoxMessages::warn(const QString &caption, const QString &text) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, boxParent());
+    box.exec();
+}
+
+bool BoxMessages::confirm(const QString &text) {
+    QMessageBox box(QMessageBox::Warning, kWarningCaption, text, QMessageBox::Yes | QMessageBox::No,
+                    boxParent());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void BoxMessages::error(const QString &text) {
+    QMessageBox box(QMessageBox::Critical, programTitle(), text, QMessageBox::Ok, boxParent());
+    box.exec();
+}
+
+QDateTime SystemClock::localNow() const {
+    return QDateTime::currentDateTime();
+}
+
+qint64 SystemClock::utcMsecsSinceMidnight() const {
+    return QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
+}
+
+void SystemBeeper::beep() {
+    QApplication::beep();
+}
+
+bool DetachedLauncher::startDetached(const QString &program, const QStringList &arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+bool DesktopShell::open(const QString &path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace kavri

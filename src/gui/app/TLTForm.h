@@ -1,0 +1,118 @@
+#pragma once
+// The main window: the shake board on the left with the history commands beside it, the
+// history grid on the right, the status bar with date, time and the hint of the control
+// under the pointer. It opens the draw table at start and ends or restarts the program.
+
+#include "core/app/StatusClock.h"
+#include "core/Services.h"
+
+#include <QWidget>
+
+class QFrame;
+class QMenu;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace kavri {
+
+class DrawTable;
+class DrawTextTransfer;
+class HistoryCommands;
+class HistoryGridModel;
+class PanelStatusBar;
+class ShakeBoard;
+class ShakeLog;
+class TUCStatusbarAutofeed;
+
+class TLTForm final : public QWidget {
+    Q_OBJECT
+public:
+    // The message shown when the newest draw has a blank number (or there is none).
+    static const QString kDamagedTableMessage;
+
+    // Builds the window and runs its creation steps: opens tableDirectory/LT.DBF at its
+    // newest draw and loads that draw's numbers as the board's targets.
+    TLTForm(const Services &services, const QString &tableDirectory, QWidget *parent = nullptr);
+    ~TLTForm() override;
+
+    DrawTable *table() const { return m_table; }
+    HistoryGridModel *gridModel() const { return m_gridModel; }
+    QTableView *grid() const { return m_grid; }
+    QMenu *gridMenu() const { return m_gridMenu; }
+    ShakeBoard *board() const { return m_board; }
+    ShakeLog *shakeLog() const { return m_shakeLog; }
+    PanelStatusBar *statusBar() const { return m_statusBar; }
+    TUCStatusbarAutofeed *hintFeed() const { return m_hintFeed; }
+    QTimer *clockTimer() const { return m_clockTimer; }
+    QToolButton *button(const char *objectName) const;
+    HistoryCommands *history() const { return m_history; }
+    DrawTextTransfer *textTransfer() const { return m_textTransfer; }
+
+    // The options the restart hands to the new copy, so that it finds the same data folder.
+    void setRestartArguments(const QStringList &arguments) { m_restartArguments = arguments; }
+
+    // Status-bar texts of the last clock tick (empty before the first one): a new draw takes
+    // the date, a saved bet the time.
+    QString dateText() const;
+    QString timeText() const;
+
+    // Stores a row still being typed in the grid, as every way of ending the program does
+    // first. When it cannot be stored the user is told and false comes back: the window
+    // then stays open so the row can be corrected or dropped on purpose.
+    bool storeTypedRow();
+
+public slots:
+    void TimerTimerTimer();
+    void CloseSpeedButtonClick();
+    void RangeSpeedButtonClick();
+    // Range search: "搜尋" and the grid popup's "搜尋回復" and "開出次數".
+    void SearchSpeedButtonClick();
+    void N1Click();
+    void N4Click();
+
+signals:
+    // The range search bar is asked for at this top edge, with the focus in its lower bound.
+    void rangeBarRequested(int top);
+    // The statistics board is asked for ("開出次數" shows it beside the range search bar).
+    void statisticsBoardRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildRegions();
+    void buildGrid();
+    void buildButtons();
+    void buildGridMenu();
+    void attachHistoryCommands();
+    void endingRequested();
+    void attachTextTransfer();
+    void FormCreate();
+    void FormShow();
+
+    Services m_services;
+    QString m_tableDirectory;
+    QStringList m_restartArguments;
+    StatusClock m_clock;
+
+    DrawTable *m_table = nullptr;
+    HistoryGridModel *m_gridModel = nullptr;
+    QFrame *m_left = nullptr;  // Panel111
+    QFrame *m_right = nullptr; // Panel112
+    QTableView *m_grid = nullptr;
+    QObject *m_gridViewport = nullptr;
+    QMenu *m_gridMenu = nullptr;   // PopupMenu2
+    QMenu *m_unusedMenu = nullptr; // PopupMenu1
+    ShakeBoard *m_board = nullptr;
+    ShakeLog *m_shakeLog = nullptr;
+    HistoryCommands *m_history = nullptr;
+    DrawTextTransfer *m_textTransfer = nullptr;
+    PanelStatusBar *m_statusBar = nullptr;
+    TUCStatusbarAutofeed *m_hintFeed = nullptr;
+    QTimer *m_clockTimer = nullptr;
+};
+
+} // namespace kavri

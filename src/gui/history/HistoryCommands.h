@@ -1,0 +1,78 @@
+#pragma once
+// The main window's history commands: browsing ("首筆", "上筆", "下筆", "尾筆"), "新增" and
+// "刪除", and the grid popup's "總和" and "資料庫整合". The window builds the controls and
+// hands them over with attach(); each handler catches its errors and shows them.
+
+#include "core/Services.h"
+#include "gui/history/Consolidation.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QTableView;
+
+namespace kavri {
+
+class DrawTable;
+class HistoryGridBehaviour;
+
+struct HistoryControls {
+    QAbstractButton *first = nullptr;     // primoSpeedButton4 "首筆"
+    QAbstractButton *prior = nullptr;     // UpNumberSpeedButton "上筆"
+    QAbstractButton *next = nullptr;      // DownNumberSpeedButton "下筆"
+    QAbstractButton *last = nullptr;      // LastSpeedButton "尾筆"
+    QAbstractButton *add = nullptr;       // AddSpeedButton "新增"
+    QAbstractButton *remove = nullptr;    // DeleteSpeedButton "刪除"
+    QAbstractButton *matchUp = nullptr;   // UpSpeedButton "上期開", disabled by "新增"
+    QAbstractButton *matchDown = nullptr; // DownSpeedButton "下期開", disabled by "新增"
+    QAction *total = nullptr;             // PopupMenu2's N2 "總和"
+    QAction *consolidate = nullptr;       // PopupMenu2's N7 "資料庫整合"
+    QTableView *grid = nullptr;           // DBGrid1, showing a HistoryGridModel of the same table
+    // Keep the grid's current row and the table's cursor together (off when the window
+    // already does it).
+    bool gridFollowsCursor = true;
+    // The status bar's panel 0, the date of the last clock tick (empty before the first).
+    std::function<QString()> dateText;
+};
+
+class HistoryCommands final : public QObject {
+    Q_OBJECT
+public:
+    HistoryCommands(DrawTable *table, const Services &services, QObject *parent = nullptr);
+    ~HistoryCommands() override;
+
+    // Connects the buttons and popup entries to the handlers and gives the grid its keys.
+    // Controls left null are skipped.
+    void attach(const HistoryControls &controls);
+    HistoryGridBehaviour *gridBehaviour() const { return m_gridBehaviour.data(); }
+
+    // Test seam: the step that packs the table during "資料庫整合".
+    void setPackStep(PackStep pack) { m_pack = std::move(pack); }
+
+public slots:
+    void primoSpeedButton4Click();
+    void UpNumberSpeedButtonClick();
+    void DownNumberSpeedButtonClick();
+    void LastSpeedButtonClick();
+    void AddSpeedButtonClick();
+    void DeleteSpeedButtonClick();
+    void N2Click();
+    void N7Click();
+
+private:
+    template <typename Body> void guarded(Body body);
+
+    DrawTable *m_table;
+    Services m_services;
+    QPointer<QAbstractButton> m_matchUp;
+    QPointer<QAbstractButton> m_matchDown;
+    std::function<QString()> m_dateText;
+    QPointer<HistoryGridBehaviour> m_gridBehaviour; // lives as long as the grid
+    PackStep m_pack;
+};
+
+} // namespace kavri

@@ -1,0 +1,481 @@
+#include "gui/history/OverdueWindow.h"
+
+#include "core/table/DrawTable.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QBoxLayout>
+#include <QBrush>
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QCursor>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPen>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QStackedBarSeries>
+#include <QStyle>
+#include <QTableView>
+#include <QToolTip>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <limits>
+
+namespace kavri {
+
+namespace {
+
+constexpr int kStandOutCount = 5; // bars drawn apart: about the five highest
+constexpr int kStandOutMost = 8;
+const QColor kStandOutColor(200, 30, 30);
+const QColor kOtherColor(70, 110, 170);
+const QColor kNeverDrawnText(160, 0, 160);
+
+QString numberText(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+class DialogChooser final : public SaveFileChooser {
+public:
+    QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
+                           const QString &filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
+    }
+};
+
+int valueOf(const NumberOverdue &e, int column) {
+    switch (column) {
+    case OverdueModel::MainCount:
+        return e.mainCount;
+    case OverdueModel::SpecialCount:
+        return e.specialCount;
+    default:
+        return e.drawsSince;
+    }
+}
+
+struct ChartChoice {
+    int column;
+    const char *title;    // the combo box entry
+    const char *standOut; // legend of the highlighted bars
+};
+const ChartChoice kChartChoices[] = {
+    {OverdueModel::DrawsSince, "幾期未開", "最久未開"},
+    {OverdueModel::MainCount, "開出次數", "最常開出"},
+    {OverdueModel::SpecialCount, "特別號次數", "最常為特別號"},
+};
+
+const ChartChoice &choiceFor(int column) {
+    for (const ChartChoice &c : kChartChoices)
+        if (c.column == column)
+            return c;
+    return kChartChoices[0];
+}
+
+} // namespace
+
+// ---- OverdueModel ----
+
+OverdueModel::OverdueModel(QObject *parent) : QAbstractTableModel(parent) {
+    m_summary.numbers.resize(OverdueSummary::kNumbers);
+    for (int n = 1; n <= OverdueSummary::kNumbers; ++n)
+        m_summary.numbers[n - 1].number = n;
+}
+
+void OverdueModel::setSummary(const OverdueSummary &summary) {
+    // Always 42 rows: changing the cells in place keeps the sort order, selection and scroll.
+    m_summary = summary;
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+int OverdueModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_summary.numbers.size());
+}
+
+int OverdueModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant OverdueModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const NumberOverdue &e = m_summary.numbers[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case Number:
+            return numberText(e.number);
+        case DrawsSince:
+            return OverdueCounts::drawsSinceText(e);
+        case LastYearNo:
+            return e.neverDrawn ? QStringLiteral("從未開出") : e.lastYearNo;
+        case LastDateNo:
+            return e.lastDateNo;
+        case MainCount:
+            return e.mainCount;
+        case SpecialCount:
+            return e.specialCount;
+        }
+        break;
+    case SortRole:
+        switch (index.column()) {
+        case Number:
+            return e.number;
+        case DrawsSince:
+            // Never drawn in n draws ranks above having come n draws ago.
+            return e.drawsSince * 2.0 + (e.neverDrawn ? 1 : 0);
+        case LastYearNo:
+        case LastDateNo:
+            return e.lastRow;
+        case MainCount:
+            return e.mainCount;
+        case SpecialCount:
+            return e.specialCount;
+        }
+        break;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::ForegroundRole:
+        if (e.neverDrawn)
+            return QBrush(kNeverDrawnText);
+        break;
+    case Qt::ToolTipRole:
+        if (e.neverDrawn)
+            return QStringLiteral("%1 在這 %2 期中從未開出").arg(numberText(e.number)).arg(e.drawsSince);
+        break;
+    }
+    return {};
+}
+
+QVariant OverdueModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+        return OverdueCounts::columnTitles().value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// ---- OverdueWindow ----
+
+OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFileChooser *chooser,
+                             QWidget *parent)
+    : QWidget(parent, Qt::Window), m_table(table), m_services(services), m_chooser(chooser) {
+    if (!m_chooser) {
+        m_ownChooser = std::make_unique<DialogChooser>();
+        m_chooser = m_ownChooser.get();
+    }
+    setObjectName(QStringLiteral("OverdueForm"));
+    setWindowTitle(QStringLiteral("幾期未開"));
+    // The program still ends when the main window closes, whether this one is open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(1240, 640);
+
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("RangeLabel"));
+
+    m_model = new OverdueModel(this);
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(OverdueModel::SortRole);
+    m_sorted->setDynamicSortFilter(true);
+
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("OverdueTable"));
+    m_view->setModel(m_sorted);
+    // The most overdue first.
+    m_view->horizontalHeader()->setSortIndicator(OverdueModel::DrawsSince, Qt::DescendingOrder);
+    m_view->setSortingEnabled(true);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setAlternatingRowColors(true);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Sorting by a column that can be charted charts it too.
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column == OverdueModel::DrawsSince || column == OverdueModel::MainCount ||
+            column == OverdueModel::SpecialCount)
+            setChartColumn(column);
+    });
+
+    m_chartBox = new QComboBox(this);
+    m_chartBox->setObjectName(QStringLiteral("ChartColumnBox"));
+    for (const ChartChoice &c : kChartChoices)
+        m_chartBox->addItem(QString::fromUtf8(c.title), c.column);
+    connect(m_chartBox, &QComboBox::activated, this,
+            [this](int i) { setChartColumn(m_chartBox->itemData(i).toInt()); });
+
+    m_saveCsv = new QPushButton(QStringLiteral("儲存表格 (CSV)"), this);
+    m_saveCsv->setObjectName(QStringLiteral("SaveCsvButton"));
+    connect(m_saveCsv, &QPushButton::clicked, this, &OverdueWindow::saveCsv);
+    m_savePng = new QPushButton(QStringLiteral("儲存圖表 (PNG)"), this);
+    m_savePng->setObjectName(QStringLiteral("SavePngButton"));
+    connect(m_savePng, &QPushButton::clicked, this, &OverdueWindow::savePng);
+
+    // The chart: one stacked series of two sets, so that the highest bars take their own
+    // colour (each bar has its value in exactly one set), and the average as a dashed line.
+    m_standOut = new QBarSet(QString(), this);
+    m_standOut->setColor(kStandOutColor);
+    m_standOut->setBorderColor(kStandOutColor);
+    m_others = new QBarSet(QStringLiteral("其他"), this);
+    m_others->setColor(kOtherColor);
+    m_others->setBorderColor(kOtherColor);
+    auto *bars = new QStackedBarSeries;
+    bars->setBarWidth(0.75);
+    bars->append(m_standOut);
+    bars->append(m_others);
+    for (QBarSet *set : {m_standOut, m_others})
+        connect(set, &QBarSet::hovered, this,
+                [this](bool on, int index) { showBarText(on ? index + 1 : 0); });
+    m_average = new QLineSeries;
+    m_average->setName(QStringLiteral("平均"));
+    QPen dashed(QColor(90, 90, 90));
+    dashed.setStyle(Qt::DashLine);
+    dashed.setWidth(2);
+    m_average->setPen(dashed);
+
+    m_chart = new QChart;
+    m_chart->addSeries(bars);
+    m_chart->addSeries(m_average);
+    m_axisX = new QBarCategoryAxis;
+    QStringList categories;
+    for (int n = 1; n <= OverdueSummary::kNumbers; ++n)
+        categories << numberText(n);
+    m_axisX->append(categories);
+    // 42 labels side by side: a small font keeps each within its bar's width.
+    QFont small = m_axisX->labelsFont();
+    small.setPixelSize(9);
+    m_axisX->setLabelsFont(small);
+    m_axisX->setTruncateLabels(false); // the axis would cut "01" to "..." at narrow widths
+    m_axisX->setGridLineVisible(false);
+    m_axisY = new QValueAxis;
+    m_axisY->setLabelFormat(QStringLiteral("%d"));
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    m_chart->addAxis(m_axisY, Qt::AlignLeft);
+    for (QAbstractSeries *s : m_chart->series()) {
+        s->attachAxis(m_axisX);
+        s->attachAxis(m_axisY);
+    }
+    m_chart->legend()->setAlignment(Qt::AlignTop);
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_chartView = new QChartView(m_chart, this);
+    m_chartView->setObjectName(QStringLiteral("OverdueChart"));
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+
+    m_barLabel = new QLabel(this);
+    m_barLabel->setObjectName(QStringLiteral("BarLabel"));
+
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("圖表："), this));
+    controls->addWidget(m_chartBox);
+    controls->addSpacing(12);
+    controls->addWidget(m_barLabel);
+    controls->addStretch(1);
+    controls->addWidget(m_saveCsv);
+    controls->addWidget(m_savePng);
+
+    auto *panes = new QHBoxLayout;
+    panes->addWidget(m_view, 0);
+    panes->addWidget(m_chartView, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_caption);
+    layout->addLayout(panes, 1);
+    layout->addLayout(controls);
+
+    connect(m_table, &DrawTable::tableReset, this, &OverdueWindow::historyChanged);
+    // The counts come from stored draws only: a field typed into a pending edit changes
+    // none of them, and the post or cancel that ends the edit is signalled again.
+    connect(m_table, &DrawTable::rowChanged, this, [this] {
+        const TableState state = m_table->state();
+        if (state != TableState::Edit && state != TableState::Insert)
+            historyChanged();
+    });
+    refresh();
+}
+
+OverdueWindow::~OverdueWindow() = default;
+
+// A hidden window only notes the change and recounts when it is shown again.
+void OverdueWindow::historyChanged() {
+    if (isVisible())
+        refresh();
+    else
+        m_stale = true;
+}
+
+void OverdueWindow::showEvent(QShowEvent *event) {
+    if (m_stale)
+        refresh();
+    QWidget::showEvent(event);
+}
+
+void OverdueWindow::refresh() {
+    m_stale = false;
+    m_model->setSummary(OverdueCounts::compute(*m_table));
+    updateCaption();
+    updateChart();
+    m_view->setMinimumWidth(m_view->horizontalHeader()->length() + 2 * m_view->frameWidth() +
+                            m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+}
+
+void OverdueWindow::updateCaption() {
+    const OverdueSummary &s = summary();
+    const bool ranged = m_table->isFiltered() && !m_table->rangeFilter().isEmpty();
+    QString text;
+    if (s.countedDraws == 0)
+        text = ranged ? QStringLiteral("搜尋範圍內沒有可計算的開獎資料")
+                      : QStringLiteral("沒有可計算的開獎資料");
+    else
+        text = QStringLiteral("%1 %2 期（%3 至 %4）")
+                   .arg(ranged ? QStringLiteral("搜尋範圍內") : QStringLiteral("全部"))
+                   .arg(s.countedDraws)
+                   .arg(s.firstYearNo, s.lastYearNo);
+    if (s.skippedDraws() > 0)
+        text += QStringLiteral("；另有 %1 期號碼空白或不是 01 到 42，未計入").arg(s.skippedDraws());
+    m_caption->setText(text);
+}
+
+void OverdueWindow::setChartColumn(int column) {
+    if (column != OverdueModel::DrawsSince && column != OverdueModel::MainCount &&
+        column != OverdueModel::SpecialCount)
+        return;
+    m_chartColumn = column;
+    m_chartBox->setCurrentIndex(m_chartBox->findData(column));
+    updateChart();
+}
+
+QVector<int> OverdueWindow::chartValues() const {
+    QVector<int> values;
+    for (const NumberOverdue &e : summary().numbers)
+        values << valueOf(e, m_chartColumn);
+    return values;
+}
+
+// The highest values, taken a whole value at a time (ties stand out together) until five
+// bars or more stand out; a value shared by so many bars that more than eight would stand
+// out is left with the others, since then nothing stands out. Zero never does.
+QVector<bool> OverdueWindow::chartHighlights() const {
+    const QVector<int> values = chartValues();
+    QVector<int> sorted = values;
+    std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+    int threshold = std::numeric_limits<int>::max();
+    for (int taken = 0; taken < kStandOutCount && taken < sorted.size() && sorted[taken] > 0;) {
+        const int value = sorted[taken];
+        const int group = int(std::count(sorted.begin(), sorted.end(), value));
+        if (taken + group > kStandOutMost)
+            break;
+        threshold = value;
+        taken += group;
+    }
+    QVector<bool> marks;
+    for (int v : values)
+        marks << (v >= threshold);
+    return marks;
+}
+
+QString OverdueWindow::barText(int number) const {
+    if (number < 1 || number > summary().numbers.size())
+        return {};
+    const NumberOverdue &e = summary().numbers[number - 1];
+    const QString n = numberText(number);
+    switch (m_chartColumn) {
+    case OverdueModel::MainCount:
+        return QStringLiteral("%1：開出 %2 次").arg(n).arg(e.mainCount);
+    case OverdueModel::SpecialCount:
+        return QStringLiteral("%1：特別號 %2 次").arg(n).arg(e.specialCount);
+    default:
+        return e.neverDrawn
+                   ? QStringLiteral("%1：%2 期內從未開出").arg(n).arg(e.drawsSince)
+                   : QStringLiteral("%1：%2 期未開（最後 %3 期）").arg(n).arg(e.drawsSince).arg(e.lastYearNo);
+    }
+}
+
+// The value under the pointer, as a tip beside it and in the line under the chart; 0 clears.
+void OverdueWindow::showBarText(int number) {
+    m_hoveredBar = number;
+    const QString text = barText(number);
+    m_barLabel->setText(text);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), text, m_chartView);
+}
+
+void OverdueWindow::updateChart() {
+    const QVector<int> values = chartValues();
+    const QVector<bool> marks = chartHighlights();
+    QList<qreal> high, rest;
+    int max = 0;
+    qint64 sum = 0;
+    for (int i = 0; i < values.size(); ++i) {
+        high << (marks[i] ? values[i] : 0);
+        rest << (marks[i] ? 0 : values[i]);
+        max = std::max(max, values[i]);
+        sum += values[i];
+    }
+    if (m_standOut->count() == values.size()) {
+        for (int i = 0; i < values.size(); ++i) {
+            m_standOut->replace(i, high[i]);
+            m_others->replace(i, rest[i]);
+        }
+    } else {
+        m_standOut->remove(0, m_standOut->count());
+        m_others->remove(0, m_others->count());
+        m_standOut->append(high);
+        m_others->append(rest);
+    }
+    const ChartChoice &choice = choiceFor(m_chartColumn);
+    m_standOut->setLabel(QString::fromUtf8(choice.standOut));
+    m_chart->setTitle(QString::fromUtf8(choice.title));
+
+    const qreal average = values.isEmpty() ? 0 : qreal(sum) / values.size();
+    m_average->clear();
+    m_average->append(-0.5, average);
+    m_average->append(values.size() - 0.5, average);
+    m_average->setName(QStringLiteral("平均 %1").arg(average, 0, 'f', 1));
+
+    m_axisY->setRange(0, std::max(1, max));
+    m_axisY->applyNiceNumbers();
+    m_barLabel->setText(barText(m_hoveredBar));
+}
+
+bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_services.messages->error(QStringLiteral("無法儲存 %1：%2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void OverdueWindow::saveCsv() {
+    const QString path = m_chooser->chooseSaveFile(
+        this, QStringLiteral("儲存表格"), QStringLiteral("幾期未開.csv"), QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty())
+        writeFile(path, OverdueCounts::toCsv(summary()));
+}
+
+void OverdueWindow::savePng() {
+    const QString path = m_chooser->chooseSaveFile(
+        this, QStringLiteral("儲存圖表"), QStringLiteral("幾期未開.png"), QStringLiteral("PNG (*.png)"));
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_chartView->grab().save(&buffer, "PNG")) {
+        m_services.messages->error(QStringLiteral("無法產生圖表圖片"));
+        return;
+    }
+    writeFile(path, bytes);
+}
+
+} // namespace kavri

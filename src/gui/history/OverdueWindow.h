@@ -1,0 +1,127 @@
+#pragma once
+// "幾期未開": the 42 numbers with how long each has been away and how often it came, over
+// the draws the history shows, as a sortable table and a bar chart of one of its columns.
+// Non-modal; it follows the table as draws are added, edited, deleted or filtered. The
+// counts come from OverdueCounts; this window only shows and saves them.
+
+#include "core/Services.h"
+#include "core/history/OverdueCounts.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QBarCategoryAxis;
+class QBarSet;
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QLineSeries;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class QValueAxis;
+QT_END_NAMESPACE
+
+namespace kavri {
+
+class DrawTable;
+
+// Where a file is to be saved; empty when the user gives up. Tests script the answer.
+class SaveFileChooser {
+public:
+    virtual ~SaveFileChooser() = default;
+    virtual QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
+                                   const QString &filter) = 0;
+};
+
+class OverdueModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Number, DrawsSince, LastYearNo, LastDateNo, MainCount, SpecialCount, ColumnCount };
+    // Sorting uses this role: plain numbers for every column. The last appearance sorts by
+    // when it was (its row in the history), a number never drawn before every other.
+    static constexpr int SortRole = Qt::UserRole;
+
+    explicit OverdueModel(QObject *parent = nullptr);
+    void setSummary(const OverdueSummary &summary);
+    const OverdueSummary &summary() const { return m_summary; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    OverdueSummary m_summary;
+};
+
+class OverdueWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // chooser may be null: the desktop's own save dialog is used.
+    OverdueWindow(DrawTable *table, const Services &services, SaveFileChooser *chooser = nullptr,
+                  QWidget *parent = nullptr);
+    ~OverdueWindow() override;
+
+    const OverdueSummary &summary() const { return m_model->summary(); }
+    OverdueModel *model() const { return m_model; }
+    QSortFilterProxyModel *sortedModel() const { return m_sorted; }
+    QTableView *tableView() const { return m_view; }
+    QChart *chart() const { return m_chart; }
+    QChartView *chartView() const { return m_chartView; }
+
+    // The column the chart shows: DrawsSince, MainCount or SpecialCount.
+    void setChartColumn(int column);
+    int chartColumn() const { return m_chartColumn; }
+    // Chart bar values in number order, and which of them stand out.
+    QVector<int> chartValues() const;
+    QVector<bool> chartHighlights() const;
+    // The text shown when the pointer rests on number n's bar; showBarText shows it (0: none).
+    QString barText(int number) const;
+    void showBarText(int number);
+
+    void saveCsv();
+    void savePng();
+
+    // Recounts now (it also recounts by itself when the history changes).
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void historyChanged();
+    void updateChart();
+    void updateCaption();
+    bool writeFile(const QString &path, const QByteArray &bytes);
+
+    DrawTable *m_table;
+    Services m_services;
+    SaveFileChooser *m_chooser;
+    std::unique_ptr<SaveFileChooser> m_ownChooser;
+    bool m_stale = true;
+    int m_chartColumn = OverdueModel::DrawsSince;
+
+    OverdueModel *m_model = nullptr;
+    QSortFilterProxyModel *m_sorted = nullptr;
+    QTableView *m_view = nullptr;
+    QLabel *m_caption = nullptr;
+    QLabel *m_barLabel = nullptr;
+    int m_hoveredBar = 0;
+    QComboBox *m_chartBox = nullptr;
+    QPushButton *m_saveCsv = nullptr;
+    QPushButton *m_savePng = nullptr;
+    QChart *m_chart = nullptr;
+    QChartView *m_chartView = nullptr;
+    QBarSet *m_standOut = nullptr; // the highest bars, drawn in red
+    QBarSet *m_others = nullptr;
+    QLineSeries *m_average = nullptr;
+    QBarCategoryAxis *m_axisX = nullptr;
+    QValueAxis *m_axisY = nullptr;
+};
+
+} // namespace kavri

@@ -1,0 +1,138 @@
+#include "gui/shaking/ShakeLog.h"
+
+#include "gui/shaking/ShakeBoard.h"
+#include "core/shaking/ShakeLogEntry.h"
+#include "core/statistics/Tallies.h"
+#include "gui/widgets/DesignColors.h"
+#include "gui/widgets/Fonts.h"
+#include "gui/widgets/SpeedButton.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QToolButton>
+
+namespace kavri {
+
+using namespace colors;
+
+namespace {
+
+// Positions in the left region at the window's design size; the strip runs along the
+// region's bottom edge at any size.
+constexpr QRect kMemoRect(3, 382, 494, 112);
+constexpr int kStripHeight = 35;
+constexpr QRect kLogToggleRect(482, 372, 24, 12);
+constexpr QRect kBoardToggleRect(500, 297, 25, 18);
+const QColor kMemoColor(0xDF, 0xFF, 0xFF);
+
+// clang-format off
+const SpeedButtonRow kClearButton{"SpeedButton2", QStringLiteral("清除"), clPurple, QStringLiteral("清除機率搖獎的統計數字"), {418, 6, 69, 25}};
+// clang-format on
+
+// A flat picture button: an arrow that points where the click will take what it toggles.
+QToolButton *makeToggle(QWidget *parent, const char *name, const QRect &rect, const QString &hint) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(rect);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setArrowType(Qt::DownArrow);
+    button->setStatusTip(hint);
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+ShakeLog::ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton,
+                   const Services &services, QObject *parent)
+    : QObject(parent), m_region(leftRegion), m_board(board), m_services(services) {
+    m_memo = new QPlainTextEdit(leftRegion);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setGeometry(kMemoRect);
+    m_memo->setFont(designFont(QStringLiteral("System"), 16, true));
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette palette = m_memo->palette();
+    palette.setColor(QPalette::Base, kMemoColor);
+    palette.setColor(QPalette::Text, clNavy);
+    m_memo->setPalette(palette);
+
+    m_strip = new QFrame(leftRegion);
+    m_strip->setObjectName(QStringLiteral("MemoConfigPanel"));
+    m_strip->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_strip->setAutoFillBackground(true);
+    QToolButton *clear = makeSpeedButton(m_strip, kClearButton, QStringLiteral("細明體"), 16);
+    connect(clear, &QToolButton::clicked, this, &ShakeLog::SpeedButton2Click);
+    placeStrip();
+    leftRegion->installEventFilter(this);
+
+    m_logToggle =
+        makeToggle(leftRegion, "SpeedButton19", kLogToggleRect, QStringLiteral("打開或關閉機率搖獎的數字"));
+    connect(m_logToggle, &QToolButton::clicked, this, &ShakeLog::SpeedButton19Click);
+    m_boardToggle = makeToggle(leftRegion, "SpeedButton1", kBoardToggleRect, QStringLiteral("打開或關閉"));
+    connect(m_boardToggle, &QToolButton::clicked, this, &ShakeLog::SpeedButton1Click);
+
+    if (recordButton)
+        connect(recordButton, &QAbstractButton::clicked, this, &ShakeLog::ReCordSpeedButtonClick);
+}
+
+void ShakeLog::placeStrip() {
+    m_strip->setGeometry(0, m_region->height() - kStripHeight, m_region->width(), kStripHeight);
+}
+
+bool ShakeLog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_region && event->type() == QEvent::Resize)
+        placeStrip();
+    return QObject::eventFilter(watched, event);
+}
+
+void ShakeLog::ReCordSpeedButtonClick() {
+    QStringList texts;
+    for (const QLabel *tile : m_board->tiles())
+        texts << tile->text();
+
+    // One added item: the entry, then the line break the memo puts after every item.
+    QString shown = shakeLogEntry(texts);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor end(m_memo->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(shown + QLatin1Char('\n'));
+    m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
+
+    m_board->applyRecordButtons();
+
+    if (!m_tallies)
+        return;
+    try {
+        recordTiles(texts, *m_tallies);
+    } catch (const TallyError &e) {
+        if (m_services.messages)
+            m_services.messages->error(e.message());
+    }
+}
+
+void ShakeLog::SpeedButton19Click() {
+    m_logToggleOn = !m_logToggleOn;
+    m_memo->setVisible(!m_logToggleOn);
+    m_strip->setVisible(!m_logToggleOn);
+    m_logToggle->setArrowType(m_logToggleOn ? Qt::DownArrow : Qt::UpArrow);
+}
+
+void ShakeLog::SpeedButton2Click() {
+    m_memo->clear();
+}
+
+void ShakeLog::SpeedButton1Click() {
+    m_boardToggleOn = !m_boardToggleOn;
+    if (m_boardWindow)
+        m_boardWindow->setVisible(!m_boardToggleOn);
+    m_boardToggle->setArrowType(m_boardToggleOn ? Qt::DownArrow : Qt::UpArrow);
+}
+
+} // namespace kavri

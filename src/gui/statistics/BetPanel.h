@@ -1,0 +1,85 @@
+#pragma once
+// The board's saved bets and comparison rows: "儲存下注", the bet memo with its popup menu,
+// the working label, the ten comparison rows and the bottom bar's step buttons. Built as
+// children of the board's main panel and bottom bar, at their design places; the board
+// enables saveButton() on every pick.
+
+#include "core/Services.h"
+#include "core/statistics/ComparisonSlice.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QWidget;
+
+namespace kavri {
+
+class DrawTable;
+
+// What the panel reads from the rest of the program.
+struct BetContext {
+    DrawTable *table = nullptr; // the shared cursor
+    Services services;
+    QString betLogPath;
+    std::function<QString()> timeText;               // the main window's status-bar clock
+    std::function<QString()> jumpModeText;           // caption of the selected jump mode
+    std::function<QVector<QString>()> pickedNumbers; // the 42 pick slots
+    QWidget *historyGrid = nullptr;                  // takes the focus on a step
+    // The file chosen after "記錄列印日誌檔不存在"; empty for none. Unset: a file dialog.
+    std::function<QString()> chooseLogFile;
+};
+
+class BetPanel final : public QObject {
+    Q_OBJECT
+public:
+    BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &context, QObject *parent = nullptr);
+    ~BetPanel() override;
+
+    QAbstractButton *saveButton() const;
+    QPlainTextEdit *memo() const;
+    QMenu *popupMenu() const;
+    QAction *menuAction(const QString &objectName) const;
+    QLabel *workingLabel() const;               // Label1144
+    QLineEdit *comparisonBox(int r) const;      // r = 1..10
+    QLabel *comparisonCell(int r, int c) const; // c = 1..6, screen order
+    QLabel *clearLabel(int r) const;
+    QAbstractButton *stepBackButton() const;    // SpeedButton3 "上期開"
+    QAbstractButton *stepForwardButton() const; // SpeedButton5 "下期開"
+    QStringList memoLines() const;
+
+    void SaveSpeedButtonClick();
+    void OpenDataClick();
+    void N2Click();
+    void N4Click();
+    void FillComparisonRow(int r);
+    void ClearComparisonRow(int r);
+    void SpeedButton3Click();
+    void SpeedButton5Click();
+    void MarkRowsAgainstDraw();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void saveBet();
+    void step(int delta);
+    void appendMemoLines(const QStringList &lines);
+    QString memoSelection() const;
+    void showError(const QString &text);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace kavri

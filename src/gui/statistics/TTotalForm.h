@@ -1,0 +1,123 @@
+#pragma once
+// The statistics board: per-number tallies of the shake log, their tail-digit and odd/even
+// sums, lucky-number picking and the comparison rows. Created hidden at start; the main
+// window's "統計" and its board toggle show it.
+//
+// The 42 tiles and the 42 counters are tables of controls; a counter's caption is the text
+// form of its tally in Tallies.
+
+#include "core/Services.h"
+#include "core/statistics/PickState.h"
+#include "core/statistics/Tallies.h"
+
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QSpinBox;
+class QToolButton;
+
+namespace kavri {
+
+class DrawTable;
+class TDRLabel;
+class TMassageForm;
+
+class TTotalForm final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNumbers = 42;
+
+    // table may be null (no history: the steps and the hit count do nothing).
+    explicit TTotalForm(DrawTable *table, const Services &services, QWidget *parent = nullptr);
+    ~TTotalForm() override;
+
+    QWidget *mainPanel() const;            // Panel1222
+    QWidget *bottomBar() const;            // Panel2222
+    QAbstractButton *searchButton() const; // SearchSpeedButton
+
+    Tallies &tallies() { return m_tallies; }
+    QLabel *tile(int n) const;       // Panel1..Panel42
+    TDRLabel *counter(int n) const;  // DRLabel1..DRLabel42
+    QLabel *sumPanel(int row) const; // row of the tail-digit table, 0..9 (Panel43..Panel53)
+    QLabel *oddPanel() const;        // Panel54
+    QLabel *evenPanel() const;       // Panel55
+    QSpinBox *highlightEdit() const; // SpinEdit1
+
+    // Widgets of the main window that the board's "離開" hides (the shake log and its strip).
+    void setLogWidgets(const QVector<QWidget *> &widgets);
+    // The main window's history grid: it takes the focus when the board steps the history.
+    void setHistoryGrid(QWidget *grid);
+    // The bet message window the picks are priced in.
+    void setMessageForm(TMassageForm *form);
+    // "儲存下注": every pick and unpick enables it. None until it is set.
+    void setSaveButton(QAbstractButton *button);
+
+    const PickState &picks() const { return m_picks; }
+    QVector<QString> pickedNumbers() const { return m_picks.pickedNumbers(); } // PickedNumbers
+
+public slots:
+    // The main window's "統計".
+    void TotalSpeedButtonClick();
+    // The tally highlight.
+    void SpeedButton4Click();
+    // The board's "離開".
+    void SpeedButton16Click();
+
+    // A click on tile n (Panel1Click..Panel42Click in one): picks or unpicks number n.
+    void PanelClick(int n);
+    void AddPick();
+    void RemovePick();
+    void ShowBetCost();
+
+    // "上期開"/"下期開" of the upper half: step the history and mark the draw on the tiles.
+    void UpSpeedButtonClick();
+    void DownSpeedButtonClick();
+    // Red for every tile whose caption equals one of L1..L7 of the current draw, navy else.
+    void MarkDrawOnBoard();
+
+    // "開出次數": adds to tally 1 the number of visible draws holding 01 among L1..L6.
+    void SpeedButton6Click();
+
+signals:
+    // The board is closing (not merely hidden): the main window frees "歸零清除", and the
+    // range search bar closes.
+    void closeQuery();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void FormCreate();
+    void showTally(int n);
+    void showError(const QString &text);
+    void stepHistory(int delta);
+
+    DrawTable *m_table;
+    Services m_services;
+    Tallies m_tallies;
+
+    QFrame *m_mainPanel = nullptr;
+    QFrame *m_bottomBar = nullptr;
+    std::array<QLabel *, kNumbers> m_tiles{};
+    std::array<TDRLabel *, kNumbers> m_counters{};
+    std::array<QLabel *, 10> m_sumPanels{};
+    QLabel *m_oddPanel = nullptr;
+    QLabel *m_evenPanel = nullptr;
+    QSpinBox *m_highlightEdit = nullptr;
+    QToolButton *m_searchButton = nullptr;
+    QVector<QPointer<QWidget>> m_logWidgets;
+    QPointer<QWidget> m_historyGrid;
+    QPointer<TMassageForm> m_messageForm;
+    QPointer<QAbstractButton> m_saveButton;
+    PickState m_picks;
+};
+
+} // namespace kavri

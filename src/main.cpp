@@ -1,0 +1,59 @@
+// Kavri: probability shaking and draw history for a 42-number lotto.
+
+#include "gui/app/ApplicationHint.h"
+#include "gui/widgets/Fonts.h"
+#include "gui/app/RealServices.h"
+#include "gui/app/AppWindows.h"
+#include "core/app/DataLocation.h"
+#include "core/app/DrawTextCommands.h"
+#include "core/app/QtTranslation.h"
+#include "core/app/StartOptions.h"
+#include "gui/app/TLTForm.h"
+#include "gui/app/TerminationSignals.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QScreen>
+
+#include <csignal>
+
+int main(int argc, char **argv) {
+    // A file-size limit then fails the write with EFBIG, which every write of the table and
+    // the bet log checks and takes back, instead of killing the program half way through.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Export, import, help and version run without a window, and so without a display.
+    if (kavri::isDrawTextCommand(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Kavri"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
+        // The same folder the window would use; --data-dir, read by the command, overrides it.
+        const QString directory = kavri::chooseDataLocation(kavri::runningProgramFacts({})).directory;
+        return kavri::runDrawTextCommand(QCoreApplication::arguments(), directory);
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kavri"));
+    QApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KAVRI_DESKTOP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KAVRI_DESKTOP_ID)));
+    kavri::installQtTranslation(app);
+    const kavri::StartOptions options = kavri::parseStartOptions(app);
+    kavri::installFontSubstitutions();
+    QApplication::setFont(kavri::designFont(QStringLiteral("MS Sans Serif"), 13));
+    kavri::ApplicationHint::instance();
+
+    kavri::RealServices services;
+    const kavri::DataLocation data = kavri::settleDataLocation(options.dataDirectory, services.messages);
+    // Created in their order, each running its creation steps; only the main window shows.
+    kavri::AppWindows windows(services.services(), data.directory, QApplication::arguments().mid(1));
+    kavri::TLTForm &mainForm = *windows.mainForm();
+
+    // Without a window manager a maximize request does nothing, so the window is first
+    // laid over the screen's free area by hand.
+    if (const QScreen *screen = mainForm.screen())
+        mainForm.setGeometry(screen->availableGeometry());
+    mainForm.showMaximized();
+    // SIGTERM and SIGHUP close the main window as its close button does.
+    kavri::TerminationSignals termination;
+    termination.closeOnSignal(&mainForm);
+    return app.exec();
+}

@@ -1,0 +1,225 @@
+// Where LT.DBF and the bet log live: beside the program when it can, the per-user data
+// folder for an installed program, a named folder when one is given; and the first start in
+// the per-user folder seeding it without ever replacing what is there.
+
+#include "core/app/DataLocation.h"
+
+#include <QtTest>
+
+using kavri::DataLocation;
+using kavri::DataLocationFacts;
+using kavri::DataPlace;
+
+Q_DECLARE_METATYPE(kavri::DataPlace)
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+const QByteArray kSampleBytes("sample table bytes");
+
+} // namespace
+
+class TestDataLocation : public QObject {
+    Q_OBJECT
+private slots:
+    void choice_data();
+    void choice();
+    void installedSampleIsFoundFromBin_data();
+    void installedSampleIsFoundFromBin();
+    void firstStartSeedsWithoutReplacing_data();
+    void firstStartSeedsWithoutReplacing();
+    void seededTableIsTheUsersToWrite();
+    void folderThatCannotBeMadeIsReported();
+    void otherPlacesAreUsedAsTheyStand_data();
+    void otherPlacesAreUsedAsTheyStand();
+};
+
+void TestDataLocation::choice_data() {
+    QTest::addColumn<bool>("installed");   // bin/ next to share/quendra/LT.DBF
+    QTest::addColumn<bool>("tableBeside"); // LT.DBF already next to the program
+    QTest::addColumn<bool>("named");       // --data-dir given
+    QTest::addColumn<bool>("readOnly");    // the program's folder cannot be written
+    QTest::addColumn<DataPlace>("expected");
+
+    QTest::newRow("build tree: writable, no table yet")
+        << false << false << false << false << DataPlace::BesideProgram;
+    QTest::newRow("loose copy with its table") << false << true << false << false << DataPlace::BesideProgram;
+    QTest::newRow("installed, even where the folder is writable")
+        << true << false << false << false << DataPlace::PerUser;
+    QTest::newRow("installed, but a history already sits beside it")
+        << true << true << false << false << DataPlace::BesideProgram;
+    QTest::newRow("loose copy in a folder it cannot write")
+        << false << false << false << true << DataPlace::PerUser;
+    QTest::newRow("named folder wins over a table beside")
+        << false << true << true << false << DataPlace::Named;
+    QTest::newRow("named folder wins over the per-user one")
+        << true << false << true << false << DataPlace::Named;
+}
+
+void TestDataLocation::choice() {
+    QFETCH(bool, installed);
+    QFETCH(bool, tableBeside);
+    QFETCH(bool, named);
+    QFETCH(bool, readOnly);
+    QFETCH(DataPlace, expected);
+
+    QTemporaryDir root;
+    const QString bin = root.filePath("usr/bin/");
+    QDir().mkpath(bin);
+    if (installed)
+        writeFile(root.filePath("usr/share/quendra/LT.DBF"), kSampleBytes);
+    if (tableBeside)
+        writeFile(bin + "LT.DBF", "user's table");
+    QDir().mkpath(root.filePath("named"));
+
+    DataLocationFacts facts;
+    facts.programDirectory = bin;
+    facts.perUserDirectory = root.filePath("home/.local/share/Kavri");
+    facts.installedSampleTable = kavri::installedSampleTableFor(bin);
+    if (named)
+        facts.namedDirectory = root.filePath("named");
+    if (readOnly) {
+        QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(bin).isWritable()) // root writes anywhere
+            QSKIP("the folder stays writable for this user");
+    }
+
+    const DataLocation location = kavri::chooseDataLocation(facts);
+    QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(location.place, expected);
+    const QString expectedDirectory = expected == DataPlace::Named     ? root.filePath("named/")
+                                      : expected == DataPlace::PerUser ? facts.perUserDirectory + '/'
+                                                                       : bin;
+    QCOMPARE(location.directory, expectedDirectory);
+    // The choice itself writes nothing.
+    QVERIFY(!QFileInfo::exists(facts.perUserDirectory));
+}
+
+void TestDataLocation::installedSampleIsFoundFromBin_data() {
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("<prefix>/bin") << "usr/bin/" << true;
+    QTest::newRow("<prefix>/bin without the trailing separator") << "usr/bin" << true;
+    QTest::newRow("a folder not named bin") << "usr/games/" << false;
+}
+
+void TestDataLocation::installedSampleIsFoundFromBin() {
+    QFETCH(QString, programFolder);
+    QFETCH(bool, found);
+    QTemporaryDir root;
+    writeFile(root.filePath("usr/share/quendra/LT.DBF"), kSampleBytes);
+    QDir().mkpath(root.filePath("usr/bin"));
+    QDir().mkpath(root.filePath("usr/games"));
+
+    const QString sample = kavri::installedSampleTableFor(root.filePath(programFolder));
+    QCOMPARE(!sample.isEmpty(), found);
+    if (found)
+        QCOMPARE(readFile(sample), kSampleBytes);
+    QVERIFY(kavri::installedSampleTableFor(root.filePath("elsewhere/bin")).isEmpty());
+}
+
+void TestDataLocation::firstStartSeedsWithoutReplacing_data() {
+    QTest::addColumn<QByteArray>("tableBefore"); // empty: no file
+    QTest::addColumn<QByteArray>("logBefore");   // empty: no file
+    QTest::addColumn<bool>("sampleInstalled");
+    QTest::addColumn<QByteArray>("tableAfter");
+    QTest::addColumn<QByteArray>("logAfter");
+
+    const QByteArray none;
+    const QByteArray mine("user's own table");
+    const QByteArray bets("091002 bet\r\n");
+    QTest::newRow("first start: sample and empty log")
+        << none << none << true << kSampleBytes << QByteArray("");
+    QTest::newRow("later start keeps both") << mine << bets << true << mine << bets;
+    QTest::newRow("deleted log comes back empty, table kept")
+        << mine << none << true << mine << QByteArray("");
+    QTest::newRow("deleted table comes back as the sample, log kept")
+        << none << bets << true << kSampleBytes << bets;
+    QTest::newRow("no sample installed: log only")
+        << none << none << false << QByteArray("<missing>") << QByteArray("");
+}
+
+void TestDataLocation::firstStartSeedsWithoutReplacing() {
+    QFETCH(QByteArray, tableBefore);
+    QFETCH(QByteArray, logBefore);
+    QFETCH(bool, sampleInstalled);
+    QFETCH(QByteArray, tableAfter);
+    QFETCH(QByteArray, logAfter);
+
+    QTemporaryDir root;
+    const QString sample = root.filePath("usr/share/quendra/LT.DBF");
+    if (sampleInstalled)
+        writeFile(sample, kSampleBytes);
+    const QString folder = root.filePath("home/.local/share/Kavri/");
+    if (!tableBefore.isEmpty())
+        writeFile(folder + "LT.DBF", tableBefore);
+    if (!logBefore.isEmpty())
+        writeFile(folder + "Kavri.Txt", logBefore);
+
+    const QString problem =
+        kavri::prepareDataLocation({DataPlace::PerUser, folder}, sampleInstalled ? sample : QString());
+    QCOMPARE(problem, QString());
+    QCOMPARE(readFile(folder + "LT.DBF"), tableAfter);
+    QCOMPARE(readFile(folder + "Kavri.Txt"), logAfter);
+    // Nothing but the two files: no temporary copies left behind.
+    QStringList expectedFiles{"Kavri.Txt"};
+    if (tableAfter != "<missing>")
+        expectedFiles.append("LT.DBF");
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
+}
+
+void TestDataLocation::seededTableIsTheUsersToWrite() {
+    QTemporaryDir root;
+    const QString sample = root.filePath("usr/share/quendra/LT.DBF");
+    writeFile(sample, kSampleBytes);
+    QFile::setPermissions(sample, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString folder = root.filePath("home/data/");
+
+    QCOMPARE(kavri::prepareDataLocation({DataPlace::PerUser, folder}, sample), QString());
+    QVERIFY(QFile::permissions(folder + "LT.DBF") & QFile::WriteOwner);
+    QFile table(folder + "LT.DBF");
+    QVERIFY(table.open(QIODevice::ReadWrite));
+}
+
+void TestDataLocation::folderThatCannotBeMadeIsReported() {
+    QTemporaryDir root;
+    writeFile(root.filePath("home"), "a file where the folder should go");
+    writeFile(root.filePath("LT.DBF"), kSampleBytes);
+
+    const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, root.filePath("home/data/")},
+                                                       root.filePath("LT.DBF"));
+    QVERIFY(problem.contains(QDir::toNativeSeparators(root.filePath("home/data/"))));
+    QCOMPARE(readFile(root.filePath("home")), QByteArray("a file where the folder should go"));
+}
+
+void TestDataLocation::otherPlacesAreUsedAsTheyStand_data() {
+    QTest::addColumn<DataPlace>("place");
+    QTest::newRow("named folder") << DataPlace::Named;
+    QTest::newRow("beside the program") << DataPlace::BesideProgram;
+}
+
+void TestDataLocation::otherPlacesAreUsedAsTheyStand() {
+    QFETCH(DataPlace, place);
+    QTemporaryDir root;
+    writeFile(root.filePath("LT.DBF"), kSampleBytes);
+    const QString folder = root.filePath("data/");
+    QDir().mkpath(folder);
+
+    QCOMPARE(kavri::prepareDataLocation({place, folder}, root.filePath("LT.DBF")), QString());
+    QVERIFY(QDir(folder).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDataLocation)
+#include "tst_datalocation.moc"

@@ -1,0 +1,238 @@
+// How long each number has been away and how often it came, over the visible draws: the
+// newest draw, numbers never drawn, the special number, damaged draws, ranges, deleted
+// draws; the cursor left alone; the CSV of the counts.
+
+#include "TableFixture.h"
+#include "core/table/DrawTable.h"
+#include "core/history/OverdueCounts.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace kavri;
+using kavri::test::DrawRow;
+using kavri::test::TableFixture;
+
+namespace {
+
+// A draw with a date; numbers holds L1..L7.
+DrawRow dated(const QString &yearNo, const QString &date, const QStringList &numbers) {
+    DrawRow row{yearNo, date, QStringLiteral("二")};
+    row << numbers;
+    return row;
+}
+
+DrawRow d(const QString &yearNo, const QStringList &numbers) {
+    return dated(yearNo, "  91.1." + yearNo.right(1), numbers);
+}
+
+// Three draws, oldest first. 42 never comes; 07 only as a special number.
+const QVector<DrawRow> kThree{
+    d("91001", {"01", "02", "03", "04", "05", "06", "07"}),
+    d("91002", {"10", "11", "12", "13", "14", "01", "15"}),
+    d("91003", {"20", "21", "22", "23", "24", "25", "01"}),
+};
+
+struct Expected {
+    int drawsSince;
+    bool never;
+    QString lastYearNo;
+    int main;
+    int special;
+};
+
+std::unique_ptr<DrawTable> openTable(const TableFixture &fx) {
+    auto t = std::make_unique<DrawTable>();
+    t->setDatabaseName(fx.directory());
+    t->setTableName("LT.DBF");
+    t->open();
+    return t;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DrawRow)
+Q_DECLARE_METATYPE(QVector<DrawRow>)
+Q_DECLARE_METATYPE(Expected)
+Q_DECLARE_METATYPE(RangeFilter)
+
+class TestOverdueCounts : public QObject {
+    Q_OBJECT
+private slots:
+    void counts_data();
+    void counts();
+    void numberTexts_data();
+    void numberTexts();
+    void cursorLeftAlone();
+    void csv();
+};
+
+void TestOverdueCounts::counts_data() {
+    QTest::addColumn<QVector<DrawRow>>("rows");
+    QTest::addColumn<QVector<int>>("deleted");
+    QTest::addColumn<RangeFilter>("range"); // applied when not empty
+    QTest::addColumn<int>("number");
+    QTest::addColumn<Expected>("expected");
+    QTest::addColumn<int>("counted");
+
+    const RangeFilter all;
+    QTest::newRow("in the newest draw: 0 draws away")
+        << kThree << QVector<int>{} << all << 20 << Expected{0, false, "91003", 1, 0} << 3;
+    QTest::newRow("in the oldest of three: 2 draws away")
+        << kThree << QVector<int>{} << all << 2 << Expected{2, false, "91001", 1, 0} << 3;
+    QTest::newRow("last came in the middle draw; special in the newest does not end the wait")
+        << kThree << QVector<int>{} << all << 1 << Expected{1, false, "91002", 2, 1} << 3;
+    QTest::newRow("never drawn: the draw count, marked")
+        << kThree << QVector<int>{} << all << 42 << Expected{3, true, "", 0, 0} << 3;
+    QTest::newRow("special number only: counted apart, still never drawn")
+        << kThree << QVector<int>{} << all << 7 << Expected{3, true, "", 0, 1} << 3;
+
+    QVector<DrawRow> blank = kThree;
+    blank.append(d("91004", {"30", "31", "", "33", "34", "35", "36"}));
+    QTest::newRow("blank field: the draw counts for nothing")
+        << blank << QVector<int>{} << all << 30 << Expected{3, true, "", 0, 0} << 3;
+    QTest::newRow("blank field: draws before it still counted")
+        << blank << QVector<int>{} << all << 20 << Expected{0, false, "91003", 1, 0} << 3;
+    QVector<DrawRow> blankSpecial = kThree;
+    blankSpecial.append(d("91004", {"30", "31", "32", "33", "34", "35", ""}));
+    QTest::newRow("blank special number: the draw counts for nothing")
+        << blankSpecial << QVector<int>{} << all << 30 << Expected{3, true, "", 0, 0} << 3;
+    QVector<DrawRow> typo = kThree;
+    typo.append(d("91004", {"30", "x1", "32", "33", "34", "35", "36"}));
+    typo.append(d("91005", {"38", "39", "40", "41", "43", "37", "02"}));
+    QTest::newRow("non-number field: the draw counts for nothing")
+        << typo << QVector<int>{} << all << 30 << Expected{3, true, "", 0, 0} << 3;
+    QTest::newRow("out-of-range number: the draw counts for nothing")
+        << typo << QVector<int>{} << all << 2 << Expected{2, false, "91001", 1, 0} << 3;
+    QTest::newRow("damaged draws between: the newer whole draw still counts")
+        << (QVector<DrawRow>(typo) << d("91006", {"02", "09", "16", "17", "18", "19", "08"}))
+        << QVector<int>{} << all << 20 << Expected{1, false, "91003", 1, 0} << 4;
+
+    QTest::newRow("range leaving one draw") << kThree << QVector<int>{} << RangeFilter{"91002", "91002"} << 1
+                                            << Expected{0, false, "91002", 1, 0} << 1;
+    QTest::newRow("range leaving one draw: outside numbers never drawn")
+        << kThree << QVector<int>{} << RangeFilter{"91002", "91002"} << 20 << Expected{1, true, "", 0, 0}
+        << 1;
+    QTest::newRow("range leaving none")
+        << kThree << QVector<int>{} << RangeFilter{"99000", "99999"} << 1 << Expected{0, true, "", 0, 0} << 0;
+    QTest::newRow("range: the special number counted in it only")
+        << kThree << QVector<int>{} << RangeFilter{"91001", "91002"} << 1 << Expected{0, false, "91002", 2, 0}
+        << 2;
+
+    QTest::newRow("deleted newest draw ignored")
+        << kThree << QVector<int>{2} << all << 1 << Expected{0, false, "91002", 2, 0} << 2;
+    QTest::newRow("deleted draw's numbers ignored")
+        << kThree << QVector<int>{1} << all << 10 << Expected{2, true, "", 0, 0} << 2;
+
+    QTest::newRow("number twice in one draw: one draw held it")
+        << QVector<DrawRow>{d("91001", {"05", "05", "06", "07", "08", "09", "05"})} << QVector<int>{} << all
+        << 5 << Expected{0, false, "91001", 1, 1} << 1;
+    QTest::newRow("empty table") << QVector<DrawRow>{} << QVector<int>{} << all << 1
+                                 << Expected{0, true, "", 0, 0} << 0;
+}
+
+void TestOverdueCounts::counts() {
+    QFETCH(QVector<DrawRow>, rows);
+    QFETCH(QVector<int>, deleted);
+    QFETCH(RangeFilter, range);
+    QFETCH(int, number);
+    QFETCH(Expected, expected);
+    QFETCH(int, counted);
+
+    TableFixture fx;
+    fx.write(rows, deleted);
+    auto table = openTable(fx);
+    if (!range.isEmpty()) {
+        table->setRangeFilter(range);
+        table->setFiltered(true);
+    }
+    const OverdueSummary s = OverdueCounts::compute(*table);
+    QCOMPARE(s.numbers.size(), 42);
+    QCOMPARE(s.countedDraws, counted);
+    QCOMPARE(s.visibleDraws, table->recordCount());
+    const NumberOverdue &e = s.numbers[number - 1];
+    QCOMPARE(e.number, number);
+    QCOMPARE(e.drawsSince, expected.drawsSince);
+    QCOMPARE(e.neverDrawn, expected.never);
+    QCOMPARE(e.lastYearNo, expected.lastYearNo);
+    QCOMPARE(e.mainCount, expected.main);
+    QCOMPARE(e.specialCount, expected.special);
+    if (!expected.never)
+        QCOMPARE(e.lastDateNo, "91.1." + expected.lastYearNo.right(1));
+    else
+        QVERIFY(e.lastDateNo.isEmpty());
+}
+
+// Numbers are the two-digit texts: a field without its leading zero is no number.
+void TestOverdueCounts::numberTexts_data() {
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<int>("number");
+    QTest::newRow("01") << QByteArray("01") << 1;
+    QTest::newRow("09") << QByteArray("09") << 9;
+    QTest::newRow("42") << QByteArray("42") << 42;
+    QTest::newRow("00 is no number") << QByteArray("00") << 0;
+    QTest::newRow("43 is out of range") << QByteArray("43") << 0;
+    QTest::newRow("7 without its zero") << QByteArray("7 ") << 0;
+    QTest::newRow("7 right aligned") << QByteArray(" 7") << 0;
+    QTest::newRow("blank") << QByteArray("  ") << 0;
+    QTest::newRow("letters") << QByteArray("ab") << 0;
+    QTest::newRow("full-width byte") << QByteArray("\xA2\xB0") << 0;
+}
+
+void TestOverdueCounts::numberTexts() {
+    QFETCH(QByteArray, field);
+    QFETCH(int, number);
+    QCOMPARE(OverdueCounts::numberOf(field.constData()), number);
+}
+
+// Counting reads stored records only: the cursor, a pending edit and the signals the grid
+// follows stay as they were.
+void TestOverdueCounts::cursorLeftAlone() {
+    TableFixture fx;
+    fx.write(kThree);
+    auto table = openTable(fx);
+    table->moveBy(1);
+    table->edit();
+    table->setFieldText("L1", "42");
+    QSignalSpy moved(table.get(), &DrawTable::cursorMoved);
+    QSignalSpy changed(table.get(), &DrawTable::rowChanged);
+    QSignalSpy reset(table.get(), &DrawTable::tableReset);
+
+    const OverdueSummary s = OverdueCounts::compute(*table);
+    QCOMPARE(table->position(), 1);
+    QCOMPARE(table->state(), TableState::Edit);
+    QCOMPARE(table->displayText("L1"), QStringLiteral("42"));
+    QCOMPARE(moved.count() + changed.count() + reset.count(), 0);
+    QVERIFY(s.numbers[41].neverDrawn); // the pending edit is not a stored draw yet
+    QCOMPARE(s.numbers[9].drawsSince, 1);
+}
+
+void TestOverdueCounts::csv() {
+    TableFixture fx;
+    // A date with a comma and quotes, as a free-text field may hold.
+    fx.write({dated("91001", "1,\"x\"", {"01", "02", "03", "04", "05", "06", "07"}),
+              dated("91002", "  91.1.25", {"10", "11", "12", "13", "14", "15", "16"})});
+    auto table = openTable(fx);
+    const QByteArray csv = OverdueCounts::toCsv(OverdueCounts::compute(*table));
+
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(csv.endsWith("\r\n"));
+    const QList<QByteArray> lines = csv.mid(3).chopped(1).split('\n');
+    QCOMPARE(lines.size(), 43);
+    for (const QByteArray &line : lines)
+        QVERIFY2(line.endsWith('\r'), line.constData());
+    QCOMPARE(QString::fromUtf8(lines[0].chopped(1)),
+             QStringLiteral("\"號碼\",\"幾期未開\",\"從未開出\",\"最後開出期數\",\"最後開出日期\","
+                            "\"開出次數\",\"特別號次數\""));
+    QCOMPARE(QString::fromUtf8(lines[1].chopped(1)),
+             QStringLiteral("\"01\",\"1\",\"否\",\"91001\",\"1,\"\"x\"\"\",\"1\",\"0\""));
+    QCOMPARE(QString::fromUtf8(lines[7].chopped(1)),
+             QStringLiteral("\"07\",\"2\",\"是\",\"\",\"\",\"0\",\"1\""));
+    QCOMPARE(QString::fromUtf8(lines[10].chopped(1)),
+             QStringLiteral("\"10\",\"0\",\"否\",\"91002\",\"91.1.25\",\"1\",\"0\""));
+    QCOMPARE(QString::fromUtf8(lines[42].chopped(1)),
+             QStringLiteral("\"42\",\"2\",\"是\",\"\",\"\",\"0\",\"0\""));
+}
+
+QTEST_GUILESS_MAIN(TestOverdueCounts)
+#include "tst_overduecounts.moc"

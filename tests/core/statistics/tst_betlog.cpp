@@ -1,0 +1,261 @@
+// The bet log file: appends that are whole or not there at all, and loads that read any
+// bytes without writing anything back.
+
+#include "core/statistics/BetLog.h"
+
+#include "core/table/FaultPoints.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kavri;
+
+namespace {
+
+enum class LogState {
+    Missing,
+    Empty,
+    WithEntries,
+    DirectoryAtName, // cannot be opened for writing, even by root
+    FifoAtName,      // no regular file: must neither be written nor stall the program
+    LockedByOther,   // another program holds the file locked
+    SizeLimited,     // the disk takes only a few bytes more (a file-size limit)
+    WriteFails,      // the write fails: a full disk
+    SyncFails,       // everything written, then the sync fails: an I/O error
+};
+
+// Fails the file operation at one named point with one errno while it is held.
+const char *g_failPoint = nullptr;
+int g_failErrno = 0;
+int failAtPoint(const char *point) {
+    return g_failPoint && std::strcmp(point, g_failPoint) == 0 ? g_failErrno : 0;
+}
+struct FailureAt {
+    FailureAt(const char *point, int error) {
+        g_failPoint = point;
+        g_failErrno = error;
+        setFailureHook(failAtPoint);
+    }
+    ~FailureAt() {
+        setFailureHook(nullptr);
+        g_failPoint = nullptr;
+    }
+};
+
+const QByteArray kOldBytes = "91.12.31 x\r\n---------------------------------------- \r\n 91002  07  \r\n";
+const QByteArray kEntry = "91.12.31 y\r\n---------------------------------------- \r\n 91002  03  11  \r\n";
+
+// Bytes of a regular file; nothing for anything else (a FIFO would block the read).
+QByteArray readAll(const QString &path) {
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Holds a file-size limit of the process (with SIGXFSZ ignored, so that an oversized write
+// fails instead of ending the process) until destroyed.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(LogState)
+
+class TestBetLog : public QObject {
+    Q_OBJECT
+private slots:
+    void append_data();
+    void append();
+    void load_data();
+    void load();
+    void loadLargeLog();
+    void loadFailures_data();
+    void loadFailures();
+};
+
+void TestBetLog::append_data() {
+    QTest::addColumn<LogState>("state");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("errorPart");
+
+    QTest::newRow("empty log gets the entry") << LogState::Empty << true << QString();
+    QTest::newRow("entry goes after the old ones") << LogState::WithEntries << true << QString();
+    QTest::newRow("missing log is not created") << LogState::Missing << false << QStringLiteral("不存在");
+    QTest::newRow("not writable: a directory at the name")
+        << LogState::DirectoryAtName << false << QStringLiteral("無法開啟");
+    QTest::newRow("not a regular file: a FIFO at the name")
+        << LogState::FifoAtName << false << QStringLiteral("無法開啟");
+    QTest::newRow("locked by another program")
+        << LogState::LockedByOther << false << QStringLiteral("使用中");
+    QTest::newRow("write cut off part way is taken back")
+        << LogState::SizeLimited << false << QStringLiteral("已還原");
+    QTest::newRow("disk full on the write is taken back")
+        << LogState::WriteFails << false << QStringLiteral("已還原");
+    QTest::newRow("sync failing after the write is taken back")
+        << LogState::SyncFails << false << QStringLiteral("已還原");
+}
+
+void TestBetLog::append() {
+    QFETCH(LogState, state);
+    QFETCH(bool, written);
+    QFETCH(QString, errorPart);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
+    int lockFd = -1;
+    switch (state) {
+    case LogState::Missing:
+        break;
+    case LogState::Empty:
+        writeFile(path, {});
+        break;
+    case LogState::DirectoryAtName:
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Kavri.Txt")));
+        break;
+    case LogState::FifoAtName:
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        break;
+    case LogState::WithEntries:
+    case LogState::SizeLimited:
+    case LogState::LockedByOther:
+    case LogState::WriteFails:
+    case LogState::SyncFails:
+        writeFile(path, kOldBytes);
+        break;
+    }
+    if (state == LogState::LockedByOther) {
+        lockFd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        QVERIFY(lockFd >= 0);
+        QCOMPARE(::flock(lockFd, LOCK_EX), 0);
+    }
+    const QByteArray before = readAll(path);
+    const bool existed = QFileInfo::exists(path);
+
+    QString error;
+    try {
+        // Room for the old entries and a piece of the new one only.
+        std::optional<FileSizeLimit> limit;
+        if (state == LogState::SizeLimited)
+            limit.emplace(rlim_t(kOldBytes.size() + 20));
+        std::optional<FailureAt> failure;
+        if (state == LogState::WriteFails)
+            failure.emplace("betlog:write", ENOSPC);
+        if (state == LogState::SyncFails)
+            failure.emplace("betlog:sync", EIO);
+        appendToBetLog(path, kEntry);
+    } catch (const BetLogError &e) {
+        error = e.message();
+    }
+    if (lockFd >= 0)
+        ::close(lockFd);
+
+    if (written) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(readAll(path), before + kEntry);
+    } else {
+        QVERIFY2(error.contains(errorPart), qPrintable(error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QCOMPARE(QFileInfo::exists(path), existed);
+        QCOMPARE(readAll(path), before);
+    }
+}
+
+void TestBetLog::load_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString bad(QChar(0xFFFD));
+    QTest::newRow("empty log") << QByteArray() << QStringList();
+    QTest::newRow("one entry, CR LF")
+        << QByteArray("91.12.31 \xae\xc9\xb6\xa1"
+                      "14.7.9\r\n------ \r\n 91002  07  \xa1\x40\r\n")
+        << QStringList{QStringLiteral("91.12.31 時間14.7.9"), QStringLiteral("------ "),
+                       QStringLiteral(" 91002  07  ") + QChar(0x3000)};
+    QTest::newRow("LF, CR and no ending at the end")
+        << QByteArray("a\nb\rc\r\n\r\nd") << QStringList{"a", "b", "c", "", "d"};
+    QTest::newRow("bytes that are not Big5 show as replacement characters")
+        << QByteArray("ok\r\n\xa4\r\n\xff\xff\r\n\xae") << QStringList{"ok", bad, bad + bad, bad};
+}
+
+void TestBetLog::load() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
+    writeFile(path, bytes);
+    const QDateTime modified = QFileInfo(path).lastModified();
+
+    QCOMPARE(loadBetLog(path), lines);
+    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+}
+
+void TestBetLog::loadLargeLog() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
+    const int entries = 50000; // about 5 MB
+    writeFile(path, kEntry.repeated(entries));
+    const QStringList lines = loadBetLog(path);
+    QCOMPARE(lines.size(), 3 * entries);
+    QCOMPARE(lines.last(), QStringLiteral(" 91002  03  11  "));
+}
+
+void TestBetLog::loadFailures_data() {
+    QTest::addColumn<LogState>("state");
+    QTest::newRow("missing log") << LogState::Missing;
+    QTest::newRow("directory at the name") << LogState::DirectoryAtName;
+    QTest::newRow("FIFO at the name") << LogState::FifoAtName;
+}
+
+void TestBetLog::loadFailures() {
+    QFETCH(LogState, state);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
+    if (state == LogState::DirectoryAtName)
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Kavri.Txt")));
+    if (state == LogState::FifoAtName)
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+
+    QVERIFY_THROWS_EXCEPTION(BetLogError, loadBetLog(path));
+    QCOMPARE(QFileInfo::exists(path), state != LogState::Missing);
+}
+
+QTEST_GUILESS_MAIN(TestBetLog)
+#include "tst_betlog.moc"

@@ -1,0 +1,627 @@
+// The main window: start-up on good, damaged, empty and missing tables, the clock in the
+// status bar, the hint of the control under the pointer, the grid's popup menu, and the
+// ending and restarting of the program.
+
+#include "gui/app/ApplicationHint.h"
+#include "gui/app/PanelStatusBar.h"
+#include "gui/app/TLTForm.h"
+#include "gui/app/TerminationSignals.h"
+#include "core/table/Big5.h"
+#include "core/table/FaultPoints.h"
+#include "core/table/DrawTable.h"
+#include "gui/history/HistoryGridModel.h"
+#include "gui/shaking/ShakeBoard.h"
+
+#include "FakeServices.h"
+#include "TableFixture.h"
+
+#include <QtTest>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+
+#include <cerrno>
+#include <csignal>
+
+using kavri::TLTForm;
+using kavri::test::draw;
+using kavri::test::FakeServices;
+using kavri::test::ShownMessage;
+using kavri::test::TableFixture;
+
+namespace {
+
+const QStringList kOlderNumbers{"01", "02", "03", "04", "05", "06", "07"};
+const QStringList kNewestNumbers{"05", "17", "22", "30", "38", "41", "09"};
+
+QStringList targetTexts(const TLTForm &form) {
+    QStringList texts;
+    for (int k = 1; k <= 7; ++k)
+        texts << form.findChild<QSpinBox *>(QStringLiteral("SpinEdit%1").arg(k))->text();
+    return texts;
+}
+
+// Targets by value: a shown spin box may rewrite "05" as "5".
+QList<int> targetValues(const TLTForm &form) {
+    QList<int> values;
+    for (int k = 1; k <= 7; ++k)
+        values << form.findChild<QSpinBox *>(QStringLiteral("SpinEdit%1").arg(k))->value();
+    return values;
+}
+
+QList<int> valuesOf(const QStringList &numbers) {
+    QList<int> values;
+    for (const QString &n : numbers)
+        values << n.toInt();
+    return values;
+}
+
+// Records whether the table was still open when the new copy of the program was started.
+class OrderCheckingLauncher final : public kavri::ProcessLauncher {
+public:
+    bool startDetached(const QString &program, const QStringList &arguments) override {
+        started << program;
+        lastArguments = arguments;
+        tableOpenAtStart = table && table->isActive();
+        return true;
+    }
+    kavri::DrawTable *table = nullptr;
+    QStringList started;
+    QStringList lastArguments;
+    bool tableOpenAtStart = true;
+};
+
+enum class Ending { Leave, CloseButton, Restart, AboutToQuit, Term, Hangup };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ending)
+
+class TestLTForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startup_data();
+    void startup();
+    void opensAtTheNewestDrawWithTheGridFocused();
+    void buttonsEnabledAtStart_data();
+    void buttonsEnabledAtStart();
+    void gridMenuEntries();
+    void startCaptionFitsUpTo1000();
+    void boardStepHintsInTheStatusBarOnly();
+    void clockFillsDateAndTimePanels();
+    void hintOfTheControlUnderThePointer();
+    void strokeButtonInvertsTheBoxes();
+    void gridDoubleClickTakesTheDrawsNumbers();
+    void gridFollowsTheCursor();
+    void closeEndsWithTheTableClosed();
+    void closeStoresARowBeingTyped();
+    void historyCommandsAreWired();
+    void restartStartsThisProgramAfterClosingTheTable();
+    void rangeSearchEntries();
+    void everyWayOfEndingStoresATypedRow_data();
+    void everyWayOfEndingStoresATypedRow();
+    void rightClickKeepsTheCurrentDraw();
+    void interruptedWriteIsToldOnce();
+    void missingBig5CodecIsToldAndNoChineseIsStored();
+};
+
+void TestLTForm::initTestCase() {
+    // The hint feed follows the shared instance; keep the real pointer out of these tests.
+    kavri::ApplicationHint::instance().setTracking(false);
+}
+
+void TestLTForm::startup_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<int>("informs");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("good table: newest draw's numbers as they stand")
+        << "good" << kNewestNumbers << 0 << 0 << 2;
+    QTest::newRow("newest draw with blank L5: stops there, message once")
+        << "blankL5" << QStringList{"05", "17", "22", "30", "1", "1", "1"} << 1 << 0 << 2;
+    QTest::newRow("empty table: message once, targets at 1")
+        << "empty" << QStringList(7, QStringLiteral("1")) << 1 << 0 << 0;
+    QTest::newRow("missing file: the table's error, targets at 1")
+        << "missing" << QStringList(7, QStringLiteral("1")) << 0 << 1 << 0;
+    QTest::newRow("damaged file: the table's error, targets at 1")
+        << "damaged" << QStringList(7, QStringLiteral("1")) << 0 << 1 << 0;
+}
+
+void TestLTForm::startup() {
+    QFETCH(QString, table);
+    TableFixture fixture;
+    QStringList newest = kNewestNumbers;
+    if (table == QLatin1String("blankL5"))
+        newest[4] = QString();
+    if (table == QLatin1String("good") || table == QLatin1String("blankL5"))
+        fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", newest)});
+    else if (table == QLatin1String("empty"))
+        fixture.write({});
+    else if (table == QLatin1String("damaged"))
+        fixture.setBytes(QByteArray("not a table at all"));
+
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+
+    QTEST(targetTexts(form), "targets");
+    QTEST(fakes.messages.count(ShownMessage::Inform), "informs");
+    QTEST(fakes.messages.count(ShownMessage::Error), "errors");
+    if (fakes.messages.count(ShownMessage::Inform) > 0)
+        QCOMPARE(fakes.messages.shown().constFirst().text, TLTForm::kDamagedTableMessage);
+    if (fakes.messages.count(ShownMessage::Error) > 0)
+        QVERIFY(!fakes.messages.shown().constFirst().text.isEmpty());
+    QTEST(form.gridModel()->rowCount(), "rows");
+}
+
+void TestLTForm::opensAtTheNewestDrawWithTheGridFocused() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kOlderNumbers),
+                   draw("103003", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(form.table()->position(), 2);
+    QCOMPARE(form.grid()->currentIndex().row(), 2);
+    QCOMPARE(form.focusWidget(), form.grid());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quendra V 1.00"));
+}
+
+void TestLTForm::buttonsEnabledAtStart_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("enabled");
+    const char *const on[] = {"DeleteSpeedButton",    "AddSpeedButton",        "primoSpeedButton4",
+                              "UpNumberSpeedButton",  "DownNumberSpeedButton", "LastSpeedButton",
+                              "GetNumberSpeedButton", "SearchSpeedButton",     "CloseSpeedButton",
+                              "StrokeSpeedButton",    "StartSpeedButton"};
+    const char *const off[] = {"UpSpeedButton",         "DownSpeedButton",  "ReCordSpeedButton",
+                               "TotalSpeedButton",      "RangeSpeedButton", "StopStartSpeedButton",
+                               "ClearNumberSpeedButton"};
+    for (const char *name : on)
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    for (const char *name : off)
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+}
+
+void TestLTForm::buttonsEnabledAtStart() {
+    QFETCH(QString, name);
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QToolButton *button = form.button(name.toLatin1().constData());
+    QVERIFY(button);
+    QTEST(button->isEnabled(), "enabled");
+}
+
+void TestLTForm::startCaptionFitsUpTo1000() {
+    TableFixture fixture;
+    fixture.write({});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QToolButton *start = form.button("StartSpeedButton");
+    for (const char *count : {"1", "100", "1000"}) {
+        start->setText(QString::fromLatin1(count) + QStringLiteral(" 次  啟動吉數"));
+        QVERIFY2(start->sizeHint().width() <= start->width(),
+                 qPrintable(QStringLiteral("%1 wide for %2").arg(start->width()).arg(start->sizeHint().width())));
+    }
+    QToolButton *stop = form.button("StopStartSpeedButton");
+    QVERIFY(stop->sizeHint().width() <= stop->width());
+    // It covers no other control of the left region.
+    const QList<QWidget *> others = start->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *other : others)
+        if (other != start && other->objectName() != QLatin1String("BoardFrame") && !other->isHidden())
+            QVERIFY2(!other->geometry().intersects(start->geometry()), qPrintable(other->objectName()));
+}
+
+void TestLTForm::boardStepHintsInTheStatusBarOnly() {
+    TableFixture fixture;
+    fixture.write({});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    for (const char *name : {"UpSpeedButton", "DownSpeedButton"}) {
+        QVERIFY(!form.button(name)->statusTip().isEmpty());
+        QVERIFY(form.button(name)->toolTip().isEmpty());
+    }
+}
+
+void TestLTForm::gridMenuEntries() {
+    TableFixture fixture;
+    fixture.write({});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QStringList entries;
+    for (const QAction *action : form.gridMenu()->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    // The seven entries in their order; export and import come after them.
+    QCOMPARE(entries, (QStringList{"搜尋回復", "總和", "-", "開出次數", "幾期未開", "-", "資料庫整合", "-",
+                                   "匯出開獎資料…", "匯入開獎資料…"}));
+    QCOMPARE(form.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+void TestLTForm::clockFillsDateAndTimePanels() {
+    TableFixture fixture;
+    fixture.write({});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QVERIFY(form.dateText().isEmpty());
+    QVERIFY(form.timeText().isEmpty());
+    QCOMPARE(form.clockTimer()->interval(), 1000);
+    QVERIFY(form.clockTimer()->isActive());
+
+    fakes.clock.setLocal(QDateTime(QDate(2001, 1, 5), QTime(14, 7, 9)));
+    form.TimerTimerTimer();
+    QCOMPARE(form.dateText(), QStringLiteral("  90.1.5"));
+    QCOMPARE(form.timeText(), QStringLiteral("14.7.9"));
+    QCOMPARE(form.statusBar()->panelText(2), QString());
+}
+
+void TestLTForm::hintOfTheControlUnderThePointer() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    auto &hint = kavri::ApplicationHint::instance();
+
+    hint.pointerOver(form.button("AddSpeedButton"));
+    QCOMPARE(form.statusBar()->panelText(3), QStringLiteral("新增樂透彩開獎歷史資料"));
+    hint.pointerOver(form.grid()->viewport());
+    QCOMPARE(form.statusBar()->panelText(3), QStringLiteral("樂透歷史資料快點二下取數字啟動機率搖獎"));
+    hint.pointerOver(form.board()->tile(1)); // tiles and the board's panel carry no hint
+    QCOMPARE(form.statusBar()->panelText(3), QString());
+    hint.pointerOver(form.button("UpSpeedButton")); // disabled buttons still tell their hint
+    QCOMPARE(form.statusBar()->panelText(3),
+             QStringLiteral("往上移可知己開獎過的數字是否符合機率搖獎的數字"));
+}
+
+void TestLTForm::strokeButtonInvertsTheBoxes() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QToolButton *stroke = form.button("StrokeSpeedButton");
+    QCOMPARE(stroke->text(), QStringLiteral("不勾選"));
+
+    stroke->click();
+    for (int k = 1; k <= 7; ++k)
+        QVERIFY(!form.board()->checkBox(k)->isChecked());
+    QCOMPARE(stroke->text(), QStringLiteral("全選"));
+
+    stroke->click();
+    for (int k = 1; k <= 7; ++k)
+        QVERIFY(form.board()->checkBox(k)->isChecked());
+    QCOMPARE(stroke->text(), QStringLiteral("不勾選"));
+}
+
+void TestLTForm::gridDoubleClickTakesTheDrawsNumbers() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(targetValues(form), valuesOf(kNewestNumbers));
+
+    QTableView *grid = form.grid();
+    const QPoint cell = grid->visualRect(form.gridModel()->index(0, 3)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+
+    QCOMPARE(form.table()->position(), 0);
+    QCOMPARE(targetValues(form), valuesOf(kOlderNumbers));
+    QVERIFY(fakes.messages.shown().isEmpty());
+}
+
+void TestLTForm::gridFollowsTheCursor() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kOlderNumbers),
+                   draw("103003", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.grid()->setCurrentIndex(form.gridModel()->index(1, 4));
+    QCOMPARE(form.table()->position(), 1);
+    form.table()->first();
+    QCOMPARE(form.grid()->currentIndex().row(), 0);
+    QCOMPARE(form.grid()->currentIndex().column(), 4);
+}
+
+void TestLTForm::closeEndsWithTheTableClosed() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    form.button("CloseSpeedButton")->click();
+    QVERIFY(!form.table()->isActive());
+    QVERIFY(!form.isVisible());
+    QVERIFY(fakes.launcher.started.isEmpty());
+}
+
+void TestLTForm::closeStoresARowBeingTyped() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    {
+        FakeServices fakes;
+        TLTForm form(fakes.services(), fixture.directory());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Total), "182",
+                                          Qt::EditRole));
+        form.button("CloseSpeedButton")->click();
+    }
+    kavri::DrawTable again;
+    again.setDatabaseName(fixture.directory());
+    again.open();
+    QCOMPARE(again.asString("TOTAL"), QString("182"));
+}
+
+void TestLTForm::historyCommandsAreWired() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    form.button("DownNumberSpeedButton")->click();
+    QCOMPARE(fakes.messages.shown().last().text, QString("資料已至檔尾"));
+    form.button("primoSpeedButton4")->click();
+    QCOMPARE(form.table()->position(), 0);
+    form.gridMenu()->findChild<QAction *>("N2")->trigger();
+    QCOMPARE(form.table()->asString("TOTAL"), QString("28"));
+
+    form.TimerTimerTimer();
+    form.button("AddSpeedButton")->click();
+    QCOMPARE(form.table()->recordCount(), 3);
+    QCOMPARE(form.table()->asString("YEARNO"), QString("103003"));
+    QCOMPARE(form.table()->asString("DATENO"), form.dateText());
+
+    fakes.messages.answerNext(true);
+    form.button("DeleteSpeedButton")->click();
+    QCOMPARE(form.table()->recordCount(), 2);
+}
+
+void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    FakeServices fakes;
+    OrderCheckingLauncher launcher;
+    kavri::Services services = fakes.services();
+    services.launcher = &launcher;
+    TLTForm form(services, fixture.directory());
+    // The new copy must find the same data folder as this one.
+    const QStringList options{"--data-dir", fixture.directory()};
+    form.setRestartArguments(options);
+    launcher.table = form.table();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QToolButton *restart = form.button("RangeSpeedButton");
+    restart->setEnabled(true); // enabled by a range search or by closing the statistics board
+    restart->click();
+
+    QCOMPARE(launcher.started, QStringList{QCoreApplication::applicationFilePath()});
+    QVERIFY(QDir::isAbsolutePath(launcher.started.constFirst()));
+    QCOMPARE(launcher.lastArguments, options);
+    QVERIFY(!launcher.tableOpenAtStart);
+    for (int k = 1; k <= 7; ++k)
+        QVERIFY(!form.board()->timer(k));
+    QVERIFY(!form.isVisible());
+}
+
+void TestLTForm::everyWayOfEndingStoresATypedRow_data() {
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<bool>("diskFull");
+    const struct {
+        Ending ending;
+        const char *name;
+        bool canStayOpen;
+    } endings[] = {
+        {Ending::Leave, "離開", true},
+        {Ending::CloseButton, "close button or Alt+F4", true},
+        {Ending::Restart, "歸零清除", true},
+        {Ending::AboutToQuit, "application quitting (session end)", false},
+        {Ending::Term, "SIGTERM", true},
+        {Ending::Hangup, "SIGHUP", true},
+    };
+    for (const auto &e : endings) {
+        QTest::addRow("%s", e.name) << e.ending << false;
+        if (e.canStayOpen)
+            QTest::addRow("%s, the row cannot be stored", e.name) << e.ending << true;
+    }
+}
+
+// A cell being typed (its editor still open) when the program is asked to end: it is in the
+// file afterwards. When the disk refuses it, the user is told, the window stays open with
+// the row still there, and no new copy is started.
+void TestLTForm::everyWayOfEndingStoresATypedRow() {
+    QFETCH(Ending, ending);
+    QFETCH(bool, diskFull);
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    const QByteArray before = fixture.bytes();
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    kavri::TerminationSignals termination;
+    termination.closeOnSignal(&form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QModelIndex total = form.gridModel()->index(0, kavri::HistoryGridModel::Total);
+    form.grid()->setCurrentIndex(total);
+    form.grid()->edit(total);
+    auto *editor = form.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText("182");
+
+    if (diskFull)
+        kavri::setFailureHook([](const char *point) { return qstrcmp(point, "shp:write") == 0 ? ENOSPC : 0; });
+    switch (ending) {
+    case Ending::Leave:
+        form.button("CloseSpeedButton")->click();
+        break;
+    case Ending::CloseButton:
+        form.close(); // what the window manager asks for
+        break;
+    case Ending::Restart:
+        form.RangeSpeedButtonClick();
+        break;
+    case Ending::AboutToQuit:
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        break;
+    case Ending::Term:
+    case Ending::Hangup:
+        ::raise(ending == Ending::Term ? SIGTERM : SIGHUP);
+        // The handler has written to the socket before raise() returns; one pass of the
+        // event loop reads it.
+        QCoreApplication::processEvents();
+        break;
+    }
+    kavri::setFailureHook(nullptr);
+
+    if (diskFull) {
+        QCOMPARE(fakes.messages.count(ShownMessage::Error), 1);
+        const QString shown = fakes.messages.shown().last().text;
+        QVERIFY2(shown.contains("磁碟已滿") && shown.contains("沒有存入"), qPrintable(shown));
+        QVERIFY(form.isVisible());
+        QVERIFY(form.table()->isActive());
+        QCOMPARE(form.table()->displayText("TOTAL"), QString("182"));
+        QVERIFY(fakes.launcher.started.isEmpty());
+        QCOMPARE(fixture.bytes(), before);
+        form.close(); // the disk has room again
+    } else {
+        QVERIFY(fakes.messages.shown().isEmpty());
+        if (ending != Ending::AboutToQuit)
+            QVERIFY(!form.isVisible());
+        QCOMPARE(fakes.launcher.started.size(), ending == Ending::Restart ? 1 : 0);
+    }
+    QVERIFY(!form.table()->isActive());
+    kavri::DrawTable again;
+    again.setDatabaseName(fixture.directory());
+    again.open();
+    QCOMPARE(again.asString("TOTAL"), QString("182"));
+}
+
+// The popup opens where the pointer is, and the current draw stays: "總和" totals it.
+void TestLTForm::rightClickKeepsTheCurrentDraw() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.table()->position(), 1);
+
+    const QPoint first = form.grid()->visualRect(form.gridModel()->index(0, 2)).center();
+    QTest::mousePress(form.grid()->viewport(), Qt::RightButton, {}, first);
+    QTest::mouseRelease(form.grid()->viewport(), Qt::RightButton, {}, first);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first, form.grid()->viewport()->mapToGlobal(first));
+    QCoreApplication::sendEvent(form.grid()->viewport(), &menuEvent);
+    QVERIFY(form.gridMenu()->isVisible());
+    form.gridMenu()->hide();
+    QCOMPARE(form.table()->position(), 1);
+    QCOMPARE(form.grid()->currentIndex().row(), 1);
+
+    form.gridMenu()->findChild<QAction *>("N2")->trigger();
+    QCOMPARE(form.table()->asString("TOTAL"), QString("162"));
+    form.table()->first();
+    QCOMPARE(form.table()->displayText("TOTAL"), QString());
+}
+
+// Draws an interrupted write left past the header's count are taken in, and the user is
+// told once, in plain words; the next start finds the header repaired and says nothing.
+void TestLTForm::interruptedWriteIsToldOnce() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    QByteArray bytes = fixture.bytes();
+    bytes[4] = 1;
+    fixture.setBytes(bytes);
+    for (int start = 0; start < 2; ++start) {
+        FakeServices fakes;
+        TLTForm form(fakes.services(), fixture.directory());
+        QCOMPARE(form.table()->recordCount(), 2);
+        QCOMPARE(fakes.messages.count(ShownMessage::Inform), start == 0 ? 1 : 0);
+        if (start == 0)
+            QVERIFY2(fakes.messages.texts().first().contains("救回"), qPrintable(fakes.messages.texts().first()));
+    }
+}
+
+// Without the codec the program says so at start, and a Chinese text typed into the grid is
+// refused rather than stored as blanks; digits still go in.
+void TestLTForm::missingBig5CodecIsToldAndNoChineseIsStored() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kNewestNumbers)});
+    kavri::big5::setAvailableForTest(false);
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    const bool refused = !form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Week),
+                                                    QStringLiteral("五"), Qt::EditRole);
+    const bool digitsTaken = form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Total),
+                                                       "162", Qt::EditRole);
+    kavri::big5::setAvailableForTest(true);
+
+    QVERIFY(refused);
+    QVERIFY(digitsTaken);
+    const QStringList shown = fakes.messages.texts();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[0].contains("Big5"), qPrintable(shown[0]));
+    QVERIFY2(shown[1].contains("Big5") && shown[1].contains("五"), qPrintable(shown[1]));
+    form.close();
+    kavri::DrawTable again;
+    again.setDatabaseName(fixture.directory());
+    again.open();
+    QCOMPARE(again.asString("WEEK"), QString("二"));
+    QCOMPARE(again.asString("TOTAL"), QString("162"));
+}
+
+// The window alone: "搜尋" and "開出次數" only ask for the bar (and the board), which
+// AppWindows connects; "搜尋回復" switches the table's filter off by itself.
+void TestLTForm::rangeSearchEntries() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QSignalSpy bar(&form, &TLTForm::rangeBarRequested);
+    QSignalSpy board(&form, &TLTForm::statisticsBoardRequested);
+    QList<QString> order;
+    connect(&form, &TLTForm::rangeBarRequested, this, [&order] { order << "bar"; });
+    connect(&form, &TLTForm::statisticsBoardRequested, this, [&order] { order << "board"; });
+
+    form.button("RangeSpeedButton")->setEnabled(true);
+    form.button("SearchSpeedButton")->click();
+    QCOMPARE(bar.takeFirst().constFirst().toInt(), 410);
+    QVERIFY(!form.button("SearchSpeedButton")->isEnabled());
+    QVERIFY(!form.button("RangeSpeedButton")->isEnabled());
+
+    order.clear();
+    form.gridMenu()->findChild<QAction *>("N4")->trigger();
+    QCOMPARE(order, (QList<QString>{"board", "bar"}));
+    QCOMPARE(bar.takeFirst().constFirst().toInt(), 260);
+    QCOMPARE(board.size(), 1);
+
+    form.table()->setRangeFilter({"103002", ""});
+    form.table()->setFiltered(true);
+    QCOMPARE(form.gridModel()->rowCount(), 1);
+    form.gridMenu()->findChild<QAction *>("N1")->trigger();
+    QVERIFY(!form.table()->isFiltered());
+    QVERIFY(form.table()->rangeFilter().isEmpty());
+    QCOMPARE(form.gridModel()->rowCount(), 2);
+    QVERIFY(fakes.messages.shown().isEmpty());
+}
+
+QTEST_MAIN(TestLTForm)
+#include "tst_ltform.moc"

@@ -1,0 +1,464 @@
+// The range search bar with the windows it works on: opening it from the main window, the
+// apply and cancel steps and their effect on the main window's buttons, grid and targets,
+// the mode flag's alternation between showings, the Enter keys, and every main-window
+// command on a range that holds no draw.
+
+#include "gui/app/AppWindows.h"
+#include "gui/app/ApplicationHint.h"
+#include "gui/app/PanelStatusBar.h"
+#include "gui/app/TLTForm.h"
+#include "core/table/DrawTable.h"
+#include "gui/history/HistoryGridModel.h"
+#include "gui/history/TDBGridForm.h"
+#include "gui/shaking/ShakeBoard.h"
+#include "gui/statistics/TTotalForm.h"
+
+#include "FakeServices.h"
+#include "RangeBarSteps.h"
+#include "TableFixture.h"
+
+#include <QtTest>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+
+using kavri::AppWindows;
+using kavri::DrawTable;
+using kavri::RangeFilter;
+using kavri::TDBGridForm;
+using kavri::TLTForm;
+using kavri::test::draw;
+using kavri::test::FakeServices;
+using kavri::test::ShownMessage;
+using kavri::test::TableFixture;
+
+namespace {
+
+// Five draws; the last of each pair of ranges below has numbers of its own.
+QVector<QStringList> fiveDraws() {
+    return {draw("103001", "二", {"01", "02", "03", "04", "05", "06", "07"}),
+            draw("103002", "五", {"11", "12", "13", "14", "15", "16", "17"}),
+            draw("103003", "二", {"21", "22", "23", "24", "25", "26", "27"}),
+            draw("103004", "五", {"31", "32", "33", "34", "35", "36", "37"}),
+            draw("103005", "二", {"05", "17", "22", "30", "38", "41", "09"})};
+}
+
+QStringList targetTexts(TLTForm *form) {
+    QStringList texts;
+    for (int k = 1; k <= 7; ++k)
+        texts << form->board()->target(k)->text();
+    return texts;
+}
+
+QStringList gridNumbers(TLTForm *form) {
+    QStringList numbers;
+    for (int row = 0; row < form->gridModel()->rowCount(); ++row)
+        numbers << form->gridModel()->index(row, 0).data().toString();
+    return numbers;
+}
+
+// The five windows on a small table, the main window shown as at start.
+struct Windows {
+    explicit Windows(const QVector<QStringList> &rows = fiveDraws()) {
+        fixture.write(rows);
+        windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory());
+        main()->show();
+        main()->activateWindow();
+        exposed = QTest::qWaitForWindowExposed(main());
+    }
+    TLTForm *main() const { return windows->mainForm(); }
+    TDBGridForm *bar() const { return windows->rangeBar(); }
+    DrawTable *table() const { return main()->table(); }
+    QToolButton *button(const char *name) const { return main()->button(name); }
+    QAction *menuEntry(const char *name) const {
+        return main()->gridMenu()->findChild<QAction *>(QString::fromLatin1(name));
+    }
+    void applyRange(const QString &start, const QString &end) {
+        kavri::test::applyRange(*main(), *bar(), start, end);
+    }
+
+    TableFixture fixture;
+    FakeServices fakes;
+    std::unique_ptr<AppWindows> windows;
+    bool exposed = false;
+};
+
+} // namespace
+
+class TestRangeBar : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void barAtStart();
+    void searchButtonOpensTheDockedBar();
+    void countsEntryShowsTheBoardAndTheBar();
+    void applyFiltersEveryViewAndLoadsTheLastDraw();
+    void filterSurvivesClosingAndConsolidation();
+    void secondShowingIsAnOrdinaryWindowAndNeedsTwoPresses();
+    void onlyTheFieldJustChangedEnablesApply();
+    void enterInTheLowerBoundMovesToTheUpperBound();
+    void enterInTheUpperBoundAppliesWhileTheButtonIsDisabled();
+    void cancelRemovesTheFilterAndLeavesTheButtonsDisabled();
+    void restoreEntryRemovesTheFilter();
+    void boundHoldingAQuote();
+    void emptyRangeLeavesEveryCommandSafe_data();
+    void emptyRangeLeavesEveryCommandSafe();
+};
+
+void TestRangeBar::initTestCase() {
+    kavri::ApplicationHint::instance().setTracking(false);
+}
+
+void TestRangeBar::barAtStart() {
+    Windows w;
+    QVERIFY(w.exposed);
+    TDBGridForm *bar = w.bar();
+    QVERIFY(!bar->isVisible());
+    QVERIFY(bar->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(bar->applyButton()->text(), TDBGridForm::kApplyCaption);
+    QVERIFY(bar->applyButton()->isEnabled());
+    QVERIFY(bar->cancelButton()->isEnabled());
+    QCOMPARE(bar->startEdit()->maxLength(), 6);
+    QCOMPARE(bar->endEdit()->maxLength(), 6);
+    // Tab order: EdNoEnd comes before EdNoStart, so Tab in EdNoStart goes on to EdNoEnd.
+    QStringList tabOrder;
+    for (QWidget *w = bar->nextInFocusChain(); w != bar; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            tabOrder << w->objectName();
+    QCOMPARE(tabOrder, (QStringList{"EdNoEnd", "EdNoStart"}));
+    // The bar's hints reach the main window's status bar like any other.
+    for (QWidget *control : {static_cast<QWidget *>(bar->startEdit()), static_cast<QWidget *>(bar->endEdit()),
+                             static_cast<QWidget *>(bar->applyButton())}) {
+        kavri::ApplicationHint::instance().pointerOver(control);
+        QCOMPARE(w.main()->statusBar()->panelText(3), QStringLiteral("請輸入開獎歷史資料期數"));
+    }
+    kavri::ApplicationHint::instance().pointerOver(bar->cancelButton());
+    QCOMPARE(w.main()->statusBar()->panelText(3), QString());
+}
+
+void TestRangeBar::searchButtonOpensTheDockedBar() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.button("SearchSpeedButton")->click();
+
+    QVERIFY(!w.button("SearchSpeedButton")->isEnabled());
+    QVERIFY(!w.button("RangeSpeedButton")->isEnabled());
+    QVERIFY(w.bar()->isVisible());
+    QVERIFY(w.bar()->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(w.bar()->geometry(), QRect(0, 410, 500, 32));
+    QCOMPARE(w.bar()->focusWidget(), w.bar()->startEdit());
+}
+
+void TestRangeBar::countsEntryShowsTheBoardAndTheBar() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.menuEntry("N4")->trigger();
+
+    QVERIFY(w.windows->totalForm()->isVisible());
+    QVERIFY(w.bar()->isVisible());
+    QCOMPARE(w.bar()->geometry(), QRect(0, 260, 500, 32));
+    QCOMPARE(w.bar()->focusWidget(), w.bar()->startEdit());
+    // Only the main window's "搜尋" disables its buttons.
+    QVERIFY(w.button("SearchSpeedButton")->isEnabled());
+}
+
+void TestRangeBar::applyFiltersEveryViewAndLoadsTheLastDraw() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.main()->board()->target(1)->setFocus();
+    w.main()->SearchSpeedButtonClick();
+    QTest::keyClicks(w.bar()->startEdit(), "103002");
+    QTest::keyClicks(w.bar()->endEdit(), "103004");
+    QCOMPARE(w.bar()->search().filterText(), QStringLiteral("YearNo>='103002'  AND YearNo<='103004' "));
+    QTest::mouseClick(w.bar()->applyButton(), Qt::LeftButton);
+
+    QCOMPARE(w.table()->rangeFilter(), (RangeFilter{"103002", "103004"}));
+    QVERIFY(w.table()->isFiltered());
+    QCOMPARE(gridNumbers(w.main()), (QStringList{"103002", "103003", "103004"}));
+    QCOMPARE(w.table()->asString("YEARNO"), QStringLiteral("103004"));
+    QCOMPARE(w.main()->grid()->currentIndex().row(), 2);
+    QCOMPARE(targetTexts(w.main()), (QStringList{"31", "32", "33", "34", "35", "36", "37"}));
+    QVERIFY(w.button("SearchSpeedButton")->isEnabled());
+    QVERIFY(w.button("RangeSpeedButton")->isEnabled());
+    QCOMPARE(w.main()->focusWidget(), w.main()->grid());
+    QVERIFY(w.fakes.messages.shown().isEmpty());
+
+    QCoreApplication::processEvents(); // the window system's activation of the main window
+    QCOMPARE(QApplication::focusWidget(), w.main()->grid());
+
+    // The bar is closed with its fields emptied; emptying them ran their change handler.
+    QVERIFY(!w.bar()->isVisible());
+    QVERIFY(w.bar()->startEdit()->text().isEmpty());
+    QVERIFY(w.bar()->endEdit()->text().isEmpty());
+    QVERIFY(w.bar()->search().filterText().isEmpty());
+    QVERIFY(!w.bar()->applyButton()->isEnabled());
+    QCOMPARE(w.bar()->applyButton()->text(), TDBGridForm::kApplyCaption);
+    QCOMPARE(w.bar()->applyButton()->palette().color(QPalette::Active, QPalette::ButtonText),
+             w.bar()->palette().color(QPalette::Active, QPalette::Highlight));
+    QVERIFY(w.bar()->cancelButton()->isEnabled());
+
+    // Browsing stays inside the range.
+    w.button("primoSpeedButton4")->click();
+    QCOMPARE(w.table()->asString("YEARNO"), QStringLiteral("103002"));
+    w.button("UpNumberSpeedButton")->click();
+    QCOMPARE(w.fakes.messages.texts(), QStringList{"資料已至檔頭"});
+}
+
+void TestRangeBar::filterSurvivesClosingAndConsolidation() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.menuEntry("N4")->trigger();
+    w.applyRange("103004", "");
+    QCOMPARE(gridNumbers(w.main()), (QStringList{"103004", "103005"}));
+
+    w.bar()->close();
+    w.windows->totalForm()->close();
+    QCOMPARE(gridNumbers(w.main()), (QStringList{"103004", "103005"}));
+
+    w.button("primoSpeedButton4")->click();
+    w.fakes.messages.answerNext(true);
+    w.button("DeleteSpeedButton")->click();
+    w.menuEntry("N7")->trigger();
+    QCOMPARE(w.fakes.messages.texts().last(), QStringLiteral("蓮位資籵庫整合成功"));
+    QVERIFY(w.table()->isFiltered());
+    QCOMPARE(gridNumbers(w.main()), QStringList{"103005"});
+    w.menuEntry("N1")->trigger();
+    QCOMPARE(gridNumbers(w.main()), (QStringList{"103001", "103002", "103003", "103005"}));
+}
+
+void TestRangeBar::secondShowingIsAnOrdinaryWindowAndNeedsTwoPresses() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.applyRange("103001", "103002");
+    QVERIFY(!w.bar()->search().dockSite());
+
+    // Shown again from the board: no longer kept on top, left where it was.
+    w.bar()->showFromBoard();
+    QVERIFY(w.bar()->isVisible());
+    QVERIFY(!(w.bar()->windowFlags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(w.bar()->geometry(), QRect(0, 410, 500, 32));
+
+    QTest::keyClicks(w.bar()->startEdit(), "103004");
+    QTest::mouseClick(w.bar()->applyButton(), Qt::LeftButton);
+    // The first press only switched the mode back.
+    QVERIFY(w.bar()->isVisible());
+    QVERIFY(w.bar()->search().dockSite());
+    QCOMPARE(gridNumbers(w.main()), (QStringList{"103001", "103002"}));
+    QCOMPARE(w.bar()->startEdit()->text(), QStringLiteral("103004"));
+
+    QTest::mouseClick(w.bar()->applyButton(), Qt::LeftButton);
+    QVERIFY(!w.bar()->isVisible());
+    QVERIFY(!w.bar()->search().dockSite());
+    QCOMPARE(gridNumbers(w.main()), (QStringList{"103004", "103005"}));
+
+    // A bar closed while the flag is set is docked on top again at its next showing.
+    w.bar()->showAndFocusStart(410);
+    w.bar()->btnApplyClick(); // the emptied fields left the button disabled
+    QVERIFY(w.bar()->search().dockSite());
+    w.bar()->btnCancelClick();
+    w.bar()->showFromBoard();
+    QVERIFY(w.bar()->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(w.bar()->geometry(), QRect(0, 260, 500, 32));
+}
+
+void TestRangeBar::onlyTheFieldJustChangedEnablesApply() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.main()->SearchSpeedButtonClick();
+    QLineEdit *start = w.bar()->startEdit();
+    QLineEdit *end = w.bar()->endEdit();
+    QToolButton *apply = w.bar()->applyButton();
+
+    QTest::keyClicks(end, "103005");
+    QVERIFY(apply->isEnabled());
+    QTest::keyClicks(start, "10300");
+    QVERIFY(!apply->isEnabled());
+    QTest::keyClicks(start, "1");
+    QVERIFY(apply->isEnabled());
+    // EdNoStart still holds six, yet cutting EdNoEnd disables the button.
+    QTest::keyClick(end, Qt::Key_Backspace);
+    QVERIFY(!apply->isEnabled());
+    QCOMPARE(start->text().size(), 6);
+    QCOMPARE(apply->text(), TDBGridForm::kApplyCaption);
+    // A seventh character is refused.
+    QTest::keyClicks(start, "9");
+    QCOMPARE(start->text(), QStringLiteral("103001"));
+}
+
+void TestRangeBar::enterInTheLowerBoundMovesToTheUpperBound() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.main()->board()->target(1)->setFocus();
+    w.main()->SearchSpeedButtonClick();
+    QTest::keyClicks(w.bar()->startEdit(), "103002");
+    QTest::keyClick(w.bar()->startEdit(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(w.bar()->focusWidget(), w.bar()->endEdit());
+    QVERIFY(w.bar()->isVisible());
+    QVERIFY(!w.table()->isFiltered());
+    QCOMPARE(w.bar()->startEdit()->text(), QStringLiteral("103002"));
+}
+
+void TestRangeBar::enterInTheUpperBoundAppliesWhileTheButtonIsDisabled() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.main()->SearchSpeedButtonClick();
+    QTest::keyClicks(w.bar()->startEdit(), "103004");
+    QTest::keyClicks(w.bar()->endEdit(), "1");
+    QVERIFY(!w.bar()->applyButton()->isEnabled());
+    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Enter);
+
+    QVERIFY(!w.bar()->isVisible());
+    QCOMPARE(w.table()->rangeFilter(), (RangeFilter{"103004", "1"}));
+    QCOMPARE(w.table()->recordCount(), 0); // nothing is both >= 103004 and <= 1
+    QCOMPARE(w.fakes.messages.texts(), QStringList{TLTForm::kDamagedTableMessage});
+
+    // With both fields empty the next filtering Enter sets an empty filter: every draw
+    // shows, and "取消" is disabled.
+    w.main()->SearchSpeedButtonClick();
+    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Return); // only switches the mode
+    QVERIFY(w.bar()->isVisible());
+    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Return);
+    QVERIFY(!w.bar()->isVisible());
+    QVERIFY(w.table()->isFiltered());
+    QVERIFY(w.table()->rangeFilter().isEmpty());
+    QCOMPARE(w.table()->recordCount(), 5);
+    QVERIFY(!w.bar()->cancelButton()->isEnabled());
+    // No field changed, so the caption of the apply stays.
+    QCOMPARE(w.bar()->applyButton()->text(), TDBGridForm::kRestoreCaption);
+    QCOMPARE(w.bar()->applyButton()->palette().color(QPalette::Active, QPalette::ButtonText),
+             QColor(255, 0, 0));
+    QCOMPARE(targetTexts(w.main()), (QStringList{"05", "17", "22", "30", "38", "41", "09"}));
+}
+
+void TestRangeBar::cancelRemovesTheFilterAndLeavesTheButtonsDisabled() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.applyRange("103002", "103003");
+    QCOMPARE(w.table()->recordCount(), 2);
+
+    w.button("SearchSpeedButton")->click();
+    QTest::keyClicks(w.bar()->startEdit(), "103005");
+    QTest::mouseClick(w.bar()->cancelButton(), Qt::LeftButton);
+
+    QVERIFY(!w.bar()->isVisible());
+    QVERIFY(!w.table()->isFiltered());
+    QCOMPARE(w.table()->recordCount(), 5);
+    QVERIFY(w.bar()->search().filterText().isEmpty());
+    QVERIFY(!w.button("SearchSpeedButton")->isEnabled());
+    QVERIFY(!w.button("RangeSpeedButton")->isEnabled());
+    // The bounds are forgotten though the field still shows one: an Enter now filters nothing out.
+    w.bar()->showAndFocusStart(410);
+    QCOMPARE(w.bar()->startEdit()->text(), QStringLiteral("103005"));
+    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Return);
+    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Return);
+    QCOMPARE(w.table()->recordCount(), 5);
+
+    // A shake start makes "搜尋" usable again.
+    w.button("SearchSpeedButton")->click();
+    w.bar()->btnCancelClick();
+    QVERIFY(!w.button("SearchSpeedButton")->isEnabled());
+    w.button("StartSpeedButton")->click();
+    QVERIFY(w.button("SearchSpeedButton")->isEnabled());
+    w.button("StopStartSpeedButton")->click();
+}
+
+void TestRangeBar::restoreEntryRemovesTheFilter() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.applyRange("103003", "103003");
+    QCOMPARE(gridNumbers(w.main()), QStringList{"103003"});
+    w.menuEntry("N1")->trigger();
+    QVERIFY(!w.table()->isFiltered());
+    QVERIFY(w.table()->rangeFilter().isEmpty());
+    QCOMPARE(gridNumbers(w.main()).size(), 5);
+}
+
+void TestRangeBar::boundHoldingAQuote() {
+    Windows w;
+    QVERIFY(w.exposed);
+    w.applyRange("10300'", "103002");
+    QCOMPARE(w.table()->rangeFilter(), (RangeFilter{"10300'", "103002"}));
+    QCOMPARE(gridNumbers(w.main()), (QStringList{"103001", "103002"}));
+    QVERIFY(w.fakes.messages.shown().isEmpty());
+
+    // An expression typed as the bound is only text: no draw number lies below a quote.
+    w.applyRange("", "' OR ");
+    QCOMPARE(w.table()->recordCount(), 0);
+    QCOMPARE(w.fakes.messages.texts(), QStringList{TLTForm::kDamagedTableMessage});
+}
+
+void TestRangeBar::emptyRangeLeavesEveryCommandSafe_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("messages");
+    const QString notEditing = QStringLiteral("<not editing>");
+    const QString anyError = QStringLiteral("<error>");
+    QTest::newRow("首筆") << "primoSpeedButton4" << QStringList{};
+    QTest::newRow("上筆: the begin warning") << "UpNumberSpeedButton" << QStringList{"資料已至檔頭"};
+    QTest::newRow("下筆: the end warning") << "DownNumberSpeedButton" << QStringList{"資料已至檔尾"};
+    QTest::newRow("尾筆") << "LastSpeedButton" << QStringList{};
+    QTest::newRow("上期開: nothing to match") << "UpSpeedButton" << QStringList{};
+    QTest::newRow("下期開: nothing to match") << "DownSpeedButton" << QStringList{};
+    QTest::newRow("取數字: the strict read's error") << "GetNumberSpeedButton" << QStringList{anyError};
+    QTest::newRow("grid double click: as 取數字") << "double click" << QStringList{anyError};
+    QTest::newRow("總和: the strict read's error") << "N2" << QStringList{anyError};
+    QTest::newRow("新增: nothing appended, the not-in-edit-mode error")
+        << "AddSpeedButton" << QStringList{notEditing};
+    QTest::newRow("刪除: nothing asked") << "DeleteSpeedButton" << QStringList{};
+    QTest::newRow("開出次數: the bar again") << "N4" << QStringList{};
+    QTest::newRow("搜尋: the bar again") << "SearchSpeedButton" << QStringList{};
+}
+
+void TestRangeBar::emptyRangeLeavesEveryCommandSafe() {
+    QFETCH(QString, command);
+    QFETCH(QStringList, messages);
+    Windows w;
+    QVERIFY(w.exposed);
+    w.applyRange("104001", "104999");
+    QCOMPARE(w.table()->recordCount(), 0);
+    QCOMPARE(w.main()->gridModel()->rowCount(), 0);
+    QCOMPARE(w.fakes.messages.texts(), QStringList{TLTForm::kDamagedTableMessage});
+    w.fakes.messages.clear();
+    const QStringList targetsBefore = targetTexts(w.main());
+    const QByteArray fileBefore = w.fixture.bytes();
+
+    if (command == QLatin1String("double click")) {
+        QTest::mouseDClick(w.main()->grid()->viewport(), Qt::LeftButton);
+    } else if (command.startsWith(QLatin1Char('N'))) {
+        w.menuEntry(command.toLatin1().constData())->trigger();
+    } else {
+        QToolButton *button = w.button(command.toLatin1().constData());
+        button->setEnabled(true); // the matching buttons wait for a shake start
+        button->click();
+    }
+
+    const QList<ShownMessage> shown = w.fakes.messages.shown();
+    QCOMPARE(shown.size(), messages.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        if (messages[i] == QLatin1String("<error>") || messages[i] == QLatin1String("<not editing>")) {
+            QCOMPARE(shown[i].kind, ShownMessage::Error);
+            QVERIFY(!shown[i].text.isEmpty());
+        } else {
+            QCOMPARE(shown[i].text, messages[i]);
+        }
+    }
+    QCOMPARE(w.table()->recordCount(), 0);
+    QCOMPARE(w.table()->position(), -1);
+    QCOMPARE(targetTexts(w.main()), targetsBefore);
+    QCOMPARE(w.fixture.bytes(), fileBefore);
+    for (int t = 1; t <= 42; ++t)
+        QVERIFY(w.main()->board()->tile(t)->text() == QStringLiteral("00"));
+
+    // The range removed, every draw is back, unchanged.
+    w.menuEntry("N1")->trigger();
+    QCOMPARE(gridNumbers(w.main()), (QStringList{"103001", "103002", "103003", "103004", "103005"}));
+}
+
+QTEST_MAIN(TestRangeBar)
+#include "tst_rangebar.moc"

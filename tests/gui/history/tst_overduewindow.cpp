@@ -1,0 +1,410 @@
+// The "幾期未開" window: it follows the history (append, edit, delete, a range applied or
+// removed, shown or hidden), sorts every column as numbers, marks the highest bars, saves
+// its table as CSV and its chart as PNG, and opens from the grid's popup.
+
+#include "FakeServices.h"
+#include "TableFixture.h"
+#include "gui/app/AppWindows.h"
+#include "gui/app/TLTForm.h"
+#include "core/table/DrawTable.h"
+#include "core/history/OverdueCounts.h"
+#include "gui/history/OverdueWindow.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QChartView>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kavri;
+using kavri::test::DrawRow;
+using kavri::test::FakeServices;
+using kavri::test::TableFixture;
+
+namespace {
+
+DrawRow d(const QString &yearNo, const QString &date, const QStringList &numbers) {
+    DrawRow row{yearNo, date, QStringLiteral("五")};
+    row << numbers;
+    return row;
+}
+
+// Oldest first. 42 never comes; 07 only as a special number; 01 in all three, the last
+// time as the special number.
+const QVector<DrawRow> kThree{
+    d("91001", "  91.1.4", {"01", "02", "03", "04", "05", "06", "07"}),
+    d("91002", "  91.1.8", {"10", "11", "12", "13", "14", "01", "15"}),
+    d("91003", "  91.1.11", {"20", "21", "22", "23", "24", "25", "01"}),
+};
+
+// Twelve draws, one a month: values past 9 and dates whose text order is not their order.
+QVector<DrawRow> twelveMonths() {
+    QVector<DrawRow> rows;
+    for (int i = 0; i < 12; ++i) {
+        QStringList numbers;
+        for (int k = 0; k < 6; ++k)
+            numbers << QStringLiteral("%1").arg((i * 5 + k * 7) % 42 + 1, 2, 10, QLatin1Char('0'));
+        numbers << QStringLiteral("%1").arg((i * 5 + 3) % 42 + 1, 2, 10, QLatin1Char('0'));
+        rows << d(QString::number(91001 + i), QStringLiteral("  91.%1.%2").arg(i + 1).arg(3 + i % 4 * 7),
+                  numbers);
+    }
+    return rows;
+}
+
+class ScriptedChooser final : public SaveFileChooser {
+public:
+    QString chooseSaveFile(QWidget *, const QString &, const QString &suggestedName,
+                           const QString &) override {
+        suggested << suggestedName;
+        return answer;
+    }
+    QString answer;
+    QStringList suggested;
+};
+
+struct Harness {
+    explicit Harness(const QVector<DrawRow> &rows, const QVector<int> &deleted = {}) {
+        fx.write(rows, deleted);
+        table.setDatabaseName(fx.directory());
+        table.setTableName("LT.DBF");
+        table.open();
+        window = std::make_unique<OverdueWindow>(&table, fake.services(), &chooser);
+    }
+    // What the table shows for number n in a column.
+    QString cell(int n, int column) const { return window->model()->index(n - 1, column).data().toString(); }
+    TableFixture fx;
+    FakeServices fake;
+    ScriptedChooser chooser;
+    DrawTable table;
+    std::unique_ptr<OverdueWindow> window;
+};
+
+enum class Change { Append, Edit, Delete, RangeApplied, RangeRemoved };
+
+void apply(DrawTable &table, Change change) {
+    switch (change) {
+    case Change::Append: {
+        table.append();
+        const QStringList fields{"91004", "  91.1.15", "二", "42", "30", "31", "32", "33", "34", "35"};
+        for (int f = 0; f < fields.size(); ++f)
+            table.setFieldText(f, fields[f]);
+        table.post();
+        break;
+    }
+    case Change::Edit:
+        table.last();
+        table.edit();
+        table.setFieldText("L1", "42");
+        table.post();
+        break;
+    case Change::Delete:
+        table.last();
+        table.deleteRecord();
+        break;
+    case Change::RangeApplied:
+        table.setRangeFilter({"91001", "91001"});
+        table.setFiltered(true);
+        break;
+    case Change::RangeRemoved:
+        table.setRangeFilter({"91001", "91001"});
+        table.setFiltered(true);
+        table.setFiltered(false);
+        break;
+    }
+}
+
+// A displayed cell as the number it stands for, to check the order the user sees.
+double shownValue(const QString &text, int column) {
+    switch (column) {
+    case OverdueModel::DrawsSince:
+        return text.endsWith('+') ? text.chopped(1).toInt() + 0.5 : text.toInt();
+    case OverdueModel::LastYearNo:
+        return text == QStringLiteral("從未開出") ? -1 : text.toInt();
+    case OverdueModel::LastDateNo: {
+        if (text.isEmpty())
+            return -1;
+        const QStringList ymd = text.split('.');
+        return ymd[0].toInt() * 10000 + ymd[1].toInt() * 100 + ymd[2].toInt();
+    }
+    default:
+        return text.toInt();
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestOverdueWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void followsHistory_data();
+    void followsHistory();
+    void followsConsolidation();
+    void modelContract();
+    void sorting_data();
+    void sorting();
+    void standOutBars_data();
+    void standOutBars();
+    void saveCsv();
+    void saveFailures();
+    void savePng();
+    void popupEntryOpensWindow();
+};
+
+void TestOverdueWindow::followsHistory_data() {
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("draws");
+
+    for (bool shown : {true, false}) {
+        const char *how = shown ? "shown" : "hidden, then shown";
+        QTest::addRow("append, %s", how) << Change::Append << shown << 42 << "3+"
+                                         << "0" << 4;
+        QTest::addRow("edit of the newest draw, %s", how) << Change::Edit << shown << 20 << "0"
+                                                          << "3+" << 3;
+        QTest::addRow("delete of the newest draw, %s", how) << Change::Delete << shown << 1 << "1"
+                                                            << "0" << 2;
+        QTest::addRow("delete: numbers of the deleted draw go, %s", how)
+            << Change::Delete << shown << 21 << "0"
+            << "2+" << 2;
+        QTest::addRow("range applied, %s", how) << Change::RangeApplied << shown << 10 << "1"
+                                                << "1+" << 1;
+        QTest::addRow("range removed, %s", how) << Change::RangeRemoved << shown << 10 << "1"
+                                                << "1" << 3;
+    }
+}
+
+void TestOverdueWindow::followsHistory() {
+    QFETCH(Change, change);
+    QFETCH(bool, shown);
+    QFETCH(int, number);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, draws);
+
+    Harness h(kThree);
+    h.window->show();
+    QCOMPARE(h.cell(number, OverdueModel::DrawsSince), before);
+    if (!shown)
+        h.window->hide();
+    apply(h.table, change);
+    if (!shown)
+        h.window->show();
+
+    QCOMPARE(h.cell(number, OverdueModel::DrawsSince), after);
+    QCOMPARE(h.window->summary().countedDraws, draws);
+    QCOMPARE(h.window->chartValues().value(number - 1), after.remove('+').toInt());
+    QVERIFY2(
+        h.window->findChild<QLabel *>("RangeLabel")->text().contains(QStringLiteral(" %1 期").arg(draws)),
+        qPrintable(h.window->findChild<QLabel *>("RangeLabel")->text()));
+}
+
+// The consolidation closes the table, packs it alone and opens it again: the window shows the
+// closed table as empty and the packed one as it was.
+void TestOverdueWindow::followsConsolidation() {
+    Harness h(kThree, {2});
+    h.window->show();
+    QCOMPARE(h.cell(1, OverdueModel::DrawsSince), QStringLiteral("0"));
+
+    h.table.close();
+    QCOMPARE(h.window->summary().countedDraws, 0);
+    QCOMPARE(h.cell(1, OverdueModel::DrawsSince), QStringLiteral("0+"));
+    h.table.setExclusive(true);
+    h.table.open();
+    QCOMPARE(h.table.pack(), int(DrawTable::PackOk));
+    h.table.close();
+    h.table.setExclusive(false);
+    h.table.open();
+
+    QCOMPARE(h.window->summary().countedDraws, 2);
+    QCOMPARE(h.cell(1, OverdueModel::DrawsSince), QStringLiteral("0"));
+    QCOMPARE(h.cell(20, OverdueModel::DrawsSince), QStringLiteral("2+"));
+    QCOMPARE(h.cell(1, OverdueModel::MainCount), QStringLiteral("2"));
+}
+
+void TestOverdueWindow::modelContract() {
+    Harness h(twelveMonths());
+    QAbstractItemModelTester tester(h.window->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    apply(h.table, Change::Delete);
+    h.window->refresh();
+}
+
+void TestOverdueWindow::sorting_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    const char *names[] = {"number",    "draws away",  "last draw number",
+                           "last date", "times drawn", "times special"};
+    for (int column = 0; column < OverdueModel::ColumnCount; ++column) {
+        QTest::addRow("%s, ascending", names[column]) << column << Qt::AscendingOrder;
+        QTest::addRow("%s, descending", names[column]) << column << Qt::DescendingOrder;
+    }
+}
+
+void TestOverdueWindow::sorting() {
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+
+    Harness h(twelveMonths());
+    h.window->show();
+    h.window->tableView()->sortByColumn(column, order);
+    const QAbstractItemModel *shown = h.window->tableView()->model();
+    QCOMPARE(shown->rowCount(), 42);
+    QSet<int> numbers;
+    QVector<double> values;
+    for (int row = 0; row < 42; ++row) {
+        numbers << shown->index(row, OverdueModel::Number).data().toInt();
+        values << shownValue(shown->index(row, column).data().toString(), column);
+    }
+    QCOMPARE(numbers.size(), 42);
+    for (int row = 1; row < 42; ++row) {
+        const bool inOrder =
+            order == Qt::AscendingOrder ? values[row - 1] <= values[row] : values[row - 1] >= values[row];
+        QVERIFY2(
+            inOrder,
+            qPrintable(QStringLiteral("row %1: %2 then %3").arg(row).arg(values[row - 1]).arg(values[row])));
+    }
+    // The table changing under a sorted view keeps it sorted.
+    apply(h.table, Change::Delete);
+    for (int row = 1; row < 42; ++row) {
+        const double a = shownValue(shown->index(row - 1, column).data().toString(), column);
+        const double b = shownValue(shown->index(row, column).data().toString(), column);
+        QVERIFY(order == Qt::AscendingOrder ? a <= b : a >= b);
+    }
+}
+
+void TestOverdueWindow::standOutBars_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<int>>("standing");
+    QTest::addColumn<int>("hovered");
+    QTest::addColumn<QString>("hoverText");
+
+    QTest::newRow("times drawn: one bar above a crowd of ties")
+        << int(OverdueModel::MainCount) << QList<int>{1} << 1 << QStringLiteral("01：開出 3 次");
+    QTest::newRow("times special: every number that came")
+        << int(OverdueModel::SpecialCount) << QList<int>{7, 15, 30} << 7 << QStringLiteral("07：特別號 1 次");
+    QTest::newRow("draws away: too many never drawn to stand out")
+        << int(OverdueModel::DrawsSince) << QList<int>{} << 42 << QStringLiteral("42：3 期內從未開出");
+}
+
+void TestOverdueWindow::standOutBars() {
+    QFETCH(int, column);
+    QFETCH(QList<int>, standing);
+    QFETCH(int, hovered);
+    QFETCH(QString, hoverText);
+
+    QVector<DrawRow> rows = kThree; // fields from 3 on are L1..L7
+    rows[2][3] = "01";
+    rows[2][3 + 6] = "30";
+    Harness h(rows);
+    h.window->setChartColumn(column);
+    const QVector<bool> marks = h.window->chartHighlights();
+    QList<int> marked;
+    for (int i = 0; i < marks.size(); ++i)
+        if (marks[i])
+            marked << i + 1;
+    QCOMPARE(marked, standing);
+    h.window->showBarText(hovered);
+    QCOMPARE(h.window->findChild<QLabel *>("BarLabel")->text(), hoverText);
+    // The line under the chart follows a recount while the pointer rests on the bar.
+    h.table.setRangeFilter({"91003", "91003"});
+    h.table.setFiltered(true);
+    h.window->refresh();
+    QVERIFY(h.window->findChild<QLabel *>("BarLabel")->text() != hoverText);
+}
+
+void TestOverdueWindow::saveCsv() {
+    Harness h(kThree);
+    QTemporaryDir out;
+    h.chooser.answer = out.filePath("counts.csv");
+    h.window->findChild<QPushButton *>("SaveCsvButton")->click();
+
+    QFile file(h.chooser.answer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes, OverdueCounts::toCsv(h.window->summary()));
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"號碼\""));
+    QVERIFY(
+        bytes.contains(QStringLiteral("\"20\",\"0\",\"否\",\"91003\",\"91.1.11\",\"1\",\"0\"\r\n").toUtf8()));
+    QCOMPARE(bytes.count("\r\n"), 43);
+    QCOMPARE(h.chooser.suggested, QStringList{QStringLiteral("幾期未開.csv")});
+    QVERIFY(h.fake.messages.shown().isEmpty());
+}
+
+// Giving up in the chooser writes nothing and says nothing; a place that cannot be written
+// says so and leaves nothing behind.
+void TestOverdueWindow::saveFailures() {
+    Harness h(kThree);
+    QTemporaryDir out;
+    h.chooser.answer.clear();
+    h.window->saveCsv();
+    h.window->savePng();
+    QVERIFY(h.fake.messages.shown().isEmpty());
+    QVERIFY(QDir(out.path()).isEmpty());
+
+    h.chooser.answer = out.filePath("missing/counts.csv");
+    h.window->saveCsv();
+    QCOMPARE(h.fake.messages.count(test::ShownMessage::Error), 1);
+    QVERIFY(h.fake.messages.shown().last().text.contains(h.chooser.answer));
+    QVERIFY(!QFile::exists(h.chooser.answer));
+}
+
+void TestOverdueWindow::savePng() {
+    Harness h(kThree);
+    h.window->show();
+    QTemporaryDir out;
+    h.chooser.answer = out.filePath("chart.png");
+    h.window->findChild<QPushButton *>("SavePngButton")->click();
+
+    QFile file(h.chooser.answer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(8).startsWith("\x89PNG"));
+    const QImage image(h.chooser.answer);
+    QCOMPARE(image.size(), h.window->chartView()->size() * h.window->chartView()->devicePixelRatio());
+    QVERIFY(h.fake.messages.shown().isEmpty());
+}
+
+void TestOverdueWindow::popupEntryOpensWindow() {
+    TableFixture fx;
+    fx.write(kThree);
+    FakeServices fake;
+    AppWindows windows(fake.services(), fx.directory());
+    QMenu *menu = windows.mainForm()->gridMenu();
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        entries << a->text();
+    // The menu's own entries keep their order; entries added later come after them.
+    QCOMPARE(entries.mid(0, 7), (QStringList{"搜尋回復", "總和", "", "開出次數", "幾期未開", "", "資料庫整合"}));
+    DrawTable *table = windows.mainForm()->table();
+    const int position = table->position();
+    QVERIFY(!windows.overdueWindow());
+
+    menu->findChild<QAction *>("N5")->trigger();
+    OverdueWindow *window = windows.overdueWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->windowTitle(), QStringLiteral("幾期未開"));
+    QCOMPARE(window->summary().countedDraws, 3);
+    QCOMPARE(table->position(), position);
+    QVERIFY(fake.messages.shown().isEmpty());
+
+    window->close();
+    menu->findChild<QAction *>("N5")->trigger();
+    QCOMPARE(windows.overdueWindow(), window);
+    QVERIFY(window->isVisible());
+}
+
+QTEST_MAIN(TestOverdueWindow)
+#include "tst_overduewindow.moc"

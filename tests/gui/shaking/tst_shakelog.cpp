@@ -1,0 +1,285 @@
+// The shake log with the windows wired as at start: "記錄" writes the entry and raises the
+// tallies on the statistics board, so that one run can follow another; the log and board
+// toggles, "清除" under the log, and the board's "離開". Timers are driven by hand.
+
+#include "FakeServices.h"
+#include "TableFixture.h"
+
+#include "gui/app/AppWindows.h"
+#include "gui/app/TLTForm.h"
+#include "core/table/DrawTable.h"
+#include "core/shaking/GroupTimer.h"
+#include "gui/shaking/ShakeBoard.h"
+#include "gui/shaking/ShakeLog.h"
+#include "gui/statistics/TTotalForm.h"
+#include "gui/widgets/TDRLabel.h"
+
+#include <QtTest>
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace kavri;
+
+namespace {
+
+struct Windows {
+    Windows() {
+        fixture.write({test::draw("103001", "二", {"01", "02", "03", "04", "05", "06", "07"}),
+                       test::draw("103002", "五", {"05", "17", "22", "30", "38", "41", "09"})});
+        windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory());
+        main()->show();
+    }
+    TLTForm *main() const { return windows->mainForm(); }
+    TTotalForm *board() const { return windows->totalForm(); }
+    ShakeBoard *shake() const { return main()->board(); }
+    ShakeLog *log() const { return main()->shakeLog(); }
+    QToolButton *button(const char *name) const { return main()->button(name); }
+    QToolButton *logButton(const char *name) const {
+        return main()->findChild<QToolButton *>(QLatin1String(name));
+    }
+    void setTiles(const QStringList &texts) {
+        for (int t = 1; t <= 42; ++t)
+            shake()->tile(t)->setText(t <= texts.size() ? texts[t - 1] : QStringLiteral("00"));
+    }
+    QString tally(int n) const { return board()->counter(n)->text(); }
+    // Ticks every group until all have come to rest.
+    void runToRest() {
+        for (int i = 0; i < 5000; ++i) {
+            bool running = false;
+            for (int k = 1; k <= 7; ++k) {
+                GroupTimer *timer = shake()->timer(k);
+                running |= timer->isRunning();
+                timer->fire();
+            }
+            if (!running)
+                return;
+        }
+        QFAIL("the run did not come to rest");
+    }
+
+    test::TableFixture fixture;
+    test::FakeServices fakes;
+    std::unique_ptr<AppWindows> windows;
+};
+
+const QString kGroup1 = QStringLiteral("07,07,12,19,33,42,\n");
+const QString kEmptyLine = QStringLiteral("00,00,00,00,00,00,\n");
+
+} // namespace
+
+class TestShakeLog : public QObject {
+    Q_OBJECT
+private slots:
+    void logHiddenAtStart();
+    void recordWritesTheEntryAndTallies();
+    void twoEntriesAreSeparatedByAnEmptyLine();
+    void recordSetsTheButtons();
+    void recordWhileGroupsTick();
+    void secondRunAfterRecord();
+    void logToggleNeedsTwoClicks();
+    void clearEmptiesTheLogOnly();
+    void boardToggleNeedsTwoClicks();
+    void totalShowsTheBoard();
+    void boardExitHidesTheLogAndFreesRestart();
+    void hitCountLeavesTheGridOnItsDraw();
+    void boardStepsMoveTheGrid();
+};
+
+void TestShakeLog::logHiddenAtStart() {
+    Windows w;
+    QVERIFY(w.log()->memo()->isHidden());
+    QVERIFY(w.log()->strip()->isHidden());
+    QVERIFY(w.board()->isHidden());
+    QCOMPARE(w.log()->memo()->objectName(), QStringLiteral("Memo1"));
+    QCOMPARE(w.log()->strip()->objectName(), QStringLiteral("MemoConfigPanel"));
+    QCOMPARE(w.log()->memo()->geometry(), QRect(3, 382, 494, 112));
+    QCOMPARE(w.log()->strip()->height(), 35);
+    QWidget *left = w.log()->strip()->parentWidget();
+    QCOMPARE(w.log()->strip()->geometry().bottom(), left->height() - 1);
+    QCOMPARE(w.logButton("SpeedButton19")->geometry(), QRect(482, 372, 24, 12));
+    QCOMPARE(w.logButton("SpeedButton1")->geometry(), QRect(500, 297, 25, 18));
+    QToolButton *clear = w.logButton("SpeedButton2");
+    QCOMPARE(clear->text(), QStringLiteral("清除"));
+    QCOMPARE(clear->geometry(), QRect(418, 6, 69, 25));
+    QVERIFY(clear->toolTip().isEmpty());
+    QCOMPARE(clear->statusTip(), QStringLiteral("清除機率搖獎的統計數字"));
+}
+
+void TestShakeLog::recordWritesTheEntryAndTallies() {
+    Windows w;
+    w.setTiles({"07", "07", "12", "19", "33", "42", "01", "02", "03", "04", "05", "06"});
+    w.button("ReCordSpeedButton")->setEnabled(true);
+    w.button("ReCordSpeedButton")->click();
+    QCOMPARE(w.log()->memo()->toPlainText(), kGroup1 + QStringLiteral("01,02,03,04,05,06,\n") +
+                                                 kEmptyLine.repeated(5) + QStringLiteral("\n"));
+    QCOMPARE(w.tally(7), QStringLiteral("2"));
+    for (int n : {12, 19, 33, 42, 1, 2, 3, 4, 5, 6})
+        QCOMPARE(w.tally(n), QStringLiteral("1"));
+    QCOMPARE(w.tally(8), QStringLiteral("0"));
+    // The board need not be open, and the log need not be shown.
+    QVERIFY(w.board()->isHidden());
+    QVERIFY(w.log()->memo()->isHidden());
+}
+
+void TestShakeLog::twoEntriesAreSeparatedByAnEmptyLine() {
+    Windows w;
+    w.shake()->ClearNumberSpeedButtonClick();
+    w.log()->ReCordSpeedButtonClick();
+    w.log()->ReCordSpeedButtonClick();
+    const QStringList lines = w.log()->memo()->toPlainText().split(QLatin1Char('\n'));
+    QStringList expected;
+    for (int entry = 0; entry < 2; ++entry)
+        expected << QStringList(7, QStringLiteral("00,00,00,00,00,00,")) << QString();
+    QCOMPARE(lines.mid(0, 16), expected);
+    for (int n = 1; n <= 42; ++n)
+        QCOMPARE(w.tally(n), QStringLiteral("0"));
+}
+
+void TestShakeLog::recordSetsTheButtons() {
+    Windows w;
+    w.button("StartSpeedButton")->click();
+    QVERIFY(!w.button("StartSpeedButton")->isEnabled());
+    QVERIFY(!w.button("TotalSpeedButton")->isEnabled());
+    QVERIFY(w.button("ReCordSpeedButton")->isEnabled());
+    w.button("ReCordSpeedButton")->click();
+    QVERIFY(w.button("StartSpeedButton")->isEnabled());
+    QVERIFY(!w.button("ReCordSpeedButton")->isEnabled());
+    QVERIFY(w.button("TotalSpeedButton")->isEnabled());
+}
+
+void TestShakeLog::recordWhileGroupsTick() {
+    Windows w;
+    w.button("StartSpeedButton")->click();
+    w.shake()->timer(1)->fire();
+    QStringList before;
+    for (int t = 1; t <= 42; ++t)
+        before << w.shake()->tile(t)->text();
+    w.button("ReCordSpeedButton")->click();
+    int counted = 0;
+    for (int n = 1; n <= 42; ++n)
+        counted += w.tally(n).toInt();
+    QCOMPARE(counted, 42 - before.count(QStringLiteral("00")));
+    QVERIFY(w.log()->memo()->toPlainText().startsWith(before.mid(0, 6).join(QLatin1Char(',')) +
+                                                      QLatin1Char(',')));
+    // The run goes on, and the start button is free again.
+    QVERIFY(w.shake()->timer(1)->isRunning());
+    QVERIFY(w.button("StartSpeedButton")->isEnabled());
+}
+
+void TestShakeLog::secondRunAfterRecord() {
+    Windows w;
+    w.button("StartSpeedButton")->click();
+    w.runToRest();
+    w.button("ReCordSpeedButton")->click();
+    QVERIFY(w.button("StartSpeedButton")->isEnabled());
+
+    w.button("StartSpeedButton")->click();
+    QCOMPARE(w.shake()->startCount(), 2);
+    QCOMPARE(w.button("StartSpeedButton")->text(), QStringLiteral("2 次  啟動吉數"));
+    w.runToRest();
+    w.button("ReCordSpeedButton")->click();
+    int total = 0;
+    for (int n = 1; n <= 42; ++n)
+        total += w.tally(n).toInt();
+    QCOMPARE(total, 84);
+    QCOMPARE(w.log()->memo()->toPlainText().count(QLatin1Char('\n')), 16);
+}
+
+void TestShakeLog::logToggleNeedsTwoClicks() {
+    Windows w;
+    QToolButton *toggle = w.logButton("SpeedButton19");
+    toggle->click();
+    QVERIFY(w.log()->memo()->isHidden());
+    QVERIFY(w.log()->logToggleOn());
+    toggle->click();
+    QVERIFY(w.log()->memo()->isVisible());
+    QVERIFY(w.log()->strip()->isVisible());
+    toggle->click();
+    QVERIFY(w.log()->memo()->isHidden());
+    QVERIFY(w.log()->strip()->isHidden());
+}
+
+void TestShakeLog::clearEmptiesTheLogOnly() {
+    Windows w;
+    w.setTiles({"09"});
+    w.log()->ReCordSpeedButtonClick();
+    w.logButton("SpeedButton2")->click();
+    QCOMPARE(w.log()->memo()->toPlainText(), QString());
+    QCOMPARE(w.tally(9), QStringLiteral("1"));
+    w.logButton("SpeedButton2")->click();
+    QCOMPARE(w.log()->memo()->toPlainText(), QString());
+}
+
+void TestShakeLog::boardToggleNeedsTwoClicks() {
+    Windows w;
+    QToolButton *toggle = w.logButton("SpeedButton1");
+    toggle->click();
+    QVERIFY(w.board()->isHidden());
+    toggle->click();
+    QVERIFY(w.board()->isVisible());
+    toggle->click();
+    QVERIFY(w.board()->isHidden());
+}
+
+void TestShakeLog::totalShowsTheBoard() {
+    Windows w;
+    w.setTiles({"41", "42", "41"});
+    w.log()->ReCordSpeedButtonClick();
+    w.button("TotalSpeedButton")->click();
+    QVERIFY(w.board()->isVisible());
+    QCOMPARE(w.board()->geometry(), QRect(0, 3, 500, 550));
+    QCOMPARE(w.board()->sumPanel(0)->text(), QStringLiteral("2"));
+    QCOMPARE(w.board()->sumPanel(1)->text(), QStringLiteral("1"));
+    QCOMPARE(w.board()->oddPanel()->text(), QStringLiteral("2"));
+    QCOMPARE(w.board()->evenPanel()->text(), QStringLiteral("1"));
+}
+
+void TestShakeLog::boardExitHidesTheLogAndFreesRestart() {
+    Windows w;
+    w.setTiles({"30"});
+    w.log()->ReCordSpeedButtonClick();
+    w.log()->SpeedButton19Click();
+    w.log()->SpeedButton19Click();
+    QVERIFY(w.log()->memo()->isVisible());
+    w.button("TotalSpeedButton")->click();
+    QVERIFY(!w.button("RangeSpeedButton")->isEnabled());
+
+    w.board()->findChild<QToolButton *>(QStringLiteral("SpeedButton16"))->click();
+    QVERIFY(w.board()->isHidden());
+    QVERIFY(w.log()->memo()->isHidden());
+    QVERIFY(w.log()->strip()->isHidden());
+    QVERIFY(!w.log()->logToggleOn()); // the toggle's state is its own
+    QVERIFY(w.button("RangeSpeedButton")->isEnabled());
+    QCOMPARE(w.tally(30), QStringLiteral("1"));
+}
+
+void TestShakeLog::hitCountLeavesTheGridOnItsDraw() {
+    Windows w;
+    QTableView *grid = w.main()->grid();
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    QCOMPARE(w.main()->table()->position(), 0);
+    w.board()->findChild<QToolButton *>(QStringLiteral("SpeedButton6"))->click();
+    QCOMPARE(w.tally(1), QStringLiteral("1"));
+    QCOMPARE(w.main()->table()->position(), 0);
+    QCOMPARE(grid->currentIndex().row(), 0);
+}
+
+void TestShakeLog::boardStepsMoveTheGrid() {
+    Windows w;
+    QTableView *grid = w.main()->grid();
+    const int last = w.main()->table()->position();
+    w.board()->show();
+    w.board()->findChild<QToolButton *>(QStringLiteral("UpSpeedButton"))->click();
+    QCOMPARE(w.main()->table()->position(), last - 1);
+    QCOMPARE(grid->currentIndex().row(), last - 1);
+    // The draw 103001: 01 02 03 04 05 06 07.
+    QCOMPARE(w.board()->tile(7)->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QCOMPARE(w.board()->tile(8)->palette().color(QPalette::Window), QColor(0, 0, 128));
+}
+
+QTEST_MAIN(TestShakeLog)
+#include "tst_shakelog.moc"
