@@ -108,7 +108,13 @@ OverdueSummary OverdueCounts::compute(const DrawTable &table) {
             }
             ++e.mainCount;
         }
-        ++s.numbers[drawn[6] - 1].specialCount;
+        NumberOverdue &special = s.numbers[drawn[6] - 1];
+        if (special.specialNeverDrawn) {
+            special.specialNeverDrawn = false;
+            special.specialDrawsSince = s.countedDraws;
+            special.specialLastYearNo = DrawTable::decodeField(bytes + at.yearNo, at.yearNoWidth);
+        }
+        ++special.specialCount;
         if (s.countedDraws == 0)
             s.lastYearNo = DrawTable::decodeField(bytes + at.yearNo, at.yearNoWidth);
         oldest = record;
@@ -119,6 +125,8 @@ OverdueSummary OverdueCounts::compute(const DrawTable &table) {
 
     for (int i = 0; i < OverdueSummary::kNumbers; ++i) {
         NumberOverdue &e = s.numbers[i];
+        if (e.specialNeverDrawn)
+            e.specialDrawsSince = s.countedDraws;
         if (e.neverDrawn) {
             e.drawsSince = s.countedDraws;
             continue;
@@ -132,8 +140,9 @@ OverdueSummary OverdueCounts::compute(const DrawTable &table) {
 
 const QStringList &OverdueCounts::columnTitles() {
     static const QStringList titles{
-        QStringLiteral("號碼"),         QStringLiteral("幾期未開"), QStringLiteral("最後開出期數"),
-        QStringLiteral("最後開出日期"), QStringLiteral("開出次數"), QStringLiteral("特別號次數"),
+        QStringLiteral("號碼"),           QStringLiteral("幾期未開"), QStringLiteral("最後開出期數"),
+        QStringLiteral("最後開出日期"),   QStringLiteral("開出次數"), QStringLiteral("特別號次數"),
+        QStringLiteral("特別號幾期未開"),
     };
     return titles;
 }
@@ -142,17 +151,24 @@ QString OverdueCounts::drawsSinceText(const NumberOverdue &entry) {
     return entry.neverDrawn ? QStringLiteral("%1+").arg(entry.drawsSince) : QString::number(entry.drawsSince);
 }
 
+QString OverdueCounts::specialDrawsSinceText(const NumberOverdue &entry) {
+    return entry.specialNeverDrawn ? QStringLiteral("%1+").arg(entry.specialDrawsSince)
+                                   : QString::number(entry.specialDrawsSince);
+}
+
 QByteArray OverdueCounts::toCsv(const OverdueSummary &summary) {
     QByteArray out("\xEF\xBB\xBF");
-    // The never-drawn mark gets its own column so that "幾期未開" stays a plain number.
+    // The never-drawn marks get their own columns so that the waits stay plain numbers.
     appendRow(out, {QStringLiteral("號碼"), QStringLiteral("幾期未開"), QStringLiteral("從未開出"),
                     QStringLiteral("最後開出期數"), QStringLiteral("最後開出日期"),
-                    QStringLiteral("開出次數"), QStringLiteral("特別號次數")});
+                    QStringLiteral("開出次數"), QStringLiteral("特別號次數"),
+                    QStringLiteral("特別號幾期未開"), QStringLiteral("特別號從未開出")});
+    const auto yesNo = [](bool yes) { return yes ? QStringLiteral("是") : QStringLiteral("否"); };
     for (const NumberOverdue &e : summary.numbers)
-        appendRow(out,
-                  {QStringLiteral("%1").arg(e.number, 2, 10, QLatin1Char('0')), QString::number(e.drawsSince),
-                   e.neverDrawn ? QStringLiteral("是") : QStringLiteral("否"), e.lastYearNo, e.lastDateNo,
-                   QString::number(e.mainCount), QString::number(e.specialCount)});
+        appendRow(out, {QStringLiteral("%1").arg(e.number, 2, 10, QLatin1Char('0')),
+                        QString::number(e.drawsSince), yesNo(e.neverDrawn), e.lastYearNo, e.lastDateNo,
+                        QString::number(e.mainCount), QString::number(e.specialCount),
+                        QString::number(e.specialDrawsSince), yesNo(e.specialNeverDrawn)});
     return out;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // For each number 01..42, over the draws the table shows (all of them, or those a range
 // search leaves): how many draws ago it last came among L1..L6, the draw number and date of
-// that draw, how many draws held it among L1..L6 and how many held it as the special number.
+// that draw, how many draws held it among L1..L6 and how many held it as the special number,
+// and how many draws ago it last came as the special number. The six numbers and the special
+// number are counted apart: a number that was the newest draw's special number can still be
+// many draws away among the six.
 //
 // Numbers are the two-digit texts the rest of the program compares: a field holding "7" or
 // " 7" is not the number 07. A draw whose L1..L7 are not all such texts (a blank field, a
@@ -28,6 +31,10 @@ struct NumberOverdue {
     QString lastDateNo;     // DATENO of that draw, as typed (blanks trimmed)
     int mainCount = 0;      // counted draws holding it among L1..L6
     int specialCount = 0;   // counted draws holding it as L7
+    // The same wait for the special number: draws since it last came as L7.
+    int specialDrawsSince = 0;     // the draw count when never
+    bool specialNeverDrawn = true; // never L7 of a counted draw
+    QString specialLastYearNo;     // YEARNO of that draw, empty when never
 };
 
 struct OverdueSummary {
@@ -55,6 +62,8 @@ public:
     static const QStringList &columnTitles();
     // "幾期未開" as shown: the count, with "+" when the number never came.
     static QString drawsSinceText(const NumberOverdue &entry);
+    // "特別號幾期未開" as shown: the count, with "+" when it never came as the special number.
+    static QString specialDrawsSinceText(const NumberOverdue &entry);
 };
 
 } // namespace kavri

@@ -3,6 +3,7 @@
 #include "core/table/DrawTable.h"
 
 #include <QBarCategoryAxis>
+#include <QBarLegendMarker>
 #include <QBarSet>
 #include <QBoxLayout>
 #include <QBrush>
@@ -57,9 +58,16 @@ int valueOf(const NumberOverdue &e, int column) {
         return e.mainCount;
     case OverdueModel::SpecialCount:
         return e.specialCount;
+    case OverdueModel::SpecialDrawsSince:
+        return e.specialDrawsSince;
     default:
         return e.drawsSince;
     }
+}
+
+// The columns that count the special number; the others count L1..L6.
+bool countsSpecial(int column) {
+    return column == OverdueModel::SpecialCount || column == OverdueModel::SpecialDrawsSince;
 }
 
 struct ChartChoice {
@@ -71,7 +79,13 @@ const ChartChoice kChartChoices[] = {
     {OverdueModel::DrawsSince, "幾期未開", "最久未開"},
     {OverdueModel::MainCount, "開出次數", "最常開出"},
     {OverdueModel::SpecialCount, "特別號次數", "最常為特別號"},
+    {OverdueModel::SpecialDrawsSince, "特別號幾期未開", "特別號最久未開"},
 };
+
+bool chartable(int column) {
+    return std::any_of(std::begin(kChartChoices), std::end(kChartChoices),
+                       [column](const ChartChoice &c) { return c.column == column; });
+}
 
 const ChartChoice &choiceFor(int column) {
     for (const ChartChoice &c : kChartChoices)
@@ -123,6 +137,8 @@ QVariant OverdueModel::data(const QModelIndex &index, int role) const {
             return e.mainCount;
         case SpecialCount:
             return e.specialCount;
+        case SpecialDrawsSince:
+            return OverdueCounts::specialDrawsSinceText(e);
         }
         break;
     case SortRole:
@@ -139,17 +155,27 @@ QVariant OverdueModel::data(const QModelIndex &index, int role) const {
             return e.mainCount;
         case SpecialCount:
             return e.specialCount;
+        case SpecialDrawsSince:
+            return e.specialDrawsSince * 2.0 + (e.specialNeverDrawn ? 1 : 0);
         }
         break;
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
+    // "Never" is marked by the columns' own kind: the special number's columns by whether it
+    // ever came as the special number, the others by whether it came among the six.
     case Qt::ForegroundRole:
-        if (e.neverDrawn)
+        if (countsSpecial(index.column()) ? e.specialNeverDrawn : e.neverDrawn)
             return QBrush(kNeverDrawnText);
         break;
     case Qt::ToolTipRole:
-        if (e.neverDrawn)
+        if (countsSpecial(index.column())) {
+            if (e.specialNeverDrawn)
+                return QStringLiteral("%1 在這 %2 期中從未開出特別號")
+                    .arg(numberText(e.number))
+                    .arg(e.specialDrawsSince);
+        } else if (e.neverDrawn) {
             return QStringLiteral("%1 在這 %2 期中從未開出").arg(numberText(e.number)).arg(e.drawsSince);
+        }
         break;
     }
     return {};
@@ -200,10 +226,16 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Sorting by a column that can be charted charts it too.
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (column == OverdueModel::DrawsSince || column == OverdueModel::MainCount ||
-            column == OverdueModel::SpecialCount)
+        if (chartable(column))
             setChartColumn(column);
     });
+
+    m_countsNote = new QLabel(QStringLiteral("幾期未開、最後開出期數、最後開出日期、開出次數：只算六個號碼，"
+                                             "不含特別號；特別號次數、特別號幾期未開：只算特別號。"
+                                             "數字後的「+」：這些期中從未開出。"),
+                              this);
+    m_countsNote->setObjectName(QStringLiteral("CountsNote"));
+    m_countsNote->setWordWrap(true);
 
     m_chartBox = new QComboBox(this);
     m_chartBox->setObjectName(QStringLiteral("ChartColumnBox"));
@@ -281,8 +313,11 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     controls->addWidget(m_saveCsv);
     controls->addWidget(m_savePng);
 
+    auto *tablePane = new QVBoxLayout;
+    tablePane->addWidget(m_view, 1);
+    tablePane->addWidget(m_countsNote);
     auto *panes = new QHBoxLayout;
-    panes->addWidget(m_view, 0);
+    panes->addLayout(tablePane, 0);
     panes->addWidget(m_chartView, 1);
 
     auto *layout = new QVBoxLayout(this);
@@ -344,8 +379,7 @@ void OverdueWindow::updateCaption() {
 }
 
 void OverdueWindow::setChartColumn(int column) {
-    if (column != OverdueModel::DrawsSince && column != OverdueModel::MainCount &&
-        column != OverdueModel::SpecialCount)
+    if (!chartable(column))
         return;
     m_chartColumn = column;
     m_chartBox->setCurrentIndex(m_chartBox->findData(column));
@@ -360,8 +394,9 @@ QVector<int> OverdueWindow::chartValues() const {
 }
 
 // The highest values, taken a whole value at a time (ties stand out together) until five
-// bars or more stand out; a value shared by so many bars that more than eight would stand
-// out is left with the others, since then nothing stands out. Zero never does.
+// bars or more stand out. The highest value always stands out, with every bar that ties it,
+// however many; a lower value joins only while no more than eight bars stand out. Zero never
+// stands out, nor does a value every bar has.
 QVector<bool> OverdueWindow::chartHighlights() const {
     const QVector<int> values = chartValues();
     QVector<int> sorted = values;
@@ -370,7 +405,7 @@ QVector<bool> OverdueWindow::chartHighlights() const {
     for (int taken = 0; taken < kStandOutCount && taken < sorted.size() && sorted[taken] > 0;) {
         const int value = sorted[taken];
         const int group = int(std::count(sorted.begin(), sorted.end(), value));
-        if (taken + group > kStandOutMost)
+        if (group == sorted.size() || (taken > 0 && taken + group > kStandOutMost))
             break;
         threshold = value;
         taken += group;
@@ -391,6 +426,13 @@ QString OverdueWindow::barText(int number) const {
         return QStringLiteral("%1：開出 %2 次").arg(n).arg(e.mainCount);
     case OverdueModel::SpecialCount:
         return QStringLiteral("%1：特別號 %2 次").arg(n).arg(e.specialCount);
+    case OverdueModel::SpecialDrawsSince:
+        return e.specialNeverDrawn
+                   ? QStringLiteral("%1：%2 期內從未開出特別號").arg(n).arg(e.specialDrawsSince)
+                   : QStringLiteral("%1：特別號 %2 期未開（最後 %3 期）")
+                         .arg(n)
+                         .arg(e.specialDrawsSince)
+                         .arg(e.specialLastYearNo);
     default:
         return e.neverDrawn
                    ? QStringLiteral("%1：%2 期內從未開出").arg(n).arg(e.drawsSince)
@@ -434,6 +476,11 @@ void OverdueWindow::updateChart() {
     }
     const ChartChoice &choice = choiceFor(m_chartColumn);
     m_standOut->setLabel(QString::fromUtf8(choice.standOut));
+    // The legend names the red bars only when there are some.
+    const bool anyStandsOut = marks.contains(true);
+    for (QLegendMarker *marker : m_chart->legend()->markers())
+        if (auto *bar = qobject_cast<QBarLegendMarker *>(marker); bar && bar->barset() == m_standOut)
+            bar->setVisible(anyStandsOut);
     m_chart->setTitle(QString::fromUtf8(choice.title));
 
     const qreal average = values.isEmpty() ? 0 : qreal(sum) / values.size();

@@ -1,6 +1,8 @@
 #pragma once
 // "幾期未開": the 42 numbers with how long each has been away and how often it came, over
 // the draws the history shows, as a sortable table and a bar chart of one of its columns.
+// The six numbers and the special number are counted in columns of their own, and a line
+// under the table says which columns count which.
 // Non-modal; it follows the table as draws are added, edited, deleted or filtered. The
 // counts come from OverdueCounts; this window only shows and saves them.
 
@@ -41,7 +43,16 @@ public:
 class OverdueModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Number, DrawsSince, LastYearNo, LastDateNo, MainCount, SpecialCount, ColumnCount };
+    enum Column {
+        Number,
+        DrawsSince,
+        LastYearNo,
+        LastDateNo,
+        MainCount,
+        SpecialCount,
+        SpecialDrawsSince,
+        ColumnCount
+    };
     // Sorting uses this role: plain numbers for every column. The last appearance sorts by
     // when it was (its row in the history), a number never drawn before every other.
     static constexpr int SortRole = Qt::UserRole;
@@ -74,7 +85,7 @@ public:
     QChart *chart() const { return m_chart; }
     QChartView *chartView() const { return m_chartView; }
 
-    // The column the chart shows: DrawsSince, MainCount or SpecialCount.
+    // The column the chart shows: DrawsSince, MainCount, SpecialCount or SpecialDrawsSince.
     void setChartColumn(int column);
     int chartColumn() const { return m_chartColumn; }
     // Chart bar values in number order, and which of them stand out.
@@ -110,6 +121,7 @@ private:
     QSortFilterProxyModel *m_sorted = nullptr;
     QTableView *m_view = nullptr;
     QLabel *m_caption = nullptr;
+    QLabel *m_countsNote = nullptr;
     QLabel *m_barLabel = nullptr;
     int m_hoveredBar = 0;
     QComboBox *m_chartBox = nullptr;

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace kavri {
 
 using namespace colors;
@@ -161,6 +163,21 @@ QFrame *makeBar(QWidget *parent, const char *name, const QRect &rect, const QCol
     return bar;
 }
 
+// The highlight box, telling after every step. A step writes the box's text with the line
+// edit's signals held back, and on a box whose text was emptied it only puts the value back,
+// which no signal reports; the focus leaving such a box does the same (editingFinished).
+class HighlightBox final : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    std::function<void()> stepped;
+
+    void stepBy(int steps) override {
+        QSpinBox::stepBy(steps);
+        if (stepped)
+            stepped();
+    }
+};
+
 } // namespace
 
 TTotalForm::TTotalForm(DrawTable *table, const Services &services, QWidget *parent)
@@ -250,7 +267,9 @@ void TTotalForm::buildControls() {
     wire("DownSpeedButton", &TTotalForm::DownSpeedButtonClick);
     wire("UpSpeedButton", &TTotalForm::UpSpeedButtonClick);
 
-    m_highlightEdit = new QSpinBox(m_mainPanel);
+    auto *highlightBox = new HighlightBox(m_mainPanel);
+    highlightBox->stepped = [this] { SpeedButton4Click(); };
+    m_highlightEdit = highlightBox;
     m_highlightEdit->setObjectName(QStringLiteral("SpinEdit1"));
     // Digits as typed on any desktop: the highlight compares this text with the counters'.
     m_highlightEdit->setLocale(QLocale::c());
@@ -263,8 +282,12 @@ void TTotalForm::buildControls() {
     editPalette.setColor(QPalette::Text, clPurple);
     m_highlightEdit->setPalette(editPalette);
     m_highlightEdit->installEventFilter(this);
+    // The marks follow every change of the box's text: typed (emptying included), stepped by
+    // an arrow, a key or the wheel, set by the program, or put back when the focus leaves.
     connect(m_highlightEdit->findChild<QLineEdit *>(), &QLineEdit::textChanged, this,
             &TTotalForm::SpeedButton4Click);
+    connect(m_highlightEdit, &QSpinBox::textChanged, this, &TTotalForm::SpeedButton4Click);
+    connect(m_highlightEdit, &QSpinBox::editingFinished, this, &TTotalForm::SpeedButton4Click);
 
     QToolButton *highlight = makeSpeedButton(m_mainPanel, kHighlightButton, kArial, 16);
     connect(highlight, &QToolButton::clicked, this, &TTotalForm::SpeedButton4Click);

@@ -1,10 +1,11 @@
 // How long each number has been away and how often it came, over the visible draws: the
 // newest draw, numbers never drawn, the special number, damaged draws, ranges, deleted
-// draws; the cursor left alone; the CSV of the counts.
+// draws; the wait for the special number, counted apart; the cursor left alone; the CSV of
+// the counts.
 
 #include "TableFixture.h"
-#include "core/table/DrawTable.h"
 #include "core/history/OverdueCounts.h"
+#include "core/table/DrawTable.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -61,6 +62,8 @@ class TestOverdueCounts : public QObject {
 private slots:
     void counts_data();
     void counts();
+    void specialWait_data();
+    void specialWait();
     void numberTexts_data();
     void numberTexts();
     void cursorLeftAlone();
@@ -163,6 +166,75 @@ void TestOverdueCounts::counts() {
         QVERIFY(e.lastDateNo.isEmpty());
 }
 
+// The wait for the special number, beside the wait among the six it leaves unchanged.
+void TestOverdueCounts::specialWait_data() {
+    QTest::addColumn<QVector<DrawRow>>("rows");
+    QTest::addColumn<RangeFilter>("range"); // applied when not empty
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("drawsSince");
+    QTest::addColumn<int>("specialDrawsSince");
+    QTest::addColumn<bool>("specialNever");
+    QTest::addColumn<QString>("specialLastYearNo");
+
+    // 13 among the six in the oldest draw, then away, then the newest draw's special number.
+    const QVector<DrawRow> five{
+        d("91001", {"13", "02", "03", "04", "05", "06", "07"}),
+        d("91002", {"10", "11", "12", "14", "15", "16", "17"}),
+        d("91003", {"20", "21", "22", "23", "24", "25", "07"}),
+        d("91004", {"30", "31", "32", "33", "34", "35", "36"}),
+        d("91005", {"01", "02", "03", "04", "05", "06", "13"}),
+    };
+    const RangeFilter all;
+    QTest::newRow("newest special number: 0 away as special, 4 among the six")
+        << five << all << 13 << 4 << 0 << false << "91005";
+    QTest::newRow("special number twice: the newer one counts")
+        << five << all << 7 << 5 << 2 << false << "91003";
+    QTest::newRow("among the six in the newest draw, never special: the draw count, marked")
+        << five << all << 1 << 0 << 5 << true << "";
+    QTest::newRow("never drawn at all") << five << all << 42 << 5 << 5 << true << "";
+    QTest::newRow("range: a special number outside it does not count")
+        << five << RangeFilter{"91001", "91004"} << 13 << 3 << 4 << true << "";
+    QTest::newRow("range: the wait counts the draws in it only")
+        << five << RangeFilter{"91002", "91004"} << 7 << 3 << 1 << false << "91003";
+    QVector<DrawRow> damaged = five;
+    damaged.append(d("91006", {"40", "41", "", "33", "34", "35", "38"}));
+    damaged.append(d("91007", {"40", "41", "39", "33", "34", "35", "x8"}));
+    QTest::newRow("damaged draws count for nothing") << damaged << all << 13 << 4 << 0 << false << "91005";
+    QTest::newRow("damaged draws: their special number is not one")
+        << damaged << all << 38 << 5 << 5 << true << "";
+    QTest::newRow("same number among the six and as special in one draw")
+        << QVector<DrawRow>{d("91001", {"05", "06", "07", "08", "09", "10", "05"}),
+                            d("91002", {"11", "12", "13", "14", "15", "16", "17"})}
+        << all << 5 << 1 << 1 << false << "91001";
+    QTest::newRow("empty table") << QVector<DrawRow>{} << all << 1 << 0 << 0 << true << "";
+}
+
+void TestOverdueCounts::specialWait() {
+    QFETCH(QVector<DrawRow>, rows);
+    QFETCH(RangeFilter, range);
+    QFETCH(int, number);
+    QFETCH(int, drawsSince);
+    QFETCH(int, specialDrawsSince);
+    QFETCH(bool, specialNever);
+    QFETCH(QString, specialLastYearNo);
+
+    TableFixture fx;
+    fx.write(rows);
+    auto table = openTable(fx);
+    if (!range.isEmpty()) {
+        table->setRangeFilter(range);
+        table->setFiltered(true);
+    }
+    const NumberOverdue e = OverdueCounts::compute(*table).numbers[number - 1];
+    QCOMPARE(e.drawsSince, drawsSince);
+    QCOMPARE(e.specialDrawsSince, specialDrawsSince);
+    QCOMPARE(e.specialNeverDrawn, specialNever);
+    QCOMPARE(e.specialLastYearNo, specialLastYearNo);
+    QCOMPARE(e.specialCount == 0, specialNever);
+    QCOMPARE(OverdueCounts::specialDrawsSinceText(e),
+             QString::number(specialDrawsSince) + (specialNever ? "+" : ""));
+}
+
 // Numbers are the two-digit texts: a field without its leading zero is no number.
 void TestOverdueCounts::numberTexts_data() {
     QTest::addColumn<QByteArray>("field");
@@ -223,15 +295,17 @@ void TestOverdueCounts::csv() {
         QVERIFY2(line.endsWith('\r'), line.constData());
     QCOMPARE(QString::fromUtf8(lines[0].chopped(1)),
              QStringLiteral("\"號碼\",\"幾期未開\",\"從未開出\",\"最後開出期數\",\"最後開出日期\","
-                            "\"開出次數\",\"特別號次數\""));
+                            "\"開出次數\",\"特別號次數\",\"特別號幾期未開\",\"特別號從未開出\""));
     QCOMPARE(QString::fromUtf8(lines[1].chopped(1)),
-             QStringLiteral("\"01\",\"1\",\"否\",\"91001\",\"1,\"\"x\"\"\",\"1\",\"0\""));
+             QStringLiteral("\"01\",\"1\",\"否\",\"91001\",\"1,\"\"x\"\"\",\"1\",\"0\",\"2\",\"是\""));
     QCOMPARE(QString::fromUtf8(lines[7].chopped(1)),
-             QStringLiteral("\"07\",\"2\",\"是\",\"\",\"\",\"0\",\"1\""));
+             QStringLiteral("\"07\",\"2\",\"是\",\"\",\"\",\"0\",\"1\",\"1\",\"否\""));
     QCOMPARE(QString::fromUtf8(lines[10].chopped(1)),
-             QStringLiteral("\"10\",\"0\",\"否\",\"91002\",\"91.1.25\",\"1\",\"0\""));
+             QStringLiteral("\"10\",\"0\",\"否\",\"91002\",\"91.1.25\",\"1\",\"0\",\"2\",\"是\""));
+    QCOMPARE(QString::fromUtf8(lines[16].chopped(1)),
+             QStringLiteral("\"16\",\"2\",\"是\",\"\",\"\",\"0\",\"1\",\"0\",\"否\""));
     QCOMPARE(QString::fromUtf8(lines[42].chopped(1)),
-             QStringLiteral("\"42\",\"2\",\"是\",\"\",\"\",\"0\",\"0\""));
+             QStringLiteral("\"42\",\"2\",\"是\",\"\",\"\",\"0\",\"0\",\"2\",\"是\""));
 }
 
 QTEST_GUILESS_MAIN(TestOverdueCounts)

@@ -1,21 +1,28 @@
 // The "幾期未開" window: it follows the history (append, edit, delete, a range applied or
-// removed, shown or hidden), sorts every column as numbers, marks the highest bars, saves
-// its table as CSV and its chart as PNG, and opens from the grid's popup.
+// removed, shown or hidden), counts the special number's wait apart and says so, sorts every
+// column as numbers, marks the highest bars (ties together, the legend agreeing), saves its
+// table as CSV and its chart as PNG, and opens from the grid's popup.
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "core/history/OverdueCounts.h"
+#include "core/table/DrawTable.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
-#include "core/table/DrawTable.h"
-#include "core/history/OverdueCounts.h"
 #include "gui/history/OverdueWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QBarLegendMarker>
+#include <QBarSet>
+#include <QChart>
 #include <QChartView>
+#include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
 #include <QMenu>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -124,6 +131,7 @@ void apply(DrawTable &table, Change change) {
 double shownValue(const QString &text, int column) {
     switch (column) {
     case OverdueModel::DrawsSince:
+    case OverdueModel::SpecialDrawsSince:
         return text.endsWith('+') ? text.chopped(1).toInt() + 0.5 : text.toInt();
     case OverdueModel::LastYearNo:
         return text == QStringLiteral("從未開出") ? -1 : text.toInt();
@@ -149,6 +157,7 @@ private slots:
     void followsHistory();
     void followsConsolidation();
     void modelContract();
+    void specialNumberColumns();
     void sorting_data();
     void sorting();
     void standOutBars_data();
@@ -241,11 +250,94 @@ void TestOverdueWindow::modelContract() {
     h.window->refresh();
 }
 
+// 13 comes among the six in the oldest draw and as the special number of the newest: away
+// 4 draws among the six, 0 as the special number, each column marking its own "never".
+void TestOverdueWindow::specialNumberColumns() {
+    Harness h({
+        d("91001", "  91.1.4", {"13", "02", "03", "04", "05", "06", "07"}),
+        d("91002", "  91.1.8", {"10", "11", "12", "14", "15", "16", "17"}),
+        d("91003", "  91.1.11", {"20", "21", "22", "23", "24", "25", "07"}),
+        d("91004", "  91.1.15", {"30", "31", "32", "33", "34", "35", "36"}),
+        d("91005", "  91.1.18", {"01", "02", "03", "04", "05", "06", "13"}),
+    });
+    h.window->show();
+    OverdueModel *model = h.window->model();
+    QCOMPARE(model->headerData(OverdueModel::SpecialCount, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("特別號次數"));
+    QCOMPARE(model->headerData(OverdueModel::SpecialDrawsSince, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("特別號幾期未開"));
+    QCOMPARE(h.window->tableView()->horizontalHeader()->visualIndex(OverdueModel::SpecialDrawsSince),
+             OverdueModel::SpecialCount + 1);
+
+    QCOMPARE(h.cell(13, OverdueModel::DrawsSince), QStringLiteral("4"));
+    QCOMPARE(h.cell(13, OverdueModel::SpecialCount), QStringLiteral("1"));
+    QCOMPARE(h.cell(13, OverdueModel::SpecialDrawsSince), QStringLiteral("0"));
+    QCOMPARE(h.cell(7, OverdueModel::DrawsSince), QStringLiteral("5+"));
+    QCOMPARE(h.cell(7, OverdueModel::SpecialDrawsSince), QStringLiteral("2"));
+    QCOMPARE(h.cell(1, OverdueModel::DrawsSince), QStringLiteral("0"));
+    QCOMPARE(h.cell(1, OverdueModel::SpecialDrawsSince), QStringLiteral("5+"));
+    QCOMPARE(h.cell(36, OverdueModel::DrawsSince), QStringLiteral("5+"));
+    QCOMPARE(h.cell(36, OverdueModel::SpecialDrawsSince), QStringLiteral("1"));
+
+    // "Never" in the purple text and the tip, each kind in its own columns.
+    const auto marked = [&](int n, int column) {
+        return model->index(n - 1, column).data(Qt::ForegroundRole).isValid();
+    };
+    const auto tip = [&](int n, int column) {
+        return model->index(n - 1, column).data(Qt::ToolTipRole).toString();
+    };
+    QVERIFY(!marked(1, OverdueModel::DrawsSince));
+    QVERIFY(marked(1, OverdueModel::SpecialDrawsSince));
+    QVERIFY(marked(1, OverdueModel::SpecialCount));
+    QCOMPARE(tip(1, OverdueModel::SpecialDrawsSince), QStringLiteral("01 在這 5 期中從未開出特別號"));
+    QVERIFY(tip(1, OverdueModel::DrawsSince).isEmpty());
+    QVERIFY(marked(36, OverdueModel::DrawsSince));
+    QVERIFY(marked(36, OverdueModel::LastYearNo));
+    QVERIFY(!marked(36, OverdueModel::SpecialDrawsSince));
+    QVERIFY(!marked(36, OverdueModel::SpecialCount));
+    QCOMPARE(tip(36, OverdueModel::DrawsSince), QStringLiteral("36 在這 5 期中從未開出"));
+    QVERIFY(tip(36, OverdueModel::SpecialDrawsSince).isEmpty());
+    QVERIFY(!marked(13, OverdueModel::DrawsSince) && !marked(13, OverdueModel::SpecialDrawsSince));
+
+    // The line under the table names what each kind of column counts.
+    const QLabel *note = h.window->findChild<QLabel *>("CountsNote");
+    QVERIFY(note && note->isVisible());
+    QVERIFY(note->geometry().top() >= h.window->tableView()->geometry().bottom());
+    for (const char *part : {"幾期未開、", "開出次數：只算六個號碼", "特別號幾期未開：只算特別號", "「+」"})
+        QVERIFY2(note->text().contains(QString::fromUtf8(part)), part);
+
+    // The chart offers the column after "特別號次數", and sorting by it charts it.
+    auto *box = h.window->findChild<QComboBox *>("ChartColumnBox");
+    QStringList choices;
+    for (int i = 0; i < box->count(); ++i)
+        choices << box->itemText(i);
+    QCOMPARE(choices, (QStringList{"幾期未開", "開出次數", "特別號次數", "特別號幾期未開"}));
+    emit h.window->tableView()->horizontalHeader()->sectionClicked(OverdueModel::SpecialDrawsSince);
+    QCOMPARE(h.window->chartColumn(), int(OverdueModel::SpecialDrawsSince));
+    QCOMPARE(box->currentText(), QStringLiteral("特別號幾期未開"));
+    QCOMPARE(h.window->chart()->title(), QStringLiteral("特別號幾期未開"));
+    QCOMPARE(h.window->chartValues().value(13 - 1), 0);
+    QCOMPARE(h.window->chartValues().value(7 - 1), 2);
+    QCOMPARE(h.window->chartValues().value(1 - 1), 5);
+    h.window->showBarText(13);
+    QCOMPARE(h.window->findChild<QLabel *>("BarLabel")->text(),
+             QStringLiteral("13：特別號 0 期未開（最後 91005 期）"));
+    h.window->showBarText(1);
+    QCOMPARE(h.window->findChild<QLabel *>("BarLabel")->text(), QStringLiteral("01：5 期內從未開出特別號"));
+
+    // The saved table carries the column and its "never" mark.
+    const QByteArray csv = OverdueCounts::toCsv(h.window->summary());
+    QVERIFY(csv.contains(
+        QStringLiteral("\"13\",\"4\",\"否\",\"91001\",\"91.1.4\",\"1\",\"1\",\"0\",\"否\"\r\n").toUtf8()));
+    QVERIFY(csv.contains(
+        QStringLiteral("\"01\",\"0\",\"否\",\"91005\",\"91.1.18\",\"1\",\"0\",\"5\",\"是\"\r\n").toUtf8()));
+}
+
 void TestOverdueWindow::sorting_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<Qt::SortOrder>("order");
-    const char *names[] = {"number",    "draws away",  "last draw number",
-                           "last date", "times drawn", "times special"};
+    const char *names[] = {"number",      "draws away",    "last draw number",  "last date",
+                           "times drawn", "times special", "draws away special"};
     for (int column = 0; column < OverdueModel::ColumnCount; ++column) {
         QTest::addRow("%s, ascending", names[column]) << column << Qt::AscendingOrder;
         QTest::addRow("%s, descending", names[column]) << column << Qt::DescendingOrder;
@@ -285,29 +377,62 @@ void TestOverdueWindow::sorting() {
 }
 
 void TestOverdueWindow::standOutBars_data() {
+    QTest::addColumn<QVector<DrawRow>>("rows");
     QTest::addColumn<int>("column");
     QTest::addColumn<QList<int>>("standing");
+    QTest::addColumn<QString>("legend");
     QTest::addColumn<int>("hovered");
     QTest::addColumn<QString>("hoverText");
 
+    QVector<DrawRow> three = kThree; // fields from 3 on are L1..L7
+    three[2][3] = "01";
+    three[2][3 + 6] = "30";
     QTest::newRow("times drawn: one bar above a crowd of ties")
-        << int(OverdueModel::MainCount) << QList<int>{1} << 1 << QStringLiteral("01：開出 3 次");
+        << three << int(OverdueModel::MainCount) << QList<int>{1} << "最常開出" << 1
+        << QStringLiteral("01：開出 3 次");
     QTest::newRow("times special: every number that came")
-        << int(OverdueModel::SpecialCount) << QList<int>{7, 15, 30} << 7 << QStringLiteral("07：特別號 1 次");
-    QTest::newRow("draws away: too many never drawn to stand out")
-        << int(OverdueModel::DrawsSince) << QList<int>{} << 42 << QStringLiteral("42：3 期內從未開出");
+        << three << int(OverdueModel::SpecialCount) << QList<int>{7, 15, 30} << "最常為特別號" << 7
+        << QStringLiteral("07：特別號 1 次");
+    // 26 numbers never came among the six: more than the marking takes, all highest, all red.
+    QList<int> neverDrawn{7, 8, 9, 15, 16, 17, 18, 19, 20};
+    for (int n = 26; n <= 42; ++n)
+        neverDrawn << n;
+    QTest::newRow("draws away: a tie of many never drawn, all red")
+        << three << int(OverdueModel::DrawsSince) << neverDrawn << "最久未開" << 42
+        << QStringLiteral("42：3 期內從未開出");
+    QList<int> neverSpecial;
+    for (int n = 1; n <= 42; ++n)
+        if (n != 7 && n != 15 && n != 30)
+            neverSpecial << n;
+    QTest::newRow("special draws away: the numbers never special, all red")
+        << three << int(OverdueModel::SpecialDrawsSince) << neverSpecial << "特別號最久未開" << 15
+        << QStringLiteral("15：特別號 1 期未開（最後 91002 期）");
+    // Seven draws holding every number once: no bar is higher than another.
+    QVector<DrawRow> once;
+    for (int i = 0; i < 7; ++i) {
+        QStringList numbers;
+        for (int k = 1; k <= 7; ++k)
+            numbers << QStringLiteral("%1").arg((6 * i + k - 1) % 42 + 1, 2, 10, QLatin1Char('0'));
+        once << d(QString::number(91001 + i), QStringLiteral("  91.1.%1").arg(i + 1), numbers);
+    }
+    QTest::newRow("times drawn: every bar the same, none red, no legend")
+        << once << int(OverdueModel::MainCount) << QList<int>{} << "最常開出" << 1
+        << QStringLiteral("01：開出 1 次");
+    QTest::newRow("empty table: every bar zero, none red, no legend")
+        << QVector<DrawRow>{} << int(OverdueModel::DrawsSince) << QList<int>{} << "最久未開" << 42
+        << QStringLiteral("42：0 期內從未開出");
 }
 
 void TestOverdueWindow::standOutBars() {
+    QFETCH(QVector<DrawRow>, rows);
     QFETCH(int, column);
     QFETCH(QList<int>, standing);
+    QFETCH(QString, legend);
     QFETCH(int, hovered);
     QFETCH(QString, hoverText);
 
-    QVector<DrawRow> rows = kThree; // fields from 3 on are L1..L7
-    rows[2][3] = "01";
-    rows[2][3 + 6] = "30";
     Harness h(rows);
+    h.window->show();
     h.window->setChartColumn(column);
     const QVector<bool> marks = h.window->chartHighlights();
     QList<int> marked;
@@ -315,13 +440,26 @@ void TestOverdueWindow::standOutBars() {
         if (marks[i])
             marked << i + 1;
     QCOMPARE(marked, standing);
+
+    // The red bars are the marked ones, and the legend names them exactly when there are any.
+    QBarLegendMarker *standOut = nullptr;
+    for (QLegendMarker *marker : h.window->chart()->legend()->markers())
+        if (auto *bar = qobject_cast<QBarLegendMarker *>(marker); bar && bar->label() == legend)
+            standOut = bar;
+    QVERIFY(standOut);
+    QCOMPARE(standOut->isVisible(), !standing.isEmpty());
+    const QVector<int> values = h.window->chartValues();
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(standOut->barset()->at(i), marks[i] ? values[i] : 0);
+
     h.window->showBarText(hovered);
     QCOMPARE(h.window->findChild<QLabel *>("BarLabel")->text(), hoverText);
     // The line under the chart follows a recount while the pointer rests on the bar.
     h.table.setRangeFilter({"91003", "91003"});
     h.table.setFiltered(true);
     h.window->refresh();
-    QVERIFY(h.window->findChild<QLabel *>("BarLabel")->text() != hoverText);
+    if (!rows.isEmpty())
+        QVERIFY(h.window->findChild<QLabel *>("BarLabel")->text() != hoverText);
 }
 
 void TestOverdueWindow::saveCsv() {
@@ -335,8 +473,10 @@ void TestOverdueWindow::saveCsv() {
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes, OverdueCounts::toCsv(h.window->summary()));
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"號碼\""));
+    QVERIFY(bytes.contains(
+        QStringLiteral("\"20\",\"0\",\"否\",\"91003\",\"91.1.11\",\"1\",\"0\",\"3\",\"是\"\r\n").toUtf8()));
     QVERIFY(
-        bytes.contains(QStringLiteral("\"20\",\"0\",\"否\",\"91003\",\"91.1.11\",\"1\",\"0\"\r\n").toUtf8()));
+        bytes.contains(QStringLiteral("\"特別號次數\",\"特別號幾期未開\",\"特別號從未開出\"\r\n").toUtf8()));
     QCOMPARE(bytes.count("\r\n"), 43);
     QCOMPARE(h.chooser.suggested, QStringList{QStringLiteral("幾期未開.csv")});
     QVERIFY(h.fake.messages.shown().isEmpty());
@@ -385,7 +525,8 @@ void TestOverdueWindow::popupEntryOpensWindow() {
     for (QAction *a : menu->actions())
         entries << a->text();
     // The menu's own entries keep their order; entries added later come after them.
-    QCOMPARE(entries.mid(0, 7), (QStringList{"搜尋回復", "總和", "", "開出次數", "幾期未開", "", "資料庫整合"}));
+    QCOMPARE(entries.mid(0, 7),
+             (QStringList{"搜尋回復", "總和", "", "開出次數", "幾期未開", "", "資料庫整合"}));
     DrawTable *table = windows.mainForm()->table();
     const int position = table->position();
     QVERIFY(!windows.overdueWindow());

@@ -12,12 +12,61 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace kavri;
 using namespace kavri::colors;
 
 namespace {
+
+// A change of the highlight box that comes from a step, not from typed digits.
+enum class Step { UpArrow, DownArrow, UpKey, DownKey, PageUpKey, WheelUp, WheelDown, FocusLeaves };
+
+void clickArrow(QSpinBox *box, QStyle::SubControl arrow) {
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_All;
+    option.buttonSymbols = box->buttonSymbols();
+    option.frame = box->hasFrame();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect rect = box->style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, rect.center());
+}
+
+void turnWheel(QSpinBox *box, int notches) {
+    const QPointF at = QRectF(box->rect()).center();
+    QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+}
+
+void step(QSpinBox *box, Step how) {
+    switch (how) {
+    case Step::UpArrow:
+        return clickArrow(box, QStyle::SC_SpinBoxUp);
+    case Step::DownArrow:
+        return clickArrow(box, QStyle::SC_SpinBoxDown);
+    case Step::UpKey:
+        return QTest::keyClick(box, Qt::Key_Up);
+    case Step::DownKey:
+        return QTest::keyClick(box, Qt::Key_Down);
+    case Step::PageUpKey:
+        return QTest::keyClick(box, Qt::Key_PageUp);
+    case Step::WheelUp:
+        return turnWheel(box, 1);
+    case Step::WheelDown:
+        return turnWheel(box, -1);
+    case Step::FocusLeaves: {
+        // The box puts its value back when it loses the focus with its text emptied.
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+        return;
+    }
+    }
+}
 
 struct Board {
     test::FakeServices fakes;
@@ -44,6 +93,8 @@ struct Board {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Step)
+
 class TestTotalForm : public QObject {
     Q_OBJECT
 private slots:
@@ -55,6 +106,8 @@ private slots:
     void totalSumsShowsAndHighlights();
     void recordAfterTotalLeavesTheSums();
     void highlightFollowsTheSpinEdit();
+    void highlightFollowsEveryStep_data();
+    void highlightFollowsEveryStep();
     void exitHidesTheLogAndKeepsTheTallies();
     void highlightDigitsAreAscii();
 };
@@ -206,6 +259,60 @@ void TestTotalForm::highlightFollowsTheSpinEdit() {
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), QString());
     QCOMPARE(b.red(), QList<int>{});
+    // Texts are compared, not values: "030" is the value 30 but no counter reads it.
+    QTest::keyClicks(edit, QStringLiteral("030"));
+    QCOMPARE(edit->text(), QStringLiteral("030"));
+    QCOMPARE(b.red(), QList<int>{});
+    edit->setValue(3);
+    QCOMPARE(b.red(), (QList<int>{5, 9}));
+}
+
+void TestTotalForm::highlightFollowsEveryStep_data() {
+    QTest::addColumn<bool>("emptiedFirst");
+    QTest::addColumn<Step>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("red");
+    // Counter 5 reads 9, 6 reads 10, 7 reads 11, 8 reads 20; the box starts at 10.
+    QTest::newRow("up arrow") << false << Step::UpArrow << "11" << QList<int>{7};
+    QTest::newRow("down arrow") << false << Step::DownArrow << "9" << QList<int>{5};
+    QTest::newRow("Up key") << false << Step::UpKey << "11" << QList<int>{7};
+    QTest::newRow("Down key") << false << Step::DownKey << "9" << QList<int>{5};
+    QTest::newRow("Page Up key") << false << Step::PageUpKey << "20" << QList<int>{8};
+    QTest::newRow("wheel up") << false << Step::WheelUp << "11" << QList<int>{7};
+    QTest::newRow("wheel down") << false << Step::WheelDown << "9" << QList<int>{5};
+    // An emptied box does not step: the first step only puts the value back.
+    QTest::newRow("emptied, up arrow") << true << Step::UpArrow << "10" << QList<int>{6};
+    QTest::newRow("emptied, Up key") << true << Step::UpKey << "10" << QList<int>{6};
+    QTest::newRow("emptied, wheel") << true << Step::WheelDown << "10" << QList<int>{6};
+    QTest::newRow("emptied, focus leaves") << true << Step::FocusLeaves << "10" << QList<int>{6};
+}
+
+// The marks follow the box's text however it changes, without "個顯示" being pressed.
+void TestTotalForm::highlightFollowsEveryStep() {
+    QFETCH(bool, emptiedFirst);
+    QFETCH(Step, how);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, red);
+    Board b;
+    b.form.tallies().add(5, 9);
+    b.form.tallies().add(6, 10);
+    b.form.tallies().add(7, 11);
+    b.form.tallies().add(8, 20);
+    b.form.show();
+    QSpinBox *edit = b.form.highlightEdit();
+    edit->setFocus();
+    b.form.SpeedButton4Click();
+    QCOMPARE(b.red(), QList<int>{6});
+    if (emptiedFirst) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(b.red(), QList<int>{});
+    }
+
+    step(edit, how);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(b.red(), red);
 }
 
 void TestTotalForm::exitHidesTheLogAndKeepsTheTallies() {
