@@ -200,7 +200,7 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     setWindowTitle(QStringLiteral("幾期未開"));
     // The program still ends when the main window closes, whether this one is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(1240, 640);
+    resize(1340, 660); // wide enough for the table and a chart that labels all 42 bars
 
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("RangeLabel"));
@@ -230,10 +230,10 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
             setChartColumn(column);
     });
 
-    m_countsNote = new QLabel(QStringLiteral("幾期未開、最後開出期數、最後開出日期、開出次數：只算六個號碼，"
-                                             "不含特別號；特別號次數、特別號幾期未開：只算特別號。"
-                                             "數字後的「+」：這些期中從未開出。"),
-                              this);
+    m_countsNote = new QLabel(
+        QStringLiteral("幾期未開、最後開出期數、最後開出日期、開出次數：只算六個號碼，不含特別號。\n"
+                       "特別號次數、特別號幾期未開：只算特別號。數字後的「+」表示這些期中從未開出。"),
+        this);
     m_countsNote->setObjectName(QStringLiteral("CountsNote"));
     m_countsNote->setWordWrap(true);
 
