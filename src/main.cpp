@@ -1,34 +1,41 @@
 // Kavri: probability shaking and draw history for a 42-number lotto.
 
-#include "gui/app/ApplicationHint.h"
-#include "gui/widgets/Fonts.h"
-#include "gui/app/RealServices.h"
-#include "gui/app/AppWindows.h"
 #include "core/app/DataLocation.h"
 #include "core/app/DrawTextCommands.h"
 #include "core/app/QtTranslation.h"
 #include "core/app/StartOptions.h"
+#include "gui/app/AppWindows.h"
+#include "gui/app/ApplicationHint.h"
+#include "gui/app/RealServices.h"
 #include "gui/app/TLTForm.h"
 #include "gui/app/TerminationSignals.h"
+#include "gui/widgets/Fonts.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
 
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char **argv) {
     // A file-size limit then fails the write with EFBIG, which every write of the table and
     // the bet log checks and takes back, instead of killing the program half way through.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Export, import, help and version run without a window, and so without a display.
-    if (kavri::isDrawTextCommand(argc, argv)) {
+    // The whole command line is read before anything touches the window system: a wrong
+    // one gets its message and exit code 2 with or without a display.
+    kavri::StartOptions options;
+    if (const QString problem = kavri::parseStartOptions(kavri::argumentsOf(argc, argv), options);
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(kavri::usageErrorText(problem)));
+        return kavri::ExitUsage;
+    }
+    // The commands run without a window, and so without a display.
+    if (options.command != kavri::Command::Window) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kavri"));
         QCoreApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
-        // The same folder the window would use; --data-dir, read by the command, overrides it.
-        const QString directory = kavri::chooseDataLocation(kavri::runningProgramFacts({})).directory;
-        return kavri::runDrawTextCommand(QCoreApplication::arguments(), directory);
+        return kavri::runCommand(options);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kavri"));
@@ -36,7 +43,6 @@ int main(int argc, char **argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(KAVRI_DESKTOP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KAVRI_DESKTOP_ID)));
     kavri::installQtTranslation(app);
-    const kavri::StartOptions options = kavri::parseStartOptions(app);
     kavri::installFontSubstitutions();
     QApplication::setFont(kavri::designFont(QStringLiteral("MS Sans Serif"), 13));
     kavri::ApplicationHint::instance();

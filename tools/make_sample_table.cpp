@@ -2,9 +2,9 @@
 //   kavri_sample [--if-missing] [--draws N] PATH
 // With --if-missing an existing file is left alone: a user's own table is never replaced.
 
+#include "core/history/NextDraw.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
-#include "core/history/NextDraw.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -19,16 +19,38 @@
 
 namespace {
 
-QString pad2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString pad2(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
-QVector<QStringList> sampleDraws(int count)
-{
+// The first draw: a Tuesday, 113.1.2 in the Republic-of-China calendar.
+const QDate kFirstDate(2024, 1, 2);
+
+QDate nextDrawDate(const QDate &date) {
+    return date.addDays(date.dayOfWeek() == Qt::Tuesday ? 3 : 4);
+}
+
+// Draw numbers have six digits, the width of YEARNO and of the saved bet lines. They are
+// the ROC year and the draw's sequence in it (113001, 113002...) while the last year stays
+// below 1000; a longer history is numbered straight on from 100001, which keeps them
+// unique and six digits long up to kMaxDraws.
+constexpr int kFirstPlainNumber = 100001;
+constexpr int kMaxDraws = 999999 - kFirstPlainNumber + 1;
+
+bool yearNumbersFit(int count) {
+    QDate date = kFirstDate;
+    for (int i = 1; i < count && date.year() - 1911 <= 999; ++i)
+        date = nextDrawDate(date);
+    return date.year() - 1911 <= 999;
+}
+
+QVector<QStringList> sampleDraws(int count) {
     std::mt19937 rng(20020122);
     std::uniform_int_distribution<int> number(1, 42);
     QVector<QStringList> rows;
-    // A Tuesday, 113.1.2 in the Republic-of-China calendar. Years from 100 on give six-digit
-    // draw numbers, the width the saved bet lines and the comparison rows are cut for.
-    QDate date(2024, 1, 2);
+    rows.reserve(count);
+    const bool byYear = yearNumbersFit(count);
+    QDate date = kFirstDate;
     int year = date.year();
     int sequence = 0;
     for (int i = 0; i < count; ++i) {
@@ -44,9 +66,9 @@ QVector<QStringList> sampleDraws(int count)
         while (six.count(special))
             special = number(rng);
         QStringList row;
-        // draw numbers as ROC year and sequence without padding, e.g. 113001: "新增" numbers
-        // the next draw n + 1, so a padded number would lose its zero there
-        row << QString::number((year - 1911) * 1000 + sequence);
+        // draw numbers without padding, e.g. 113001: "新增" numbers the next draw n + 1, so a
+        // padded number would lose its zero there
+        row << QString::number(byYear ? (year - 1911) * 1000 + sequence : kFirstPlainNumber + i);
         // fitted as "新增" fits the status-bar date: a blank goes where the field is too short
         row << kavri::fitDateText(
             QStringLiteral("  %1.%2.%3").arg(date.year() - 1911).arg(date.month()).arg(date.day()), 10);
@@ -58,30 +80,36 @@ QVector<QStringList> sampleDraws(int count)
         }
         row << pad2(special) << QString::number(total);
         rows.append(row);
-        date = date.addDays(date.dayOfWeek() == Qt::Tuesday ? 3 : 4);
+        date = nextDrawDate(date);
     }
     return rows;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     bool ifMissing = false;
     int count = 200;
+    bool countOk = true;
     QString path;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--if-missing"))
             ifMissing = true;
         else if (args[i] == QLatin1String("--draws") && i + 1 < args.size())
-            count = args[++i].toInt();
+            count = args[++i].toInt(&countOk);
         else
             path = args[i];
     }
-    if (path.isEmpty() || count < 0) {
+    if (path.isEmpty() || !countOk || count < 0) {
         std::fprintf(stderr, "usage: kavri_sample [--if-missing] [--draws N] PATH\n");
+        return 64;
+    }
+    if (count > kMaxDraws) {
+        std::fprintf(stderr,
+                     "kavri_sample: %d draws cannot all have their own six-digit number (at most %d)\n",
+                     count, kMaxDraws);
         return 64;
     }
     if (ifMissing && QFileInfo::exists(path))

@@ -1,28 +1,54 @@
 #include "core/app/DrawTextCommands.h"
 
+#include "core/app/DataLocation.h"
+#include "core/app/FileCause.h"
+#include "core/app/InputFile.h"
+#include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
-#include "core/table/DrawTable.h"
 #include "core/history/DrawText.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
 
-#include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
-#include <cstring>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kavri {
 
 namespace {
 
-const char *const kCommandOptions[] = {"--export", "--import", "--dry-run", "--help", "--help-all",
-                                       "-h",       "-?",       "--version", "-v"};
+QString shown(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
 
-bool openTable(DrawTable &table, const QString &directory, bool exclusive, QTextStream &err) {
+const QString kNothingWritten = QStringLiteral("沒有寫入任何開獎資料。");
+
+bool tableIsMissing(const DataLocation &data) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(data.directory + tableFileName()).constData(), &st) != 0 &&
+           (errno == ENOENT || errno == ENOTDIR);
+}
+
+// Said by the commands that only read when there is no table to read: where they looked
+// and how to name another folder.
+QString missingTableText(const DataLocation &data) {
+    return QStringLiteral("在 %1 找不到開獎資料庫 %2。\n"
+                          "資料在其他資料夾時，請加上 --data-dir 資料夾（Kavri --help 說明資料放在哪裡）。")
+        .arg(shown(data.directory), tableFileName());
+}
+
+bool openTable(DrawTable &table, const QString &directory, bool exclusive, bool readOnly, QTextStream &err) {
     try {
         table.setDatabaseName(directory);
-        table.setTableName(QStringLiteral("LT.DBF"));
+        table.setTableName(tableFileName());
         table.setExclusive(exclusive);
+        table.setReadOnly(readOnly);
         table.open();
     } catch (const TableError &e) {
         err << e.message() << Qt::endl;
@@ -33,52 +59,169 @@ bool openTable(DrawTable &table, const QString &directory, bool exclusive, QText
     return true;
 }
 
-int exportDraws(const QString &fileName, const QString &directory, QTextStream &out, QTextStream &err) {
-    DrawTable table;
-    if (!openTable(table, directory, false, err))
-        return ExitFileError;
-    const QByteArray csv = drawsToCsv(table);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        err << QStringLiteral("無法寫入 %1：%2").arg(fileName, file.errorString()) << Qt::endl;
-        return ExitFileError;
+// mkdir -p that tells why it failed.
+QString makeFolder(const QString &directory) {
+    const QString path = QDir::cleanPath(QDir(directory).absolutePath());
+    QString made;
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        made += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(made);
+        if (::mkdir(name.constData(), 0777) == 0)
+            continue;
+        const int error = errno;
+        struct stat st;
+        if (::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        return QStringLiteral("無法建立資料夾 %1：%2")
+            .arg(shown(made), fileCause(error == EEXIST ? ENOTDIR : error));
     }
-    out << QStringLiteral("已匯出 %1 筆開獎資料到 %2").arg(table.recordCount()).arg(fileName) << Qt::endl;
+    return {};
+}
+
+// Puts from in place as to unless something is there already (then false with EEXIST).
+bool placeIfAbsent(const QByteArray &from, const QByteArray &to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    // A file system that cannot rename this way still makes a link only where none is.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+// A new user's data folder made ready for the import: the folder, an empty bet log and an
+// empty table from the program's own writer. Never the sample history: its invented draws
+// would mix with the user's real ones. What is there already stays as it is.
+bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream &err) {
+    if (const QString problem = makeFolder(data.directory); !problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return false;
+    }
+    // The table is written whole under another name first and put in place last, only if
+    // no table appeared meanwhile: a failure or a kill never leaves a part of one as LT.DBF.
+    const QString table = data.directory + tableFileName();
+    const QString partial =
+        data.directory + QStringLiteral(".%1.%2.new").arg(tableFileName()).arg(::getpid());
+    try {
+        createDrawFile(partial, {});
+    } catch (const TableError &e) {
+        QFile::remove(partial);
+        err << e.message() << Qt::endl;
+        return false;
+    }
+
+    QStringList made;
+    const QString log = data.directory + betLogFileName();
+    const QByteArray logName = QFile::encodeName(log);
+    const int fd = ::open(logName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        made << QStringLiteral("空的下注記錄 %1").arg(betLogFileName());
+    } else if (errno != EEXIST) {
+        err << QStringLiteral("無法建立下注記錄 %1：%2").arg(shown(log), fileCause(errno)) << Qt::endl;
+        QFile::remove(partial);
+        return false;
+    }
+
+    const bool placed = placeIfAbsent(QFile::encodeName(partial), QFile::encodeName(table));
+    const int placeError = errno;
+    if (placed) {
+        made.prepend(QStringLiteral("空的開獎資料庫 %1").arg(tableFileName()));
+    } else {
+        QFile::remove(partial);
+        if (placeError != EEXIST) {
+            if (!made.isEmpty()) // the log made just now, still empty
+                ::unlink(logName.constData());
+            err << QStringLiteral("無法建立開獎資料庫 %1：%2").arg(shown(table), fileCause(placeError))
+                << Qt::endl;
+            return false;
+        }
+    }
+    if (!made.isEmpty())
+        out << QStringLiteral("資料夾 %1 還沒有開獎資料庫：已建立%2（沒有放入範例資料）。")
+                   .arg(shown(data.directory), made.join(QStringLiteral("與")))
+            << Qt::endl;
+    return true;
+}
+
+int showHelp(const StartOptions &, const DataLocation &, QTextStream &out, QTextStream &) {
+    out << helpText();
+    out.flush();
     return ExitOk;
 }
 
-int importDraws(const QString &fileName, bool dryRun, const QString &directory, QTextStream &out,
-                QTextStream &err) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << QStringLiteral("無法讀取 %1：%2").arg(fileName, file.errorString()) << Qt::endl;
+int showVersion(const StartOptions &, const DataLocation &, QTextStream &out, QTextStream &) {
+    out << versionText() << Qt::endl;
+    return ExitOk;
+}
+
+int exportDraws(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+    if (tableIsMissing(data)) {
+        err << missingTableText(data) << Qt::endl;
         return ExitFileError;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    DrawTable table;
+    if (!openTable(table, data.directory, false, true, err))
+        return ExitFileError;
+    if (const QString problem = saveToFile(options.file, drawsToCsv(table), data.directory);
+        !problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return ExitFileError;
+    }
+    out << QStringLiteral("已匯出 %1 筆開獎資料到 %2").arg(table.recordCount()).arg(options.file) << Qt::endl;
+    return ExitOk;
+}
+
+int reportRejected(const ImportPlan &plan, QTextStream &err) {
+    err << (plan.readable ? QStringLiteral("有 %1 行無法匯入，").arg(plan.rejected.size()) + kNothingWritten
+                          : kNothingWritten)
+        << Qt::endl;
+    return ExitRejected;
+}
+
+int importDraws(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+    const InputFile input = readInputFile(options.file);
+    if (!input.error.isEmpty()) {
+        err << input.error << Qt::endl << kNothingWritten << Qt::endl;
+        return ExitFileError;
+    }
+    const DrawTextRead text = readDrawText(input.bytes);
+
+    if (tableIsMissing(data)) {
+        if (options.dryRun) {
+            err << missingTableText(data) << Qt::endl;
+            return ExitFileError;
+        }
+        // Checked first against no draws at all: a file that cannot be imported leaves the
+        // folder as it was.
+        const ImportPlan plan = planImport(text, KnownDraws());
+        if (!plan.canApply()) {
+            out << importSummary(plan) << Qt::endl;
+            return reportRejected(plan, err);
+        }
+        if (!prepareFreshFolder(data, out, err))
+            return ExitFileError;
+    }
 
     // Held alone while appending: a running window keeps the table in memory and would
     // write its next draw over ours.
     DrawTable table;
-    if (!openTable(table, directory, !dryRun, err))
+    if (!openTable(table, data.directory, !options.dryRun, options.dryRun, err))
         return ExitFileError;
-    const ImportPlan plan = planImport(readDrawText(bytes), KnownDraws::fromTable(table));
+    const ImportPlan plan = planImport(text, KnownDraws::fromTable(table));
     out << importSummary(plan) << Qt::endl;
-    if (!plan.canApply()) {
-        err << (plan.readable
-                    ? QStringLiteral("有 %1 行無法匯入，沒有寫入任何開獎資料。").arg(plan.rejected.size())
-                    : QStringLiteral("沒有寫入任何開獎資料。"))
-            << Qt::endl;
-        return ExitRejected;
-    }
-    if (dryRun) {
-        out << QStringLiteral("只是試算，沒有寫入任何開獎資料。") << Qt::endl;
+    if (!plan.canApply())
+        return reportRejected(plan, err);
+    if (options.dryRun) {
+        out << QStringLiteral("只是試算，") << kNothingWritten << Qt::endl;
         return ExitOk;
     }
     try {
         applyImport(table, plan);
     } catch (const TableError &e) {
-        err << e.message() << Qt::endl << QStringLiteral("沒有寫入任何開獎資料。") << Qt::endl;
+        err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
     out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(plan.newDraws.size()).arg(table.filePath())
@@ -86,81 +229,37 @@ int importDraws(const QString &fileName, bool dryRun, const QString &directory, 
     return ExitOk;
 }
 
+using CommandRun = int (*)(const StartOptions &, const DataLocation &, QTextStream &, QTextStream &);
+
+const struct {
+    Command command;
+    CommandRun run;
+} kCommands[] = {
+    {Command::Help, showHelp},
+    {Command::Version, showVersion},
+    {Command::Export, exportDraws},
+    {Command::Import, importDraws},
+};
+
 } // namespace
 
-bool isDrawTextCommand(int argc, const char *const *argv) {
-    for (int i = 1; i < argc; ++i) {
-        for (const char *option : kCommandOptions) {
-            const size_t n = std::strlen(option);
-            if (std::strncmp(argv[i], option, n) == 0 && (argv[i][n] == '\0' || argv[i][n] == '='))
-                return true;
-        }
+int runCommand(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+    for (const auto &entry : kCommands) {
+        if (entry.command == options.command)
+            return entry.run(options, data, out, err);
     }
-    return false;
+    err << usageErrorText(QStringLiteral("這個命令需要視窗")) << Qt::endl;
+    return ExitUsage;
 }
 
-int runDrawTextCommand(const QStringList &arguments, const QString &tableDirectory, QTextStream &out,
-                       QTextStream &err) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Quendra 樂透開獎資料（LT.DBF）的匯出與匯入，不開視窗。\n"
-        "結束代碼：0 成功；1 有無法匯入的行，沒有寫入；2 命令列錯誤；3 檔案或資料庫無法讀寫。"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("顯示這份說明。"));
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("顯示版本。"));
-    const QCommandLineOption exportOption(QStringLiteral("export"),
-                                          QStringLiteral("把所有開獎資料匯出成 CSV 檔（UTF-8）。"),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption importOption(
-        QStringLiteral("import"),
-        QStringLiteral("從 CSV 檔（UTF-8 或 Big5）匯入開獎資料：先檢查每一筆，全部正確才一次加入。"),
-        QStringLiteral("FILE"));
-    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
-                                    QStringLiteral("配合 --import：只顯示結果，不寫入資料庫。"));
-    // The folder holding LT.DBF and the bet log, as for the window.
-    QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("LT.DBF 與下注記錄所在的資料夾。"),
-                               QStringLiteral("DIR"));
-    parser.addOptions({help, version, exportOption, importOption, dryRun, dataDir});
-
-    if (!parser.parse(arguments)) {
-        err << parser.errorText() << Qt::endl;
-        return ExitUsage;
-    }
-    if (parser.isSet(help)) {
-        out << parser.helpText();
-        out.flush();
-        return ExitOk;
-    }
-    if (parser.isSet(version)) {
-        out << QStringLiteral("Kavri 1.00 (Quendra V 1.00)") << Qt::endl;
-        return ExitOk;
-    }
-    const QString directory = parser.isSet(dataDir) ? parser.value(dataDir) : tableDirectory;
-    if (!parser.positionalArguments().isEmpty()) {
-        err << QStringLiteral("不明的參數：%1").arg(parser.positionalArguments().join(QLatin1Char(' ')))
-            << Qt::endl;
-        return ExitUsage;
-    }
-    if (parser.isSet(exportOption) == parser.isSet(importOption)) {
-        err << QStringLiteral("請指定 --export FILE 或 --import FILE 其中之一（--help 顯示說明）。")
-            << Qt::endl;
-        return ExitUsage;
-    }
-    if (parser.isSet(exportOption)) {
-        if (parser.isSet(dryRun)) {
-            err << QStringLiteral("--dry-run 只能配合 --import 使用。") << Qt::endl;
-            return ExitUsage;
-        }
-        return exportDraws(parser.value(exportOption), directory, out, err);
-    }
-    return importDraws(parser.value(importOption), parser.isSet(dryRun), directory, out, err);
-}
-
-int runDrawTextCommand(const QStringList &arguments, const QString &tableDirectory) {
+int runCommand(const StartOptions &options) {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return runDrawTextCommand(arguments, tableDirectory, out, err);
+    return runCommand(options, chooseDataLocation(runningProgramFacts(options.dataDirectory)), out, err);
+}
+
+QString usageErrorText(const QString &problem) {
+    return QStringLiteral("Kavri：%1\n（Kavri --help 顯示用法）").arg(problem);
 }
 
 } // namespace kavri

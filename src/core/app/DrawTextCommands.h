@@ -4,12 +4,15 @@
 // the new ones, all or none; --help and --version. Each prints what it did; the exit code
 // says how it ended (DrawTextExit).
 
+#include "core/app/StartOptions.h"
+
 #include <QString>
-#include <QStringList>
 
 class QTextStream;
 
 namespace kavri {
+
+struct DataLocation;
 
 enum DrawTextExit : int {
     ExitOk = 0,
@@ -18,14 +21,12 @@ enum DrawTextExit : int {
     ExitFileError = 3, // a file or the table could not be read or written
 };
 
-// Whether the program's arguments ask for one of these commands; decided before any
-// application object exists, so the window path never starts without a display.
-bool isDrawTextCommand(int argc, const char *const *argv);
+// Runs the command of options (any but Command::Window) on the data folder data.
+int runCommand(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+// The same for the running program, its data folder chosen as the window's would be.
+int runCommand(const StartOptions &options);
 
-// Runs the command in arguments (the program name first). tableDirectory holds LT.DBF
-// unless the arguments name another with --data-dir.
-int runDrawTextCommand(const QStringList &arguments, const QString &tableDirectory, QTextStream &out,
-                       QTextStream &err);
-int runDrawTextCommand(const QStringList &arguments, const QString &tableDirectory);
+// A wrong command line as printed: what is wrong and where the help is.
+QString usageErrorText(const QString &problem);
 
 } // namespace kavri

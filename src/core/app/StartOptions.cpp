@@ -1,54 +1,236 @@
 #include "core/app/StartOptions.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
+#include "core/app/InputFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <cstdlib>
+#include <utility>
 
 namespace kavri {
 
 namespace {
 
-const QString kDataDir = QStringLiteral("data-dir");
+constexpr unsigned bit(Command command) {
+    return 1u << unsigned(command);
+}
+constexpr unsigned kEveryCommand = ~0u;
 
-} // namespace
+// One option of the command line. A command option chooses what the program does; a
+// setting goes with the commands named in usableWith.
+struct OptionSpec {
+    const char *name;
+    const char *alias;     // a second spelling ("-h"), or nullptr
+    const char *valueName; // what follows it, in words ("檔案"); nullptr for a switch
+    bool isCommand;
+    Command command;     // the command it chooses (command options only)
+    unsigned usableWith; // settings only: the commands it goes with
+    QString StartOptions::*text = nullptr;
+    bool StartOptions::*flag = nullptr;
+};
 
-void addStartOptions(QCommandLineParser &parser) {
-    parser.addOption(QCommandLineOption(kDataDir,
-                                        QStringLiteral("存放開獎資料 LT.DBF 與下注記錄 Kavri.Txt 的資料夾。"),
-                                        QStringLiteral("DIR")));
+const OptionSpec kOptions[] = {
+    {"--help", "-h", nullptr, true, Command::Help, 0},
+    {"-?", nullptr, nullptr, true, Command::Help, 0},
+    {"--version", "-v", nullptr, true, Command::Version, 0},
+    {"--export", nullptr, "檔案", true, Command::Export, 0, &StartOptions::file},
+    {"--import", nullptr, "檔案", true, Command::Import, 0, &StartOptions::file},
+    {"--dry-run", nullptr, nullptr, false, Command::Window, bit(Command::Import), nullptr,
+     &StartOptions::dryRun},
+    // Goes with everything: the window and every command that reads or writes its files.
+    {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
+};
+
+// Qt's own options for the windows (-platform offscreen, -style fusion...), taken by
+// QApplication itself; accepted for the window only. Qt takes them with one dash or two.
+const char *const kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin",      "qwindowgeometry",
+    "geometry", "qwindowtitle",       "title",         "qwindowicon", "icon",
+    "style",    "stylesheet",         "session",       "display",     "name",
+    "visual"};
+const char *const kQtSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+const OptionSpec *findOption(const QString &name) {
+    for (const OptionSpec &spec : kOptions) {
+        if (name == QLatin1String(spec.name) || (spec.alias && name == QLatin1String(spec.alias)))
+            return &spec;
+    }
+    return nullptr;
 }
 
-QString readStartOptions(const QCommandLineParser &parser, StartOptions &options) {
-    options = {};
-    if (!parser.isSet(kDataDir))
-        return {};
-    const QString directory = parser.value(kDataDir);
+// Whether name (with its dashes) is one of Qt's window options; takesValue tells which kind.
+bool isQtOption(const QString &name, bool &takesValue) {
+    if (!name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1String("---")))
+        return false;
+    const QString bare = name.mid(name.startsWith(QLatin1String("--")) ? 2 : 1);
+    for (const char *option : kQtOptionsWithValue) {
+        if (bare == QLatin1String(option))
+            return takesValue = true;
+    }
+    for (const char *option : kQtSwitches) {
+        if (bare == QLatin1String(option)) {
+            takesValue = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool looksLikeOption(const QString &argument) {
+    return argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-");
+}
+
+QString commandsText(unsigned commands) {
+    QStringList names;
+    for (const OptionSpec &spec : kOptions) {
+        if (spec.isCommand && (commands & bit(spec.command)) && !names.contains(QLatin1String(spec.name)))
+            names << QLatin1String(spec.name);
+    }
+    if (commands & bit(Command::Window))
+        names.prepend(QStringLiteral("視窗"));
+    return names.join(QStringLiteral("、"));
+}
+
+// Checks the values once the whole line is read.
+QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
+    if (options.command == Command::Export && (options.file.isEmpty() || options.file == QLatin1String("-")))
+        return QStringLiteral("--export 要接一個檔案名稱");
+    if (options.command == Command::Import && options.file.isEmpty())
+        return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
     // A folder that is not there is most likely a typing slip: starting with a missing
     // table there would look like a lost history.
-    if (directory.isEmpty() || !QFileInfo(directory).isDir())
-        return QStringLiteral("--data-dir: 找不到資料夾 %1").arg(QDir::toNativeSeparators(directory));
-    options.dataDirectory = directory;
+    if (dataDirectoryGiven && (options.dataDirectory.isEmpty() || !QFileInfo(options.dataDirectory).isDir()))
+        return QStringLiteral("--data-dir：找不到資料夾 %1")
+            .arg(QDir::toNativeSeparators(options.dataDirectory));
     return {};
 }
 
-StartOptions parseStartOptions(const QCoreApplication &app) {
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    addStartOptions(parser);
-    parser.process(app);
-    StartOptions options;
-    const QString problem = readStartOptions(parser, options);
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(problem));
-        std::exit(2);
+} // namespace
+
+QStringList argumentsOf(int argc, const char *const *argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
+    options = {};
+    QVector<const OptionSpec *> given;
+    const OptionSpec *command = nullptr;
+    QString qtOption; // the first of Qt's window options given
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (!looksLikeOption(argument))
+            return QStringLiteral("不明的參數：%1").arg(argument);
+        QString name = argument;
+        QString value;
+        bool valueGiven = false;
+        if (const int equals = argument.indexOf(QLatin1Char('=')); equals > 1) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+            valueGiven = true;
+        }
+
+        const OptionSpec *spec = findOption(name);
+        if (!spec) {
+            bool takesValue = false;
+            if (!isQtOption(name, takesValue))
+                return QStringLiteral("不認得的選項：%1").arg(name);
+            if (takesValue && !valueGiven && (++i >= arguments.size()))
+                return QStringLiteral("%1 後面要接一個值").arg(name);
+            if (qtOption.isEmpty())
+                qtOption = name;
+            continue;
+        }
+        if (given.contains(spec))
+            return QStringLiteral("選項 %1 重複了").arg(name);
+        given << spec;
+        if (spec->valueName) {
+            if (!valueGiven) {
+                if (i + 1 >= arguments.size() || looksLikeOption(arguments[i + 1]))
+                    return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
+                value = arguments[++i];
+            }
+        } else if (valueGiven) {
+            return QStringLiteral("%1 後面不接值").arg(name);
+        }
+
+        if (spec->isCommand) {
+            // Help asked for alongside another command is given, as it is usually meant.
+            if (command && command->command != Command::Help && spec->command != Command::Help)
+                return QStringLiteral("一次只能執行一個命令：%1 與 %2")
+                    .arg(QLatin1String(command->name), name);
+            if (!command || spec->command == Command::Help)
+                command = spec;
+        }
+        if (spec->text)
+            options.*(spec->text) = value;
+        if (spec->flag)
+            options.*(spec->flag) = true;
     }
-    return options;
+    if (command)
+        options.command = command->command;
+
+    if (options.command != Command::Help) {
+        for (const OptionSpec *spec : std::as_const(given)) {
+            if (!spec->isCommand && !(spec->usableWith & bit(options.command)))
+                return QStringLiteral("%1 只能配合 %2 使用")
+                    .arg(QLatin1String(spec->name), commandsText(spec->usableWith));
+        }
+        if (!qtOption.isEmpty() && options.command != Command::Window)
+            return QStringLiteral("%1 是視窗的選項，不能配合 %2 使用")
+                .arg(qtOption, QLatin1String(command->name));
+    }
+    return checkValues(options, given.contains(findOption(QStringLiteral("--data-dir"))));
+}
+
+QString helpText() {
+    return QStringLiteral(
+               "用法：\n"
+               "  Kavri [--data-dir 資料夾]\n"
+               "  Kavri --export 檔案 [--data-dir 資料夾]\n"
+               "  Kavri --import 檔案 [--dry-run] [--data-dir 資料夾]\n"
+               "  Kavri --help | --version\n"
+               "\n"
+               "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
+               "\n"
+               "視窗：\n"
+               "  只打 Kavri（不加命令）就開啟主視窗，需要桌面或虛擬顯示器（例如 xvfb-run -a Kavri）。\n"
+               "\n"
+               "命令（不開視窗，不需要顯示器，適合在指令稿中使用）：\n"
+               "  --export 檔案     把所有開獎資料匯出成 CSV 檔（UTF-8，含位元組順序記號）。只寫一般檔案：\n"
+               "                    新的檔案，或整個取代一個已有的一般檔案（保留它的權限與擁有者）；\n"
+               "                    不會寫在 Kavri 自己的 LT.DBF 或 Kavri.Txt、資料夾、裝置或具名管道上。\n"
+               "  --import 檔案     從 CSV 或文字檔（UTF-8 或 Big5）匯入開獎資料：先檢查每一行，全部正確\n"
+               "                    才把新的開獎資料一次加入，否則一筆也不加入。「-」代表標準輸入。\n"
+               "                    檔案最大 %1；具名管道、裝置與通訊端一律不讀。\n"
+               "  --dry-run         配合 --import：只檢查並顯示結果，不寫入任何檔案。\n"
+               "  -h, --help        顯示這份說明。\n"
+               "  -v, --version     顯示版本。\n"
+               "\n"
+               "選項：\n"
+               "  --data-dir 資料夾  使用這個資料夾裡的開獎資料庫 LT.DBF 與下注記錄 Kavri.Txt，\n"
+               "                    視窗與命令都適用；資料夾必須已經存在。\n"
+               "\n"
+               "資料放在哪裡：\n"
+               "  開獎資料庫 LT.DBF 與下注記錄 Kavri.Txt 放在同一個資料夾，依序這樣決定：\n"
+               "  1. 有 --data-dir 時，用它指定的資料夾。\n"
+               "  2. 程式所在的資料夾裡已經有 LT.DBF 時，用程式所在的資料夾。\n"
+               "  3. 安裝的程式（例如 /usr/bin/Kavri）用每位使用者自己的資料夾 ~/.local/share/Kavri/\n"
+               "     （設定了 XDG_DATA_HOME 時是 $XDG_DATA_HOME/Kavri/）。第一次開啟視窗時，在那裡放入\n"
+               "     範例開獎資料（隨機產生，不是真實開獎）與空白的下注記錄，之後都用你留下的資料。\n"
+               "  4. 其他情況，程式所在的資料夾可以寫入時用它，不能寫入時用 ~/.local/share/Kavri/。\n"
+               "  資料夾或其中的 LT.DBF 還不存在時，--import 會建立資料夾、空的開獎資料庫與空的下注記錄\n"
+               "  （不放範例資料），再匯入；--export 與 --dry-run 則說明找過哪裡。\n"
+               "\n"
+               "結束代碼：\n"
+               "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入；2 命令列錯誤；3 檔案或資料庫無法讀寫。\n")
+        .arg(sizeLimitText());
+}
+
+QString versionText() {
+    return QStringLiteral("Kavri %1 (Quendra V %1)").arg(QStringLiteral(KAVRI_VERSION));
 }
 
 } // namespace kavri

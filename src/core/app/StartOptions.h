@@ -1,26 +1,39 @@
 #pragma once
-// The program's own command-line options. Each option is added to a shared parser, so the
-// options of other commands can sit in the same parser.
+// The program's command line, read whole before anything touches the window system: one
+// parser for the window's options and every command's, so a wrong command line gets its own
+// Chinese message and exit code 2 whether a display is there or not. The options are a
+// table (StartOptions.cpp): a command is one row and its dispatch one more in
+// DrawTextCommands.cpp.
 
 #include <QString>
-
-class QCommandLineParser;
-class QCoreApplication;
+#include <QStringList>
 
 namespace kavri {
 
-struct StartOptions {
-    QString dataDirectory; // --data-dir DIR; empty when not given
+enum class Command {
+    Window,  // no command: the program's windows
+    Help,    // -h, --help
+    Version, // -v, --version
+    Export,  // --export FILE
+    Import,  // --import FILE [--dry-run]
 };
 
-void addStartOptions(QCommandLineParser &parser);
+struct StartOptions {
+    Command command = Command::Window;
+    QString dataDirectory; // --data-dir DIR; empty when not given
+    QString file;          // the FILE of --export or --import
+    bool dryRun = false;   // --dry-run
+};
 
-// Reads the options from a parser that has parsed the command line. Returns an empty text
-// when they can be used, otherwise what is wrong with them.
-QString readStartOptions(const QCommandLineParser &parser, StartOptions &options);
+// The program's arguments as Qt decodes them (the program's name first).
+QStringList argumentsOf(int argc, const char *const *argv);
 
-// Parses the running program's command line; on a bad option, --help or --version it prints
-// to the terminal and ends the process, as command-line programs do.
-StartOptions parseStartOptions(const QCoreApplication &app);
+// Reads arguments (the program's name first) into options. Returns an empty text when they
+// can be used, otherwise what is wrong with them, in a line for the terminal.
+QString parseStartOptions(const QStringList &arguments, StartOptions &options);
+
+// --help and --version, as printed.
+QString helpText();
+QString versionText();
 
 } // namespace kavri

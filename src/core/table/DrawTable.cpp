@@ -47,6 +47,7 @@ struct DrawTable::Impl {
     QString tableName = QStringLiteral("LT.DBF");
     bool active = false;
     bool exclusive = false;
+    bool readOnly = false;
 
     TableFile file;
     QString packError;
@@ -349,6 +350,11 @@ void DrawTable::setActive(bool active)
     if (active == d->active)
         return;
     active ? open() : close();
+}
+
+void DrawTable::setReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
 }
 
 void DrawTable::setExclusive(bool exclusive)

@@ -65,6 +65,8 @@ public:
     // Only while closed: the next open takes the file for this program alone.
     void setExclusive(bool exclusive);
     bool isExclusive() const;
+    // Only while closed: the next open never writes the file.
+    void setReadOnly(bool readOnly);
     // Set when the last open found whole records past the header's record count (left by an
     // interrupted append) and took them in; empty otherwise.
     QString recoveryNote() const;

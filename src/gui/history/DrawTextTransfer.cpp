@@ -1,5 +1,6 @@
 #include "gui/history/DrawTextTransfer.h"
 
+#include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
 #include "core/table/DrawTable.h"
 #include "core/history/DrawText.h"
@@ -10,13 +11,13 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -111,10 +112,10 @@ void DrawTextTransfer::ExportDrawsClick() {
     try {
         if (m_beforeTableUse)
             m_beforeTableUse();
-        const QByteArray csv = drawsToCsv(*m_table);
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-            m_messages->error(QStringLiteral("無法寫入 %1：%2").arg(fileName, file.errorString()));
+        const QString problem =
+            saveToFile(fileName, drawsToCsv(*m_table), QFileInfo(m_table->filePath()).absolutePath());
+        if (!problem.isEmpty()) {
+            m_messages->error(problem);
             return;
         }
         m_messages->inform(

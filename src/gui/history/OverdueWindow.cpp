@@ -1,5 +1,6 @@
 #include "gui/history/OverdueWindow.h"
 
+#include "core/app/SaveFile.h"
 #include "core/table/DrawTable.h"
 
 #include <QBarCategoryAxis>
@@ -11,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QCursor>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -19,7 +21,6 @@
 #include <QLineSeries>
 #include <QPen>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QStackedBarSeries>
 #include <QStyle>
@@ -495,9 +496,9 @@ void OverdueWindow::updateChart() {
 }
 
 bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_services.messages->error(QStringLiteral("無法儲存 %1：%2").arg(path, file.errorString()));
+    const QString problem = saveToFile(path, bytes, QFileInfo(m_table->filePath()).absolutePath());
+    if (!problem.isEmpty()) {
+        m_services.messages->error(problem);
         return false;
     }
     return true;

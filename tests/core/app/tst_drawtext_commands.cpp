@@ -3,12 +3,23 @@
 // what it prints and what the table holds afterwards checked.
 
 #include "TableFixture.h"
-#include "core/table/DrawTable.h"
+#include "core/app/DataLocation.h"
+#include "core/app/DrawTextCommands.h"
 #include "core/history/DrawText.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
+#include "core/table/FaultPoints.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kavri;
 using kavri::test::draw;
@@ -36,6 +47,41 @@ struct Run {
     QString err;
 };
 
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList entries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QStringList drawNumbers(const QString &directory) {
+    DrawTable table;
+    table.setDatabaseName(directory);
+    table.open();
+    QStringList draws;
+    for (int r = 0; r < table.recordCount(); ++r)
+        draws << table.displayText(r, 0);
+    return draws;
+}
+
+int diskFullOnTableWrite(const char *point) {
+    return std::strcmp(point, "shp:write") == 0 ? ENOSPC : 0;
+}
+
+void killOnTableWrite(const char *point) {
+    if (std::strcmp(point, "shp:write") == 0)
+        ::raise(SIGKILL);
+}
+
 } // namespace
 
 class TestDrawTextCommands : public QObject {
@@ -45,18 +91,35 @@ private slots:
     void commands();
     void exportWritesTheTableAsCsv();
     void importWaitsForTheTableToBeFree();
+    void exportTargets_data();
+    void exportTargets();
+    void importInputs_data();
+    void importInputs();
+    void usageErrorsWithoutDisplay_data();
+    void usageErrorsWithoutDisplay();
+    void helpDescribesWindowCommandsAndData();
+    void freshDataFolder_data();
+    void freshDataFolder();
+    void importIntoNewUsersFolderBeforeTheFirstStart();
+    void newTableFailsOrDiesWhole_data();
+    void newTableFailsOrDiesWhole();
 
 private:
-    Run run(const QStringList &arguments, const QString &dataDir);
+    // dataDir empty: no --data-dir added.
+    Run run(const QStringList &arguments, const QString &dataDir, const QByteArray &standardInput = {});
 };
 
-Run TestDrawTextCommands::run(const QStringList &arguments, const QString &dataDir) {
+Run TestDrawTextCommands::run(const QStringList &arguments, const QString &dataDir,
+                              const QByteArray &standardInput) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KAVRI_PROGRAM), arguments + QStringList{"--data-dir", dataDir});
+    process.start(QStringLiteral(KAVRI_PROGRAM),
+                  dataDir.isEmpty() ? arguments : arguments + QStringList{"--data-dir", dataDir});
+    process.write(standardInput);
+    process.closeWriteChannel();
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -74,7 +137,7 @@ void TestDrawTextCommands::commands_data() {
 
     const QStringList three{"91001", "91002", "91003"};
     const QStringList five{"91001", "91002", "91003", "91004", "91005"};
-    QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "--import <FILE>"
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray() << 0 << "Kavri --import 檔案"
                           << "" << three;
     QTest::newRow("version") << QStringList{"--version"} << QByteArray() << 0 << "Kavri 1.00"
                              << "" << three;
@@ -95,12 +158,12 @@ void TestDrawTextCommands::commands_data() {
                               << "沒有寫入任何開獎資料。" << three;
     QTest::newRow("missing file") << QStringList{"--import", "/nonexistent/draws.csv"} << QByteArray() << 3
                                   << ""
-                                  << "無法讀取 /nonexistent/draws.csv" << three;
+                                  << "無法讀取 /nonexistent/draws.csv：找不到這個檔案或資料夾" << three;
     QTest::newRow("dry run alone") << QStringList{"--dry-run"} << QByteArray() << 2 << ""
-                                   << "請指定 --export FILE 或 --import FILE 其中之一" << three;
+                                   << "--dry-run 只能配合 --import 使用" << three;
     QTest::newRow("export and import together")
         << QStringList{"--export", "x.csv", "--import", "IN"} << kGood << 2 << ""
-        << "請指定 --export FILE 或 --import FILE 其中之一" << three;
+        << "一次只能執行一個命令：--export 與 --import" << three;
     QTest::newRow("unknown option") << QStringList{"--import", "IN", "--frobnicate"} << kGood << 2 << ""
                                     << "frobnicate" << three;
 }
@@ -175,6 +238,338 @@ void TestDrawTextCommands::importWaitsForTheTableToBeFree() {
 
     window.close();
     QCOMPARE(run({"--import", inputPath}, fx.directory()).exitCode, 0);
+}
+
+// Export writes only a regular file: a new one or one it replaces whole. Everything else is
+// refused with exit code 3, the file behind the path left byte for byte, and no temporary
+// file left in either folder.
+void TestDrawTextCommands::exportTargets_data() {
+    QTest::addColumn<QString>("target"); // what the test makes at the export's path
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("written"); // the file behind the path holds the CSV afterwards
+
+    QTest::newRow("own table") << "table" << 3 << "這是 Kavri 自己的開獎資料庫" << false;
+    QTest::newRow("own table through a link in another folder")
+        << "link to the table" << 3 << "這是 Kavri 自己的開獎資料庫" << false;
+    QTest::newRow("own table through a hard link")
+        << "hard link to the table" << 3 << "這是 Kavri 自己的開獎資料庫" << false;
+    QTest::newRow("own bet log") << "bet log" << 3 << "這是 Kavri 自己的下注記錄" << false;
+    QTest::newRow("FIFO") << "fifo" << 3 << "這是具名管道（FIFO），不是一般檔案" << false;
+    QTest::newRow("device node") << "/dev/null" << 3 << "這是裝置，不是一般檔案" << false;
+    QTest::newRow("folder") << "folder" << 3 << "這是資料夾，不是檔案" << false;
+    QTest::newRow("link planted in a sticky folder")
+        << "planted link" << 3 << "是其他使用者放在共用資料夾裡的符號連結" << false;
+    QTest::newRow("dangling link") << "dangling link" << 3 << "不存在" << false;
+    QTest::newRow("another user's file, given back to its owner") << "another user's file" << 0 << "" << true;
+    QTest::newRow("new file") << "new file" << 0 << "" << true;
+}
+
+void TestDrawTextCommands::exportTargets() {
+    QFETCH(QString, target);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(bool, written);
+
+    TableFixture fx;
+    fx.write(threeDraws());
+    const QString log = fx.directory() + "/Kavri.Txt";
+    writeFile(log, "bets\r\n");
+    QTemporaryDir other;
+    const auto make = [&other](const QString &name) { return other.filePath(name); };
+    const bool root = ::geteuid() == 0;
+
+    QString path;   // what the export is given
+    QString behind; // the regular file that path leads to, if any
+    if (target == "table") {
+        path = behind = fx.path();
+    } else if (target == "link to the table") {
+        path = make("draws.csv");
+        behind = fx.path();
+        QVERIFY(QFile::link(fx.path(), path));
+    } else if (target == "hard link to the table") {
+        path = make("draws.csv");
+        behind = fx.path();
+        QCOMPARE(::link(QFile::encodeName(fx.path()).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (target == "bet log") {
+        path = behind = log;
+    } else if (target == "fifo") {
+        path = make("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (target == "/dev/null") {
+        path = target;
+    } else if (target == "folder") {
+        path = other.path();
+    } else if (target == "planted link") {
+        if (!root)
+            QSKIP("needs root to plant a link owned by another user");
+        // Another user's link in a shared folder like /tmp, aimed at a file of the victim's.
+        QVERIFY(QDir(other.path()).mkdir("shared"));
+        QVERIFY(QDir(other.path()).mkdir("home"));
+        QCOMPARE(::chmod(QFile::encodeName(make("shared")).constData(), 01777), 0);
+        behind = make("home/notes.txt");
+        writeFile(behind, "the victim's own notes\n");
+        path = make("shared/draws.csv");
+        QVERIFY(QFile::link(behind, path));
+        QCOMPARE(::lchown(QFile::encodeName(path).constData(), 12345, 12345), 0);
+    } else if (target == "dangling link") {
+        path = make("draws.csv");
+        QVERIFY(QFile::link(make("nowhere.csv"), path));
+    } else if (target == "another user's file") {
+        if (!root)
+            QSKIP("needs root to give a file to another user");
+        path = behind = make("theirs.csv");
+        writeFile(path, "theirs\n");
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 12345, 12345), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    } else if (target == "new file") {
+        path = behind = make("new.csv");
+    }
+    const QByteArray tableBefore = fx.bytes();
+    const QByteArray behindBefore = behind.isEmpty() ? QByteArray() : readFile(behind);
+    const QStringList dataEntries = entries(fx.directory());
+    const QStringList otherEntries = entries(other.path());
+
+    const Run result = run({"--export", path}, fx.directory());
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(fx.bytes(), tableBefore);
+    QCOMPARE(readFile(log), QByteArray("bets\r\n"));
+    QCOMPARE(entries(fx.directory()), dataEntries);
+    if (!written) {
+        QVERIFY2(result.err.startsWith(QStringLiteral("無法寫入 %1：").arg(path)), qPrintable(result.err));
+        QCOMPARE(entries(other.path()), otherEntries);
+        if (!behind.isEmpty())
+            QCOMPARE(readFile(behind), behindBefore);
+        QVERIFY(!QFile::exists(make("nowhere.csv")));
+        return;
+    }
+    DrawTable table;
+    table.setDatabaseName(fx.directory());
+    table.open();
+    QCOMPARE(readFile(behind), drawsToCsv(table));
+    if (target == "another user's file") {
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(12345));
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    }
+}
+
+// An import reads a regular file or standard input, never a FIFO or a device that would
+// block or never end: those are refused at once.
+void TestDrawTextCommands::importInputs_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("standardInput");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QStringList>("drawsAfter");
+
+    const QStringList three{"91001", "91002", "91003"};
+    QTest::newRow("FIFO without a writer") << "fifo" << QByteArray() << 3 << "這是具名管道（FIFO）" << three;
+    QTest::newRow("endless device") << "/dev/zero" << QByteArray() << 3 << "無法讀取 /dev/zero：這是裝置"
+                                    << three;
+    QTest::newRow("folder") << "folder" << QByteArray() << 3 << "這是資料夾" << three;
+    QTest::newRow("standard input") << "-" << kGood << 0 << ""
+                                    << QStringList{"91001", "91002", "91003", "91004", "91005"};
+}
+
+void TestDrawTextCommands::importInputs() {
+    QFETCH(QString, input);
+    QFETCH(QByteArray, standardInput);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(QStringList, drawsAfter);
+
+    TableFixture fx;
+    fx.write(threeDraws());
+    QTemporaryDir other;
+    QString path = input;
+    if (input == "fifo") {
+        path = other.filePath("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (input == "folder") {
+        path = other.path();
+    }
+    const Run result = run({"--import", path}, fx.directory(), standardInput);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QCOMPARE(drawNumbers(fx.directory()), drawsAfter);
+}
+
+// The command line is read before anything needs a display: every usage error has its own
+// Chinese message and exit code 2, the window's options included.
+void TestDrawTextCommands::usageErrorsWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "不認得的選項：--bogus";
+    QTest::newRow("folder that is not there")
+        << QStringList{"--data-dir", "/nonexistent/kavri"} << "--data-dir：找不到資料夾 /nonexistent/kavri";
+    QTest::newRow("version with an unknown option")
+        << QStringList{"--version", "--bogus"} << "不認得的選項：--bogus";
+    QTest::newRow("missing value") << QStringList{"--import"} << "--import 後面要接一個檔案";
+}
+
+void TestDrawTextCommands::usageErrorsWithoutDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Run result = run(arguments, QString());
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY2(result.err.contains("Kavri --help"), qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+}
+
+void TestDrawTextCommands::helpDescribesWindowCommandsAndData() {
+    const Run result = run({"--help"}, QString());
+    QCOMPARE(result.exitCode, 0);
+    for (const char *text :
+         {"用法：", "只打 Kavri（不加命令）就開啟主視窗", "命令（不開視窗", "--export 檔案", "--import 檔案",
+          "「-」代表標準輸入", "檔案最大 256 MB", "--dry-run", "選項：", "--data-dir 資料夾",
+          "資料放在哪裡：", "~/.local/share/Kavri/", "程式所在的資料夾", "結束代碼："})
+        QVERIFY2(result.out.contains(QString::fromUtf8(text)), text);
+    for (const char *english : {"Usage:", "Options:", "Arguments:", "Displays"})
+        QVERIFY2(!result.out.contains(QLatin1String(english)), english);
+    // The program's name, not where it happens to be.
+    QVERIFY(!result.out.contains(QFileInfo(QStringLiteral(KAVRI_PROGRAM)).absolutePath()));
+}
+
+// A data folder without a table: the import makes an empty table and bet log there first
+// (never the sample), the commands that only read say where they looked.
+void TestDrawTextCommands::freshDataFolder_data() {
+    QTest::addColumn<QStringList>("arguments"); // "IN" and "OUT" stand for files outside the folder
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err"); // "DIR" stands for the folder
+    QTest::addColumn<QStringList>("entriesAfter");
+
+    const QString looked = "在 DIR/ 找不到開獎資料庫 LT.DBF。\n資料在其他資料夾時，請加上 --data-dir 資料夾";
+    QTest::newRow("export says where it looked")
+        << QStringList{"--export", "OUT"} << QByteArray() << 3 << "" << looked << QStringList{};
+    QTest::newRow("dry run says where it looked")
+        << QStringList{"--import", "IN", "--dry-run"} << kGood << 3 << "" << looked << QStringList{};
+    QTest::newRow("import makes an empty table and bet log first")
+        << QStringList{"--import", "IN"} << kGood << 0
+        << "資料夾 DIR/ 還沒有開獎資料庫：已建立空的開獎資料庫 LT.DBF與空的下注記錄 "
+           "Kavri.Txt（沒有放入範例資料）。\n"
+           "新的開獎資料：3 筆"
+        << "" << QStringList{"Kavri.Txt", "LT.DBF"};
+    QTest::newRow("a rejected import leaves the folder as it was")
+        << QStringList{"--import", "IN"} << kBad << 1 << "無法匯入：1 行"
+        << "" << QStringList{};
+}
+
+void TestDrawTextCommands::freshDataFolder() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QStringList, entriesAfter);
+
+    QTemporaryDir folder;
+    QTemporaryDir files;
+    writeFile(files.filePath("in.csv"), input);
+    arguments.replaceInStrings(QRegularExpression("^IN$"), files.filePath("in.csv"));
+    arguments.replaceInStrings(QRegularExpression("^OUT$"), files.filePath("out.csv"));
+    out.replace("DIR", folder.path());
+    err.replace("DIR", folder.path());
+
+    const Run result = run(arguments, folder.path());
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.out.contains(out), qPrintable(result.out));
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QCOMPARE(entries(folder.path()), entriesAfter);
+    QVERIFY(!QFile::exists(files.filePath("out.csv")));
+    if (entriesAfter.contains("LT.DBF")) {
+        QCOMPARE(drawNumbers(folder.path()), (QStringList{"91003", "91004", "91005"}));
+        QCOMPARE(readFile(folder.filePath("Kavri.Txt")), QByteArray());
+    }
+}
+
+// A new user of the installed program imports their history before ever opening the window:
+// the per-user folder is made with their draws only, and the window's first start then
+// takes that folder as it is, seeding nothing.
+void TestDrawTextCommands::importIntoNewUsersFolderBeforeTheFirstStart() {
+    QTemporaryDir root;
+    const QString bin = root.filePath("usr/bin/");
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QDir().mkpath(root.filePath("usr/share/quendra")));
+    createDrawFile(root.filePath("usr/share/quendra/LT.DBF"), kavri::test::numberedDraws(5));
+    DataLocationFacts facts;
+    facts.programDirectory = bin;
+    facts.perUserDirectory = root.filePath("home/.local/share/Kavri");
+    facts.installedSampleTable = installedSampleTableFor(bin);
+    const DataLocation location = chooseDataLocation(facts);
+    QCOMPARE(location.place, DataPlace::PerUser);
+
+    writeFile(root.filePath("in.csv"), kGood);
+    StartOptions options;
+    options.command = Command::Import;
+    options.file = root.filePath("in.csv");
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    QCOMPARE(runCommand(options, location, out, err), 0);
+    QVERIFY2(outText.contains("已建立空的開獎資料庫"), qPrintable(outText));
+    QCOMPARE(drawNumbers(location.directory), (QStringList{"91003", "91004", "91005"}));
+    const QByteArray table = readFile(location.directory + "LT.DBF");
+
+    // The window's first start.
+    QCOMPARE(chooseDataLocation(facts).directory, location.directory);
+    QCOMPARE(prepareDataLocation(location, facts.installedSampleTable), QString());
+    QCOMPARE(readFile(location.directory + "LT.DBF"), table);
+    QCOMPARE(readFile(location.directory + "Kavri.Txt"), QByteArray());
+    QCOMPARE(entries(location.directory), (QStringList{"Kavri.Txt", "LT.DBF"}));
+}
+
+// Making the new table fails on a full disk or dies with the process: the folder never holds
+// a part of a table as LT.DBF, and a later import starts afresh.
+void TestDrawTextCommands::newTableFailsOrDiesWhole_data() {
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("disk full") << false;
+    QTest::newRow("killed") << true;
+}
+
+void TestDrawTextCommands::newTableFailsOrDiesWhole() {
+    QFETCH(bool, killed);
+
+    QTemporaryDir home;
+    const DataLocation location{DataPlace::PerUser, home.filePath("data/")};
+    writeFile(home.filePath("in.csv"), kGood);
+    StartOptions options;
+    options.command = Command::Import;
+    options.file = home.filePath("in.csv");
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+
+    if (killed) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            setFaultHook(killOnTableWrite);
+            ::_exit(runCommand(options, location, out, err));
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        QVERIFY(WIFSIGNALED(status));
+    } else {
+        setFailureHook(diskFullOnTableWrite);
+        const int exitCode = runCommand(options, location, out, err);
+        setFailureHook(nullptr);
+        QCOMPARE(exitCode, 3);
+        QVERIFY2(errText.contains("磁碟已滿"), qPrintable(errText));
+        QCOMPARE(entries(location.directory), QStringList{});
+    }
+    QVERIFY(!QFile::exists(location.directory + "LT.DBF"));
+    QVERIFY(!QFile::exists(location.directory + "Kavri.Txt"));
+
+    QCOMPARE(runCommand(options, location, out, err), 0);
+    QCOMPARE(drawNumbers(location.directory), (QStringList{"91003", "91004", "91005"}));
 }
 
 QTEST_GUILESS_MAIN(TestDrawTextCommands)

@@ -3,16 +3,23 @@
 #include "core/app/QtTranslation.h"
 #include "core/app/StartOptions.h"
 
-#include <QCommandLineParser>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+
+using kavri::Command;
+
+Q_DECLARE_METATYPE(kavri::Command)
 
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void dataDirectoryOption_data();
     void dataDirectoryOption();
+    void commandLine_data();
+    void commandLine();
+    void usageErrors_data();
+    void usageErrors();
     void standardButtonsSpeakChinese();
 };
 
@@ -41,15 +48,88 @@ void TestStartup::dataDirectoryOption() {
     for (QString &argument : arguments)
         argument.replace('@', folder.path());
 
-    QCommandLineParser parser;
-    kavri::addStartOptions(parser);
-    QVERIFY(parser.parse(QStringList{"Kavri"} + arguments));
     kavri::StartOptions options;
-    const QString problem = kavri::readStartOptions(parser, options);
+    const QString problem = kavri::parseStartOptions(QStringList{"Kavri"} + arguments, options);
     QCOMPARE(problem.isEmpty(), accepted);
     if (!accepted)
         QVERIFY(problem.contains("--data-dir"));
-    QCOMPARE(options.dataDirectory, named ? folder.path() : QString());
+    else
+        QCOMPARE(options.dataDirectory, named ? folder.path() : QString());
+    QCOMPARE(options.command, Command::Window);
+}
+
+void TestStartup::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("dryRun");
+
+    QTest::newRow("nothing: the window") << QStringList{} << Command::Window << "" << false;
+    QTest::newRow("Qt's window options pass")
+        << QStringList{"-platform", "offscreen", "--style=fusion"} << Command::Window << "" << false;
+    QTest::newRow("export") << QStringList{"--export", "out.csv"} << Command::Export << "out.csv" << false;
+    QTest::newRow("export after an equals sign")
+        << QStringList{"--export=-odd.csv"} << Command::Export << "-odd.csv" << false;
+    QTest::newRow("import of standard input")
+        << QStringList{"--import", "-"} << Command::Import << "-" << false;
+    QTest::newRow("dry run before the import")
+        << QStringList{"--dry-run", "--import", "in.csv"} << Command::Import << "in.csv" << true;
+    QTest::newRow("help wins over a command")
+        << QStringList{"--import", "in.csv", "--help"} << Command::Help << "in.csv" << false;
+    QTest::newRow("short help") << QStringList{"-h"} << Command::Help << "" << false;
+    QTest::newRow("short version") << QStringList{"-v"} << Command::Version << "" << false;
+}
+
+void TestStartup::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Command, command);
+    QFETCH(QString, file);
+    QFETCH(bool, dryRun);
+
+    kavri::StartOptions options;
+    QCOMPARE(kavri::parseStartOptions(QStringList{"Kavri"} + arguments, options), QString());
+    QCOMPARE(options.command, command);
+    QCOMPARE(options.file, file);
+    QCOMPARE(options.dryRun, dryRun);
+}
+
+// Each wrong command line has its own message, naming what is wrong.
+void TestStartup::usageErrors_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "不認得的選項：--bogus";
+    QTest::newRow("unknown option after a command")
+        << QStringList{"--version", "--bogus"} << "不認得的選項：--bogus";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << "不認得的選項：-x";
+    QTest::newRow("missing value at the end") << QStringList{"--import"} << "--import 後面要接一個檔案";
+    QTest::newRow("an option where the value should be")
+        << QStringList{"--export", "--dry-run"} << "--export 後面要接一個檔案";
+    QTest::newRow("missing folder") << QStringList{"--data-dir"} << "--data-dir 後面要接一個資料夾";
+    QTest::newRow("folder that is not there")
+        << QStringList{"--data-dir", "/nonexistent/kavri"} << "找不到資料夾 /nonexistent/kavri";
+    QTest::newRow("a value for a switch")
+        << QStringList{"--dry-run=yes", "--import", "x"} << "--dry-run 後面不接值";
+    QTest::newRow("stray argument") << QStringList{"draws.csv"} << "不明的參數：draws.csv";
+    QTest::newRow("two commands") << QStringList{"--export", "a.csv", "--import", "b.csv"}
+                                  << "一次只能執行一個命令：--export 與 --import";
+    QTest::newRow("option given twice")
+        << QStringList{"--import", "a.csv", "--import", "b.csv"} << "選項 --import 重複了";
+    QTest::newRow("dry run alone") << QStringList{"--dry-run"} << "--dry-run 只能配合 --import 使用";
+    QTest::newRow("dry run with the export")
+        << QStringList{"--export", "a.csv", "--dry-run"} << "--dry-run 只能配合 --import 使用";
+    QTest::newRow("export to standard output") << QStringList{"--export", "-"} << "--export 要接一個檔案名稱";
+    QTest::newRow("a window option with a command")
+        << QStringList{"-platform", "offscreen", "--export", "a.csv"} << "-platform 是視窗的選項";
+}
+
+void TestStartup::usageErrors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    kavri::StartOptions options;
+    const QString problem = kavri::parseStartOptions(QStringList{"Kavri"} + arguments, options);
+    QVERIFY2(problem.contains(message), qPrintable(problem));
 }
 
 void TestStartup::standardButtonsSpeakChinese() {

@@ -1,0 +1,122 @@
+#include "core/app/InputFile.h"
+
+#include "core/app/FileCause.h"
+#include "core/table/FaultPoints.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kavri {
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+
+QString kindCause(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("這是資料夾，不是檔案");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("這是具名管道（FIFO），只能匯入一般檔案（要從管道讀，請用「-」代表標準輸入）");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("這是裝置，只能匯入一般檔案");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("這是通訊端（socket），只能匯入一般檔案");
+    return QStringLiteral("這不是一般檔案");
+}
+
+QString tooLarge(const QString &name, qint64 limit) {
+    return QStringLiteral("%1 超過 %2，無法匯入（匯入的資料最多 %2）").arg(name, sizeLimitText(limit));
+}
+
+// Waits until a descriptor left non-blocking by whoever started the program can be read.
+bool waitReadable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, -1) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString sizeLimitText(qint64 limit) {
+    const qint64 mb = 1024 * 1024;
+    if (limit % mb == 0)
+        return QStringLiteral("%1 MB").arg(limit / mb);
+    return QStringLiteral("%1 位元組").arg(limit);
+}
+
+InputFile readInputFile(const QString &path, qint64 limit) {
+    const bool standardInput = path == QLatin1String("-");
+    const QString name = standardInput ? QStringLiteral("標準輸入") : QDir::toNativeSeparators(path);
+    const auto failed = [&name](const QString &cause) {
+        return InputFile{{}, QStringLiteral("無法讀取 %1：%2").arg(name, cause)};
+    };
+
+    int fd = STDIN_FILENO;
+    QByteArray bytes;
+    if (!standardInput) {
+        const QByteArray file = QFile::encodeName(path);
+        // Looked at before it is opened: opening a FIFO without a writer waits for ever.
+        struct stat st;
+        if (path.isEmpty() || ::stat(file.constData(), &st) != 0)
+            return failed(fileCause(path.isEmpty() ? ENOENT : errno));
+        if (!S_ISREG(st.st_mode))
+            return failed(kindCause(st.st_mode));
+        if (st.st_size > limit)
+            return {{}, tooLarge(name, limit)};
+        // Non-blocking still, in case a FIFO took the file's place meanwhile.
+        fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return failed(fileCause(errno));
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const QString cause = S_ISREG(st.st_mode) ? fileCause(errno) : kindCause(st.st_mode);
+            ::close(fd);
+            return failed(cause);
+        }
+        bytes.reserve(qsizetype(st.st_size));
+    }
+
+    QString cause;
+    bool overLimit = false;
+    char buffer[kChunk];
+    for (;;) {
+        ssize_t n;
+        if (const int injected = injectedFailure("input:read")) {
+            errno = injected;
+            n = -1;
+        } else {
+            // One byte more than the limit allows tells a file that is too large.
+            n = ::read(fd, buffer, size_t(qMin(kChunk, limit + 1 - bytes.size())));
+        }
+        if (n < 0) {
+            if (errno == EINTR || (errno == EAGAIN && waitReadable(fd)))
+                continue;
+            cause = fileCause(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, qsizetype(n));
+        if (bytes.size() > limit) {
+            overLimit = true;
+            break;
+        }
+    }
+    if (!standardInput)
+        ::close(fd);
+    if (overLimit)
+        return {{}, tooLarge(name, limit)};
+    if (!cause.isEmpty())
+        return failed(cause);
+    return {bytes, {}};
+}
+
+} // namespace kavri

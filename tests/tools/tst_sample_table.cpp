@@ -1,0 +1,86 @@
+// The sample tool run as the build runs it: every draw number unique and six digits long for
+// every count it accepts, and a count it cannot number refused with nothing written.
+
+#include "core/table/DrawTable.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using kavri::DrawTable;
+
+class TestSampleTable : public QObject {
+    Q_OBJECT
+private slots:
+    void drawNumbers_data();
+    void drawNumbers();
+    void refusedCounts_data();
+    void refusedCounts();
+
+private:
+    int runTool(const QStringList &arguments);
+};
+
+int TestSampleTable::runTool(const QStringList &arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(KAVRI_SAMPLE), arguments);
+    if (!tool.waitForFinished(120000))
+        return -1;
+    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+void TestSampleTable::drawNumbers_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("consecutive"); // each number the one before plus one
+    QTest::newRow("the build's sample: by year") << 200 << "113001"
+                                                 << "114095" << false;
+    QTest::newRow("100000 draws: too many for year numbers") << 100000 << "100001"
+                                                             << "200000" << true;
+}
+
+void TestSampleTable::drawNumbers() {
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(bool, consecutive);
+
+    QTemporaryDir dir;
+    QCOMPARE(runTool({"--draws", QString::number(count), dir.filePath("LT.DBF")}), 0);
+    DrawTable table;
+    table.setDatabaseName(dir.path());
+    table.open();
+    QCOMPARE(table.recordCount(), count);
+    QSet<QString> seen;
+    qint64 previous = 0;
+    for (int r = 0; r < count; ++r) {
+        const QString number = table.displayText(r, 0);
+        QVERIFY2(number.size() == 6, qPrintable(number));
+        QVERIFY2(!seen.contains(number), qPrintable(number));
+        seen.insert(number);
+        // In ascending order, as the history's newest draw is its last record.
+        QVERIFY2(number.toLongLong() > previous, qPrintable(number));
+        if (consecutive && r > 0)
+            QCOMPARE(number.toLongLong(), previous + 1);
+        previous = number.toLongLong();
+    }
+    QCOMPARE(table.displayText(0, 0), first);
+    QCOMPARE(table.displayText(count - 1, 0), last);
+}
+
+void TestSampleTable::refusedCounts_data() {
+    QTest::addColumn<QString>("count");
+    QTest::newRow("one more than six digits can number") << "900000";
+    QTest::newRow("not a number") << "many";
+    QTest::newRow("negative") << "-1";
+}
+
+void TestSampleTable::refusedCounts() {
+    QFETCH(QString, count);
+    QTemporaryDir dir;
+    QVERIFY(runTool({"--draws", count, dir.filePath("LT.DBF")}) != 0);
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSampleTable)
+#include "tst_sample_table.moc"
