@@ -65,10 +65,7 @@ int importDraws(const QString &fileName, bool dryRun, const QString &directory, 
     const ImportPlan plan = planImport(readDrawText(bytes), KnownDraws::fromTable(table));
     out << importSummary(plan) << Qt::endl;
     if (!plan.canApply()) {
-        err << (plan.readable
-                    ? QStringLiteral("有 %1 行無法匯入，沒有寫入任何開獎資料。").arg(plan.rejected.size())
-                    : QStringLiteral("沒有寫入任何開獎資料。"))
-            << Qt::endl;
+        err << importRefusal(plan) << Qt::endl;
         return ExitRejected;
     }
     if (dryRun) {
