@@ -1,10 +1,10 @@
 // Importing draws from CSV into an empty table: reading the text, checking every draw,
 // and the one all-or-nothing append. Compare with BM_OpenAndScan of the same size.
 
-#include "core/table/DrawFile.h"
 #include "core/history/DrawImport.h"
-#include "core/table/DrawTable.h"
 #include "core/history/DrawText.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
 
 #include <QTemporaryDir>
 
@@ -18,8 +18,10 @@ QByteArray csvOf(int draws) {
     csv.reserve(csv.size() + qsizetype(draws) * 50);
     const QByteArray tuesday = QString(QStringLiteral("二")).toUtf8();
     const QByteArray friday = QString(QStringLiteral("五")).toUtf8();
+    // Tuesday the 22nd and Friday the 25th of January 2002: each weekday agrees with its date.
     for (int i = 0; i < draws; ++i)
-        csv += QByteArray::number(100000 + i) + ",\"  91.1.22\"," + (i % 2 ? friday : tuesday) +
+        csv += QByteArray::number(100000 + i) +
+               (i % 2 ? ",\"  91.1.25\"," + friday : ",\"  91.1.22\"," + tuesday) +
                ",03,07,12,25,33,41,18,139\r\n";
     return csv;
 }

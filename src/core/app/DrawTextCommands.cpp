@@ -175,9 +175,7 @@ int exportDraws(const StartOptions &options, const DataLocation &data, QTextStre
 }
 
 int reportRejected(const ImportPlan &plan, QTextStream &err) {
-    err << (plan.readable ? QStringLiteral("有 %1 行無法匯入，").arg(plan.rejected.size()) + kNothingWritten
-                          : kNothingWritten)
-        << Qt::endl;
+    err << importRefusal(plan) << Qt::endl;
     return ExitRejected;
 }
 

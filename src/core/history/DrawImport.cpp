@@ -3,23 +3,62 @@
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
 
+#include <QDate>
+
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <cstring>
+#include <vector>
 
 namespace kavri {
 
 namespace {
 
 enum Field { YearNo, DateNo, Week, L1, L7 = L1 + 6, Total, FieldCount };
+using Fields = std::array<QString, FieldCount>;
 
+constexpr int kWidths[FieldCount] = {6, 10, 2, 2, 2, 2, 2, 2, 2, 2, 3};
+static_assert(NewDraws::kDrawBytes == DrawTable::kRecordLength - 1,
+              "a new draw is a record without its flag");
 constexpr int kYearNoDigits = 6;
+// A new draw's date starts with two blanks, as "新增" writes it.
+constexpr int kDateIndent = 2;
+
+const QString kTuesday = QStringLiteral("二");
+const QString kFriday = QStringLiteral("五");
+const QString kWeekdayNames = QStringLiteral("一二三四五六日");
+
+// The reasons of one line, put in words only when the line will be listed: a text of bad
+// lines costs no more than counting them past the first few.
+class Reasons {
+public:
+    explicit Reasons(bool inWords) : m_inWords(inWords) {}
+    template <typename Make> void add(Make make) {
+        m_any = true;
+        if (m_inWords)
+            m_list << make();
+    }
+    bool any() const { return m_any; }
+    QStringList take() { return std::move(m_list); }
+
+private:
+    bool m_inWords;
+    bool m_any = false;
+    QStringList m_list;
+};
+
+// A field's text as a message quotes it: a long one cut short.
+QString shown(const QString &text) {
+    constexpr int kShown = 24;
+    return text.size() <= kShown ? text : text.left(kShown) + QChar(0x2026);
+}
 
 QString numberName(int index) // index 0..6 among L1..L7
 {
     return index == 6 ? QStringLiteral("特別號") : QStringLiteral("第 %1 個號碼").arg(index + 1);
 }
 
-bool allDigits(const QString &text) {
+bool allDigits(QStringView text) {
     if (text.isEmpty())
         return false;
     for (const QChar c : text)
@@ -28,56 +67,120 @@ bool allDigits(const QString &text) {
     return true;
 }
 
-// Whether text can be stored in a Big5 field of width bytes: every character has a Big5
-// form, none is a control character, and the whole fits.
-std::optional<QString> big5Problem(const QString &what, const QString &text, int width,
-                                   const QString &fitHint) {
+bool hasFullWidthDigit(const QString &text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+            return true;
+    return false;
+}
+
+// Digits and one decimal point: a number with a fraction, as spreadsheets write 7.0.
+bool isDecimalFraction(const QString &text) {
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    return dot > 0 && dot < text.size() - 1 && allDigits(QStringView(text).left(dot)) &&
+           allDigits(QStringView(text).mid(dot + 1));
+}
+
+// The value of a text of ASCII digits without its leading zeros; -1 when it has more
+// than digits significant digits.
+int digitsValue(QStringView digits, int maxDigits) {
+    qsizetype at = 0;
+    while (at < digits.size() - 1 && digits[at] == QLatin1Char('0'))
+        ++at;
+    if (digits.size() - at > maxDigits)
+        return -1;
+    int value = 0;
+    for (; at < digits.size(); ++at)
+        value = value * 10 + (digits[at].unicode() - '0');
+    return value;
+}
+
+// The number a text stands for: a whole number 1..42 in ASCII digits, leading zeros and
+// blanks around it allowed; 0 otherwise.
+int drawnNumber(const QString &trimmed) {
+    if (!allDigits(trimmed))
+        return 0;
+    const int value = digitsValue(trimmed, 2);
+    return value >= 1 && value <= 42 ? value : 0;
+}
+
+// Field texts of L1..L7 to a key; 0 when one of them is not a number 1..42 (an existing
+// draw typed wrongly, which then matches no imported draw).
+NumbersKey keyOf(const QStringList &numbers) {
+    NumbersKey key = 0;
+    for (int i = 0; i < 7; ++i) {
+        const int value = drawnNumber(numbers.value(i).trimmed());
+        if (value == 0)
+            return 0;
+        key |= i < 6 ? NumbersKey(1) << value : NumbersKey(value) << 48;
+    }
+    return key;
+}
+
+// A date in one of the forms users write: year, month and day joined by ".", "-" or "/"
+// (the same both times). A year of one to three digits counts in the Republic of China
+// era ("114.12.2"), one of four digits is the Gregorian year ("2025-12-02", "2025/12/2").
+std::optional<QDate> readableDate(QStringView text) {
+    int parts[3] = {};
+    int lengths[3] = {};
+    int part = 0;
+    QChar joiner;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (++lengths[part] > 4)
+                return std::nullopt;
+            parts[part] = parts[part] * 10 + (c.unicode() - '0');
+        } else if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('/')) {
+            if (lengths[part] == 0 || part == 2 || (part == 1 && c != joiner))
+                return std::nullopt;
+            joiner = c;
+            ++part;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part != 2 || lengths[2] == 0 || lengths[1] > 2 || lengths[2] > 2 || parts[0] == 0)
+        return std::nullopt;
+    int year = parts[0];
+    if (lengths[0] < 4)
+        year += 1911;
+    else if (year < 1000)
+        return std::nullopt;
+    const QDate date(year, parts[1], parts[2]);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+QString weekdayOf(const QDate &date) {
+    return kWeekdayNames.mid(date.dayOfWeek() - 1, 1);
+}
+
+// The bytes text takes in Big5, or why it cannot be stored: a control character, or a
+// character Big5 does not have.
+std::optional<QString> big5Problem(const QString &what, const QString &text, qsizetype &size) {
     bool ascii = true;
     for (const QChar c : text) {
         if (c.category() == QChar::Other_Control)
             return QStringLiteral("%1含有控制字元，無法存入資料庫").arg(what);
         ascii = ascii && c.unicode() < 0x80;
     }
-    // ASCII is stored byte for byte; a character beyond it without a Big5 form comes back
-    // as another one (or as a mark).
-    qsizetype size = text.size();
-    if (!ascii && big5::available()) {
+    size = text.size();
+    if (ascii)
+        return std::nullopt;
+    if (big5::available()) {
         // Character by character, each looked up once (Big5 keeps no state between them):
         // every one that has a form takes two bytes, a pair of surrogates two together.
         if (!big5::firstUnencodable(text).isEmpty())
-            return QStringLiteral("%1「%2」含有 Big5 沒有的字，無法存入資料庫").arg(what, text);
+            return QStringLiteral("%1「%2」含有 Big5 沒有的字，無法存入資料庫").arg(what, shown(text));
         size = 0;
         for (const QChar c : text)
             size += c.unicode() < 0x80 ? 1 : c.isLowSurrogate() ? 0 : 2;
-    } else if (!ascii) {
-        const QByteArray bytes = big5::encode(text);
-        if (big5::decode(bytes) != text)
-            return QStringLiteral("%1「%2」含有 Big5 沒有的字，無法存入資料庫").arg(what, text);
-        size = bytes.size();
+        return std::nullopt;
     }
-    if (size > width)
-        return QStringLiteral("%1「%2」太長，%3").arg(what, text, fitHint);
+    const QByteArray bytes = big5::encode(text);
+    if (big5::decode(bytes) != text)
+        return QStringLiteral("%1「%2」含有 Big5 沒有的字，無法存入資料庫").arg(what, shown(text));
+    size = bytes.size();
     return std::nullopt;
-}
-
-struct CheckedDraw {
-    qint64 number = 0;
-    NumbersKey key = 0;
-};
-
-// Field texts of L1..L7 to a key; 0 when one of them is not a number 01..42 (an existing
-// draw typed wrongly, which then matches no imported draw).
-NumbersKey keyOf(const QStringList &fields) {
-    NumbersKey key = 0;
-    for (int i = 0; i < 7; ++i) {
-        const QString n = fields.value(L1 + i).trimmed();
-        bool ok = false;
-        const int value = n.size() == 2 ? n.toInt(&ok) : 0;
-        if (!ok || value < 1 || value > 42)
-            return 0;
-        key |= i < 6 ? NumbersKey(1) << value : NumbersKey(value) << 48;
-    }
-    return key;
 }
 
 // Blanks around a field are dropped; most fields have none, and those stay as they are.
@@ -88,83 +191,343 @@ void trimIn(QString &text) {
         text = text.trimmed();
 }
 
-// Either the draw as it will be stored, or why it cannot be.
-// f becomes the fields as stored (on a rejected line, partly).
-std::optional<QString> check(QStringList &f, bool columns, CheckedDraw &out) {
-    // Blank-separated columns lose a blank TOTAL at the end of the line.
-    const bool totalLeftOff = columns && f.size() == FieldCount - 1;
-    if (f.size() != FieldCount && !totalLeftOff)
-        return QStringLiteral("應有 %1 欄（開獎期數、開獎日期、星期、七個號碼、總和），這一行有 %2 欄")
-            .arg(int(FieldCount))
-            .arg(f.size());
-    if (totalLeftOff)
-        f.append(QString());
+const QString kFixedOrder = QStringLiteral("開獎期數、開獎日期、星期、七個號碼、總和");
 
-    QString &yearNo = f[YearNo];
+// The separators a line could have been written with instead of the one found.
+QString otherSeparatorIn(const TextRecord &record, Separator used) {
+    const struct {
+        QChar c;
+        Separator separator;
+    } others[] = {{QLatin1Char(','), Separator::Comma},
+                  {QLatin1Char(';'), Separator::Semicolon},
+                  {QLatin1Char('\t'), Separator::Tab}};
+    for (const auto &other : others) {
+        if (other.separator == used)
+            continue;
+        for (const QString &field : record.fields)
+            if (field.contains(other.c))
+                return separatorName(other.separator);
+    }
+    if (used != Separator::Blanks && record.fieldCount == 1 &&
+        record.fields.value(0).trimmed().contains(QLatin1Char(' ')))
+        return separatorName(Separator::Blanks);
+    return {};
+}
+
+// The record's texts in the table's field order, by the header's columns or the fixed
+// order. False, with the reason and what to change, when its columns do not fit.
+bool gather(const TextRecord &record, const DrawTextRead &text, Fields &f, Reasons &reasons) {
+    const QVector<int> &columns = text.columns;
+    const int count = record.fieldCount;
+    bool fits;
+    if (!columns.isEmpty()) {
+        // Blank-separated lines lose a blank last column.
+        fits = count == columns.size() || (text.separator == Separator::Blanks &&
+                                           count == columns.size() - 1 && columns.back() == Total);
+    } else {
+        fits = count == FieldCount || count == FieldCount - 1; // TOTAL may be left off
+    }
+    if (!fits) {
+        reasons.add([&] {
+            QString reason = columns.isEmpty()
+                                 ? QStringLiteral("應有 %1 欄（%2），這一行有 %3 欄")
+                                       .arg(int(FieldCount))
+                                       .arg(kFixedOrder)
+                                       .arg(count)
+                                 : QStringLiteral("應有 %1 欄（和第 %2 行的標題列一樣），這一行有 %3 欄")
+                                       .arg(columns.size())
+                                       .arg(text.headerLine)
+                                       .arg(count);
+            const QString other = otherSeparatorIn(record, text.separator);
+            if (!other.isEmpty())
+                reason += QStringLiteral(
+                              "：從前幾行看來欄位是以%1分隔，這一行卻用了%2；請整份資料都用同一種分隔符號")
+                              .arg(separatorName(text.separator), other);
+            else if (text.separator == Separator::Blanks && count > FieldCount)
+                reason +=
+                    QStringLiteral("：以空白分隔欄位時，欄位中間不能有空白（日期要寫成 114.12.2 這樣）");
+            return reason;
+        });
+        return false;
+    }
+    for (int column = 0; column < std::min(count, int(record.fields.size())); ++column) {
+        const int field = columns.isEmpty() ? column : columns[column];
+        if (field >= 0)
+            f[size_t(field)] = record.fields[column];
+    }
+    if (!columns.isEmpty())
+        return true;
+
+    // Without a header, columns in another order (the grid's: number, weekday, the
+    // numbers, the date) show as a weekday or a number where the date belongs and a date
+    // further on.
+    const QString dateSlot = f[DateNo].trimmed();
+    const QString weekSlot = f[Week].trimmed();
+    if (readableDate(dateSlot) || kWeekdayNames.contains(weekSlot) || weekSlot.isEmpty())
+        return true;
+    int dateColumn = -1;
+    for (int column = 0; column < record.fields.size(); ++column)
+        if (column != DateNo && readableDate(record.fields[column].trimmed()))
+            dateColumn = column;
+    if (dateColumn < 0 && !(dateSlot.size() == 1 && kWeekdayNames.contains(dateSlot)))
+        return true;
+    reasons.add([&] {
+        return QStringLiteral("欄位的順序不對：沒有標題列時，欄位要依序是 %1；"
+                              "這一行的第 2 欄「%2」不是日期%3。欄位順序不同時（例如表格的 "
+                              "開獎期數、星、１～６、特、開獎日期），"
+                              "請在第一行加上標題列，寫出每一欄的名稱")
+            .arg(kFixedOrder, shown(dateSlot),
+                 dateColumn >= 0 ? QStringLiteral("，日期在第 %1 欄").arg(dateColumn + 1) : QString());
+    });
+    return false;
+}
+
+struct CheckedDraw {
+    qint64 number = 0;
+    bool numberOk = false;
+    NumbersKey key = 0; // 0 unless all seven numbers are good
+};
+
+void checkDrawNumber(QString &yearNo, Reasons &reasons, CheckedDraw &draw) {
     trimIn(yearNo);
     if (yearNo.isEmpty())
-        return QStringLiteral("開獎期數是空白的");
-    if (!allDigits(yearNo))
-        return QStringLiteral("開獎期數「%1」只能有數字").arg(yearNo);
-    if (yearNo.size() > kYearNoDigits)
-        return QStringLiteral("開獎期數「%1」超過 %2 位數").arg(yearNo).arg(kYearNoDigits);
+        reasons.add([] { return QStringLiteral("開獎期數是空白的"); });
+    else if (!allDigits(yearNo))
+        reasons.add([&] { return QStringLiteral("開獎期數「%1」只能有數字").arg(shown(yearNo)); });
+    else if (yearNo.size() > kYearNoDigits)
+        reasons.add([&] {
+            return QStringLiteral("開獎期數「%1」超過 %2 位數").arg(shown(yearNo)).arg(kYearNoDigits);
+        });
+    else {
+        draw.number = yearNo.toLongLong();
+        draw.numberOk = true;
+    }
+}
 
-    // The date keeps its leading blanks (a new draw's date starts with two); the table
-    // drops trailing ones itself.
-    QString &date = f[DateNo];
-    while (date.endsWith(QLatin1Char(' ')))
+// The date keeps blanks it came with (a quoted field) as far as they fit; one that came
+// without them (blank- or tab-separated text, a spreadsheet that dropped them) gets the two
+// a new draw's date has, so the same draw is stored alike from a file or pasted lines.
+std::optional<QDate> checkDate(QString &date, Reasons &reasons) {
+    while (!date.isEmpty() && date.back().isSpace())
         date.chop(1);
-    if (auto problem = big5Problem(QStringLiteral("開獎日期"), date, 10,
-                                   QStringLiteral("最多 10 個位元組（一個中文字占 2 個）")))
-        return problem;
-    QString &week = f[Week];
+    qsizetype indent = 0;
+    while (indent < date.size() && date.at(indent) == QLatin1Char(' '))
+        ++indent;
+    const QString written = date.mid(indent);
+    if (written.isEmpty()) {
+        reasons.add([] { return QStringLiteral("開獎日期是空白的"); });
+        return std::nullopt;
+    }
+    qsizetype size = 0;
+    if (auto problem = big5Problem(QStringLiteral("開獎日期"), written, size)) {
+        reasons.add([&] { return *problem; });
+        return std::nullopt;
+    }
+    constexpr int width = kWidths[DateNo];
+    if (size > width) {
+        reasons.add([&] {
+            return QStringLiteral("開獎日期「%1」太長，最多 10 個位元組（一個中文字占 2 個）")
+                .arg(shown(written));
+        });
+        return std::nullopt;
+    }
+    const qsizetype room = width - size;
+    indent = std::min<qsizetype>(indent == 0 ? kDateIndent : indent, room);
+    date = QString(indent, QLatin1Char(' ')) + written;
+    return readableDate(written);
+}
+
+void checkWeekday(QString &week, const QString &date, const std::optional<QDate> &day, Reasons &reasons) {
     trimIn(week);
-    if (auto problem = big5Problem(QStringLiteral("星期"), week, 2, QStringLiteral("只能是一個中文字")))
-        return problem;
-
-    int sum = 0;
-    int values[7];
-    NumbersKey key = 0;
-    for (int i = 0; i < 7; ++i) {
-        QString &n = f[L1 + i];
-        trimIn(n);
-        if (n.isEmpty())
-            return QStringLiteral("%1是空白的").arg(numberName(i));
-        if (!allDigits(n))
-            return QStringLiteral("%1「%2」不是數字").arg(numberName(i), n);
-        if (n.size() != 2)
-            return QStringLiteral("%1「%2」要寫成兩位數字，個位數前面補 0（例如 05）").arg(numberName(i), n);
-        const int value = (n.at(0).unicode() - '0') * 10 + (n.at(1).unicode() - '0');
-        if (value < 1 || value > 42)
-            return QStringLiteral("%1「%2」不在 01 到 42 之間").arg(numberName(i), n);
-        for (int j = 0; j < i; ++j) {
-            if (values[j] != value)
-                continue;
-            if (i < 6)
-                return QStringLiteral("號碼「%1」在前六個號碼中出現兩次").arg(n);
-            return QStringLiteral("特別號「%1」與前六個號碼之一相同").arg(n);
+    const QString written = date.trimmed();
+    if (week.isEmpty()) {
+        if (!day) {
+            if (!written.isEmpty())
+                reasons.add([&] {
+                    return QStringLiteral(
+                               "星期是空白的，從開獎日期「%1」也看不出是星期幾：請填上「二」或「五」")
+                        .arg(shown(written));
+                });
+            else
+                reasons.add([] { return QStringLiteral("星期是空白的：請填上「二」或「五」"); });
+            return;
         }
-        values[i] = value;
-        key |= i < 6 ? NumbersKey(1) << value : NumbersKey(value) << 48;
-        sum += value;
+        const QString fromDate = weekdayOf(*day);
+        if (fromDate != kTuesday && fromDate != kFriday) {
+            reasons.add([&] {
+                return QStringLiteral("星期是空白的，而開獎日期「%1」是星期%2，不是開獎日（星期二或星期五）")
+                    .arg(written, fromDate);
+            });
+            return;
+        }
+        week = fromDate;
+        return;
     }
+    if (week != kTuesday && week != kFriday) {
+        reasons.add([&] {
+            return QStringLiteral("星期「%1」不對：開獎日只有星期二和星期五，請寫「二」或「五」")
+                .arg(shown(week));
+        });
+        return;
+    }
+    if (day && weekdayOf(*day) != week)
+        reasons.add([&] {
+            return QStringLiteral("星期與日期不符：開獎日期「%1」是星期%2，這一行寫的是「%3」")
+                .arg(written, weekdayOf(*day), week);
+        });
+}
 
-    QString &total = f[Total];
+void checkNumbers(Fields &f, Reasons &reasons, CheckedDraw &draw, int &sum) {
+    int values[7] = {};
+    bool allGood = true;
+    for (int i = 0; i < 7; ++i) {
+        QString &n = f[size_t(L1 + i)];
+        trimIn(n);
+        const int value = drawnNumber(n);
+        if (value) {
+            values[i] = value;
+            n = QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+            continue;
+        }
+        allGood = false;
+        if (n.isEmpty())
+            reasons.add([&] { return QStringLiteral("%1是空白的").arg(numberName(i)); });
+        else if (hasFullWidthDigit(n))
+            reasons.add(
+                [&] { return QStringLiteral("%1「%2」要用半形數字（0～9）").arg(numberName(i), shown(n)); });
+        else if (isDecimalFraction(n))
+            reasons.add([&] { return QStringLiteral("%1「%2」不是整數").arg(numberName(i), shown(n)); });
+        else if (!allDigits(n))
+            reasons.add([&] { return QStringLiteral("%1「%2」不是數字").arg(numberName(i), shown(n)); });
+        else
+            reasons.add(
+                [&] { return QStringLiteral("%1「%2」不在 01 到 42 之間").arg(numberName(i), shown(n)); });
+    }
+    // Each number that comes twice among the six is told once.
+    NumbersKey six = 0;
+    NumbersKey twice = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (!values[i])
+            continue;
+        const NumbersKey bit = NumbersKey(1) << values[i];
+        if ((six & bit) && !(twice & bit)) {
+            twice |= bit;
+            allGood = false;
+            reasons.add(
+                [&] { return QStringLiteral("號碼「%1」在前六個號碼中出現兩次").arg(f[size_t(L1 + i)]); });
+        }
+        six |= bit;
+    }
+    if (values[6] && (six & (NumbersKey(1) << values[6]))) {
+        allGood = false;
+        reasons.add([&] { return QStringLiteral("特別號「%1」與前六個號碼之一相同").arg(f[L7]); });
+    }
+    if (!allGood)
+        return;
+    sum = 0;
+    for (const int v : values)
+        sum += v;
+    draw.key = six | NumbersKey(values[6]) << 48;
+}
+
+void checkTotal(QString &total, bool numbersGood, int sum, Reasons &reasons) {
     trimIn(total);
-    if (total.isEmpty()) {
-        total = QString::number(sum);
-    } else if (!allDigits(total)) {
-        return QStringLiteral("總和「%1」不是數字").arg(total);
-    } else if (total.size() > 3 || total.toInt() != sum) {
-        return QStringLiteral("總和「%1」與七個號碼相加的 %2 不符").arg(total).arg(sum);
+    if (!total.isEmpty() && !allDigits(total)) {
+        reasons.add([&] { return QStringLiteral("總和「%1」不是數字").arg(shown(total)); });
+        return;
     }
+    if (!numbersGood)
+        return;
+    if (!total.isEmpty() && digitsValue(total, 3) != sum) {
+        reasons.add(
+            [&] { return QStringLiteral("總和「%1」與七個號碼相加的 %2 不符").arg(shown(total)).arg(sum); });
+        return;
+    }
+    total = QString::number(sum);
+}
 
-    out.number = yearNo.toLongLong();
-    out.key = key;
-    return std::nullopt;
+// The line's draw as it will be stored (f), every reason it cannot be, or the finding
+// that the table has it already.
+enum class Verdict { New, Known, Refused };
+
+Verdict check(Fields &f, const KnownDraws &known, Reasons &reasons, CheckedDraw &draw) {
+    checkDrawNumber(f[YearNo], reasons, draw);
+    const std::optional<QDate> day = checkDate(f[DateNo], reasons);
+    checkWeekday(f[Week], f[DateNo], day, reasons);
+    int sum = 0;
+    checkNumbers(f, reasons, draw, sum);
+    checkTotal(f[Total], draw.key != 0, sum, reasons);
+    if (draw.numberOk && draw.key) {
+        if (const NumbersKey *inTable = known.find(draw.number)) {
+            // A draw the table has is skipped whatever else its line says: nothing of it
+            // is written.
+            if (*inTable == draw.key)
+                return Verdict::Known;
+            reasons.add(
+                [&] { return QStringLiteral("開獎期數 %1 已在資料庫中，但號碼不同").arg(f[YearNo]); });
+        }
+    }
+    return reasons.any() ? Verdict::Refused : Verdict::New;
 }
 
 } // namespace
+
+// --- RejectedLines ---
+
+bool RejectedLines::wouldList(int line) const {
+    return m_listed.size() < kListed || line < m_listed.back().line;
+}
+
+void RejectedLines::add(RejectedLine line) {
+    ++m_count;
+    if (!wouldList(line.line))
+        return;
+    const auto at = std::upper_bound(m_listed.begin(), m_listed.end(), line.line,
+                                     [](int l, const RejectedLine &r) { return l < r.line; });
+    m_listed.insert(at, std::move(line));
+    if (m_listed.size() > kListed)
+        m_listed.removeLast();
+}
+
+// --- NewDraws ---
+
+void NewDraws::append(const QStringList &fields) {
+    const qsizetype at = m_bytes.size();
+    m_bytes.resize(at + kDrawBytes, ' ');
+    char *out = m_bytes.data() + at;
+    for (int i = 0; i < FieldCount; ++i) {
+        const QString &text = fields.value(i);
+        const int width = kWidths[i];
+        if (big5::isAscii(text)) {
+            for (qsizetype c = 0; c < std::min<qsizetype>(text.size(), width); ++c)
+                out[c] = char(text.at(c).unicode());
+        } else {
+            const QByteArray bytes = DrawTable::encodeField(text, width);
+            std::memcpy(out, bytes.constData(), size_t(width));
+        }
+        out += width;
+    }
+}
+
+QStringList NewDraws::fields(int draw) const {
+    QStringList out;
+    const char *p = m_bytes.constData() + qsizetype(draw) * kDrawBytes;
+    for (const int width : kWidths) {
+        out << DrawTable::decodeField(p, width);
+        p += width;
+    }
+    return out;
+}
+
+QVector<QStringList> NewDraws::toList() const {
+    QVector<QStringList> out;
+    out.reserve(size());
+    for (int i = 0; i < size(); ++i)
+        out << fields(i);
+    return out;
+}
+
+// --- KnownDraws ---
 
 KnownDraws KnownDraws::fromTable(const DrawTable &table) {
     KnownDraws known;
@@ -175,11 +538,12 @@ KnownDraws KnownDraws::fromTable(const DrawTable &table) {
         // A draw number that is not digits can match no imported draw.
         if (!allDigits(yearNo) || yearNo.size() > 18)
             continue;
-        QStringList fields;
-        for (int f = 0; f < FieldCount; ++f)
-            fields << (f >= L1 && f <= L7 ? table.displayText(row, f) : QString());
-        known.add(yearNo.toLongLong(), keyOf(fields));
+        QStringList numbers;
+        for (int f = L1; f <= L7; ++f)
+            numbers << table.displayText(row, f);
+        known.add(yearNo.toLongLong(), keyOf(numbers));
     }
+    known.setNewest(table.newestDisplayText(QStringLiteral("YEARNO")));
     return known;
 }
 
@@ -205,78 +569,151 @@ const NumbersKey *KnownDraws::find(qint64 number) const {
     return it == m_draws.constEnd() ? nullptr : &it.value();
 }
 
+void KnownDraws::setNewest(const QString &text) {
+    m_newestText = text.trimmed();
+    m_newest.reset();
+    if (allDigits(m_newestText) && m_newestText.size() <= 18)
+        m_newest = m_newestText.toLongLong();
+}
+
+// --- the plan ---
+
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known) {
     ImportPlan plan;
     plan.readable = text.readable;
     if (!text.readable)
         return plan;
+    plan.separator = text.separator;
+    plan.headerLine = text.headerLine;
+    plan.headerUsable = text.headerProblem.isEmpty();
+    plan.newest = known.newestText();
+    if (!text.headerProblem.isEmpty())
+        plan.rejected.add({text.headerLine, {text.headerProblem}});
 
-    struct Taken {
-        int line;
-        NumbersKey key;
-    };
-    QHash<qint64, Taken> taken; // draws of the text so far, by number
-    taken.reserve(text.records.size());
-    struct Accepted {
+    // The accepted draws in the order of the text; put in draw-number order at the end,
+    // where draws a text gives twice are found too.
+    struct Entry {
         qint64 number;
-        QStringList fields;
+        NumbersKey key;
+        int line;
+        int index;
     };
-    QVector<Accepted> accepted;
-    accepted.reserve(text.records.size());
-    for (TextRecord &record : text.records) {
+    std::vector<Entry> entries;
+    NewDraws accepted;
+    // Room for a draw on every line, reserved and not touched, so neither grows by copying.
+    const qsizetype lines = text.text.count('\n') + 1;
+    entries.reserve(size_t(lines));
+    accepted.m_bytes.reserve(lines * NewDraws::kDrawBytes);
+    Fields fields;
+    QStringList stored;
+    forEachRecord(text, [&](const TextRecord &record) {
+        ++plan.drawLines;
+        Reasons reasons(plan.rejected.wouldList(record.line));
+        for (QString &f : fields)
+            f.clear();
         CheckedDraw draw;
-        if (auto reason = check(record.fields, !text.commaSeparated, draw)) {
-            plan.rejected.append({record.line, *reason});
-            continue;
-        }
-        if (const NumbersKey *inTable = known.find(draw.number)) {
-            if (*inTable == draw.key)
+        if (gather(record, text, fields, reasons)) {
+            switch (check(fields, known, reasons, draw)) {
+            case Verdict::Known:
                 ++plan.existing;
-            else
-                plan.rejected.append(
-                    {record.line,
-                     QStringLiteral("開獎期數 %1 已在資料庫中，但號碼不同").arg(record.fields[YearNo])});
-            continue;
+                return;
+            case Verdict::New:
+                stored.clear();
+                for (const QString &f : fields)
+                    stored << f;
+                entries.push_back({draw.number, draw.key, record.line, accepted.size()});
+                accepted.append(stored);
+                return;
+            case Verdict::Refused:
+                break;
+            }
         }
-        const auto earlier = taken.constFind(draw.number);
-        if (earlier != taken.constEnd()) {
-            if (earlier->key == draw.key)
-                ++plan.existing;
-            else
-                plan.rejected.append({record.line, QStringLiteral("開獎期數 %1 在第 %2 行已出現，但號碼不同")
-                                                       .arg(record.fields[YearNo])
-                                                       .arg(earlier->line)});
-            continue;
-        }
-        taken.insert(draw.number, {record.line, draw.key});
-        accepted.append({draw.number, std::move(record.fields)});
-    }
+        plan.rejected.add({record.line, reasons.take()});
+    });
 
-    std::stable_sort(accepted.begin(), accepted.end(),
-                     [](const Accepted &a, const Accepted &b) { return a.number < b.number; });
-    plan.newDraws.reserve(accepted.size());
-    for (Accepted &draw : accepted)
-        plan.newDraws.append(std::move(draw.fields));
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.number != b.number ? a.number < b.number : a.line < b.line;
+    });
+    QByteArray &ordered = plan.newDraws.m_bytes;
+    ordered.reserve(accepted.m_bytes.size());
+    const std::optional<qint64> newest = known.newest();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry &e = entries[i];
+        const char *bytes = accepted.m_bytes.constData() + qsizetype(e.index) * NewDraws::kDrawBytes;
+        if (i > 0 && entries[i - 1].number == e.number) {
+            // The first line of a draw number is taken; a later one is the same draw again
+            // or a conflict.
+            size_t first = i - 1;
+            while (first > 0 && entries[first - 1].number == e.number)
+                --first;
+            if (e.key == entries[first].key) {
+                ++plan.existing;
+            } else {
+                const QString yearNo = DrawTable::decodeField(bytes, kWidths[YearNo]);
+                const int firstLine = entries[first].line;
+                plan.rejected.add({e.line,
+                                   {QStringLiteral("開獎期數 %1 在第 %2 行已出現，但號碼不同")
+                                        .arg(yearNo)
+                                        .arg(firstLine)}});
+            }
+            continue;
+        }
+        ordered.append(bytes, NewDraws::kDrawBytes);
+        if (newest && e.number < *newest)
+            ++plan.older;
+    }
     return plan;
 }
 
 void applyImport(DrawTable &table, const ImportPlan &plan) {
     if (!plan.canApply())
-        throw TableError(QStringLiteral("有無法匯入的資料，沒有寫入任何開獎資料"));
-    if (!plan.newDraws.isEmpty())
-        table.appendRecords(plan.newDraws);
+        throw TableError(importRefusal(plan));
+    if (plan.newDraws.isEmpty())
+        return;
+    if (plan.rewritesInOrder())
+        table.rewriteInDrawOrder(plan.newDraws.bytes());
+    else
+        table.appendEncodedRecords(plan.newDraws.bytes());
 }
 
 QString importSummary(const ImportPlan &plan) {
     if (!plan.readable)
         return QStringLiteral("這份資料不是 UTF-8 或 Big5 文字，無法讀取。");
     QStringList lines;
-    lines << QStringLiteral("新的開獎資料：%1 筆").arg(plan.newDraws.size())
+    const QString header = plan.headerLine == 0 ? QStringLiteral("沒有標題列，欄位依序是 %1").arg(kFixedOrder)
+                           : plan.headerUsable
+                               ? QStringLiteral("第 %1 行是標題列").arg(plan.headerLine)
+                               : QStringLiteral("第 %1 行的標題列無法使用").arg(plan.headerLine);
+    lines << QStringLiteral("讀取方式：欄位以%1分隔，%2").arg(separatorName(plan.separator), header)
+          << QStringLiteral("新的開獎資料：%1 筆").arg(plan.newDraws.size())
           << QStringLiteral("已在資料庫中：%1 筆").arg(plan.existing)
           << QStringLiteral("無法匯入：%1 行").arg(plan.rejected.size());
-    for (const RejectedLine &r : plan.rejected)
-        lines << QStringLiteral("第 %1 行：%2").arg(r.line).arg(r.reason);
+    if (!plan.hasDraws())
+        lines << QStringLiteral("這份資料裡沒有任何開獎資料（只有空白行或標題列），沒有可以匯入的。");
+    if (plan.rewritesInOrder())
+        lines << QStringLiteral(
+                     "其中 %1 筆比資料庫中最新的一期（%2）舊：加入時會依開獎期數的順序重寫整個開獎資料庫，"
+                     "最新的一期仍在最後。重寫時需要獨佔使用資料庫。")
+                     .arg(plan.older)
+                     .arg(plan.newest);
+    for (const RejectedLine &r : plan.rejected.listed())
+        lines << QStringLiteral("第 %1 行：%2").arg(r.line).arg(r.reasons.join(QStringLiteral("；")));
+    const int more = plan.rejected.size() - int(plan.rejected.listed().size());
+    if (more > 0)
+        lines << QStringLiteral("另有 %1 行無法匯入，沒有一一列出（只列出前 %2 行）。")
+                     .arg(more)
+                     .arg(RejectedLines::kListed);
     return lines.join(QLatin1Char('\n'));
+}
+
+QString importRefusal(const ImportPlan &plan) {
+    if (!plan.readable)
+        return QStringLiteral("這份資料不是 UTF-8 或 Big5 文字，沒有寫入任何開獎資料。");
+    if (!plan.hasDraws())
+        return QStringLiteral("這份資料裡沒有任何開獎資料，沒有寫入任何開獎資料。");
+    if (!plan.rejected.isEmpty())
+        return QStringLiteral("有 %1 行無法匯入，沒有寫入任何開獎資料。").arg(plan.rejected.size());
+    return {};
 }
 
 } // namespace kavri

@@ -1,65 +1,135 @@
 #pragma once
-// Checking draws read from text before any of them reaches the table, and appending the
-// new ones all together. A draw is taken only when every field can be stored as it is
-// meant: a draw number of digits, seven two-digit numbers 01..42 with six distinct and the
-// special number not among them, a date and a weekday that fit their fields in Big5, and a
-// TOTAL that is the sum of the seven numbers (filled in when blank). A draw already in the
-// table with the same numbers is skipped; one with other numbers is a conflict. Nothing
-// is appended while any line is rejected.
+// Checking draws read from text before any of them reaches the table, and adding the new
+// ones all together. A draw is taken only when every field can be stored as every stored
+// draw is: a draw number of digits; a date that fits its field in Big5; the weekday "二" or
+// "五", agreeing with the date when the date can be read (and taken from it when left
+// blank); seven numbers 1..42, stored with two digits ("7", "007" and " 7 " give "07"),
+// six distinct and the special number not among them; and a TOTAL that is the sum of the
+// seven (filled in when blank). Every reason a line is refused is told, for the first
+// RejectedLines::kListed such lines. A line with a draw already in the table with the
+// same numbers is skipped; one with other numbers is a conflict. Nothing is added while
+// any line is refused.
+//
+// New draws newer than the table's newest are appended; when any is older, the table is
+// written anew in draw-number order (DrawTable::rewriteInDrawOrder), so its last record
+// stays the newest draw.
 
 #include "core/history/DrawText.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 namespace kavri {
 
 class DrawTable;
+class KnownDraws;
+struct ImportPlan;
 
 struct RejectedLine {
     int line = 0;
-    QString reason; // in plain words, for the user
-    bool operator==(const RejectedLine &o) const { return line == o.line && reason == o.reason; }
+    QStringList reasons; // every one, in plain words for the user
+    bool operator==(const RejectedLine &o) const { return line == o.line && reasons == o.reasons; }
+};
+
+// The refused lines: all of them counted, the first kListed (by line) kept with their reasons.
+class RejectedLines {
+public:
+    static constexpr int kListed = 50;
+    int size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    const QVector<RejectedLine> &listed() const { return m_listed; }
+    // Whether a refusal of line would be listed (its reasons are worth putting in words).
+    bool wouldList(int line) const;
+    void add(RejectedLine line);
+
+private:
+    QVector<RejectedLine> m_listed;
+    int m_count = 0;
+};
+
+// New draws as the table will store them: each draw's fields in the table's field order,
+// Big5 and blank padded, one draw after another (kDrawBytes bytes each), the form
+// DrawTable::appendEncodedRecords and rewriteInDrawOrder take.
+class NewDraws {
+public:
+    static constexpr int kDrawBytes = 6 + 10 + 2 + 7 * 2 + 3;
+    int size() const { return int(m_bytes.size() / kDrawBytes); }
+    bool isEmpty() const { return m_bytes.isEmpty(); }
+    // The fields of a draw as the table will read them back.
+    QStringList fields(int draw) const;
+    QVector<QStringList> toList() const;
+    const QByteArray &bytes() const { return m_bytes; }
+    void append(const QStringList &fields); // 11 texts that fit their fields
+
+private:
+    friend ImportPlan planImport(DrawTextRead text, const KnownDraws &known);
+    QByteArray m_bytes;
 };
 
 struct ImportPlan {
-    bool readable = true;           // false: the text is neither UTF-8 nor Big5
-    QVector<QStringList> newDraws;  // field texts in the table's order, by ascending draw number
-    int existing = 0;               // already in the table (or earlier in the text) with the same numbers
-    QVector<RejectedLine> rejected; // by line
-    bool canApply() const { return readable && rejected.isEmpty(); }
+    bool readable = true; // false: the text is neither UTF-8 nor Big5
+    Separator separator = Separator::Comma;
+    int headerLine = 0;       // 0: no header row
+    bool headerUsable = true; // false: the header row could not be mapped (it is a rejected line)
+    int drawLines = 0;        // records other than the header: none makes the text no import at all
+    NewDraws newDraws;        // by ascending draw number
+    int existing = 0;         // already in the table (or earlier in the text) with the same numbers
+    int older = 0;            // new draws older than the table's newest draw
+    QString newest;           // the table's newest draw number, as stored
+    RejectedLines rejected;
+    bool hasDraws() const { return drawLines > 0; }
+    // Older draws are put in their place: the whole table is written anew, in order.
+    bool rewritesInOrder() const { return older > 0; }
+    bool canApply() const { return readable && hasDraws() && rejected.isEmpty(); }
 };
 
 // The same draw's numbers, L1..L6 in any order and the special number apart: a bit for
 // each of the six, the special number above them. Valid numbers "01".."42" only.
 using NumbersKey = quint64;
 
-// The draws already in a table: draw number -> the draw's numbers.
+// The draws already in a table: draw number -> the draw's numbers, and the newest draw.
 class KnownDraws {
 public:
-    // Every visible draw of table (a range filter is best switched off first).
+    // Every visible draw of table (a range filter is best switched off first); the newest
+    // draw is the table's last one whatever a filter hides.
     static KnownDraws fromTable(const DrawTable &table);
     // Every draw of table, with a range filter switched off for the while; the cursor
     // comes back to the draw it stood on.
     static KnownDraws fromAllDraws(DrawTable &table);
     void add(qint64 number, NumbersKey numbers) { m_draws.insert(number, numbers); }
     const NumbersKey *find(qint64 number) const;
+    // The newest draw's number, as stored and as a number (when it is one).
+    void setNewest(const QString &text);
+    QString newestText() const { return m_newestText; }
+    std::optional<qint64> newest() const { return m_newest; }
 
 private:
     QHash<qint64, NumbersKey> m_draws;
+    QString m_newestText;
+    std::optional<qint64> m_newest;
 };
 
-// Takes the text's records over (their field texts become the new draws).
+// Goes through the text's records once; only what the plan needs is kept of them.
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known);
 
-// Appends the plan's new draws, all or none (see DrawTable::appendRecords); throws
-// TableError when the plan has rejected lines or the write fails.
+// Adds the plan's new draws, all or none: appended when none is older than the table's
+// newest (DrawTable::appendEncodedRecords), else the table written anew in draw-number
+// order (DrawTable::rewriteInDrawOrder), which needs it open exclusively. Throws
+// TableError when the plan cannot be applied, the table is not held alone for a rewrite,
+// or the write fails; the table is then as it was.
 void applyImport(DrawTable &table, const ImportPlan &plan);
 
-// What the plan will do, as shown before confirming and printed by the command line:
-// the counts, then every rejected line with its reason.
+// What the plan will do, as shown before confirming and printed by the command line: how
+// the text was read, the counts, what an older draw means for the table, then the listed
+// rejected lines with their reasons and how many more there are.
 QString importSummary(const ImportPlan &plan);
+
+// Why the plan cannot be applied, in one sentence; empty when it can.
+QString importRefusal(const ImportPlan &plan);
 
 } // namespace kavri

@@ -3,11 +3,12 @@
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
 
+#include <QByteArrayView>
 #include <QHash>
-#include <QStringDecoder>
 
 #include <csv.h>
 
+#include <cstring>
 #include <memory>
 
 namespace kavri {
@@ -40,159 +41,339 @@ void appendField(QByteArray &out, const QByteArray &field) {
     csv_write(out.data() + at, size, field.constData(), size_t(field.size()));
 }
 
-bool isValidUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
-}
-
 bool isBlankByte(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Whether the first line holding more than blanks holds a comma.
-bool firstLineHasComma(QByteArrayView bytes) {
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = start;
-        bool blank = true;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') {
-            if (!isBlankByte(bytes[end]))
-                blank = false;
-            ++end;
+// Big5 is read a piece at a time, cut after a line feed: no Big5 trail byte is one, so no
+// character is split, and the text is never held twice over in UTF-16.
+bool big5ToUtf8(const QByteArray &bytes, QByteArray &utf8) {
+    constexpr qsizetype kPiece = 1 << 20;
+    utf8.reserve(bytes.size() + bytes.size() / 2);
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = std::min(bytes.size(), at + kPiece);
+        if (end < bytes.size()) {
+            const void *lf = std::memchr(bytes.constData() + end, '\n', size_t(bytes.size() - end));
+            end = lf ? static_cast<const char *>(lf) - bytes.constData() + 1 : bytes.size();
         }
-        if (!blank)
-            return bytes.sliced(start, end - start).contains(',');
-        start = end + 1;
+        const QString text = big5::decode(bytes.constData() + at, int(end - at));
+        if (text.contains(QChar(QChar::ReplacementCharacter)))
+            return false;
+        utf8 += text.toUtf8();
+        at = end;
     }
     return true;
+}
+
+// The separator the first lines agree on: the one of comma, semicolon and tab that most of
+// them hold (outside quotes), else runs of blanks. Lines of a single word are not asked. Pasted lines mixing blanks and tabs are
+// blank-separated, as a tab then only stands where blanks could.
+Separator findSeparator(QByteArrayView text) {
+    constexpr int kSampleLines = 10;
+    constexpr char kCandidates[] = {',', ';', '\t'};
+    constexpr Separator kSeparators[] = {Separator::Comma, Separator::Semicolon, Separator::Tab};
+    int lines[3] = {};
+    qsizetype counts[3] = {};
+    int sampled = 0;
+    qsizetype at = 0;
+    while (at < text.size() && sampled < kSampleLines) {
+        const void *lf = std::memchr(text.data() + at, '\n', size_t(text.size() - at));
+        const qsizetype end = lf ? static_cast<const char *>(lf) - text.data() : text.size();
+        bool quoted = false;
+        bool started = false;       // past the line's leading blanks
+        bool blankAfterText = false; // a blank after text: blanks may separate it
+        bool separated = false;
+        qsizetype found[3] = {};
+        for (qsizetype i = at; i < end; ++i) {
+            const char c = text[i];
+            if (isBlankByte(c)) {
+                blankAfterText = started;
+            } else {
+                separated = separated || blankAfterText;
+                started = true;
+            }
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted)
+                for (int k = 0; k < 3; ++k)
+                    found[k] += c == kCandidates[k];
+        }
+        // A line of one word (a title) says nothing about the separator.
+        if (found[0] || found[1] || found[2] || separated) {
+            ++sampled;
+            for (int k = 0; k < 3; ++k) {
+                lines[k] += found[k] > 0;
+                counts[k] += found[k];
+            }
+        }
+        at = end + 1;
+    }
+    int best = 0;
+    for (int k = 1; k < 3; ++k)
+        if (lines[k] > lines[best] || (lines[k] == lines[best] && counts[k] > counts[best]))
+            best = k;
+    if (sampled == 0)
+        return Separator::Comma;
+    return lines[best] * 2 > sampled ? kSeparators[best] : Separator::Blanks;
 }
 
 int noSpace(unsigned char) {
     return 0;
 }
 
-// Gathers libcsv's fields into records and keeps the line count: every line end outside
-// a quoted field is reported (CSV_REPALL_NL), a CR LF pair counting once; line ends inside
-// a quoted field are counted from its text.
-struct Collector {
-    bool columns = false; // blank-separated: the empty fields between blanks are dropped
-    QVector<TextRecord> records;
-    QStringList fields;
-    int line = 1;
-    int recordLine = 0;
-    bool afterCr = false;
+// Reads records with libcsv and hands each one over as soon as it ends, so nothing of a
+// line outlives it. The line count: every line end outside a quoted field is reported
+// (CSV_REPALL_NL), a CR LF pair counting once; line ends inside a quoted field are counted
+// from its text.
+class RecordReader {
+public:
+    RecordReader(Separator separator, std::function<void(const TextRecord &)> take)
+        : m_separator(separator), m_take(std::move(take)) {
+        m_record.fields.reserve(TextRecord::kKeptFields);
+    }
+
+    // Reads text (a piece at a time); with firstOnly it stops after the first record.
+    void read(QByteArrayView text, bool firstOnly) {
+        csv_parser parser;
+        unsigned char options = CSV_REPALL_NL;
+        // Runs of blanks: the empty fields between two blanks are no fields.
+        if (m_separator == Separator::Blanks)
+            options |= CSV_EMPTY_IS_NULL;
+        if (csv_init(&parser, options) != 0)
+            throw std::bad_alloc();
+        std::unique_ptr<csv_parser, void (*)(csv_parser *)> guard(&parser, csv_free);
+        switch (m_separator) {
+        case Separator::Comma:
+            break;
+        case Separator::Semicolon:
+            csv_set_delim(&parser, ';');
+            break;
+        case Separator::Tab:
+            csv_set_delim(&parser, CSV_TAB);
+            break;
+        case Separator::Blanks:
+            csv_set_delim(&parser, CSV_SPACE);
+            break;
+        }
+        // Blanks are data (RFC 4180): a date keeps its leading blanks.
+        csv_set_space_func(&parser, noSpace);
+        m_firstOnly = firstOnly;
+        constexpr qsizetype kPiece = 1 << 16;
+        QByteArray piece;
+        for (qsizetype at = 0; at < text.size() && !m_done; at += kPiece) {
+            QByteArrayView part = text.sliced(at, std::min(kPiece, text.size() - at));
+            if (m_separator == Separator::Blanks) {
+                // Tabs of a pasted selection separate columns as blanks do.
+                piece = part.toByteArray();
+                piece.replace('\t', ' ');
+                part = piece;
+            }
+            if (csv_parse(&parser, part.data(), size_t(part.size()), onField, onRecord, this) !=
+                size_t(part.size()))
+                throw std::bad_alloc(); // without the strict option only memory can run out
+        }
+        if (!m_done)
+            csv_fini(&parser, onField, onRecord, this);
+    }
+
+private:
+    static void onField(void *data, size_t length, void *reader) {
+        static_cast<RecordReader *>(reader)->field(static_cast<const char *>(data), length);
+    }
+    static void onRecord(int terminator, void *reader) {
+        static_cast<RecordReader *>(reader)->endRecord(terminator);
+    }
 
     void field(const char *data, size_t length) {
-        if (recordLine == 0) {
-            recordLine = line;
-            fields.reserve(12);
-        }
-        afterCr = false;
-        if (!data) {
-            if (!columns)
-                fields.append(QString());
+        if (m_done)
             return;
-        }
+        if (m_record.line == 0)
+            m_record.line = m_line;
+        m_afterCr = false;
+        // Two blanks in a row leave no field between them; an empty field of the other
+        // separators may come without a buffer too.
+        if (!data && m_separator == Separator::Blanks)
+            return;
         for (size_t i = 0; i < length; ++i) {
-            if (data[i] == '\r' || (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')))
-                ++line;
+            const char c = data[i];
+            if (c == '\r' || (c == '\n' && (i == 0 || data[i - 1] != '\r')))
+                ++m_line;
+            if (m_blank && !isBlankByte(c))
+                m_blank = false;
         }
-        fields.append(text(data, length));
+        ++m_record.fieldCount;
+        if (m_record.fields.size() < TextRecord::kKeptFields)
+            m_record.fields.append(data ? text(data, length) : QString());
     }
 
     // The numbers, the weekday and the total take a few values over and over: each short
-    // text is made once and shared, so a large import makes a string only for the draw
-    // number and the date of each line.
-    QHash<quint32, QString> shortTexts;
+    // text is made once and shared.
     QString text(const char *data, size_t length) {
-        if (length == 0 || length > 3)
-            return QString::fromUtf8(data, qsizetype(length));
+        if (length == 0)
+            return QString();
+        if (length > 3) {
+            // A field longer than any column is kept only as far as a message shows it.
+            constexpr size_t kKeptBytes = TextRecord::kKeptFieldLength * 3;
+            QString s = QString::fromUtf8(data, qsizetype(std::min(length, kKeptBytes)));
+            if (length > kKeptBytes || s.size() > TextRecord::kKeptFieldLength) {
+                s.truncate(TextRecord::kKeptFieldLength);
+                s += QChar(0x2026);
+            }
+            return s;
+        }
         quint32 key = quint32(length) << 24;
         for (size_t i = 0; i < length; ++i)
             key |= quint32(quint8(data[i])) << (8 * i);
-        auto it = shortTexts.find(key);
-        if (it == shortTexts.end())
-            it = shortTexts.insert(key, QString::fromUtf8(data, qsizetype(length)));
+        auto it = m_shortTexts.find(key);
+        if (it == m_shortTexts.end())
+            it = m_shortTexts.insert(key, QString::fromUtf8(data, qsizetype(length)));
         return *it;
     }
 
     void endRecord(int terminator) {
-        if (terminator == '\r') {
-            ++line;
-            afterCr = true;
-        } else if (terminator == '\n') {
-            if (!afterCr)
-                ++line;
-            afterCr = false;
-        }
-        if (recordLine == 0)
+        if (m_done)
             return;
-        bool blank = true;
-        for (const QString &f : std::as_const(fields)) {
-            for (const QChar c : f)
-                if (!c.isSpace()) {
-                    blank = false;
-                    break;
-                }
-            if (!blank)
-                break;
+        if (terminator == '\r') {
+            ++m_line;
+            m_afterCr = true;
+        } else if (terminator == '\n') {
+            if (!m_afterCr)
+                ++m_line;
+            m_afterCr = false;
         }
-        if (!blank)
-            records.append({recordLine, std::move(fields)});
-        fields = QStringList();
-        recordLine = 0;
+        if (m_record.line == 0)
+            return;
+        if (!m_blank) {
+            m_take(m_record);
+            m_done = m_firstOnly;
+        }
+        m_record.line = 0;
+        m_record.fieldCount = 0;
+        m_record.fields.clear();
+        m_blank = true;
     }
+
+    Separator m_separator;
+    std::function<void(const TextRecord &)> m_take;
+    TextRecord m_record;
+    QHash<quint32, QString> m_shortTexts;
+    int m_line = 1;
+    bool m_afterCr = false;
+    bool m_blank = true;
+    bool m_firstOnly = false;
+    bool m_done = false;
 };
 
-void onField(void *data, size_t length, void *collector) {
-    static_cast<Collector *>(collector)->field(static_cast<const char *>(data), length);
+// The names a header may give each field, English ones without regard to case.
+struct ColumnName {
+    const char *name;
+    int field;
+};
+constexpr ColumnName kColumnNames[] = {
+    {"YEARNO", 0}, {"開獎期數", 0}, {"期數", 0},   {"期別", 0},   {"DATENO", 1}, {"開獎日期", 1}, {"日期", 1},
+    {"WEEK", 2},   {"星", 2},       {"星期", 2},   {"L1", 3},     {"１", 3},     {"1", 3},        {"L2", 4},
+    {"２", 4},     {"2", 4},        {"L3", 5},     {"３", 5},     {"3", 5},      {"L4", 6},       {"４", 6},
+    {"4", 6},      {"L5", 7},       {"５", 7},     {"5", 7},      {"L6", 8},     {"６", 8},       {"6", 8},
+    {"L7", 9},     {"特", 9},       {"特別號", 9}, {"TOTAL", 10}, {"總和", 10},
+};
+constexpr int kTotalField = 10;
+
+// The field a header names, -1 for none.
+int namedField(const QString &name) {
+    for (const ColumnName &c : kColumnNames)
+        if (name.compare(QString::fromUtf8(c.name), Qt::CaseInsensitive) == 0)
+            return c.field;
+    return -1;
 }
 
-void onRecord(int terminator, void *collector) {
-    static_cast<Collector *>(collector)->endRecord(terminator);
-}
-
-bool isHeader(const QStringList &fields) {
-    const QStringList &columns = drawTextColumns();
-    if (fields.size() != columns.size() && fields.size() != columns.size() - 1)
+bool isAsciiDigits(const QString &text) {
+    if (text.isEmpty())
         return false;
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].trimmed().compare(columns[i], Qt::CaseInsensitive) != 0)
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
 }
 
-DrawTextRead parseUtf8(QByteArray bytes) {
-    DrawTextRead result;
-    result.commaSeparated = firstLineHasComma(bytes);
-
-    Collector collector;
-    collector.columns = !result.commaSeparated;
-    collector.records.reserve(bytes.count('\n') + 1);
-    csv_parser parser;
-    unsigned char options = CSV_REPALL_NL;
-    if (collector.columns) {
-        options |= CSV_EMPTY_IS_NULL;
-        // Tabs of a pasted selection separate columns as blanks do.
-        bytes.replace('\t', ' ');
+// A first record is meant as a header when it names a column in words (the bare digits
+// 1..6 of the grid's captions are numbers of a draw as well), or when no field of it is a
+// number at all, as no draw is.
+bool looksLikeHeader(const TextRecord &record) {
+    bool anyNumber = false;
+    for (const QString &field : record.fields) {
+        const QString name = field.trimmed();
+        if (isAsciiDigits(name))
+            anyNumber = true;
+        else if (namedField(name) >= 0)
+            return true;
     }
-    if (csv_init(&parser, options) != 0)
-        throw std::bad_alloc();
-    std::unique_ptr<csv_parser, void (*)(csv_parser *)> guard(&parser, csv_free);
-    if (collector.columns)
-        csv_set_delim(&parser, CSV_SPACE);
-    // Blanks are data (RFC 4180): a date keeps its leading blanks.
-    csv_set_space_func(&parser, noSpace);
-    if (csv_parse(&parser, bytes.constData(), size_t(bytes.size()), onField, onRecord, &collector) !=
-        size_t(bytes.size()))
-        throw std::bad_alloc(); // without the strict option only memory can run out
-    csv_fini(&parser, onField, onRecord, &collector);
+    return !anyNumber;
+}
 
-    result.records = std::move(collector.records);
-    if (!result.records.isEmpty() && isHeader(result.records.front().fields))
-        result.records.removeFirst();
-    return result;
+QString quoteList(const QStringList &texts) {
+    QString out;
+    for (const QString &t : texts)
+        out += QStringLiteral("「%1」").arg(t);
+    return out;
+}
+
+const QString kHeaderHelp = QStringLiteral(
+    "標題列的欄名可以用 YEARNO、DATENO、WEEK、L1～L7、TOTAL，或 開獎期數（期數、期別）、開獎日期（日期）、"
+    "星（星期）、１～６、特（特別號）、總和，順序不拘，總和可以省略");
+
+// Maps a header's columns to fields; on a problem says what is wrong and how to write it.
+void mapHeader(const TextRecord &header, DrawTextRead &read) {
+    QVector<int> columns;
+    QStringList unknown;
+    QStringList twice;
+    QVector<bool> seen(drawTextColumns().size(), false);
+    for (const QString &field : header.fields) {
+        const QString name = field.trimmed();
+        const int f = name.isEmpty() ? -1 : namedField(name);
+        if (!name.isEmpty() && f < 0)
+            unknown << name;
+        if (f >= 0 && seen[f])
+            twice << name;
+        if (f >= 0)
+            seen[f] = true;
+        columns << f;
+    }
+    QStringList missing;
+    for (int f = 0; f < kTotalField; ++f)
+        if (!seen[f])
+            missing << drawTextColumns()[f];
+    QStringList problems;
+    if (header.fieldCount > header.fields.size())
+        problems << QStringLiteral("欄位太多（%1 欄）").arg(header.fieldCount);
+    if (!unknown.isEmpty())
+        problems << QStringLiteral("%1不是認得的欄名").arg(quoteList(unknown));
+    if (!twice.isEmpty())
+        problems << QStringLiteral("%1重複了").arg(quoteList(twice));
+    if (!missing.isEmpty())
+        problems << QStringLiteral("缺少 %1 欄").arg(missing.join(QStringLiteral("、")));
+    if (problems.isEmpty()) {
+        read.columns = columns;
+        return;
+    }
+    read.headerProblem = QStringLiteral("這一行像是標題列，但無法對應欄位：%1。%2；沒有標題列時，欄位依序是 "
+                                        "YEARNO、DATENO、WEEK、L1～L7、TOTAL。")
+                             .arg(problems.join(QStringLiteral("；")), kHeaderHelp);
+}
+
+DrawTextRead readUtf8(QByteArray text, qsizetype start) {
+    DrawTextRead read;
+    read.text = std::move(text);
+    read.textStart = start;
+    const QByteArrayView view = QByteArrayView(read.text).sliced(start);
+    read.separator = findSeparator(view);
+    TextRecord first;
+    RecordReader(read.separator, [&first](const TextRecord &r) { first = r; }).read(view, true);
+    if (first.line > 0 && looksLikeHeader(first)) {
+        read.headerLine = first.line;
+        mapHeader(first, read);
+    }
+    return read;
 }
 
 } // namespace
@@ -226,14 +407,27 @@ QByteArray drawsToCsv(const DrawTable &table) {
     return out;
 }
 
+QString separatorName(Separator separator) {
+    switch (separator) {
+    case Separator::Comma:
+        return QStringLiteral("逗號");
+    case Separator::Semicolon:
+        return QStringLiteral("分號");
+    case Separator::Tab:
+        return QStringLiteral("定位字元（Tab）");
+    case Separator::Blanks:
+        return QStringLiteral("空白");
+    }
+    return {};
+}
+
 DrawTextRead readDrawText(const QByteArray &bytes) {
-    if (bytes.startsWith(kByteOrderMark) && isValidUtf8(bytes))
-        return parseUtf8(bytes.sliced(kByteOrderMark.size()));
-    if (isValidUtf8(bytes))
-        return parseUtf8(bytes);
-    const QString big5 = big5::decode(bytes);
-    if (!big5.contains(QChar(QChar::ReplacementCharacter)))
-        return parseUtf8(big5.toUtf8());
+    const QByteArrayView view(bytes);
+    if (view.isValidUtf8())
+        return readUtf8(bytes, bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0);
+    QByteArray utf8;
+    if (big5ToUtf8(bytes, utf8))
+        return readUtf8(std::move(utf8), 0);
     DrawTextRead unreadable;
     unreadable.readable = false;
     return unreadable;
@@ -241,9 +435,17 @@ DrawTextRead readDrawText(const QByteArray &bytes) {
 
 DrawTextRead readDrawText(const QString &text) {
     QByteArray bytes = text.toUtf8();
-    if (bytes.startsWith(kByteOrderMark))
-        bytes.remove(0, kByteOrderMark.size());
-    return parseUtf8(bytes);
+    return readUtf8(bytes, bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0);
+}
+
+void forEachRecord(const DrawTextRead &read, const std::function<void(const TextRecord &)> &take) {
+    if (!read.readable)
+        return;
+    const int header = read.headerLine;
+    RecordReader(read.separator, [&take, header](const TextRecord &r) {
+        if (r.line != header)
+            take(r);
+    }).read(QByteArrayView(read.text).sliced(read.textStart), false);
 }
 
 } // namespace kavri

@@ -2,13 +2,20 @@
 // Draws as text. Out: the visible draws as CSV (RFC 4180, a header row of the field names,
 // CRLF line ends), UTF-8 with a byte-order mark so desktop spreadsheets read the Chinese
 // weekday right. In: UTF-8 with or without the mark, or Big5, told apart by which of them
-// the bytes are valid in; comma-separated with or without the header row, or columns
-// separated by blanks and tabs as they come from a pasted selection.
+// the bytes are valid in; the separator (comma, semicolon, tab or runs of blanks) found
+// from the first lines; a header row in English (the field names) or in Chinese (the
+// grid's captions or the usual words) naming the columns in any order, or no header and
+// the columns in the table's order.
+//
+// Reading keeps one copy of the text and goes through it record by record, so a large
+// input costs little more than itself whatever it holds.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 namespace kavri {
 
@@ -20,21 +27,45 @@ const QStringList &drawTextColumns();
 // The visible draws of table as a CSV file's bytes.
 QByteArray drawsToCsv(const DrawTable &table);
 
-// One record of the text: its fields and the line it starts on (1-based, counted in the
-// text as given, the header and blank lines included).
+enum class Separator { Comma, Semicolon, Tab, Blanks };
+
+// "逗號", "分號", "定位字元（Tab）", "空白": as the preview names it.
+QString separatorName(Separator separator);
+
+// One record of the text: the line it starts on (1-based, counted in the text as given,
+// the header and blank lines included) and its fields. Only the first kKeptFields fields
+// are kept, each cut to kKeptFieldLength characters (a cut one ends in "…"); fieldCount
+// counts them all.
 struct TextRecord {
+    static constexpr int kKeptFields = 32;
+    static constexpr int kKeptFieldLength = 40;
     int line = 0;
+    int fieldCount = 0;
     QStringList fields;
 };
 
 struct DrawTextRead {
-    bool readable = true;        // false: neither UTF-8 nor Big5; records is then empty
-    bool commaSeparated = true;  // false: columns separated by blanks and tabs
-    QVector<TextRecord> records; // header row and blank lines left out
+    bool readable = true; // false: neither UTF-8 nor Big5; there are no records then
+    Separator separator = Separator::Comma;
+    // The header row's line; 0 when the first record is a draw (the columns are then
+    // YEARNO, DATENO, WEEK, L1..L7 and TOTAL, which may be left off).
+    int headerLine = 0;
+    // From a header that names every column: the field (an index into drawTextColumns())
+    // each column holds, -1 for a column without a name, which is passed over.
+    QVector<int> columns;
+    // A first record taken for a header that cannot be used (names not known, one
+    // missing or twice): what is wrong and what to write instead. The columns are then
+    // read in the table's order.
+    QString headerProblem;
+    QByteArray text; // UTF-8 from textStart on
+    qsizetype textStart = 0;
 };
 
-// Comma-separated when the first line that is not blank holds a comma; otherwise columns.
 DrawTextRead readDrawText(const QByteArray &bytes);
 DrawTextRead readDrawText(const QString &text);
+
+// Calls take for every record of the text that holds more than blanks, the header row
+// left out, in the order of the text.
+void forEachRecord(const DrawTextRead &read, const std::function<void(const TextRecord &)> &take);
 
 } // namespace kavri

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace kavri {
 
@@ -695,6 +696,122 @@ bool DrawTable::refresh()
         return false;
     d->takeInChanges();
     return true;
+}
+
+namespace {
+// The draw number a record's YEARNO field holds, or nothing when it is not digits.
+std::optional<qint64> drawNumberOf(const char *field, int width)
+{
+    int start = 0;
+    while (start < width && (field[start] == ' ' || field[start] == '\0'))
+        ++start;
+    const int end = trimmedWidth(field, width);
+    if (start >= end)
+        return std::nullopt;
+    qint64 number = 0;
+    for (int i = start; i < end; ++i) {
+        if (field[i] < '0' || field[i] > '9')
+            return std::nullopt;
+        number = number * 10 + (field[i] - '0');
+    }
+    return number;
+}
+
+// The layout-ordered field bytes of new records as whole records of this file, whose
+// fields may lie in another order or among others of its own (left blank).
+QByteArray fileRecords(const QByteArray &fieldBytes, int recordLength,
+                              const std::array<int, 11> &offsets)
+{
+    constexpr int each = DrawTable::kRecordLength - 1;
+    if (fieldBytes.size() % each != 0)
+        throw TableError(QStringLiteral("要新增的資料長度 %1 不是整筆記錄").arg(fieldBytes.size()));
+    const qsizetype count = fieldBytes.size() / each;
+    QByteArray out(count * recordLength, ' ');
+    const auto &fields = DrawTable::layout();
+    for (qsizetype r = 0; r < count; ++r) {
+        const char *in = fieldBytes.constData() + r * each;
+        char *record = out.data() + r * recordLength;
+        for (int i = 0; i < kFieldCount; ++i) {
+            std::memcpy(record + offsets[size_t(i)], in, size_t(fields[i].width));
+            in += fields[i].width;
+        }
+    }
+    return out;
+}
+} // namespace
+
+void DrawTable::appendEncodedRecords(const QByteArray &records)
+{
+    d->requireActive();
+    d->settlePending();
+    const QByteArray bytes = fileRecords(records, d->recordLength(), d->offsets);
+    {
+        TableFile::Session session(d->file);
+        d->file.appendRecords(bytes);
+    }
+    d->rebuildVisible();
+    d->pos = int(d->visible.size()) - 1;
+    d->eof = true;
+    d->bof = d->visible.empty();
+    emit tableReset();
+    emit cursorMoved(d->pos);
+}
+
+void DrawTable::rewriteInDrawOrder(const QByteArray &records)
+{
+    d->requireActive();
+    if (!d->exclusive)
+        throw TableError(QStringLiteral("要依開獎期數的順序重寫開獎資料庫 %1，需要獨佔使用它").arg(d->path()));
+    d->settlePending();
+    const QByteArray added = fileRecords(records, d->recordLength(), d->offsets);
+    const int length = d->recordLength();
+    const int present = d->file.records();
+    const int total = present + int(added.size() / length);
+    auto recordAt = [&](int i) {
+        return i < present ? d->record(i) : added.constData() + qsizetype(i - present) * length;
+    };
+
+    struct Place {
+        qint64 key; // the record's draw number, or that of the record it follows
+        int index;
+        bool numbered;
+    };
+    std::vector<Place> order;
+    order.reserve(size_t(total));
+    qint64 key = -1;
+    for (int i = 0; i < total; ++i) {
+        const std::optional<qint64> number = drawNumberOf(recordAt(i) + d->offsets[0], layout()[0].width);
+        if (number)
+            key = *number;
+        order.push_back({key, i, bool(number)});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Place &a, const Place &b) { return a.key < b.key; });
+
+    QByteArray sorted;
+    sorted.reserve(qsizetype(total) * length);
+    bool livePresent = false; // among the records of the current draw number
+    for (size_t at = 0; at < order.size(); ++at) {
+        const Place &p = order[at];
+        if (at == 0 || order[at - 1].key != p.key)
+            livePresent = false;
+        if (p.numbered && p.index < present && !d->deleted(p.index))
+            livePresent = true;
+        if (p.numbered && p.index >= present && livePresent)
+            throw TableError(QStringLiteral("開獎期數 %1 已在開獎資料庫中（也許是另一個程式剛加入的），"
+                                            "沒有寫入任何開獎資料；請重新匯入。")
+                                 .arg(p.key));
+        sorted.append(recordAt(p.index), length);
+    }
+
+    QString error;
+    if (!d->file.rewrite(std::move(sorted), &error))
+        throw WriteError(QStringLiteral("無法依開獎期數的順序重寫開獎資料庫：%1。開獎資料庫沒有改變。").arg(error));
+    d->rebuildVisible();
+    d->pos = int(d->visible.size()) - 1;
+    d->eof = true;
+    d->bof = d->visible.empty();
+    emit tableReset();
+    emit cursorMoved(d->pos);
 }
 
 QString DrawTable::newestDisplayText(const QString &name) const

@@ -98,6 +98,22 @@ public:
     // file and the table are as before. The cursor then stands on the last visible record.
     void appendRecords(const QVector<QStringList> &records);
 
+    // New records given as their fields' bytes in layout order, one record after another
+    // (kRecordLength - 1 bytes each, every field Big5 and blank padded as encodeField makes
+    // it). Appended as appendRecords appends them: all or none, the cursor then on the last
+    // visible record.
+    void appendEncodedRecords(const QByteArray &records);
+    // The same records put among the present ones in draw-number order (YEARNO read as a
+    // number): the table is written anew as pack() writes it (a new file beside it, synced,
+    // then renamed over it), every present record kept byte for byte, deleted ones
+    // included, only the order changed; a record whose draw number is not a number stays
+    // after the record it followed, and a new record follows a present one of the same
+    // number. Needs the table open exclusively. A new record whose draw number a present
+    // draw (not deleted) has already is refused. Throws TableError (WriteError when the
+    // write failed); the file and the table are then as before. The cursor then stands on
+    // the last visible record.
+    void rewriteInDrawOrder(const QByteArray &records);
+
     // Takes in what another instance wrote since this one last read the file; a pending
     // edit stays pending. Returns true when anything changed.
     bool refresh();

@@ -446,21 +446,47 @@ void TableFile::repairCount() {
             .arg(found);
 }
 
+// One replacement of the whole file: the names of its fault points ("<points>:written" ...),
+// the new file's suffix beside the table, and what messages call the new file.
+struct TableFile::Replacement {
+    const char *points;
+    const char *suffix;
+    QString noun;
+};
+
 bool TableFile::pack(QString *error) {
     if (!m_exclusive) {
         *error = QStringLiteral("資料表不是以獨佔模式開啟");
         return false;
     }
-    QByteArray packed = m_headerBytes;
-    packed.reserve(m_headerBytes.size() + qsizetype(m_records) * m_header.recordLength + 1);
-    quint32 kept = 0;
+    QByteArray kept;
+    kept.reserve(qsizetype(m_records) * m_header.recordLength);
     for (int r = 0; r < m_records; ++r)
-        if (!deleted(r)) {
-            packed.append(record(r), m_header.recordLength);
-            ++kept;
-        }
-    packed.append(dbf::kEndOfFile);
-    putCount(packed, kept);
+        if (!deleted(r))
+            kept.append(record(r), m_header.recordLength);
+    return replaceRecords(std::move(kept), {"pack", ".pack", QStringLiteral("整合檔")}, error);
+}
+
+bool TableFile::rewrite(QByteArray records, QString *error) {
+    if (!m_exclusive) {
+        *error = QStringLiteral("資料表不是以獨佔模式開啟");
+        return false;
+    }
+    if (records.size() % m_header.recordLength != 0) {
+        *error = QStringLiteral("要寫入的記錄長度不對");
+        return false;
+    }
+    return replaceRecords(std::move(records), {"rewrite", ".sorted", QStringLiteral("重寫檔")}, error);
+}
+
+bool TableFile::replaceRecords(QByteArray records, const Replacement &how, QString *error) {
+    const quint32 count = quint32(records.size() / m_header.recordLength);
+    QByteArray file = m_headerBytes;
+    file.reserve(m_headerBytes.size() + records.size() + 1);
+    file.append(records);
+    file.append(dbf::kEndOfFile);
+    putCount(file, count);
+    auto pointName = [&how](const char *step) { return QByteArray(how.points) + ':' + step; };
 
     // A table reached through a symbolic link is replaced where it lives: the link stays.
     QString target = m_path;
@@ -472,7 +498,7 @@ bool TableFile::pack(QString *error) {
         }
         target = resolved;
     }
-    const QString temp = target + QStringLiteral(".pack");
+    const QString temp = target + QLatin1String(how.suffix);
     const QByteArray tempName = QFile::encodeName(temp);
     const QByteArray targetName = QFile::encodeName(target);
     int fd = -1;
@@ -486,29 +512,29 @@ bool TableFile::pack(QString *error) {
         return false;
     };
 
-    // A leftover of an interrupted pack, or a link planted there, is removed, never
+    // A leftover of an interrupted replacement, or a link planted there, is removed, never
     // followed; the new file is then made by this call alone.
     if (::unlink(tempName.constData()) != 0 && errno != ENOENT)
-        return fail(QStringLiteral("無法移除舊的整合檔 %1").arg(temp));
-    if (const int injected = injectedFailure("pack:create")) {
+        return fail(QStringLiteral("無法移除舊的%1 %2").arg(how.noun, temp));
+    if (const int injected = injectedFailure(pointName("create").constData())) {
         errno = injected;
-        return fail(QStringLiteral("無法建立整合檔 %1").arg(temp));
+        return fail(QStringLiteral("無法建立%1 %2").arg(how.noun, temp));
     }
     fd = ::open(tempName.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return fail(QStringLiteral("無法建立整合檔 %1").arg(temp));
+        return fail(QStringLiteral("無法建立%1 %2").arg(how.noun, temp));
     struct stat st;
     if (::fstat(m_fd, &st) == 0) {
         ::fchmod(fd, st.st_mode & 07777);
-        // Packed by root, a user's table stays the user's.
+        // Replaced by root, a user's table stays the user's.
         if (::geteuid() == 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
         }
     }
     // A fault hook may throw (tests inject failures that way): the new file must not stay
     // open and locked behind it, or no later pack or open could lock the table again.
-    auto point = [&](const char *name) {
+    auto point = [&](const char *step) {
         try {
-            faultPoint(name);
+            faultPoint(pointName(step).constData());
         } catch (...) {
             ::close(fd);
             if (!renamed)
@@ -518,22 +544,22 @@ bool TableFile::pack(QString *error) {
     };
     // Hold the lock on the new file before it takes the old one's name.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return fail(QStringLiteral("無法鎖定整合檔 %1").arg(temp));
-    point("pack:before-write");
-    if (!pwriteAll(fd, packed.constData(), packed.size(), 0, "pack:write"))
-        return fail(QStringLiteral("無法寫入整合檔 %1").arg(temp));
-    point("pack:written");
-    if (!syncFd(fd, "pack:sync"))
-        return fail(QStringLiteral("無法將整合檔 %1 寫入磁碟").arg(temp));
-    point("pack:synced");
-    if (const int injected = injectedFailure("pack:rename")) {
+        return fail(QStringLiteral("無法鎖定%1 %2").arg(how.noun, temp));
+    point("before-write");
+    if (!pwriteAll(fd, file.constData(), file.size(), 0, pointName("write").constData()))
+        return fail(QStringLiteral("無法寫入%1 %2").arg(how.noun, temp));
+    point("written");
+    if (!syncFd(fd, pointName("sync").constData()))
+        return fail(QStringLiteral("無法將%1 %2 寫入磁碟").arg(how.noun, temp));
+    point("synced");
+    if (const int injected = injectedFailure(pointName("rename").constData())) {
         errno = injected;
-        return fail(QStringLiteral("無法以整合檔取代 %1").arg(target));
+        return fail(QStringLiteral("無法以%1取代 %2").arg(how.noun, target));
     }
     if (::rename(tempName.constData(), targetName.constData()) != 0)
-        return fail(QStringLiteral("無法以整合檔取代 %1").arg(target));
+        return fail(QStringLiteral("無法以%1取代 %2").arg(how.noun, target));
     renamed = true;
-    point("pack:renamed");
+    point("renamed");
     const QByteArray dirName = QFile::encodeName(QFileInfo(target).absolutePath());
     const int dirFd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -543,15 +569,10 @@ bool TableFile::pack(QString *error) {
 
     ::close(m_fd);
     m_fd = fd;
-    m_header.recordCount = kept;
-    m_headerBytes = packed.left(m_header.headerLength);
-    QByteArray data;
-    data.reserve(qsizetype(kept) * m_header.recordLength);
-    for (int r = 0; r < m_records; ++r)
-        if (!deleted(r))
-            data.append(record(r), m_header.recordLength);
-    m_data = std::move(data);
-    m_records = int(kept);
+    m_header.recordCount = count;
+    m_headerBytes = file.left(m_header.headerLength);
+    m_data = std::move(records);
+    m_records = int(count);
     return true;
 }
 

@@ -109,9 +109,16 @@ public:
     // open exclusively. Returns false with *error set when it failed; the old file is then
     // untouched.
     bool pack(QString *error);
+    // Replaces the records by these (whole records, flags included, in the order given) as
+    // pack() replaces them: a new file beside the table, synced, then renamed over it, with
+    // the table's header kept but for the count. Needs the table open exclusively. Returns
+    // false with *error set when it failed; the old file is then untouched.
+    bool rewrite(QByteArray records, QString *error);
 
 private:
     friend class Session;
+    struct Replacement;
+    bool replaceRecords(QByteArray records, const Replacement &how, QString *error);
     QByteArray readAll() const;
     bool adopt(QByteArray bytes);
     void lockRange(short type);

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -177,6 +179,8 @@ bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makeP
         const bool canConfirm = plan.canApply() && !plan.newDraws.isEmpty();
         if (!m_dialogs->confirmImport(importSummary(plan), canConfirm) || !canConfirm)
             return false;
+        if (plan.rewritesInOrder())
+            return rewriteInOrder(plan);
         applyImport(*m_table, plan);
         m_table->last();
         return true;
@@ -184,6 +188,50 @@ bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makeP
         m_messages->error(e.message());
         return false;
     }
+}
+
+// Older draws put in their place write the whole table anew, which needs it alone: as the
+// consolidation does, the table is closed, opened exclusively, written, and opened shared
+// again on every path, with the busy pointer meanwhile.
+bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
+    const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QString failure;
+    m_table->close();
+    m_table->setExclusive(true);
+    try {
+        m_table->open();
+    } catch (const TableError &e) {
+        failure = QStringLiteral("要依開獎期數的順序重寫開獎資料庫，需要獨佔使用它：%1\n"
+                                 "請關閉其他開著這個資料庫的程式後再匯入一次；沒有寫入任何開獎資料。")
+                      .arg(e.message());
+    }
+    if (failure.isEmpty()) {
+        try {
+            applyImport(*m_table, plan);
+        } catch (const TableError &e) {
+            failure = e.message();
+        }
+    }
+    m_table->close();
+    m_table->setExclusive(false);
+    try {
+        m_table->open();
+        if (failure.isEmpty())
+            m_table->last();
+    } catch (const TableError &e) {
+        failure = failure.isEmpty()
+                      ? QStringLiteral("開獎資料已依開獎期數的順序加入，但無法再開啟開獎資料庫：%1").arg(e.message())
+                      : failure + QLatin1Char('\n') + e.message();
+    }
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
+    if (!failure.isEmpty()) {
+        m_messages->error(failure);
+        return false;
+    }
+    return true;
 }
 
 bool DrawTextTransfer::eventFilter(QObject *watched, QEvent *event) {

@@ -1,9 +1,11 @@
 #pragma once
 // The history grid's draws in and out as text: "匯出開獎資料…" writes the visible draws
 // to a CSV file, "匯入開獎資料…" reads draws from a file, and Ctrl+V on the grid reads the
-// pasted lines. An import always shows its preview first (new, already there, every
-// rejected line with its reason) and appends only when nothing is rejected and the user
-// confirms.
+// pasted lines. An import always shows its preview first (how the text was read, new,
+// already there, older than the newest, every rejected line with its reasons) and adds
+// the new draws only when nothing is rejected and the user confirms: appended, or, when
+// one is older than the newest draw, with the table written anew in draw-number order,
+// which needs the table to itself.
 
 #include "core/Services.h"
 
@@ -64,6 +66,7 @@ protected:
 
 private:
     bool previewAndAppend(const std::function<ImportPlan()> &makePlan);
+    bool rewriteInOrder(const ImportPlan &plan);
 
     DrawTable *m_table;
     QPointer<QTableView> m_grid;

@@ -33,7 +33,7 @@ const QByteArray kGood = "YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\n"
                          "91005,  91.1.15,二,01,02,03,04,05,06,08,29\n"
                          "91004,  91.1.11,五,01,02,03,04,05,06,07,\n";
 const QByteArray kBad = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
-                        "91005,  91.1.15,二,01,02,03,04,05,5,08,\n";
+                        "91005,  91.1.15,二,01,02,03,04,05,43,08,\n";
 
 QVector<DrawRow> threeDraws() {
     return {draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
@@ -151,7 +151,7 @@ void TestDrawTextCommands::commands_data() {
         << "" << three;
     QTest::newRow("a rejected line writes nothing")
         << QStringList{"--import", "IN"} << kBad << 1
-        << "無法匯入：1 行\n第 2 行：第 6 個號碼「5」要寫成兩位數字，個位數前面補 0（例如 05）"
+        << "無法匯入：1 行\n第 2 行：第 6 個號碼「43」不在 01 到 42 之間"
         << "有 1 行無法匯入，沒有寫入任何開獎資料。" << three;
     QTest::newRow("not text") << QStringList{"--import", "IN"} << QByteArray("\xFF\xFE\x80,") << 1
                               << "這份資料不是 UTF-8 或 Big5 文字，無法讀取。"

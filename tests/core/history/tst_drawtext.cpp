@@ -1,19 +1,24 @@
-// Draws as text without windows: the CSV written from a table and read back, the checks
-// every imported draw goes through, duplicates and conflicts, the encodings and forms a
-// text may come in, and the all-or-nothing append.
+// Draws as text without windows: the CSV written from a table and read back, the lines
+// users really have (spreadsheet numbers, headers in either language and any column order,
+// each separator, dates with and without their blanks) and what is stored from them, every
+// reason a line is refused and the messages about the layout, duplicates and conflicts,
+// the encodings, inputs without a draw, the capped list of refused lines, the memory a
+// large input costs, and the all-or-nothing append.
 
 #include "TableFixture.h"
+#include "core/history/DrawImport.h"
+#include "core/history/DrawText.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawFile.h"
-#include "core/history/DrawImport.h"
 #include "core/table/DrawTable.h"
-#include "core/history/DrawText.h"
 
 #include <QFile>
 #include <QtTest>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kavri;
 using kavri::test::draw;
@@ -31,12 +36,16 @@ DrawRow fullDraw(const QString &yearNo, const QString &date, const QString &week
     return row;
 }
 
-// Three draws in the table: 91001..91003, numbers 03 07 12 25 33 41 and specials 18, 19, 20.
+// Three draws in the table: 91001..91003, numbers 03 07 12 25 33 41 and specials 18, 19, 20,
+// on Tuesday 1 January, Friday 4 January and Tuesday 8 January 2002 (ROC 91).
 QVector<DrawRow> threeDraws() {
     return {fullDraw("91001", "  91.1.1", "二", {"03", "07", "12", "25", "33", "41", "18"}, "139"),
             fullDraw("91002", "  91.1.4", "五", {"03", "07", "12", "25", "33", "41", "19"}, "140"),
             fullDraw("91003", "  91.1.8", "二", {"03", "07", "12", "25", "33", "41", "20"}, "141")};
 }
+
+// Draw 114095 of Tuesday 2 December 2025 as it is stored from any of the lines below.
+const QStringList kStored{"114095", "  114.12.2", "二", "07", "12", "03", "25", "33", "41", "09", "130"};
 
 struct OpenTable {
     explicit OpenTable(const QVector<DrawRow> &rows) {
@@ -56,6 +65,12 @@ struct OpenTable {
             out << table.displayText(r, 0);
         return out;
     }
+    QStringList fields(int row) const {
+        QStringList out;
+        for (int f = 0; f < DrawTable::layout().size(); ++f)
+            out << table.displayText(row, f);
+        return out;
+    }
     TableFixture fx;
     DrawTable table;
 };
@@ -64,12 +79,42 @@ ImportPlan plan(const QByteArray &text, const DrawTable &table) {
     return planImport(readDrawText(text), KnownDraws::fromTable(table));
 }
 
+QString planText(const ImportPlan &p) {
+    return importSummary(p);
+}
+
+// The record bytes (without the flag) the table stores for these field texts.
+QByteArray recordOf(const QStringList &fields) {
+    QByteArray out;
+    for (int f = 0; f < DrawTable::layout().size(); ++f)
+        out += DrawTable::encodeField(fields[f], DrawTable::layout()[f].width);
+    return out;
+}
+
+QVector<RejectedLine> listed(const ImportPlan &p) {
+    return p.rejected.listed();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(kavri::Separator)
 
 class TestDrawText : public QObject {
     Q_OBJECT
 private slots:
     void exportThenImportGivesTheSameRecords();
+    void spreadsheetLines_data();
+    void spreadsheetLines();
+    void sameDrawSameBytes_data();
+    void sameDrawSameBytes();
+    void headers_data();
+    void headers();
+    void headerNotRecognised_data();
+    void headerNotRecognised();
+    void separators_data();
+    void separators();
+    void layoutMessages_data();
+    void layoutMessages();
     void rejectedLines_data();
     void rejectedLines();
     void duplicatesAreSkippedAndCounted();
@@ -78,21 +123,28 @@ private slots:
     void encodings_data();
     void encodings();
     void pastedColumns();
+    void inputWithoutADraw_data();
+    void inputWithoutADraw();
+    void drawsAllKnownIsASuccess();
+    void rejectedListIsCapped();
+    void memoryStaysNearTheInputSize_data();
+    void memoryStaysNearTheInputSize();
     void failedWriteLeavesTableAsItWas();
 };
 
 void TestDrawText::exportThenImportGivesTheSameRecords() {
-    // Quotes, commas and a Big5 date in the free-text field; the draws in ascending order.
+    // Quotes, commas and Big5 in the free-text date (with the blank it was typed with); the
+    // draws in ascending order.
     QVector<DrawRow> rows = threeDraws();
-    rows << fullDraw("91004", "九一,\"春\"", "五", {"01", "42", "09", "10", "30", "02", "05"}, "99");
-    rows << fullDraw("91005", "", "", {"11", "22", "33", "41", "40", "39", "01"}, "187");
+    rows << fullDraw("91004", " 九一,\"春\"", "五", {"01", "42", "09", "10", "30", "02", "05"}, "99");
+    rows << fullDraw("91005", "  91.1.15", "二", {"11", "22", "33", "41", "40", "39", "01"}, "187");
     OpenTable source(rows);
     const QByteArray csv = drawsToCsv(source.table);
     QVERIFY(csv.startsWith("\xEF\xBB\xBF" + kHeader));
 
     OpenTable target({});
     const ImportPlan p = plan(csv, target.table);
-    QVERIFY2(p.canApply(), qPrintable(importSummary(p)));
+    QVERIFY2(p.canApply(), qPrintable(planText(p)));
     QCOMPARE(p.newDraws.size(), rows.size());
     applyImport(target.table, p);
 
@@ -105,65 +157,347 @@ void TestDrawText::exportThenImportGivesTheSameRecords() {
     QCOMPARE(back, source.records());
 }
 
-void TestDrawText::rejectedLines_data() {
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QString>("reason");
+void TestDrawText::spreadsheetLines_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("stored");
 
-    QTest::newRow("too few columns")
-        << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,18")
-        << "應有 11 欄（開獎期數、開獎日期、星期、七個號碼、總和），這一行有 10 欄";
-    QTest::newRow("blank draw number")
-        << QByteArray(",  91.2.1,二,03,07,12,25,33,41,18,") << "開獎期數是空白的";
-    QTest::newRow("draw number with a letter")
-        << QByteArray("9101A,  91.2.1,二,03,07,12,25,33,41,18,") << "開獎期數「9101A」只能有數字";
-    QTest::newRow("draw number of 7 digits")
-        << QByteArray("9101000,  91.2.1,二,03,07,12,25,33,41,18,") << "開獎期數「9101000」超過 6 位數";
-    QTest::newRow("date of 11 bytes")
-        << QByteArray("91010,九十一年二月一,二,03,07,12,25,33,41,18,")
-        << "開獎日期「九十一年二月一」太長，最多 10 個位元組（一個中文字占 2 個）";
-    QTest::newRow("date outside Big5") << QByteArray("91010,91.2.1 😀,二,03,07,12,25,33,41,18,")
-                                       << "開獎日期「91.2.1 😀」含有 Big5 沒有的字，無法存入資料庫";
-    QTest::newRow("date with a control character")
-        << QByteArray("91010,\"91.2\n.1\",二,03,07,12,25,33,41,18,")
-        << "開獎日期含有控制字元，無法存入資料庫";
-    QTest::newRow("weekday of two characters")
-        << QByteArray("91010,  91.2.1,週二,03,07,12,25,33,41,18,") << "星期「週二」太長，只能是一個中文字";
-    QTest::newRow("blank number") << QByteArray("91010,  91.2.1,二,03,,12,25,33,41,18,")
-                                  << "第 2 個號碼是空白的";
-    QTest::newRow("number not digits")
-        << QByteArray("91010,  91.2.1,二,03,07,1x,25,33,41,18,") << "第 3 個號碼「1x」不是數字";
-    QTest::newRow("one-digit number without its zero")
-        << QByteArray("91010,  91.2.1,二,03,07,12,5,33,41,18,")
-        << "第 4 個號碼「5」要寫成兩位數字，個位數前面補 0（例如 05）";
-    QTest::newRow("number above 42") << QByteArray("91010,  91.2.1,二,03,07,12,25,43,41,18,")
-                                     << "第 5 個號碼「43」不在 01 到 42 之間";
-    QTest::newRow("number 00") << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,00,")
-                               << "特別號「00」不在 01 到 42 之間";
-    QTest::newRow("a number twice") << QByteArray("91010,  91.2.1,二,03,07,12,25,33,07,18,")
-                                    << "號碼「07」在前六個號碼中出現兩次";
-    QTest::newRow("special among the six")
-        << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,25,") << "特別號「25」與前六個號碼之一相同";
-    QTest::newRow("total not a number")
-        << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,18,1三9") << "總和「1三9」不是數字";
-    QTest::newRow("total not the sum")
-        << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,18,138") << "總和「138」與七個號碼相加的 139 不符";
+    auto with = [](std::initializer_list<std::pair<int, QString>> changes) {
+        QStringList fields = kStored;
+        for (const auto &c : changes)
+            fields[c.first] = c.second;
+        return fields;
+    };
+    QTest::newRow("numbers without their zero, date without blanks")
+        << QByteArray("114095,114.12.2,二,7,12,3,25,33,41,9,") << kStored;
+    QTest::newRow("extra zeros and blanks around numbers, total with a zero")
+        << QByteArray("114095,114.12.2,二,007, 12 ,003,25,33,41,09,0130") << kStored;
+    QTest::newRow("quoted date keeps its blanks")
+        << QByteArray("114095,\"  114.12.2\",二,07,12,03,25,33,41,09,130") << kStored;
+    QTest::newRow("quoted date keeps the one blank it has")
+        << QByteArray("114095,\" 114.12.2\",二,07,12,03,25,33,41,09,130") << with({{1, " 114.12.2"}});
+    QTest::newRow("Gregorian date of ten characters gets no blank")
+        << QByteArray("114095,2025-12-02,二,07,12,03,25,33,41,09,130") << with({{1, "2025-12-02"}});
+    QTest::newRow("Gregorian date with slashes gets the one blank that fits")
+        << QByteArray("114095,2025/12/2,二,07,12,03,25,33,41,09,130") << with({{1, " 2025/12/2"}});
+    QTest::newRow("free-text date filling the field stays as written")
+        << QByteArray("114095,十二月二日,二,07,12,03,25,33,41,09,130") << with({{1, "十二月二日"}});
+    QTest::newRow("blank weekday from a ROC date") << QByteArray("114096,114.12.5,,07,12,03,25,33,41,09,")
+                                                   << with({{0, "114096"}, {1, "  114.12.5"}, {2, "五"}});
+    QTest::newRow("blank weekday from a Gregorian date")
+        << QByteArray("114095,2025/12/2,,07,12,03,25,33,41,09,130") << with({{1, " 2025/12/2"}});
+    QTest::newRow("TOTAL column left off")
+        << QByteArray("114095,114.12.2,二,07,12,03,25,33,41,09") << kStored;
+    QTest::newRow("spreadsheet file: byte-order mark, CRLF, an empty row")
+        << QByteArray("\xEF\xBB\xBF" + kHeader + "114095,114.12.2,二,7,12,3,25,33,41,9,130\r\n,,,,,,,,,,\r\n")
+        << kStored;
+    QTest::newRow("tab-separated cells with the weekday left empty")
+        << QByteArray("114095\t114.12.2\t\t7\t12\t3\t25\t33\t41\t9\t\r\n") << kStored;
 }
 
-// Each bad line is reported with its own line number, the good lines around it are
-// counted, and nothing at all can be appended.
+// Lines as a spreadsheet writes them and the draw stored from each.
+void TestDrawText::spreadsheetLines() {
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, stored);
+    OpenTable t({});
+    const ImportPlan p = plan(text, t.table);
+    QVERIFY2(p.canApply(), qPrintable(planText(p)));
+    QCOMPARE(p.newDraws.toList(), QVector<QStringList>{stored});
+    applyImport(t.table, p);
+    QCOMPARE(t.table.recordCount(), 1);
+    QCOMPARE(t.fields(0), stored);
+}
+
+void TestDrawText::sameDrawSameBytes_data() {
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("file, date quoted with its blanks")
+        << false << "114095,\"  114.12.2\",二,07,12,03,25,33,41,09,130";
+    QTest::newRow("file, date without blanks") << false << "114095,114.12.2,二,07,12,03,25,33,41,09,130";
+    QTest::newRow("file, semicolons, spreadsheet numbers")
+        << false << "114095;114.12.2;二;7;12;3;25;33;41;9;130";
+    QTest::newRow("pasted, blanks") << true << "114095 114.12.2 二 07 12 03 25 33 41 09";
+    QTest::newRow("pasted, tabs") << true << "114095\t114.12.2\t二\t07\t12\t03\t25\t33\t41\t09\t130";
+    QTest::newRow("pasted, commas with quoted blanks")
+        << true << "114095,\"  114.12.2\",二,07,12,03,25,33,41,09,130";
+}
+
+// The same draw gives the same record bytes whichever way it came in.
+void TestDrawText::sameDrawSameBytes() {
+    QFETCH(bool, pasted);
+    QFETCH(QString, text);
+    OpenTable t({});
+    const ImportPlan p =
+        planImport(pasted ? readDrawText(text) : readDrawText(text.toUtf8()), KnownDraws::fromTable(t.table));
+    QVERIFY2(p.canApply(), qPrintable(planText(p)));
+    applyImport(t.table, p);
+    QCOMPARE(t.table.rawRecord(0), recordOf(kStored));
+}
+
+void TestDrawText::headers_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Separator>("separator");
+
+    QTest::newRow("English") << QByteArray("YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\n"
+                                           "114095,114.12.2,二,07,12,03,25,33,41,09,130\n")
+                             << Separator::Comma;
+    QTest::newRow("English in any case and order, without TOTAL")
+        << QByteArray("week,L7,YearNo,dateno,l1,L2,L3,L4,L5,L6\n二,09,114095,114.12.2,07,12,03,25,33,41\n")
+        << Separator::Comma;
+    QTest::newRow("the grid's captions, full-width digits")
+        << QByteArray("開獎期數,星,１,２,３,４,５,６,特,開獎日期,TOTAL\n114095,二,07,12,03,25,33,41,09,114."
+                      "12.2,130\n")
+        << Separator::Comma;
+    QTest::newRow("the grid's captions, digits, blank-separated and TOTAL left blank")
+        << QByteArray("開獎期數 星 1 2 3 4 5 6 特 開獎日期 TOTAL\n114095 二 07 12 03 25 33 41 09 114.12.2\n")
+        << Separator::Blanks;
+    QTest::newRow("common words") << QByteArray("期數;日期;星期;1;2;3;4;5;6;特別號;總和\n"
+                                                "114095;114.12.2;二;07;12;03;25;33;41;09;130\n")
+                                  << Separator::Semicolon;
+    QTest::newRow("期別, tab-separated, columns of a spreadsheet reordered")
+        << QByteArray("日期\t期別\t總和\t特別號\t6\t5\t4\t3\t2\t1\t星期\n"
+                      "114.12.2\t114095\t130\t09\t41\t33\t25\t03\t12\t07\t二\n")
+        << Separator::Tab;
+    QTest::newRow("an unnamed column is passed over")
+        << QByteArray("YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL,\n114095,114.12.2,二,07,12,03,25,33,41,"
+                      "09,130,x\n")
+        << Separator::Comma;
+}
+
+// A header in either language maps the columns by name, whatever their order.
+void TestDrawText::headers() {
+    QFETCH(QByteArray, text);
+    QFETCH(Separator, separator);
+    OpenTable t({});
+    const DrawTextRead read = readDrawText(text);
+    QCOMPARE(read.separator, separator);
+    QCOMPARE(read.headerLine, 1);
+    QVERIFY2(read.headerProblem.isEmpty(), qPrintable(read.headerProblem));
+    const ImportPlan p = planImport(read, KnownDraws::fromTable(t.table));
+    QVERIFY2(p.canApply(), qPrintable(planText(p)));
+    QCOMPARE(p.newDraws.toList(), QVector<QStringList>{kStored});
+    QVERIFY2(planText(p).startsWith(
+                 QStringLiteral("讀取方式：欄位以%1分隔，第 1 行是標題列\n").arg(separatorName(separator))),
+             qPrintable(planText(p)));
+}
+
+void TestDrawText::headerNotRecognised_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("names not known") << QByteArray("Draw,Date,Day,N1,N2,N3,N4,N5,N6,Special,Sum")
+                                     << QStringLiteral(
+                                            "「Draw」「Date」「Day」「N1」「N2」「N3」「N4」「N5」「N6」"
+                                            "「Special」「Sum」不是認得的欄名");
+    QTest::newRow("a column missing")
+        << QByteArray("YEARNO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL") << QStringLiteral("缺少 DATENO 欄");
+    QTest::newRow("a column twice") << QByteArray("期數,日期,星期,1,2,3,4,5,6,特,特別號")
+                                    << QStringLiteral("「特別號」重複了");
+    QTest::newRow("a title line") << QByteArray("開獎資料") << QStringLiteral("「開獎資料」不是認得的欄名");
+}
+
+// A first line meant as a header that cannot be mapped is refused with what to write; the
+// draws after it are read in the table's order and nothing can be added.
+void TestDrawText::headerNotRecognised() {
+    QFETCH(QByteArray, header);
+    QFETCH(QString, problem);
+    OpenTable t({});
+    const ImportPlan p = plan(header + "\n114095,114.12.2,二,07,12,03,25,33,41,09,130\n", t.table);
+    QVERIFY(!p.canApply());
+    QCOMPARE(p.rejected.size(), 1);
+    const RejectedLine line = listed(p).value(0);
+    QCOMPARE(line.line, 1);
+    QCOMPARE(line.reasons.size(), 1);
+    QVERIFY2(line.reasons[0].contains(problem), qPrintable(line.reasons[0]));
+    // It says what to write instead.
+    QVERIFY(line.reasons[0].contains(QStringLiteral("開獎期數（期數、期別）")));
+    QVERIFY(line.reasons[0].contains(QStringLiteral("YEARNO、DATENO、WEEK")));
+    QCOMPARE(p.newDraws.size(), 1);
+    QVERIFY(planText(p).contains(QStringLiteral("第 1 行的標題列無法使用")));
+}
+
+void TestDrawText::separators_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Separator>("separator");
+    const QString second = QStringLiteral("114096,114.12.5,五,01,02,03,04,05,06,07,28\n");
+    QTest::newRow("comma") << QStringLiteral("114095,114.12.2,二,07,12,03,25,33,41,09,130\n") + second
+                           << Separator::Comma;
+    QTest::newRow("comma, a semicolon only inside quotes")
+        << QStringLiteral(
+               "114095,114.12.2,二,07,12,03,25,33,41,09,130\n114096,\"114;12;5\",五,01,02,03,04,05,06,07,\n")
+        << Separator::Comma;
+    QTest::newRow("semicolon") << QString(QStringLiteral("114095;114.12.2;二;07;12;03;25;33;41;09;130\n") +
+                                          second)
+                                      .replace(QLatin1Char(','), QLatin1Char(';'))
+                               << Separator::Semicolon;
+    QTest::newRow("tab")
+        << QString(QStringLiteral("114095\t114.12.2\t二\t07\t12\t03\t25\t33\t41\t09\t130\n") + second)
+               .replace(QLatin1Char(','), QLatin1Char('\t'))
+        << Separator::Tab;
+    QTest::newRow("runs of blanks") << QStringLiteral("114095   114.12.2 二 07 12 03 25 33 41 09 130\n"
+                                                      "  114096 114.12.5 五 01 02 03 04 05 06 07\n")
+                                    << Separator::Blanks;
+    QTest::newRow("blanks and a tab here and there")
+        << QStringLiteral(
+               "114095 114.12.2\t二 07 12 03 25 33 41 09 130\n114096 114.12.5 五 01 02 03 04 05 06 07\n")
+        << Separator::Blanks;
+}
+
+// The separator is found from the first lines, for pasted text as for a file, and the
+// preview names it.
+void TestDrawText::separators() {
+    QFETCH(QString, text);
+    QFETCH(Separator, separator);
+    OpenTable t({});
+    for (const bool pasted : {false, true}) {
+        const DrawTextRead read = pasted ? readDrawText(text) : readDrawText(text.toUtf8());
+        QCOMPARE(read.separator, separator);
+        QCOMPARE(read.headerLine, 0);
+        const ImportPlan p = planImport(read, KnownDraws::fromTable(t.table));
+        QVERIFY2(p.canApply(), qPrintable(planText(p)));
+        QCOMPARE(p.newDraws.size(), 2);
+        QCOMPARE(p.newDraws.fields(0), kStored);
+        QVERIFY2(planText(p).startsWith(
+                     QStringLiteral("讀取方式：欄位以%1分隔，沒有標題列").arg(separatorName(separator))),
+                 qPrintable(planText(p)));
+    }
+}
+
+void TestDrawText::layoutMessages_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("says");
+
+    const QByteArray two =
+        "114095,114.12.2,二,07,12,03,25,33,41,09,130\n114096,114.12.5,五,01,02,03,04,05,06,07,28\n";
+    QTest::newRow("a line with semicolons among comma lines")
+        << two + "114099;114.12.16;二;01;02;03;04;05;06;08;29\n"
+        << 3
+        << QStringList{QStringLiteral("從前幾行看來欄位是以逗號分隔，這一行卻用了分號"),
+                       QStringLiteral("請整份資料都用同一種分隔符號")};
+    QTest::newRow("a line with blanks among tab lines")
+        << QByteArray(two).replace(',', '\t') + "114099 114.12.16 二 01 02 03 04 05 06 08\n"
+        << 3 << QStringList{QStringLiteral("這一行卻用了空白")};
+    QTest::newRow("the grid's column order without a header")
+        << QByteArray("114095,二,07,12,03,25,33,41,09,114.12.2,130\n") << 1
+        << QStringList{QStringLiteral("欄位的順序不對"), QStringLiteral("日期在第 10 欄"),
+                       QStringLiteral("請在第一行加上標題列")};
+    QTest::newRow("blanks inside a blank-separated date")
+        << QByteArray("114095 114. 12. 2 二 07 12 03 25 33 41 09\n") << 1
+        << QStringList{QStringLiteral("這一行有 12 欄"), QStringLiteral("欄位中間不能有空白")};
+}
+
+// A line whose columns do not fit is refused with one reason that says what to change.
+void TestDrawText::layoutMessages() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QFETCH(QStringList, says);
+    OpenTable t({});
+    const ImportPlan p = plan(text, t.table);
+    QCOMPARE(p.rejected.size(), 1);
+    const RejectedLine r = listed(p).value(0);
+    QCOMPARE(r.line, line);
+    QCOMPARE(r.reasons.size(), 1);
+    for (const QString &s : says)
+        QVERIFY2(r.reasons[0].contains(s), qPrintable(r.reasons[0]));
+}
+
+void TestDrawText::rejectedLines_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("reasons");
+
+    QTest::newRow("too few columns") << QByteArray("91010,  91.2.1,五,03,07,12,25,33,41,18")
+                                     << QStringList{"應有 11 欄（和第 1 行的標題列一樣），這一行有 10 欄"};
+    QTest::newRow("blank draw number")
+        << QByteArray(",  91.2.1,五,03,07,12,25,33,41,18,") << QStringList{"開獎期數是空白的"};
+    QTest::newRow("draw number with a letter") << QByteArray("9101A,  91.2.1,五,03,07,12,25,33,41,18,")
+                                               << QStringList{"開獎期數「9101A」只能有數字"};
+    QTest::newRow("draw number of 7 digits") << QByteArray("9101000,  91.2.1,五,03,07,12,25,33,41,18,")
+                                             << QStringList{"開獎期數「9101000」超過 6 位數"};
+    QTest::newRow("blank date") << QByteArray("91010,,五,03,07,12,25,33,41,18,")
+                                << QStringList{"開獎日期是空白的"};
+    QTest::newRow("date of 11 bytes")
+        << QByteArray("91010,九十一年二月一,五,03,07,12,25,33,41,18,")
+        << QStringList{"開獎日期「九十一年二月一」太長，最多 10 個位元組（一個中文字占 2 個）"};
+    QTest::newRow("date outside Big5")
+        << QByteArray("91010,91.2.1 😀,五,03,07,12,25,33,41,18,")
+        << QStringList{"開獎日期「91.2.1 😀」含有 Big5 沒有的字，無法存入資料庫"};
+    QTest::newRow("date with a control character")
+        << QByteArray("91010,\"91.2\n.1\",五,03,07,12,25,33,41,18,")
+        << QStringList{"開獎日期含有控制字元，無法存入資料庫"};
+    QTest::newRow("weekday of two characters")
+        << QByteArray("91010,  91.2.1,週五,03,07,12,25,33,41,18,")
+        << QStringList{"星期「週五」不對：開獎日只有星期二和星期五，請寫「二」或「五」"};
+    QTest::newRow("weekday not a drawing day")
+        << QByteArray("91010,九一年二月,三,03,07,12,25,33,41,18,")
+        << QStringList{"星期「三」不對：開獎日只有星期二和星期五，請寫「二」或「五」"};
+    QTest::newRow("weekday contradicting the date")
+        << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,18,")
+        << QStringList{"星期與日期不符：開獎日期「91.2.1」是星期五，這一行寫的是「二」"};
+    QTest::newRow("weekday contradicting a Gregorian date")
+        << QByteArray("91010,2002-02-05,五,03,07,12,25,33,41,18,")
+        << QStringList{"星期與日期不符：開獎日期「2002-02-05」是星期二，這一行寫的是「五」"};
+    QTest::newRow("blank weekday, date on a Wednesday")
+        << QByteArray("91010,2002/2/6,,03,07,12,25,33,41,18,")
+        << QStringList{"星期是空白的，而開獎日期「2002/2/6」是星期三，不是開獎日（星期二或星期五）"};
+    QTest::newRow("blank weekday, date that cannot be read")
+        << QByteArray("91010,九一年二月,,03,07,12,25,33,41,18,")
+        << QStringList{"星期是空白的，從開獎日期「九一年二月」也看不出是星期幾：請填上「二」或「五」"};
+    QTest::newRow("blank weekday, date that is no date")
+        << QByteArray("91010,91.2.30,,03,07,12,25,33,41,18,")
+        << QStringList{"星期是空白的，從開獎日期「91.2.30」也看不出是星期幾：請填上「二」或「五」"};
+    QTest::newRow("blank number") << QByteArray("91010,  91.2.1,五,03,,12,25,33,41,18,")
+                                  << QStringList{"第 2 個號碼是空白的"};
+    QTest::newRow("number not digits")
+        << QByteArray("91010,  91.2.1,五,03,07,1x,25,33,41,18,") << QStringList{"第 3 個號碼「1x」不是數字"};
+    QTest::newRow("number with a fraction") << QByteArray("91010,  91.2.1,五,03,07,12,7.0,33,41,18,")
+                                            << QStringList{"第 4 個號碼「7.0」不是整數"};
+    QTest::newRow("full-width digits") << QByteArray("91010,  91.2.1,五,03,07,12,25,３３,41,18,")
+                                       << QStringList{"第 5 個號碼「３３」要用半形數字（0～9）"};
+    QTest::newRow("number above 42") << QByteArray("91010,  91.2.1,五,03,07,12,25,43,41,18,")
+                                     << QStringList{"第 5 個號碼「43」不在 01 到 42 之間"};
+    QTest::newRow("number 0") << QByteArray("91010,  91.2.1,五,0,07,12,25,33,41,18,")
+                              << QStringList{"第 1 個號碼「0」不在 01 到 42 之間"};
+    QTest::newRow("number 00") << QByteArray("91010,  91.2.1,五,03,07,12,25,33,41,00,")
+                               << QStringList{"特別號「00」不在 01 到 42 之間"};
+    QTest::newRow("a number twice, once written 7") << QByteArray("91010,  91.2.1,五,03,07,12,25,33,7,18,")
+                                                    << QStringList{"號碼「07」在前六個號碼中出現兩次"};
+    QTest::newRow("special among the six") << QByteArray("91010,  91.2.1,五,03,07,12,25,33,41,25,")
+                                           << QStringList{"特別號「25」與前六個號碼之一相同"};
+    QTest::newRow("total not a number")
+        << QByteArray("91010,  91.2.1,五,03,07,12,25,33,41,18,1三9") << QStringList{"總和「1三9」不是數字"};
+    QTest::newRow("total not the sum") << QByteArray("91010,  91.2.1,五,03,07,12,25,33,41,18,138")
+                                       << QStringList{"總和「138」與七個號碼相加的 139 不符"};
+    QTest::newRow("every reason of a line")
+        << QByteArray("9101A,,三,03,7.0,12,12,43,41,41,1x")
+        << QStringList{"開獎期數「9101A」只能有數字",
+                       "開獎日期是空白的",
+                       "星期「三」不對：開獎日只有星期二和星期五，請寫「二」或「五」",
+                       "第 2 個號碼「7.0」不是整數",
+                       "第 5 個號碼「43」不在 01 到 42 之間",
+                       "號碼「12」在前六個號碼中出現兩次",
+                       "特別號「41」與前六個號碼之一相同",
+                       "總和「1x」不是數字"};
+    QTest::newRow("a conflict with the table among other reasons")
+        << QByteArray("91002,  91.2.1,二,03,07,12,25,33,41,20,")
+        << QStringList{"星期與日期不符：開獎日期「91.2.1」是星期五，這一行寫的是「二」",
+                       "開獎期數 91002 已在資料庫中，但號碼不同"};
+}
+
+// Each bad line is reported with its own line number and all its reasons, the good lines
+// around it are counted, and nothing at all can be added.
 void TestDrawText::rejectedLines() {
     QFETCH(QByteArray, line);
-    QFETCH(QString, reason);
+    QFETCH(QStringList, reasons);
     OpenTable t(threeDraws());
     const QByteArray text = kHeader + "91004,  91.1.11,五,01,02,03,04,05,06,07,28\r\n\r\n" + line +
                             "\r\n91005,  91.1.15,二,01,02,03,04,05,06,08,\r\n";
     const ImportPlan p = plan(text, t.table);
-    QCOMPARE(p.rejected, (QVector<RejectedLine>{{4, reason}}));
+    QCOMPARE(listed(p), (QVector<RejectedLine>{{4, reasons}}));
+    QCOMPARE(p.rejected.size(), 1);
     QCOMPARE(p.newDraws.size(), 2);
     QVERIFY(!p.canApply());
     QVERIFY_THROWS_EXCEPTION(TableError, applyImport(t.table, p));
     QCOMPARE(t.table.recordCount(), 3);
-    QVERIFY(importSummary(p).endsWith(QStringLiteral("第 4 行：") + reason));
+    QVERIFY(planText(p).endsWith(QStringLiteral("第 4 行：") + reasons.join(QStringLiteral("；"))));
 }
 
 void TestDrawText::duplicatesAreSkippedAndCounted() {
@@ -177,8 +511,8 @@ void TestDrawText::duplicatesAreSkippedAndCounted() {
     const ImportPlan p = plan(text, t.table);
     QVERIFY(p.canApply());
     QCOMPARE(p.existing, 3);
-    QCOMPARE(p.newDraws, (QVector<QStringList>{
-                             {"91004", "  91.1.11", "五", "01", "02", "03", "04", "05", "06", "07", "28"}}));
+    QCOMPARE(p.newDraws.toList(), (QVector<QStringList>{{"91004", "  91.1.11", "五", "01", "02", "03", "04",
+                                                         "05", "06", "07", "28"}}));
     applyImport(t.table, p);
     QCOMPARE(t.yearNos(), (QStringList{"91001", "91002", "91003", "91004"}));
     QCOMPARE(t.table.displayText(3, 10), QStringLiteral("28"));
@@ -190,9 +524,9 @@ void TestDrawText::conflictsAreRejected() {
                                       "91005,  91.1.15,二,01,02,03,04,05,06,07,\r\n"
                                       "91005,  91.1.15,二,01,02,03,04,05,06,08,\r\n";
     const ImportPlan p = plan(text, t.table);
-    QCOMPARE(p.rejected,
-             (QVector<RejectedLine>{{2, QStringLiteral("開獎期數 91002 已在資料庫中，但號碼不同")},
-                                    {4, QStringLiteral("開獎期數 91005 在第 3 行已出現，但號碼不同")}}));
+    QCOMPARE(listed(p),
+             (QVector<RejectedLine>{{2, {QStringLiteral("開獎期數 91002 已在資料庫中，但號碼不同")}},
+                                    {4, {QStringLiteral("開獎期數 91005 在第 3 行已出現，但號碼不同")}}}));
     QVERIFY(!p.canApply());
 }
 
@@ -200,12 +534,13 @@ void TestDrawText::newDrawsGoInAscendingOrder() {
     OpenTable t(threeDraws());
     // Numerically ascending: 91010 after 91009 although "91010" < "9109" as texts is no
     // concern here, and a draw number with a leading zero counts by its value.
-    const QByteArray text = "91010,,,01,02,03,04,05,06,07,\n"
-                            "91004,,,01,02,03,04,05,06,07,\n"
-                            "091009,,,01,02,03,04,05,06,07,\n"
-                            "\"91005\",,,01,02,03,04,05,06,07,\n";
+    const QByteArray text = "91010,  91.1.22,二,01,02,03,04,05,06,07,\n"
+                            "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
+                            "091009,  91.1.18,五,01,02,03,04,05,06,07,\n"
+                            "\"91005\",  91.1.15,二,01,02,03,04,05,06,07,\n";
     const ImportPlan p = plan(text, t.table);
-    QVERIFY2(p.canApply(), qPrintable(importSummary(p)));
+    QVERIFY2(p.canApply(), qPrintable(planText(p)));
+    QVERIFY(!p.rewritesInOrder());
     applyImport(t.table, p);
     QCOMPARE(t.yearNos(), (QStringList{"91001", "91002", "91003", "91004", "91005", "091009", "91010"}));
 }
@@ -231,7 +566,7 @@ void TestDrawText::encodings() {
     QCOMPARE(p.readable, readable);
     QCOMPARE(p.canApply(), readable);
     if (!readable) {
-        QCOMPARE(importSummary(p), QStringLiteral("這份資料不是 UTF-8 或 Big5 文字，無法讀取。"));
+        QCOMPARE(planText(p), QStringLiteral("這份資料不是 UTF-8 或 Big5 文字，無法讀取。"));
         return;
     }
     QVERIFY(p.rejected.isEmpty());
@@ -242,21 +577,147 @@ void TestDrawText::encodings() {
 }
 
 // Lines pasted from a spreadsheet or typed: blanks and tabs between columns, a blank
-// TOTAL left off the end, no header; line numbers count the blank lines.
+// TOTAL left off the end, no header; line numbers count the blank lines; the dates get the
+// blanks a new draw's date has.
 void TestDrawText::pastedColumns() {
     OpenTable t(threeDraws());
     const QString text = QStringLiteral("\n91004  91.1.11 五 01 02 03 04 05 06 07\n"
                                         "91005\t91.1.15\t二\t01\t02\t03\t04\t05\t06\t08\t29\r\n"
                                         "\n"
-                                        "91006 91.1.18 五 01 02 03 04 05 06 5\n");
+                                        "91006 91.1.18 五 01 02 03 04 05 06 6x\n");
     const DrawTextRead read = readDrawText(text);
-    QVERIFY(!read.commaSeparated);
+    QCOMPARE(read.separator, Separator::Blanks);
     const ImportPlan p = planImport(read, KnownDraws::fromTable(t.table));
-    QCOMPARE(p.rejected, (QVector<RejectedLine>{
-                             {5, QStringLiteral("特別號「5」要寫成兩位數字，個位數前面補 0（例如 05）")}}));
-    QCOMPARE(p.newDraws, (QVector<QStringList>{
-                             {"91004", "91.1.11", "五", "01", "02", "03", "04", "05", "06", "07", "28"},
-                             {"91005", "91.1.15", "二", "01", "02", "03", "04", "05", "06", "08", "29"}}));
+    QCOMPARE(listed(p), (QVector<RejectedLine>{{5, {QStringLiteral("特別號「6x」不是數字")}}}));
+    QCOMPARE(
+        p.newDraws.toList(),
+        (QVector<QStringList>{{"91004", "  91.1.11", "五", "01", "02", "03", "04", "05", "06", "07", "28"},
+                              {"91005", "  91.1.15", "二", "01", "02", "03", "04", "05", "06", "08", "29"}}));
+}
+
+void TestDrawText::inputWithoutADraw_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("only the header") << QByteArray("\xEF\xBB\xBF" + kHeader);
+    QTest::newRow("only a Chinese header") << QByteArray("開獎期數,星,１,２,３,４,５,６,特,開獎日期,TOTAL\n");
+    QTest::newRow("only blank lines") << QByteArray("\n  \r\n\t\n");
+    QTest::newRow("the header and empty spreadsheet rows")
+        << QByteArray(kHeader + ",,,,,,,,,,\r\n,,,,,,,,,,\r\n");
+}
+
+// A text without a single draw is no import: it cannot be applied and says why.
+void TestDrawText::inputWithoutADraw() {
+    QFETCH(QByteArray, bytes);
+    OpenTable t(threeDraws());
+    const QByteArray before = t.fx.bytes();
+    const ImportPlan p = plan(bytes, t.table);
+    QVERIFY(p.readable);
+    QVERIFY(!p.hasDraws());
+    QVERIFY(p.rejected.isEmpty());
+    QVERIFY(!p.canApply());
+    QVERIFY2(planText(p).contains(QStringLiteral("這份資料裡沒有任何開獎資料")), qPrintable(planText(p)));
+    QCOMPARE(importRefusal(p), QStringLiteral("這份資料裡沒有任何開獎資料，沒有寫入任何開獎資料。"));
+    QVERIFY_THROWS_EXCEPTION(TableError, applyImport(t.table, p));
+    QCOMPARE(t.fx.bytes(), before);
+}
+
+// Draws the table has already, even on lines whose date or weekday would not be taken for
+// a new draw (a table typed without dates, exported and read back), are a success with
+// nothing to add.
+void TestDrawText::drawsAllKnownIsASuccess() {
+    OpenTable t({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
+                 draw("91002", "", {"03", "07", "12", "25", "33", "41", "19"})});
+    const QByteArray before = t.fx.bytes();
+    const ImportPlan p = plan(drawsToCsv(t.table), t.table);
+    QVERIFY2(p.canApply(), qPrintable(planText(p)));
+    QCOMPARE(p.existing, 2);
+    QVERIFY(p.newDraws.isEmpty());
+    QVERIFY(importRefusal(p).isEmpty());
+    QVERIFY(planText(p).contains(QStringLiteral("新的開獎資料：0 筆\n已在資料庫中：2 筆\n無法匯入：0 行")));
+    applyImport(t.table, p);
+    QCOMPARE(t.fx.bytes(), before);
+}
+
+// The first 50 refused lines (by line, a conflict found at the end among them) are listed
+// with their reasons, the rest only counted.
+void TestDrawText::rejectedListIsCapped() {
+    OpenTable t({});
+    QByteArray text = "114095,114.12.2,二,07,12,03,25,33,41,09,\n"
+                      "114095,114.12.2,二,07,12,03,25,33,41,10,\n"; // line 2: a conflict with line 1
+    for (int i = 0; i < 120; ++i)
+        text += "114096,114.12.5,五,01,02,03,04,05,06,43,\n"; // lines 3..122
+    text += "114097,114.12.9,二,01,02,03,04,05,06,08,\n";
+    const ImportPlan p = plan(text, t.table);
+    QCOMPARE(p.rejected.size(), 121);
+    QCOMPARE(p.rejected.listed().size(), RejectedLines::kListed);
+    QCOMPARE(listed(p).first(),
+             (RejectedLine{2, {QStringLiteral("開獎期數 114095 在第 1 行已出現，但號碼不同")}}));
+    for (int i = 1; i < RejectedLines::kListed; ++i)
+        QCOMPARE(listed(p)[i], (RejectedLine{i + 2, {QStringLiteral("特別號「43」不在 01 到 42 之間")}}));
+    const QString summary = planText(p);
+    QVERIFY(summary.contains(QStringLiteral("無法匯入：121 行")));
+    QVERIFY(summary.contains(QStringLiteral("第 51 行：")));
+    QVERIFY(!summary.contains(QStringLiteral("第 52 行：")));
+    QVERIFY2(summary.endsWith(QStringLiteral("另有 71 行無法匯入，沒有一一列出（只列出前 50 行）。")),
+             qPrintable(summary));
+    QCOMPARE(p.newDraws.size(), 2);
+}
+
+void TestDrawText::memoryStaysNearTheInputSize_data() {
+    QTest::addColumn<bool>("bad");
+    QTest::newRow("only bad lines") << true;
+    QTest::newRow("only good lines") << false;
+}
+
+// The memory a plan takes beyond the text itself stays within a small multiple of the
+// text's size: nothing is kept of a line but what a new draw needs, and refused lines only
+// while they are listed. Measured in a child process, by its peak resident size.
+void TestDrawText::memoryStaysNearTheInputSize() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer keeps freed memory aside; the peak says nothing here");
+#endif
+    QFETCH(bool, bad);
+    // 300,000 lines, about 13 MB: distinct draw numbers, each line refused (weekday 三) or taken.
+    constexpr int kLines = 300000;
+    QByteArray text;
+    text.reserve(qsizetype(kLines) * 48);
+    const QByteArray week = QString(bad ? QStringLiteral("三") : QStringLiteral("二")).toUtf8();
+    for (int i = 0; i < kLines; ++i)
+        text += QByteArray::number(600000 + i) + ",114.12.2," + week + ",07,12,03,25,33,41,09,130\n";
+
+    int pipeFds[2];
+    QVERIFY(::pipe(pipeFds) == 0);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        long pages = 0, resident = 0;
+        FILE *statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            ::_exit(2);
+        std::fclose(statm);
+        const qint64 before = qint64(resident) * ::sysconf(_SC_PAGESIZE);
+        const ImportPlan p = planImport(readDrawText(text), KnownDraws());
+        if (p.drawLines != kLines || (bad ? p.rejected.size() : p.newDraws.size()) != kLines)
+            ::_exit(3);
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const qint64 growth = qint64(usage.ru_maxrss) * 1024 - before;
+        if (::write(pipeFds[1], &growth, sizeof growth) != sizeof growth)
+            ::_exit(4);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    qint64 growth = -1;
+    const bool got = ::read(pipeFds[0], &growth, sizeof growth) == sizeof growth;
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+    QVERIFY(got);
+    qInfo("input %lld bytes, peak growth %lld bytes (%.2f times the input)", qint64(text.size()), growth,
+          double(growth) / double(text.size()));
+    QVERIFY2(growth < 3 * text.size(), qPrintable(QString::number(growth)));
 }
 
 // A write that fails part way (the file may not grow past the third new record) leaves

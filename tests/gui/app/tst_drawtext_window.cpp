@@ -1,11 +1,14 @@
 // Export and import from the main window: the grid popup's two entries and Ctrl+V on the
-// grid, with the file choosers and the preview replaced by a scripted fake.
+// grid, with the file choosers and the preview replaced by a scripted fake; older draws put
+// in their place, which takes the table alone for the while, and what the window says when
+// it cannot.
 
 #include "FakeServices.h"
 #include "TableFixture.h"
-#include "gui/app/TLTForm.h"
-#include "core/table/DrawTable.h"
 #include "core/history/DrawText.h"
+#include "core/table/DrawTable.h"
+#include "core/table/FaultPoints.h"
+#include "gui/app/TLTForm.h"
 #include "gui/history/DrawTextTransfer.h"
 #include "gui/history/HistoryGridModel.h"
 
@@ -16,6 +19,9 @@
 #include <QMenu>
 #include <QTableView>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace kavri;
 using kavri::test::draw;
@@ -83,6 +89,9 @@ private slots:
     void import_data();
     void import();
     void importStoresTheRowBeingTyped();
+    void olderDrawsAreRewrittenInOrder();
+    void rewriteRefusedWhileAnotherProgramHasTheTable();
+    void failedRewriteLeavesTheTable();
 };
 
 void TestDrawTextWindow::exportWritesTheVisibleDraws() {
@@ -122,22 +131,25 @@ void TestDrawTextWindow::import_data() {
                            "91004,  91.1.11,五,01,02,03,04,05,06,07,\n";
     const QStringList three{"91001", "91002", "91003"};
     const QStringList five{"91001", "91002", "91003", "91004", "91005"};
+    const QString csvRead = QStringLiteral("讀取方式：欄位以逗號分隔，第 1 行是標題列\n");
+    const QString pastedRead = QStringLiteral(
+        "讀取方式：欄位以空白分隔，沒有標題列，欄位依序是 開獎期數、開獎日期、星期、七個號碼、總和\n");
     const QString twoNew = QStringLiteral("新的開獎資料：2 筆\n已在資料庫中：0 筆\n無法匯入：0 行");
-    QTest::newRow("file, confirmed") << false << csv << false << true << true << twoNew << five;
-    QTest::newRow("file, declined") << false << csv << false << false << true << twoNew << three;
+    QTest::newRow("file, confirmed") << false << csv << false << true << true << csvRead + twoNew << five;
+    QTest::newRow("file, declined") << false << csv << false << false << true << csvRead + twoNew << three;
     QTest::newRow("file with a rejected line")
-        << false << csv + "91006,  91.1.18,五,01,02,03,04,05,06,6,\n"
+        << false << csv + "91006,  91.1.18,五,01,02,03,04,05,06,6x,\n"
         << false << true << false
-        << twoNew.left(twoNew.size() - 3) +
-               QStringLiteral("1 行\n第 4 行：特別號「6」要寫成兩位數字，個位數前面補 0（例如 05）")
+        << csvRead + twoNew.left(twoNew.size() - 3) + QStringLiteral("1 行\n第 4 行：特別號「6x」不是數字")
         << three;
     QTest::newRow("pasted columns, confirmed")
         << true
         << QByteArray("91004 91.1.11 五 01 02 03 04 05 06 07\n91005 91.1.15 二 01 02 03 04 05 06 08 29\n")
-        << false << true << true << twoNew << five;
+        << false << true << true << pastedRead + twoNew << five;
     QTest::newRow("pasted draw hidden by the range search is already there")
         << true << QByteArray("91003 91.1.8 二 03 07 12 25 33 41 20") << true << true << false
-        << QStringLiteral("新的開獎資料：0 筆\n已在資料庫中：1 筆\n無法匯入：0 行") << QStringList{"91001"};
+        << pastedRead + QStringLiteral("新的開獎資料：0 筆\n已在資料庫中：1 筆\n無法匯入：0 行")
+        << QStringList{"91001"};
 }
 
 void TestDrawTextWindow::import() {
@@ -190,9 +202,112 @@ void TestDrawTextWindow::importStoresTheRowBeingTyped() {
     QGuiApplication::clipboard()->setText(
         "91004 91.1.11 五 01 02 03 04 05 06 07\n91005 91.1.15 二 01 02 03 04 05 06 08");
     QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w.dialogs.previews.value(0),
-             QStringLiteral("新的開獎資料：1 筆\n已在資料庫中：1 筆\n無法匯入：0 行"));
+    QVERIFY2(w.dialogs.previews.value(0).endsWith(
+                 QStringLiteral("\n新的開獎資料：1 筆\n已在資料庫中：1 筆\n無法匯入：0 行")),
+             qPrintable(w.dialogs.previews.value(0)));
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
+}
+
+namespace {
+
+// 91000 (Friday 28 December 2001) is older than the newest draw 91003, 91004 newer.
+const QByteArray kOlderAndNewer = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
+                                  "91000,  90.12.28,五,01,02,03,04,05,06,08,\n";
+
+int g_failErrno = 0;
+int failTheRewrite(const char *point) {
+    return std::strcmp(point, "rewrite:write") == 0 ? g_failErrno : 0;
+}
+
+// The table is back in shared use: another program can open it beside the window.
+bool sharedAgain(const TableFixture &fx) {
+    DrawTable other;
+    other.setDatabaseName(fx.directory());
+    try {
+        other.open();
+    } catch (const TableError &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The preview says the table will be rewritten in order; confirming takes the table alone,
+// writes it in draw-number order and opens it shared again, the range search kept and the
+// cursor on the newest draw it shows.
+void TestDrawTextWindow::olderDrawsAreRewrittenInOrder() {
+    Window w;
+    DrawTable &table = *w.form->table();
+    table.setRangeFilter({"91000", "91003"});
+    table.setFiltered(true);
+    w.dialogs.fileName = w.writeInput(kOlderAndNewer);
+    w.entry("ImportDrawsItem")->trigger();
+
+    QCOMPARE(w.dialogs.confirmable, QList<bool>{true});
+    QVERIFY2(w.dialogs.previews.value(0).contains(QStringLiteral(
+                 "其中 1 筆比資料庫中最新的一期（91003）舊：加入時會依開獎期數的順序重寫整個開獎資料庫")),
+             qPrintable(w.dialogs.previews.value(0)));
+    QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
+    QVERIFY(table.isActive());
+    QVERIFY(!table.isExclusive());
+    QVERIFY(sharedAgain(w.fx));
+    QCOMPARE(w.draws(), (QStringList{"91000", "91001", "91002", "91003"}));
+    QCOMPARE(table.position(), 3);
+    QCOMPARE(w.form->gridModel()->rowCount(), 4);
+    table.setFiltered(false);
+    QCOMPARE(w.draws(), (QStringList{"91000", "91001", "91002", "91003", "91004"}));
+    QCOMPARE(table.newestDisplayText("YEARNO"), QStringLiteral("91004"));
+}
+
+// Another program holding the table keeps it from being taken alone: the window says so and
+// why, writes nothing, and goes on with the table open as before.
+void TestDrawTextWindow::rewriteRefusedWhileAnotherProgramHasTheTable() {
+    Window w;
+    DrawTable other;
+    other.setDatabaseName(w.fx.directory());
+    other.open();
+    const QByteArray before = w.fx.bytes();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(kOlderAndNewer));
+    QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(w.fakes.messages.count(ShownMessage::Error), 1);
+    const QString error = w.fakes.messages.shown().value(0).text;
+    QVERIFY2(error.contains(QStringLiteral("需要獨佔使用它")) &&
+                 error.contains(QStringLiteral("另一個程式正在使用它")) &&
+                 error.contains(QStringLiteral("沒有寫入任何開獎資料")),
+             qPrintable(error));
+    QCOMPARE(w.fx.bytes(), before);
+    QVERIFY(w.form->table()->isActive());
+    QVERIFY(!w.form->table()->isExclusive());
+    QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003"}));
+
+    other.close();
+    QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.fakes.messages.count(ShownMessage::Error), 1);
+    QCOMPARE(w.draws(), (QStringList{"91000", "91001", "91002", "91003", "91004"}));
+}
+
+// A rewrite that fails (the disk full while the new file is written) is reported with its
+// cause; the table is the old one byte for byte and open as before.
+void TestDrawTextWindow::failedRewriteLeavesTheTable() {
+    Window w;
+    const QByteArray before = w.fx.bytes();
+    w.dialogs.fileName = w.writeInput(kOlderAndNewer);
+    g_failErrno = ENOSPC;
+    setFailureHook(failTheRewrite);
+    w.entry("ImportDrawsItem")->trigger();
+    setFailureHook(nullptr);
+
+    QCOMPARE(w.fakes.messages.count(ShownMessage::Error), 1);
+    const QString error = w.fakes.messages.shown().value(0).text;
+    QVERIFY2(error.contains(QStringLiteral("磁碟已滿")) &&
+                 error.contains(QStringLiteral("開獎資料庫沒有改變")),
+             qPrintable(error));
+    QCOMPARE(w.fx.bytes(), before);
+    QVERIFY(w.form->table()->isActive());
+    QVERIFY(sharedAgain(w.fx));
+    QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003"}));
 }
 
 QTEST_MAIN(TestDrawTextWindow)
