@@ -88,20 +88,24 @@ Image validate(const QByteArray &file, const QString &path)
                        .arg(dataBytes / h.recordLength));
 
     auto flagOk = [&](qint64 record) {
-        const char flag = file[int(h.headerLength + record * h.recordLength)];
+        const char flag = file[qsizetype(h.headerLength + record * h.recordLength)];
         return flag == ' ' || flag == '*';
     };
     for (quint32 r = 0; r < h.recordCount; ++r)
         if (!flagOk(r))
             fail(path, QStringLiteral("第 %1 筆記錄的刪除旗標不正確").arg(r + 1));
 
-    // Whole records past the counted ones are an append whose header update never reached
-    // the disk; a lone end-of-file mark or a partial record is not.
-    qint64 onDisk = h.recordCount;
-    const qint64 wholeRecords = dataBytes / h.recordLength;
-    while (onDisk < wholeRecords && flagOk(onDisk))
-        ++onDisk;
-    image.recordsOnDisk = int(onDisk);
+    image.recordsEnd = h.headerLength + qint64(h.recordCount) * h.recordLength;
+    image.tailBytes = size - image.recordsEnd;
+    image.cleanTail =
+        image.tailBytes == 0 || (image.tailBytes == 1 && file[qsizetype(image.recordsEnd)] == kEndOfFile);
+    if (!image.cleanTail) {
+        qint64 whole = h.recordCount;
+        const qint64 wholeRecords = dataBytes / h.recordLength;
+        while (whole < wholeRecords && flagOk(whole))
+            ++whole;
+        image.uncountedRecords = int(whole - h.recordCount);
+    }
     return image;
 }
 

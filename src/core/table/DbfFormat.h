@@ -30,11 +30,16 @@ struct Header {
     QVector<Field> fields;
 };
 
-// What a validated file holds. recordsOnDisk can exceed header.recordCount when an append
-// was interrupted after its record reached the disk and before the header did.
+// What a validated file holds. The table is the header's count of records; what lies past
+// them is its tail: nothing, or the end-of-file mark alone, in a table as it should be.
+// Anything else there (whole records, part of one, bytes of no record) is what an append
+// cut short left behind before the header counted it: never part of the table.
 struct Image {
     Header header;
-    int recordsOnDisk = 0;
+    qint64 recordsEnd = 0;    // header length + the counted records' bytes
+    qint64 tailBytes = 0;     // bytes past recordsEnd
+    bool cleanTail = true;    // the tail is empty or a single end-of-file mark
+    int uncountedRecords = 0; // whole records with a valid deletion flag in a tail that is not
 };
 
 // Parses and checks the whole file; throws TableOpenError naming the file and the fault.

@@ -314,7 +314,7 @@ void DrawTable::open()
     if (d->active)
         return;
     try {
-        d->file.open(d->path(), d->exclusive);
+        d->file.open(d->path(), d->exclusive, d->readOnly);
     } catch (...) {
         d->unload();
         throw;
@@ -353,11 +353,6 @@ void DrawTable::setActive(bool active)
     active ? open() : close();
 }
 
-void DrawTable::setReadOnly(bool readOnly)
-{
-    d->readOnly = readOnly;
-}
-
 void DrawTable::setExclusive(bool exclusive)
 {
     if (d->active)
@@ -366,6 +361,15 @@ void DrawTable::setExclusive(bool exclusive)
 }
 
 bool DrawTable::isExclusive() const { return d->exclusive; }
+
+void DrawTable::setReadOnly(bool readOnly)
+{
+    if (d->active)
+        throw TableError(QStringLiteral("資料表開啟時不能變更唯讀模式"));
+    d->readOnly = readOnly;
+}
+
+bool DrawTable::isReadOnly() const { return d->readOnly; }
 QString DrawTable::recoveryNote() const { return d->file.recoveryNote(); }
 
 void DrawTable::first()
@@ -622,6 +626,9 @@ int DrawTable::pack()
         d->packError = QStringLiteral("資料表沒有開啟");
         return PackInvalidHandle;
     }
+    if (d->readOnly)
+        throw WriteError(QStringLiteral("開獎資料庫 %1 這次是以唯讀方式開啟的，不能整合；沒有寫入任何東西。")
+                             .arg(d->path()));
     if (!d->exclusive) {
         d->packError = QStringLiteral("資料表不是以獨佔模式開啟");
         return PackNeedsExclusive;

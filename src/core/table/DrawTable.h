@@ -65,10 +65,15 @@ public:
     // Only while closed: the next open takes the file for this program alone.
     void setExclusive(bool exclusive);
     bool isExclusive() const;
-    // Only while closed: the next open never writes the file.
+    // Only while closed: the next open reads the file and never writes to it, not even the
+    // repair below (its bytes and modification time stay as they are); every write (post,
+    // delete, appendRecords, pack) then throws WriteError saying the table is read-only.
     void setReadOnly(bool readOnly);
-    // Set when the last open found whole records past the header's record count (left by an
-    // interrupted append) and took them in; empty otherwise.
+    bool isReadOnly() const;
+    // Set when the last open found bytes past the header's record count (what an append cut
+    // short by a kill or a power failure left: draws never stored) and cut them off, or,
+    // opened read-only or unable to write, left them; says what was found and done. Empty
+    // otherwise. The table never shows those draws.
     QString recoveryNote() const;
 
     // Cursor. Every move first stores a pending edit that changed something, or drops one
@@ -138,7 +143,8 @@ public:
     QByteArray rawRecord(int visibleRow) const;
     QString displayText(int visibleRow, int fieldIndex) const;
 
-    // Physically removes the records marked deleted; needs the table open exclusively.
+    // Physically removes the records marked deleted; needs the table open exclusively (and
+    // not read-only: that throws WriteError).
     // The packed table goes to a new file beside the old one (made afresh, never through a
     // link left there), is flushed to the disk and then renamed over it (over the link's
     // target when LT.DBF is a link), so a failure at any point leaves the old file whole. Returns a

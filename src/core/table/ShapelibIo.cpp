@@ -1,6 +1,7 @@
 #include "core/table/ShapelibIo.h"
 
 #include "core/table/FaultPoints.h"
+#include "core/table/FileErrors.h"
 
 #include <QFile>
 
@@ -184,39 +185,13 @@ QString lastError()
 {
     if (!t_failed)
         return {};
+    // The handles serve writes only (the table is read by TableFile): a failure is the
+    // write's, whatever step of it failed.
     if (t_errno != 0)
-        return describeErrno(t_errno);
+        return describeFileError(t_errno, FileAccess::Write);
     return QString::fromUtf8(t_message.c_str());
 }
 
 int lastErrno() { return t_failed ? t_errno : 0; }
-
-QString describeErrno(int error)
-{
-    QString plain;
-    switch (error) {
-    case ENOSPC:
-        plain = QStringLiteral("磁碟已滿");
-        break;
-    case EDQUOT:
-        plain = QStringLiteral("磁碟配額已用完");
-        break;
-    case EFBIG:
-        plain = QStringLiteral("檔案超過系統允許的大小");
-        break;
-    case EROFS:
-    case EACCES:
-    case EPERM:
-    case EBADF:
-        plain = QStringLiteral("檔案是唯讀的，不能寫入");
-        break;
-    case EIO:
-        plain = QStringLiteral("磁碟讀寫錯誤");
-        break;
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-    return QStringLiteral("%1（%2）").arg(plain, QString::fromLocal8Bit(std::strerror(error)));
-}
 
 } // namespace kavri::shp

@@ -28,7 +28,4 @@ void clearError();
 QString lastError(); // the first failure, in plain words with the system's own text
 int lastErrno();     // its errno value, 0 when not known
 
-// A file error in plain words ("磁碟已滿"), followed by the system's own text.
-QString describeErrno(int error);
-
 } // namespace kavri::shp

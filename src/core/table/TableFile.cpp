@@ -1,6 +1,8 @@
 #include "core/table/TableFile.h"
 
+#include "core/table/Big5.h"
 #include "core/table/FaultPoints.h"
+#include "core/table/FileErrors.h"
 #include "core/table/ShapelibIo.h"
 
 #include <QFile>
@@ -20,10 +22,18 @@ TableError::TableError(const QString &message) : std::runtime_error(message.toSt
 namespace {
 
 QString errnoText(int error) {
-    return shp::describeErrno(error);
+    return describeFileError(error, FileAccess::Write);
 }
 
-bool preadAll(int fd, char *p, qint64 n, qint64 offset) {
+QString readErrorText(int error) {
+    return describeFileError(error, FileAccess::Read);
+}
+
+bool preadAll(int fd, char *p, qint64 n, qint64 offset, const char *point = nullptr) {
+    if (const int injected = point ? injectedFailure(point) : 0) {
+        errno = injected;
+        return false;
+    }
     while (n > 0) {
         const ssize_t got = ::pread(fd, p, size_t(n), off_t(offset));
         if (got < 0) {
@@ -71,6 +81,32 @@ bool syncFd(int fd, const char *point) {
     return ::fsync(fd) == 0;
 }
 
+bool truncateFd(int fd, qint64 length, const char *point) {
+    if (const int injected = injectedFailure(point)) {
+        errno = injected;
+        return false;
+    }
+    while (::ftruncate(fd, off_t(length)) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// Opens path, never waiting (a FIFO would wait for a writer); a test may fail it as a file
+// the user may not read would.
+int openFile(const QByteArray &name, int flags) {
+    if (const int injected = injectedFailure("read:open")) {
+        errno = injected;
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 // Record locks on the open file description: held by this open of the file, released when
 // it closes (or the process dies), and independent of the flock that says how it is open.
 bool setRangeLock(int fd, short type, bool wait) {
@@ -110,7 +146,7 @@ void FileRollback::save(qint64 offset, qint64 length) {
     QByteArray bytes(length, '\0');
     if (!preadAll(m_fd, bytes.data(), length, offset))
         throw WriteError(QStringLiteral("無法讀取 %1：%2")
-                             .arg(m_path, errno ? errnoText(errno) : QStringLiteral("檔案比預期的短")));
+                             .arg(m_path, errno ? readErrorText(errno) : QStringLiteral("檔案比預期的短")));
     m_saved.append({offset, bytes});
 }
 
@@ -155,18 +191,31 @@ TableFile::~TableFile() {
     close();
 }
 
-void TableFile::open(const QString &path, bool exclusive) {
+void TableFile::open(const QString &path, bool exclusive, bool readOnly) {
     close();
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    bool writable = fd >= 0;
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    int fd = readOnly ? -1 : openFile(name, O_RDWR);
+    const int writeErrno = readOnly ? 0 : (fd < 0 ? errno : 0);
+    if (fd < 0 && (readOnly || errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY))
+        fd = openFile(name, O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT)
             throw TableOpenError(QStringLiteral("找不到開獎資料庫 %1").arg(path));
-        throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2").arg(path, errnoText(errno)));
+        throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2").arg(path, readErrorText(errno)));
     }
+    // Only a regular file is a table: a directory opened for reading, a FIFO or a device
+    // would otherwise fail later with a cause that says nothing to the user.
+    struct stat st;
+    const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (statError != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (statError == 0 && !S_ISDIR(st.st_mode))
+            throw TableOpenError(
+                QStringLiteral("無法開啟開獎資料庫 %1：它不是一般的檔案（是 FIFO、裝置或通訊端）").arg(path));
+        throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2")
+                                 .arg(path, readErrorText(statError ? statError : EISDIR)));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         ::close(fd);
         throw TableOpenError(exclusive
@@ -175,12 +224,14 @@ void TableFile::open(const QString &path, bool exclusive) {
     }
     m_fd = fd;
     m_path = path;
-    m_writable = writable;
+    m_writable = !readOnly && writeErrno == 0;
+    m_writeErrno = writeErrno;
+    m_readOnly = readOnly;
     m_exclusive = exclusive;
     m_recoveryNote.clear();
     try {
         if (!setRangeLock(m_fd, F_RDLCK, true))
-            throw TableOpenError(QStringLiteral("無法鎖定開獎資料庫 %1：%2").arg(path, errnoText(errno)));
+            throw TableOpenError(QStringLiteral("無法鎖定開獎資料庫 %1：%2").arg(path, readErrorText(errno)));
         QByteArray bytes;
         try {
             bytes = readAll();
@@ -190,8 +241,21 @@ void TableFile::open(const QString &path, bool exclusive) {
         }
         unlockRange();
         adopt(std::move(bytes));
-        if (quint32(m_records) > m_header.recordCount)
-            repairCount();
+        if (!m_cleanTail) {
+            if (m_readOnly) {
+                m_recoveryNote =
+                    tailFound() + QStringLiteral("這次是唯讀開啟，檔案沒有修正，只讀取%1。").arg(counted());
+            } else if (!m_writable) {
+                m_recoveryNote = tailFound() + QStringLiteral("檔案無法寫入（%1），沒有修正，只讀取%2。")
+                                                   .arg(errnoText(m_writeErrno), counted());
+            } else {
+                try {
+                    Session repair(*this); // cuts the tail, unless another instance did meanwhile
+                } catch (const WriteError &e) {
+                    m_recoveryNote = e.message();
+                }
+            }
+        }
     } catch (...) {
         close();
         throw;
@@ -205,26 +269,56 @@ void TableFile::close() {
     m_data.clear();
     m_headerBytes.clear();
     m_records = 0;
+    m_cleanTail = true;
+    m_tailBytes = 0;
+    m_uncounted = 0;
+    m_uncountedNumbers.clear();
 }
 
 QByteArray TableFile::readAll() const {
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
-        throw TableError(QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(m_path, errnoText(errno)));
+        throw TableError(QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(m_path, readErrorText(errno)));
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    if (!preadAll(m_fd, bytes.data(), st.st_size, 0))
+    if (!preadAll(m_fd, bytes.data(), st.st_size, 0, "read:table"))
         throw TableError(QStringLiteral("無法讀取開獎資料庫 %1：%2")
-                             .arg(m_path, errno ? errnoText(errno) : QStringLiteral("讀取時檔案變短了")));
+                             .arg(m_path, errno ? readErrorText(errno) : QStringLiteral("讀取時檔案變短了")));
     return bytes;
 }
 
-// Takes the file's bytes as the picture. Returns true when they differ from the old one.
+// Takes the file's bytes as the picture: the counted records. Returns true when they
+// differ from the old one; what lies past them is noted, never taken in.
 bool TableFile::adopt(QByteArray bytes) {
     const dbf::Image image = dbf::validate(bytes, m_path);
     const int headerLength = image.header.headerLength;
-    const qsizetype dataLength = qsizetype(image.recordsOnDisk) * image.header.recordLength;
+    const int records = int(image.header.recordCount);
+    const qsizetype dataLength = qsizetype(records) * image.header.recordLength;
+    m_cleanTail = image.cleanTail;
+    m_tailBytes = image.tailBytes;
+    m_uncounted = image.uncountedRecords;
+    m_uncountedNumbers.clear();
+    if (m_uncounted > 0) {
+        int at = -1, width = 0;
+        for (const dbf::Field &f : image.header.fields)
+            if (f.name.compare("YEARNO", Qt::CaseInsensitive) == 0) {
+                at = f.offset;
+                width = f.width;
+            }
+        auto number = [&](int uncounted) {
+            const char *p =
+                bytes.constData() + image.recordsEnd + qsizetype(uncounted) * image.header.recordLength + at;
+            int n = width;
+            while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+                --n;
+            const QString text = big5::decode(p, n).trimmed();
+            return text.isEmpty() ? QStringLiteral("空白") : text;
+        };
+        m_uncountedNumbers = number(0);
+        if (m_uncounted > 1)
+            m_uncountedNumbers += QStringLiteral(" 到 ") + number(m_uncounted - 1);
+    }
     const bool same =
-        image.recordsOnDisk == m_records && m_headerBytes.size() == headerLength &&
+        records == m_records && m_headerBytes.size() == headerLength &&
         std::memcmp(m_headerBytes.constData(), bytes.constData(), size_t(headerLength)) == 0 &&
         m_data.size() == dataLength &&
         std::memcmp(m_data.constData(), bytes.constData() + headerLength, size_t(dataLength)) == 0;
@@ -232,7 +326,7 @@ bool TableFile::adopt(QByteArray bytes) {
         return false;
     m_header = image.header;
     m_headerBytes = bytes.left(headerLength);
-    m_records = image.recordsOnDisk;
+    m_records = records;
     // The records stay in the buffer they were read into: dropping the header from its
     // front moves no bytes, where a copy of a large table would cost each read a pass.
     bytes.remove(0, headerLength);
@@ -267,11 +361,17 @@ bool TableFile::refresh() {
 TableFile::Session::Session(TableFile &file) : m_file(file) {
     if (file.m_fd < 0)
         throw TableError(QStringLiteral("資料表沒有開啟"));
+    if (file.m_readOnly)
+        throw WriteError(QStringLiteral("開獎資料庫 %1 這次是以唯讀方式開啟的，不能寫入；沒有寫入任何東西。")
+                             .arg(file.m_path));
     if (!file.m_writable)
-        throw WriteError(QStringLiteral("無法寫入開獎資料庫 %1：%2").arg(file.m_path, errnoText(EACCES)));
+        throw WriteError(
+            QStringLiteral("無法寫入開獎資料庫 %1：%2").arg(file.m_path, errnoText(file.m_writeErrno)));
     file.lockRange(F_WRLCK);
     try {
         m_changed = file.adopt(file.readAll());
+        if (!file.m_cleanTail)
+            file.cutTail();
     } catch (...) {
         file.unlockRange();
         throw;
@@ -292,15 +392,10 @@ void TableFile::writeFailed(const QString &what, const FileRollback &rollback, c
 }
 
 namespace {
-// A fresh shapelib handle for one write, told of every record in the picture (records an
-// interrupted append left past the header's count included, so the write counts them).
-DBFHandle openForWrite(const QString &path, int records) {
-    DBFHandle h = shp::open(path, true);
-    if (h && h->nRecords != records) {
-        h->nRecords = records;
-        h->bUpdated = 1;
-    }
-    return h;
+// A fresh shapelib handle for one write. The file holds exactly the picture's records: the
+// session the write runs in has just read it and cut off anything past the header's count.
+DBFHandle openForWrite(const QString &path) {
+    return shp::open(path, true);
 }
 
 QString failure() {
@@ -316,7 +411,7 @@ void TableFile::writeRecord(int physical, const QByteArray &record) {
     rollback.save(0, dbf::kHeaderSize);
     rollback.save(offset, m_header.recordLength + 1); // the end-of-file mark after the last one
     faultPoint("edit:before-write");
-    DBFHandle h = openForWrite(m_path, m_records);
+    DBFHandle h = openForWrite(m_path);
     QByteArray buffer = record;
     const bool ok = h && DBFWriteTuple(h, physical, buffer.data()) && !shp::failed() && shp::sync(h);
     const QString cause = failure();
@@ -338,13 +433,13 @@ void TableFile::appendRecords(const QByteArray &records) {
     const QString what = QStringLiteral("新增記錄到");
     FileRollback rollback(m_fd, m_path);
     rollback.save(0, dbf::kHeaderSize);
-    // What follows the last record (its end-of-file mark, a partial record) is overwritten.
+    // The end-of-file mark after the last record is overwritten.
     const qint64 end = m_header.headerLength + qint64(m_records) * length;
     rollback.save(end, rollback.oldSize() - end);
     faultPoint("append:before-write");
-    // The records and the end-of-file mark go in one write, so a process killed part way
-    // leaves all of them past the header's count (taken in whole at the next open) or none,
-    // never the first few of them.
+    // Killed or cut off by a power failure before the count below is on the disk, the
+    // append leaves only bytes past the header's count: no part of the table, and cut off
+    // at the next open. So the import is all of its records or none of them.
     QByteArray tail;
     tail.reserve(qsizetype(count) * length + 1);
     tail.append(records.constData(), qsizetype(count) * length);
@@ -374,7 +469,7 @@ void TableFile::appendRecord(const QByteArray &record) {
     const qint64 end = m_header.headerLength + qint64(m_records) * length;
     rollback.save(end, rollback.oldSize() - end);
     faultPoint("append:before-write");
-    DBFHandle h = openForWrite(m_path, m_records);
+    DBFHandle h = openForWrite(m_path);
     QByteArray buffer = record.left(length);
     bool ok = h && DBFWriteTuple(h, m_records, buffer.data()) && !shp::failed();
     if (ok)
@@ -398,7 +493,7 @@ void TableFile::markDeleted(int physical) {
     rollback.save(0, dbf::kHeaderSize);
     rollback.save(offset, m_header.recordLength + 1);
     faultPoint("delete:before-write");
-    DBFHandle h = openForWrite(m_path, m_records);
+    DBFHandle h = openForWrite(m_path);
     const bool ok = h && DBFMarkRecordDeleted(h, physical, 1) && !shp::failed() && shp::sync(h);
     const QString cause = failure();
     shp::close(h);
@@ -410,40 +505,61 @@ void TableFile::markDeleted(int physical) {
     putCount(m_headerBytes, m_header.recordCount);
 }
 
-void TableFile::repairCount() {
-    const int found = m_records - int(m_header.recordCount);
-    if (!m_writable) {
-        m_recoveryNote = QStringLiteral("開獎資料庫 %1 有 %2 期開獎資料在上次寫入時被中斷，檔頭沒有記到；"
-                                        "這次已把它們讀進來，但檔案是唯讀的，檔頭沒有修正。")
-                             .arg(m_path)
-                             .arg(found);
-        return;
-    }
-    Session session(*this); // another instance may have repaired it meanwhile
-    if (quint32(m_records) <= m_header.recordCount)
-        return;
-    FileRollback rollback(m_fd, m_path);
-    rollback.save(0, dbf::kHeaderSize);
-    DBFHandle h = openForWrite(m_path, m_records);
-    const bool ok = h && !shp::failed() && shp::sync(h);
-    const QString cause = failure();
-    shp::close(h);
-    if (!ok) {
-        const QString undo = rollback.restore();
-        m_recoveryNote = QStringLiteral("開獎資料庫 %1 有 %2 期開獎資料在上次寫入時被中斷，檔頭沒有記到；"
-                                        "這次已把它們讀進來，但無法修正檔頭：%3%4")
-                             .arg(m_path)
-                             .arg(found)
-                             .arg(cause, undo.isEmpty() ? QString() : QStringLiteral("；") + undo);
-        return;
-    }
-    m_header.recordCount = quint32(m_records);
-    putCount(m_headerBytes, m_header.recordCount);
-    m_recoveryNote =
-        QStringLiteral(
-            "開獎資料庫 %1 有 %2 期開獎資料在上次寫入時被中斷，檔頭沒有記到；已經救回，資料沒有遺失。")
+// What an interrupted append left past the header's count, for the user's note.
+QString TableFile::tailFound() const {
+    if (m_uncounted > 0)
+        return QStringLiteral(
+                   "開獎資料庫 %1 上次寫入時被中斷（程式被結束或電腦斷電），檔頭記載的 %2 期之後留下 %3 期"
+                   "沒有寫完的開獎資料（開獎期數 %4）；那次寫入沒有完成，它們不算存入。")
             .arg(m_path)
-            .arg(found);
+            .arg(m_records)
+            .arg(m_uncounted)
+            .arg(m_uncountedNumbers);
+    return QStringLiteral(
+               "開獎資料庫 %1 上次寫入時被中斷（程式被結束或電腦斷電），檔頭記載的 %2 期之後留下 %3 位元組"
+               "不完整的資料。")
+        .arg(m_path)
+        .arg(m_records)
+        .arg(m_tailBytes);
+}
+
+QString TableFile::counted() const {
+    return QStringLiteral("檔頭記載的 %1 期").arg(m_records);
+}
+
+// Under the write lock: the file is cut back to its counted records and one end-of-file
+// mark. The mark goes first, over the first byte past the count, so a kill before the cut
+// leaves no whole record there to be taken for a draw; the next open cuts again.
+void TableFile::cutTail() {
+    const QString found = tailFound();
+    const qint64 end = m_header.headerLength + qint64(m_records) * m_header.recordLength;
+    FileRollback rollback(m_fd, m_path);
+    rollback.save(end, rollback.oldSize() - end);
+    faultPoint("repair:before-write");
+    const char mark = dbf::kEndOfFile;
+    if (!pwriteAll(m_fd, &mark, 1, end, "file:write") || !truncateFd(m_fd, end + 1, "file:truncate") ||
+        !syncFd(m_fd, "file:sync")) {
+        const QString cause = errnoText(errno);
+        const QString undo = rollback.restore();
+        throw WriteError(
+            found +
+            (undo.isEmpty()
+                 ? QStringLiteral("無法把它們從檔案移除：%1。檔案已還原，這次只讀取%2。")
+                       .arg(cause, counted())
+                 : QStringLiteral("無法把它們從檔案移除：%1；還原時又發生錯誤：%2").arg(cause, undo)));
+    }
+    faultPoint("repair:synced");
+    m_cleanTail = true;
+    m_tailBytes = 1;
+    m_recoveryNote =
+        found +
+        (m_uncounted > 0
+             ? QStringLiteral(
+                   "它們已從檔案移除，開獎資料庫仍是原來的 %1 期；請再輸入或匯入一次這些開獎資料。")
+                   .arg(m_records)
+             : QStringLiteral("它已從檔案移除，開獎資料庫的 %1 期開獎資料都在，沒有變動。").arg(m_records));
+    m_uncounted = 0;
+    m_uncountedNumbers.clear();
 }
 
 // One replacement of the whole file: the names of its fault points ("<points>:written" ...),
@@ -455,6 +571,9 @@ struct TableFile::Replacement {
 };
 
 bool TableFile::pack(QString *error) {
+    if (m_readOnly)
+        throw WriteError(
+            QStringLiteral("開獎資料庫 %1 這次是以唯讀方式開啟的，不能整合；沒有寫入任何東西。").arg(m_path));
     if (!m_exclusive) {
         *error = QStringLiteral("資料表不是以獨佔模式開啟");
         return false;
@@ -468,6 +587,9 @@ bool TableFile::pack(QString *error) {
 }
 
 bool TableFile::rewrite(QByteArray records, QString *error) {
+    if (m_readOnly)
+        throw WriteError(
+            QStringLiteral("開獎資料庫 %1 這次是以唯讀方式開啟的，不能重寫；沒有寫入任何東西。").arg(m_path));
     if (!m_exclusive) {
         *error = QStringLiteral("資料表不是以獨佔模式開啟");
         return false;

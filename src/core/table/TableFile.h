@@ -13,6 +13,16 @@
 // length. When any step fails (a short write, a failed seek, read, flush or sync) the file
 // is put back byte for byte and WriteError names the file and the cause; the picture is
 // then unchanged too.
+//
+// The table is the header's count of records. An append writes its records (and the
+// end-of-file mark after them) past the counted ones and syncs them, and only then the
+// count, four bytes in the header's first sector, synced again: a kill or a power cut at
+// any moment leaves the old count, with whatever part of the new records got written
+// lying past it, or the new count with every record it counts on the disk. What lies past
+// the count is never part of the table: every read takes the counted records only, and
+// under the write lock (at the open, and at the start of every write) the file is cut
+// back to its counted records and one end-of-file mark, so no other dBASE reader sees an
+// extra, blank or half-written draw either. recoveryNote() tells what was cut.
 
 #include "core/table/DbfFormat.h"
 #include "core/table/TableError.h"
@@ -58,13 +68,17 @@ public:
     TableFile(const TableFile &) = delete;
     TableFile &operator=(const TableFile &) = delete;
 
-    // Locks (shared or exclusive, never waiting), reads and validates the file. Whole
-    // records past the header's count (an interrupted append) are taken in, and the count
-    // is repaired under the write lock; recoveryNote() then says so. Throws TableOpenError.
-    void open(const QString &path, bool exclusive);
+    // Locks (shared or exclusive, never waiting), reads and validates the file. What an
+    // interrupted append left past the header's count is cut off under the write lock;
+    // recoveryNote() then says what was cut. Read-only, the file is opened for reading
+    // only and nothing is ever written to it (not even that repair: the counted records
+    // are read and the note says the file was left as it was); every write then throws
+    // WriteError. Throws TableOpenError.
+    void open(const QString &path, bool exclusive, bool readOnly = false);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     bool isWritable() const { return m_writable; }
+    bool isReadOnly() const { return m_readOnly; }
     bool isExclusive() const { return m_exclusive; }
     QString path() const { return m_path; }
     QString recoveryNote() const { return m_recoveryNote; }
@@ -83,10 +97,12 @@ public:
     bool refresh();
 
     // A write in progress: the exclusive write lock, with the picture brought up to date
-    // when it was taken. The writes below need one.
+    // when it was taken and anything past the header's count cut off. The writes below
+    // need one.
     class Session final {
     public:
-        explicit Session(TableFile &file); // throws TableError (read-only, unreadable, damaged)
+        explicit Session(
+            TableFile &file); // throws TableError (read-only, unreadable, damaged, repair failed)
         ~Session();
         Session(const Session &) = delete;
         Session &operator=(const Session &) = delete;
@@ -107,7 +123,7 @@ public:
     // exclusively, never through a symbolic link), syncs it and renames it over the table;
     // when the table's name is a symbolic link, over the link's target. Needs the table
     // open exclusively. Returns false with *error set when it failed; the old file is then
-    // untouched.
+    // untouched. Opened read-only, throws WriteError.
     bool pack(QString *error);
     // Replaces the records by these (whole records, flags included, in the order given) as
     // pack() replaces them: a new file beside the table, synced, then renamed over it, with
@@ -123,18 +139,28 @@ private:
     bool adopt(QByteArray bytes);
     void lockRange(short type);
     void unlockRange();
-    void repairCount();
+    void cutTail();
+    QString tailFound() const;
+    QString counted() const;
     [[noreturn]] void writeFailed(const QString &what, const FileRollback &rollback, const QString &cause);
 
     QString m_path;
     int m_fd = -1;
     bool m_writable = false;
+    int m_writeErrno = 0; // why the file could not be opened for writing
+    bool m_readOnly = false;
     bool m_exclusive = false;
     QString m_recoveryNote;
 
+    // What lies past the counted records, as last read.
+    bool m_cleanTail = true;
+    qint64 m_tailBytes = 0;
+    int m_uncounted = 0;        // whole records among it
+    QString m_uncountedNumbers; // their draw numbers, first and last
+
     dbf::Header m_header;
     QByteArray m_headerBytes; // as read, so a pack keeps what other tools put there
-    QByteArray m_data;        // every record on disk, flags included
+    QByteArray m_data;        // every counted record, flags included
     int m_records = 0;
 };
 

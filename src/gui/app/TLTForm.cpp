@@ -358,7 +358,7 @@ void TLTForm::FormCreate() {
         return;
     }
 
-    // Draws an interrupted write left past the header's count were taken in: said once.
+    // What an interrupted write left past the header's count was cut off: said once.
     if (!m_table->recoveryNote().isEmpty())
         m_services.messages->inform(m_table->recoveryNote());
 

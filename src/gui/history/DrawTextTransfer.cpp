@@ -1,5 +1,6 @@
 #include "gui/history/DrawTextTransfer.h"
 
+#include "core/app/InputFile.h"
 #include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
 #include "core/table/DrawTable.h"
@@ -11,7 +12,6 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -135,16 +135,14 @@ void DrawTextTransfer::ImportDrawsClick() {
     const QString fileName = m_dialogs->importFileName();
     if (fileName.isEmpty())
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_messages->error(QStringLiteral("無法讀取 %1：%2").arg(fileName, file.errorString()));
+    // The same bounded read as the command line's: a FIFO or a device is refused at once
+    // instead of freezing the window, and a file cut short by a read error is not imported.
+    const InputFile input = readInputFile(fileName);
+    if (!input.error.isEmpty()) {
+        m_messages->error(input.error);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_messages->error(QStringLiteral("無法讀取 %1：%2").arg(fileName, file.errorString()));
-        return;
-    }
+    const QByteArray &bytes = input.bytes;
     importBytes(bytes);
 }
 

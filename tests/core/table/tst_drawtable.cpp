@@ -72,7 +72,8 @@ private slots:
     void damagedFiles_data();
     void damagedFiles();
     void missingFile();
-    void interruptedAppendIsRecovered();
+    void uncountedBytesAreCutOff_data();
+    void uncountedBytesAreCutOff();
     void exclusiveOpenIsRespected();
     void packRemovesDeletedRecords();
     void appendRecordsAllOrNothing_data();
@@ -456,28 +457,51 @@ void TestDrawTable::missingFile()
     QVERIFY(!QFile::exists(dir.filePath("LT.dbf")));
 }
 
-void TestDrawTable::interruptedAppendIsRecovered()
+void TestDrawTable::uncountedBytesAreCutOff_data()
 {
+    QTest::addColumn<int>("counted");     // of the three records the header counts
+    QTest::addColumn<QByteArray>("tail"); // replaces the end-of-file mark
+    QTest::addColumn<QString>("told");    // what the note names, empty for no note
+
+    QTest::newRow("the last record not counted") << 2 << QByteArray("\x1a") << "91003";
+    QTest::newRow("two records not counted, no end mark") << 1 << QByteArray() << "91002 到 91003";
+    QTest::newRow("part of a record after the last") << 3 << QByteArray(" 0910", 5) << "5 位元組";
+    QTest::newRow("a record and part of the next not counted") << 2 << QByteArray(" 9100", 5) << "91003";
+    QTest::newRow("two end marks") << 3 << QByteArray("\x1a\x1a") << "2 位元組";
+    QTest::newRow("only the end mark: nothing to cut") << 3 << QByteArray("\x1a") << "";
+}
+
+// What an append cut short left past the header's count is no part of the table: the open
+// shows the counted draws, cuts the file back to them and one end-of-file mark (so other
+// dBASE readers see the same), and says once what it removed.
+void TestDrawTable::uncountedBytesAreCutOff()
+{
+    QFETCH(int, counted);
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, told);
     TableFixture fx;
     fx.write(numberedDraws(3));
     QByteArray bytes = fx.bytes();
-    bytes[4] = 2; // the header missed the last append
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    bytes[4] = char(counted);
+    bytes.chop(1);
+    bytes += tail;
     fx.setBytes(bytes);
     {
         auto t = openTable(fx);
-        QCOMPARE(t->recordCount(), 3);
-        QVERIFY(t->recoveryNote().contains("1"));
+        QCOMPARE(t->recordCount(), counted);
+        t->last();
+        QCOMPARE(t->asString("YEARNO"), QString::number(91000 + counted));
+        QVERIFY2(told.isEmpty() ? t->recoveryNote().isEmpty() : t->recoveryNote().contains(told),
+                 qPrintable(t->recoveryNote()));
+        if (!told.isEmpty())
+            QVERIFY2(t->recoveryNote().contains(fx.path()) && t->recoveryNote().contains("移除"),
+                     qPrintable(t->recoveryNote()));
     }
-    QCOMPARE(quint8(fx.bytes()[4]), quint8(3));
-
-    // A partial record at the end is not a record.
-    bytes = fx.bytes();
-    bytes.chop(1); // end mark
-    bytes.append(" 0910", 5);
-    fx.setBytes(bytes);
-    auto t = openTable(fx);
-    QCOMPARE(t->recordCount(), 3);
-    QVERIFY(t->recoveryNote().isEmpty());
+    QCOMPARE(fx.bytes(), bytes.left(headerLength + counted * DrawTable::kRecordLength) + "\x1a");
+    auto again = openTable(fx);
+    QCOMPARE(again->recordCount(), counted);
+    QVERIFY(again->recoveryNote().isEmpty());
 }
 
 void TestDrawTable::exclusiveOpenIsRespected()

@@ -1,26 +1,34 @@
 // The table's write paths killed part way. A child process opens LT.DBF and runs one write
-// (post of an edit, append, delete mark, pack, the header repair of a recovering open) with
-// a fault hook that kills it at a chosen point, or with a file-size limit that stops it after
-// a chosen number of bytes. The parent then opens the table: it must open, and hold either
-// the state before the write or the state after it, byte for byte, with every record posted
-// earlier present exactly once and no half-written record visible.
+// (post of an edit, append of one draw, append of several (an import), delete mark, pack,
+// the cut of a repairing open) with a fault hook that kills it at a chosen point, or with a
+// file-size limit that stops it after a chosen number of bytes. The parent then opens the
+// table: it must open, and hold either the state before the write or the state after it,
+// byte for byte, with nothing after the last counted record but the end-of-file mark, every
+// record posted earlier present exactly once and no half-written record visible.
+//
+// The same writes failing with the process alive, the read-only open, and the messages of a
+// table that cannot be read at all.
 
 #include "TableFixture.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
+#include "core/table/FileErrors.h"
 #include "core/table/TableFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
-#include <optional>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,16 +61,19 @@ void setTotal(DrawTable &t, int row, const QString &total) {
 
 // One write path: how its table starts, what is written before the fault is armed (so it
 // must survive whole), and the write that is interrupted.
-enum class Path { Edit, Append, Delete, Pack, RecoveringOpen, AppendRecords };
+enum class Path { Edit, Append, Delete, Pack, RepairingOpen, AppendRecords };
 
-const QVector<QStringList> kTwoDraws = {
+// An import of several draws: kills inside the first and inside the last of them differ.
+const QVector<QStringList> kSeveralDraws = {
     {"91004", "  91.3.1", "五", "01", "02", "03", "04", "05", "06", "07", "28"},
     {"91005", "  91.3.5", "二", "11", "12", "13", "14", "15", "16", "17", "98"},
+    {"91006", "  91.3.8", "五", "21", "22", "23", "24", "25", "26", "27", "168"},
+    {"91007", "  91.3.12", "二", "31", "32", "33", "34", "35", "36", "37", "238"},
 };
 
 struct Scenario {
     bool exclusive = false;
-    bool countBehind = false; // the file's header misses its last record
+    bool countBehind = false; // the file's header misses its last record (an append cut short)
     int draws = 3;
     QVector<int> deleted;
 };
@@ -74,7 +85,7 @@ Scenario scenario(Path path) {
         s.draws = 5;
         s.deleted = {1, 3};
     }
-    s.countBehind = path == Path::RecoveringOpen;
+    s.countBehind = path == Path::RepairingOpen;
     return s;
 }
 
@@ -112,7 +123,7 @@ void prelude(DrawTable &t, Path path) {
         t.deleteRecord();
         break;
     case Path::Pack:
-    case Path::RecoveringOpen:
+    case Path::RepairingOpen:
     case Path::AppendRecords:
         break;
     }
@@ -132,11 +143,11 @@ bool writeUnderTest(DrawTable &t, const QString &dir, Path path) {
         return true;
     case Path::Pack:
         return t.pack() == DrawTable::PackOk;
-    case Path::RecoveringOpen:
+    case Path::RepairingOpen:
         openTable(t, dir, false);
         return true;
     case Path::AppendRecords:
-        t.appendRecords(kTwoDraws);
+        t.appendRecords(kSeveralDraws);
         return true;
     }
     return false;
@@ -153,7 +164,7 @@ Reference reference(Path path) {
     Reference ref;
     TableFixture fx;
     prepare(fx, path);
-    const bool opensFirst = path != Path::RecoveringOpen;
+    const bool opensFirst = path != Path::RepairingOpen;
     DrawTable t;
     if (opensFirst) {
         openTable(t, fx.directory(), scenario(path).exclusive);
@@ -191,7 +202,7 @@ int runChild(const TableFixture &fx, Path path, const char *point, int occurrenc
         int code = Completed;
         try {
             DrawTable t;
-            if (path != Path::RecoveringOpen) {
+            if (path != Path::RepairingOpen) {
                 openTable(t, fx.directory(), scenario(path).exclusive);
                 prelude(t, path);
             }
@@ -243,14 +254,25 @@ quint32 headerCount(const QByteArray &bytes) {
            quint32(quint8(bytes[7])) << 24;
 }
 
+// What other dBASE readers must find: the counted records, then the end-of-file mark and
+// nothing more (no uncounted record another reader could take for a draw).
+bool endsAtTheCount(const QByteArray &bytes) {
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+    const qint64 end = headerLength + qint64(headerCount(bytes)) * recordLength;
+    return bytes.size() == end + 1 && bytes.endsWith('\x1a');
+}
+
 enum class Expect { Before, After, Either };
 
-// What the parent finds after the child died: the table opens, says so when it took in
-// records its header did not count, and then holds the file of one side of the write.
+// What the parent finds after the child died: the table opens, shows the draws of one side
+// of the write, says so when it had to cut off what the write left past the header's count,
+// and then holds the file of that side, byte for byte.
 void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expect expect,
-                   bool *recovered = nullptr) {
+                   bool *repaired = nullptr) {
     const QByteArray left = fx.bytes();
     QString note;
+    QStringList shown;
     {
         DrawTable t;
         try {
@@ -259,26 +281,28 @@ void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expe
             QFAIL(qPrintable("the table does not open after the kill: " + e.message()));
         }
         note = t.recoveryNote();
-        visibleDraws(t);
+        shown = visibleDraws(t);
     }
     const QByteArray now = fx.bytes();
     const bool isBefore = now == ref.before;
     const bool isAfter = now == ref.after;
     QVERIFY2(isBefore || isAfter, "the file is neither the table before the write nor the one after it");
+    QVERIFY2(endsAtTheCount(now), "something lies past the counted records but the end mark");
+    QCOMPARE(shown, drawsOf(now));
     if (expect == Expect::Before)
-        QVERIFY2(isBefore, "the interrupted write reached the file before its first write");
+        QVERIFY2(isBefore, "an interrupted write left part of itself in the table");
     if (expect == Expect::After)
         QVERIFY2(isAfter, "a write that had reached the disk was lost");
-    const bool tookIn = headerCount(left) < headerCount(now);
-    if (recovered)
-        *recovered = tookIn;
-    if (tookIn)
-        QVERIFY2(!note.isEmpty(), "records past the header's count were taken in without a note");
+    const bool cut = left != now;
+    if (repaired)
+        *repaired = cut;
+    if (cut)
+        QVERIFY2(!note.isEmpty(), "the open cut the file without a note");
     else
         QVERIFY2(note.isEmpty(), qPrintable(note));
 
     // The interrupted write can be done again and lands where an uninterrupted one would.
-    if (isBefore && path != Path::RecoveringOpen) {
+    if (isBefore && path != Path::RepairingOpen) {
         DrawTable t;
         openTable(t, fx.directory(), scenario(path).exclusive);
         QVERIFY(writeUnderTest(t, fx.directory(), path));
@@ -297,8 +321,8 @@ QString pathName(Path path) {
         return "delete";
     case Path::Pack:
         return "pack";
-    case Path::RecoveringOpen:
-        return "recovering open";
+    case Path::RepairingOpen:
+        return "repairing open";
     case Path::AppendRecords:
         return "append of several";
     }
@@ -314,6 +338,8 @@ int g_failErrno = 0;
 int failNth(const char *point) {
     if (std::strncmp(point, "rollback:", 9) == 0)
         return 0; // the undo itself is not what is tested here
+    if (std::strncmp(point, "read:", 5) == 0)
+        return 0; // a table that cannot be read: unreadableTable
     return ++g_operations == g_failAt ? g_failErrno : 0;
 }
 
@@ -351,7 +377,7 @@ QString attempt(DrawTable &t, const QString &dir, Path path) {
         const bool ok = writeUnderTest(t, dir, path);
         if (path == Path::Pack)
             return ok ? QString() : t.packErrorText();
-        if (path == Path::RecoveringOpen && !t.recoveryNote().contains(QStringLiteral("已經救回")))
+        if (path == Path::RepairingOpen && !t.recoveryNote().contains(QStringLiteral("已從檔案移除")))
             return t.recoveryNote();
         return {};
     } catch (const TableError &e) {
@@ -372,19 +398,19 @@ void retry(DrawTable &t, const QString &dir, Path path) {
     case Path::Pack:
         QCOMPARE(t.pack(), int(DrawTable::PackOk));
         break;
-    case Path::RecoveringOpen:
+    case Path::RepairingOpen:
         t.close();
         openTable(t, dir, false);
         break;
     case Path::AppendRecords:
-        t.appendRecords(kTwoDraws);
+        t.appendRecords(kSeveralDraws);
         break;
     }
 }
 
 void startTable(DrawTable &t, const TableFixture &fx, Path path) {
     prepare(fx, path);
-    if (path != Path::RecoveringOpen) {
+    if (path != Path::RepairingOpen) {
         openTable(t, fx.directory(), scenario(path).exclusive);
         prelude(t, path);
     }
@@ -399,7 +425,7 @@ void checkUndone(DrawTable &t, const TableFixture &fx, Path path, const Referenc
     QVERIFY2(error.contains(QStringLiteral("LT.DBF")), qPrintable(error));
     QCOMPARE(fx.bytes(), ref.before);
     QVERIFY(!QFile::exists(fx.path() + ".pack"));
-    if (path != Path::RecoveringOpen)
+    if (path != Path::RepairingOpen)
         QCOMPARE(t.recordCount(), visibleBefore);
     retry(t, fx.directory(), path);
     t.close();
@@ -430,6 +456,12 @@ private slots:
     void packNeverWritesThroughALink();
     void appendToFileIsAllOrNothing_data();
     void appendToFileIsAllOrNothing();
+    void readOnlyOpenWritesNothing_data();
+    void readOnlyOpenWritesNothing();
+    void unreadableTable_data();
+    void unreadableTable();
+    void fileErrorsInPlainWords_data();
+    void fileErrorsInPlainWords();
 };
 
 void TestTableFaults::initTestCase() {
@@ -452,14 +484,22 @@ void TestTableFaults::killAtNamedPoint_data() {
         {Path::Edit, "edit:before-write", Expect::Before},
         {Path::Edit, "edit:synced", Expect::After},
         {Path::Append, "append:before-write", Expect::Before},
-        {Path::Append, "append:record-written", Expect::Either},
+        // The record is on the disk (or in shapelib's buffer), the count is not: never a draw.
+        {Path::Append, "append:record-written", Expect::Before},
         {Path::Append, "append:synced", Expect::After},
+        {Path::AppendRecords, "append:before-write", Expect::Before},
+        // Every record written and synced past the count, the count not yet: none of them.
+        {Path::AppendRecords, "append:record-written", Expect::Before},
+        {Path::AppendRecords, "append:synced", Expect::After},
         {Path::Delete, "delete:before-write", Expect::Before},
         {Path::Delete, "delete:synced", Expect::After},
         {Path::Pack, "pack:before-write", Expect::Before},
         {Path::Pack, "pack:written", Expect::Before},
         {Path::Pack, "pack:synced", Expect::Before},
         {Path::Pack, "pack:renamed", Expect::After},
+        // The parent's own open finishes a repair cut short.
+        {Path::RepairingOpen, "repair:before-write", Expect::After},
+        {Path::RepairingOpen, "repair:synced", Expect::After},
     };
     for (const auto &r : rows)
         QTest::addRow("%s at %s", qPrintable(pathName(r.path)), r.point)
@@ -480,7 +520,7 @@ void TestTableFaults::killAtNamedPoint() {
 
 void TestTableFaults::killBeforeEveryFileWrite_data() {
     QTest::addColumn<Path>("path");
-    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::RecoveringOpen, Path::AppendRecords})
+    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::RepairingOpen, Path::AppendRecords})
         QTest::addRow("%s", qPrintable(pathName(p))) << p;
 }
 
@@ -491,13 +531,15 @@ void TestTableFaults::killBeforeEveryFileWrite() {
     QFETCH(Path, path);
     const Reference ref = reference(path);
     int kills = 0;
-    int recoveries = 0;
+    int repairs = 0;
     for (int n = 1;; ++n) {
         QVERIFY2(n < 50, "the write never completed");
         TableFixture fx;
         prepare(fx, path);
-        // The several records go in one write of the table's own, not through shapelib.
-        const int status = runChild(fx, path, path == Path::AppendRecords ? "file:write" : "shp:write", n);
+        // The several records and the repair's cut go through the table's own writes, not
+        // through shapelib.
+        const bool ownWrites = path == Path::AppendRecords || path == Path::RepairingOpen;
+        const int status = runChild(fx, path, ownWrites ? "file:write" : "shp:write", n);
         if (WIFEXITED(status)) {
             QCOMPARE(WEXITSTATUS(status), int(Completed));
             QCOMPARE(fx.bytes(), ref.after);
@@ -505,36 +547,37 @@ void TestTableFaults::killBeforeEveryFileWrite() {
         }
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         ++kills;
-        bool recovered = false;
-        checkSurvivor(fx, path, ref, Expect::Either, &recovered);
+        bool repaired = false;
+        checkSurvivor(fx, path, ref, Expect::Either, &repaired);
         if (QTest::currentTestFailed()) {
             qWarning("killed before file write %d", n);
             return;
         }
-        recoveries += recovered;
+        repairs += repaired;
     }
     QVERIFY(kills > 0);
-    // An append killed between its record and the header's count, and a repair killed
-    // before it rewrote the header, leave records the header does not count.
-    if (path == Path::Append || path == Path::RecoveringOpen || path == Path::AppendRecords)
-        QVERIFY(recoveries > 0);
+    // An append killed between its records and the header's count, and a repair killed
+    // before its cut, leave bytes past the count for the next open to cut off.
+    if (path == Path::Append || path == Path::RepairingOpen || path == Path::AppendRecords)
+        QVERIFY(repairs > 0);
 }
 
 void TestTableFaults::stopAfterEveryByte_data() {
     QTest::addColumn<Path>("path");
     QTest::addRow("append") << Path::Append;
+    QTest::addRow("append of several") << Path::AppendRecords;
     QTest::addRow("pack") << Path::Pack;
 }
 
 // A file-size limit kills the child (SIGXFSZ) once the write has put a chosen number of
-// bytes past the end of a file: part of an appended record, or part of the packed copy.
+// bytes past the end of a file: part of an appended record (for an append of several, at
+// every byte of the first, of the last and of those between), or part of the packed copy.
 void TestTableFaults::stopAfterEveryByte() {
     QFETCH(Path, path);
     const Reference ref = reference(path);
     const QStringList beforeDraws = drawsOf(ref.before);
-    const QStringList afterDraws = drawsOf(ref.after);
-    // The append grows the file from its size after the prelude; the pack writes a new file.
-    const qint64 base = path == Path::Append ? ref.before.size() : 0;
+    // The appends grow the file from its size after the prelude; the pack writes a new file.
+    const qint64 base = path == Path::Pack ? 0 : ref.before.size();
     const qint64 growth = ref.after.size() - base;
     int stopped = 0;
     for (qint64 bytes = 0; bytes <= growth; ++bytes) {
@@ -548,6 +591,7 @@ void TestTableFaults::stopAfterEveryByte() {
         }
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, qPrintable(QString::number(bytes)));
         ++stopped;
+        const QByteArray left = fx.bytes();
         DrawTable t;
         try {
             openTable(t, fx.directory(), false);
@@ -555,25 +599,22 @@ void TestTableFaults::stopAfterEveryByte() {
             QFAIL(qPrintable(
                 QStringLiteral("after %1 bytes the table does not open: %2").arg(bytes).arg(e.message())));
         }
-        const QStringList draws = visibleDraws(t);
-        QVERIFY2(draws == beforeDraws || draws == afterDraws, qPrintable(QString::number(bytes)));
-        // A whole record that the header missed is taken in, and said so.
-        QCOMPARE(!t.recoveryNote().isEmpty(), draws != beforeDraws);
+        // The count never reached the disk: not one of the new draws is shown, and what
+        // they left past the count is cut off, and said so.
+        QVERIFY2(visibleDraws(t) == beforeDraws, qPrintable(QString::number(bytes)));
+        QCOMPARE(!t.recoveryNote().isEmpty(), left != ref.before);
         t.close();
+        QCOMPARE(fx.bytes(), ref.before);
         if (path == Path::Pack) {
-            QCOMPARE(fx.bytes(), ref.before);
             t.setExclusive(true);
             t.open();
             QCOMPARE(t.pack(), int(DrawTable::PackOk));
-            t.close();
-            QCOMPARE(fx.bytes(), ref.after);
-        } else if (draws == beforeDraws) {
-            // Whatever part of the record was left is overwritten by the next append.
+        } else {
             t.open();
-            appendDraw(t, "91005");
-            t.close();
-            QCOMPARE(fx.bytes(), ref.after);
+            QVERIFY(writeUnderTest(t, fx.directory(), path));
         }
+        t.close();
+        QCOMPARE(fx.bytes(), ref.after);
     }
     QVERIFY(stopped > 0);
 }
@@ -625,7 +666,8 @@ void TestTableFaults::failureAtEveryStepIsUndone_data() {
         // hooks: the open for writing fails as it would for a user without write access.
         {EACCES, "read-only", QStringLiteral("唯讀")},
     };
-    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::Pack, Path::RecoveringOpen, Path::AppendRecords})
+    for (Path p :
+         {Path::Edit, Path::Append, Path::Delete, Path::Pack, Path::RepairingOpen, Path::AppendRecords})
         for (const auto &e : errors)
             QTest::addRow("%s, %s", qPrintable(pathName(p)), e.name) << p << e.error << e.cause;
 }
@@ -794,6 +836,209 @@ void TestTableFaults::appendToFileIsAllOrNothing() {
     }
     QVERIFY2(error.contains(cause) && error.contains(path), qPrintable(error));
     QCOMPARE(f.readAll(), old);
+}
+
+namespace {
+
+qint64 modifiedNs(const QString &path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Every write a table offers, each expected to be refused; returns the messages.
+QStringList tryEveryWrite(DrawTable &t) {
+    QStringList refusals;
+    auto attemptWrite = [&](const char *what, auto &&write) {
+        try {
+            write();
+            refusals << QStringLiteral("%1 went through").arg(QLatin1String(what));
+        } catch (const WriteError &e) {
+            refusals << e.message();
+        }
+    };
+    attemptWrite("post of an edit", [&] {
+        t.first();
+        t.edit();
+        t.setFieldText("TOTAL", "111");
+        t.post();
+    });
+    t.cancel();
+    attemptWrite("append", [&] {
+        t.append();
+        t.setFieldText("YEARNO", "91009");
+        t.post();
+    });
+    t.cancel();
+    attemptWrite("delete mark", [&] {
+        t.first();
+        t.deleteRecord();
+    });
+    attemptWrite("append of several", [&] { t.appendRecords(kSeveralDraws); });
+    attemptWrite("pack", [&] { t.pack(); });
+    return refusals;
+}
+
+int g_readFailure = 0;
+QByteArray g_readPoint;
+
+int failReads(const char *point) {
+    return g_readPoint == point ? g_readFailure : 0;
+}
+
+} // namespace
+
+void TestTableFaults::readOnlyOpenWritesNothing_data() {
+    QTest::addColumn<QByteArray>("tail"); // put after the three counted records
+    QTest::addColumn<bool>("exclusive");
+    QTest::newRow("a table as it should be") << QByteArray("\x1a") << false;
+    QTest::newRow("a table as it should be, exclusive") << QByteArray("\x1a") << true;
+    QTest::newRow("a whole record past the count")
+        << QByteArray(" 91009") + QByteArray(30, ' ') + "\x1a" << false;
+    QTest::newRow("part of a record past the count") << QByteArray(" 9100") << false;
+}
+
+// The open of --dry-run and --export: it shows what a normal open shows (after the repair
+// a normal open would make), leaves the file's bytes and modification time alone, and
+// refuses every write with a message that says why.
+void TestTableFaults::readOnlyOpenWritesNothing() {
+    QFETCH(QByteArray, tail);
+    QFETCH(bool, exclusive);
+    TableFixture fx;
+    fx.write(numberedDraws(3));
+    QByteArray bytes = fx.bytes();
+    bytes.chop(1);
+    bytes += tail;
+    fx.setBytes(bytes);
+    const bool needsRepair = tail != "\x1a";
+    // An old time, so that any write, however soon, would change it.
+    QFile file(fx.path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(
+        file.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
+    file.close();
+    const qint64 mtime = modifiedNs(fx.path());
+
+    const QStringList repairedDraws = drawsOf(bytes); // a normal open of a copy
+    DrawTable t;
+    t.setReadOnly(true);
+    QVERIFY(t.isReadOnly());
+    openTable(t, fx.directory(), exclusive);
+    QCOMPARE(visibleDraws(t), repairedDraws);
+    QCOMPARE(t.recordCount(), 3);
+    QCOMPARE(t.recoveryNote().isEmpty(), !needsRepair);
+    if (needsRepair)
+        QVERIFY2(t.recoveryNote().contains(QStringLiteral("唯讀")) &&
+                     t.recoveryNote().contains(QStringLiteral("沒有修正")),
+                 qPrintable(t.recoveryNote()));
+    QVERIFY_THROWS_EXCEPTION(TableError, t.setReadOnly(false));
+
+    const QStringList refusals = tryEveryWrite(t);
+    QCOMPARE(refusals.size(), 5);
+    for (const QString &refusal : refusals)
+        QVERIFY2(refusal.contains(QStringLiteral("唯讀")) && refusal.contains(fx.path()),
+                 qPrintable(refusal));
+    t.close();
+    QCOMPARE(fx.bytes(), bytes);
+    QCOMPARE(modifiedNs(fx.path()), mtime);
+
+    // Opened as usual again, it is repaired as before.
+    t.setReadOnly(false);
+    openTable(t, fx.directory(), false);
+    QCOMPARE(t.recoveryNote().isEmpty(), !needsRepair);
+    QCOMPARE(visibleDraws(t), repairedDraws);
+    t.close();
+    QVERIFY(endsAtTheCount(fx.bytes()));
+}
+
+void TestTableFaults::unreadableTable_data() {
+    QTest::addColumn<QString>("kind");     // what stands at LT.DBF
+    QTest::addColumn<QByteArray>("point"); // a read made to fail, empty for none
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("cause");
+    QTest::addRow("a directory named LT.DBF") << "directory" << QByteArray() << 0 << QStringLiteral("資料夾");
+    QTest::addRow("a FIFO named LT.DBF (no wait for a writer)")
+        << "fifo" << QByteArray() << 0 << QStringLiteral("不是一般的檔案");
+    QTest::addRow("no such file") << "none" << QByteArray() << 0 << QStringLiteral("找不到");
+    // Root reads any file whatever its mode, so these are made at the table's own reads.
+    QTest::addRow("no permission to read it")
+        << "table" << QByteArray("read:open") << int(EACCES) << QStringLiteral("沒有讀取這個檔案的權限");
+    QTest::addRow("no permission to read its bytes")
+        << "table" << QByteArray("read:table") << int(EACCES) << QStringLiteral("沒有讀取這個檔案的權限");
+    QTest::addRow("an I/O error reading it")
+        << "table" << QByteArray("read:table") << int(EIO) << QStringLiteral("磁碟讀寫錯誤");
+}
+
+// A table that cannot be read at all is refused with its cause in plain words, for the
+// usual and the read-only open alike; it is never called read-only, and nothing is written.
+void TestTableFaults::unreadableTable() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, point);
+    QFETCH(int, error);
+    QFETCH(QString, cause);
+    TableFixture fx;
+    const QByteArray name = QFile::encodeName(fx.path());
+    if (kind == "directory")
+        QVERIFY(QDir().mkdir(fx.path()));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+    else if (kind == "table")
+        fx.write(numberedDraws(2));
+    const QByteArray before = kind == "table" ? fx.bytes() : QByteArray();
+    for (const bool readOnly : {false, true}) {
+        g_readPoint = point;
+        g_readFailure = error;
+        setFailureHook(failReads);
+        DrawTable t;
+        t.setReadOnly(readOnly);
+        QString message;
+        try {
+            openTable(t, fx.directory(), false);
+        } catch (const TableOpenError &e) {
+            message = e.message();
+        }
+        setFailureHook(nullptr);
+        QVERIFY2(!message.isEmpty(), "the table opened");
+        QVERIFY(!t.isActive());
+        QVERIFY2(message.contains(cause) && message.contains(fx.path()), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("唯讀")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Unknown error")), qPrintable(message));
+    }
+    if (kind == "table")
+        QCOMPARE(fx.bytes(), before);
+    QCOMPARE(QFileInfo(fx.path()).isDir(), kind == "directory");
+}
+
+void TestTableFaults::fileErrorsInPlainWords_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<QString>("words");
+    QTest::addRow("disk full") << int(ENOSPC) << false << QStringLiteral("磁碟已滿");
+    QTest::addRow("quota used up") << int(EDQUOT) << false << QStringLiteral("磁碟配額已用完");
+    QTest::addRow("no permission to write") << int(EACCES) << false << QStringLiteral("檔案是唯讀的");
+    QTest::addRow("no permission to read") << int(EACCES) << true << QStringLiteral("沒有讀取這個檔案的權限");
+    QTest::addRow("not permitted to read") << int(EPERM) << true << QStringLiteral("沒有讀取這個檔案的權限");
+    QTest::addRow("read-only file system") << int(EROFS) << false << QStringLiteral("磁碟是唯讀的");
+    QTest::addRow("no such file") << int(ENOENT) << true << QStringLiteral("檔案不存在");
+    QTest::addRow("I/O error reading") << int(EIO) << true << QStringLiteral("磁碟讀寫錯誤");
+    QTest::addRow("I/O error writing") << int(EIO) << false << QStringLiteral("磁碟讀寫錯誤");
+    QTest::addRow("a directory") << int(EISDIR) << true << QStringLiteral("資料夾");
+    QTest::addRow("too large") << int(EFBIG) << false << QStringLiteral("檔案超過系統允許的大小");
+    QTest::addRow("an errno without words of its own") << 4095 << false << QStringLiteral("錯誤碼 4095");
+    QTest::addRow("no errno at all") << 0 << false << QStringLiteral("原因不明");
+}
+
+// The causes users meet, in Chinese; never the C library's bare "Unknown error".
+void TestTableFaults::fileErrorsInPlainWords() {
+    QFETCH(int, error);
+    QFETCH(bool, reading);
+    QFETCH(QString, words);
+    const QString text = describeFileError(error, reading ? FileAccess::Read : FileAccess::Write);
+    QVERIFY2(text.contains(words), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Unknown error")), qPrintable(text));
+    if (reading)
+        QVERIFY2(!text.contains(QStringLiteral("檔案是唯讀")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestTableFaults)

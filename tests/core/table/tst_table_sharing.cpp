@@ -83,6 +83,7 @@ private slots:
     void sameDrawEditedByBoth();
     void addFollowsTheOtherInstancesDraw();
     void twoProcessesWritingAtOnce();
+    void anotherInstanceKilledInAnAppend();
 };
 
 void TestTableSharing::interleavedWritesKeepEveryDraw_data() {
@@ -264,6 +265,30 @@ void TestTableSharing::twoProcessesWritingAtOnce() {
     for (int first : {92000, 93000})
         for (int i = 0; i < perProcess; ++i)
             QCOMPARE(draws.count(QStringLiteral("%1 %2").arg(first + i).arg(i)), 1);
+}
+
+// Another instance killed in the middle of an append leaves bytes past the header's count.
+// One that has the table open never shows them, and its next write first cuts them off,
+// under the write lock, so its own draw follows the counted ones with nothing after it.
+void TestTableSharing::anotherInstanceKilledInAnAppend() {
+    TableFixture fx;
+    fx.write(numberedDraws(3));
+    DrawTable a;
+    openTable(a, fx);
+    QByteArray bytes = fx.bytes();
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    bytes.chop(1);
+    bytes += QByteArray(" 91099") + QByteArray(DrawTable::kRecordLength - 6, ' ') + " 9109";
+    fx.setBytes(bytes);
+    QVERIFY(!a.refresh());
+    QCOMPARE(a.recordCount(), 3);
+    a.last();
+    appendDraw(a, "91004");
+    QCOMPARE(a.recordCount(), 4);
+    QCOMPARE(onDisk(fx), (QStringList{"91001", "91002", "91003", "91004"}));
+    const QByteArray now = fx.bytes();
+    QCOMPARE(now.size(), headerLength + 4 * DrawTable::kRecordLength + 1);
+    QCOMPARE(now.back(), '\x1a');
 }
 
 QTEST_GUILESS_MAIN(TestTableSharing)

@@ -542,8 +542,9 @@ void TestLTForm::rightClickKeepsTheCurrentDraw() {
     QCOMPARE(form.table()->displayText("TOTAL"), QString());
 }
 
-// Draws an interrupted write left past the header's count are taken in, and the user is
-// told once, in plain words; the next start finds the header repaired and says nothing.
+// A draw an interrupted write left past the header's count was never stored: it is cut off
+// and the user is told once, in plain words, which draw to enter again; the next start finds
+// the file repaired and says nothing.
 void TestLTForm::interruptedWriteIsToldOnce() {
     TableFixture fixture;
     fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
@@ -553,10 +554,12 @@ void TestLTForm::interruptedWriteIsToldOnce() {
     for (int start = 0; start < 2; ++start) {
         FakeServices fakes;
         TLTForm form(fakes.services(), fixture.directory());
-        QCOMPARE(form.table()->recordCount(), 2);
+        QCOMPARE(form.table()->recordCount(), 1);
         QCOMPARE(fakes.messages.count(ShownMessage::Inform), start == 0 ? 1 : 0);
-        if (start == 0)
-            QVERIFY2(fakes.messages.texts().first().contains("救回"), qPrintable(fakes.messages.texts().first()));
+        if (start == 0) {
+            const QString note = fakes.messages.texts().first();
+            QVERIFY2(note.contains("103002") && note.contains("移除"), qPrintable(note));
+        }
     }
 }
 
