@@ -83,6 +83,7 @@ private slots:
     void import_data();
     void import();
     void importStoresTheRowBeingTyped();
+    void gridDestroyedBeforeTheTransfer();
 };
 
 void TestDrawTextWindow::exportWritesTheVisibleDraws() {
@@ -193,6 +194,36 @@ void TestDrawTextWindow::importStoresTheRowBeingTyped() {
     QCOMPARE(w.dialogs.previews.value(0),
              QStringLiteral("新的開獎資料：1 筆\n已在資料庫中：1 筆\n無法匯入：0 行"));
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
+}
+
+// The main window deletes its grid while the transfer, which watches the grid's keys, lives
+// on. The grid's last events, sent while it is being destroyed, pass the transfer's filter
+// and must not be taken for a grid's (the sanitizer build stops on such a cast); the
+// transfer keeps working without its grid.
+void TestDrawTextWindow::gridDestroyedBeforeTheTransfer() {
+    TableFixture fx;
+    fx.write(threeDraws());
+    DrawTable table;
+    table.setDatabaseName(fx.directory());
+    table.open();
+    FakeServices fakes;
+    FakeDialogs dialogs;
+    dialogs.answer = false;
+    QWidget window;
+    auto *grid = new QTableView(&window);
+    DrawTextTransfer transfer(&table, grid, &fakes.messages);
+    transfer.setDialogs(&dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QGuiApplication::clipboard()->setText("91004 91.1.11 五 01 02 03 04 05 06 07");
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dialogs.previews.size(), 1);
+    grid->setFocus();
+    delete grid;
+    QVERIFY(!transfer.importPastedText("91004 91.1.11 五 01 02 03 04 05 06 07"));
+    QCOMPARE(dialogs.previews.size(), 2);
+    QVERIFY(fakes.messages.shown().isEmpty());
 }
 
 QTEST_MAIN(TestDrawTextWindow)
