@@ -4,6 +4,9 @@
 #   ./kavri.sh test  install what is missing, build, run every test headless
 #   ./kavri.sh build install what is missing and build only
 #   ./kavri.sh package  install what is missing, build, make the Debian package quendra_*.deb
+#   ./kavri.sh sanitize install what is missing, build with AddressSanitizer and
+#                       UndefinedBehaviorSanitizer in build-asan/ (no benchmarks, no package
+#                       test), run every test headless: any finding fails its test
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -62,6 +65,18 @@ case "$cmd" in
     install_missing
     build
     ;;
+  sanitize)
+    install_missing
+    BUILD_DIR=${KAVRI_SANITIZE_BUILD_DIR:-"$ROOT/build-asan"}
+    # -O1, as AddressSanitizer's documentation advises (sanitized code at -O0 is slow to run),
+    # and line tables only (-g1): the reports need the line of each frame, and full debug
+    # info makes compiling and linking slower.
+    CMAKE_BUILD_TYPE=Debug build -DKAVRI_SANITIZE=ON -DKAVRI_BUILD_BENCH=OFF -DKAVRI_BUILD_PACKAGE_TEST=OFF \
+      "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
+    cd "$BUILD_DIR"
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+    ;;
   package)
     install_missing
     build
@@ -69,7 +84,7 @@ case "$cmd" in
     echo "Package: $(ls "$BUILD_DIR"/quendra_*.deb)"
     ;;
   *)
-    echo "usage: $0 run|test|build|package" >&2
+    echo "usage: $0 run|test|build|package|sanitize" >&2
     exit 64
     ;;
 esac

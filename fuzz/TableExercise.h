@@ -6,6 +6,8 @@
 // random run of moves, edits and filter changes after which the disk must hold what the
 // table showed. A broken expectation throws ExerciseFailure.
 
+#include "ExerciseCheck.h"
+#include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
 
 #include <QFile>
@@ -17,25 +19,8 @@
 #include <cstdint>
 #include <iterator>
 #include <random>
-#include <stdexcept>
-#include <string>
 
 namespace kavri::exercise {
-
-// A broken expectation; the fuzzer aborts on it, a test reports it.
-class ExerciseFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] inline void checkFailed(const char *what, int line) {
-    throw ExerciseFailure("TableExercise.h:" + std::to_string(line) + ": " + what);
-}
-#define KAVRI_CHECK(cond)                                                                                    \
-    do {                                                                                                     \
-        if (!(cond))                                                                                         \
-            ::kavri::exercise::checkFailed(#cond, __LINE__);                                                 \
-    } while (0)
 
 inline bool isAscii(const QString &s) {
     for (QChar c : s)
@@ -289,7 +274,7 @@ template <typename F> inline bool throwsTableError(F &&f) {
 // changes. Whatever the sequence, the table must show what is on the disk: closing and
 // reopening afterwards gives the same records.
 inline void randomSession(DrawTable &t, std::mt19937 &rng) {
-    // Texts the Big5 codec can write, and one it cannot (stored as '?').
+    // Texts the Big5 codec can write, and one it cannot (refused: see setFieldText below).
     static const QString texts[] = {
         QString(),
         QStringLiteral("01"),
@@ -305,7 +290,6 @@ inline void randomSession(DrawTable &t, std::mt19937 &rng) {
         QStringLiteral("139"),
         QStringLiteral("é"),
     };
-    const int encodable = int(std::size(texts)) - 1;
     const int fieldCount = int(DrawTable::layout().size());
     std::uniform_int_distribution<int> op(0, 15);
     std::uniform_int_distribution<int> pickField(0, fieldCount - 1);
@@ -339,18 +323,31 @@ inline void randomSession(DrawTable &t, std::mt19937 &rng) {
         case 6:
         case 7: {
             const int f = pickField(rng);
-            const int which = pickText(rng);
-            const QString &text = texts[which];
+            const QString &text = texts[pickText(rng)];
             if (!editing) {
                 KAVRI_CHECK(throwsTableError([&] { t.setFieldText(f, text); }));
+                break;
+            }
+            if (!big5::firstUnencodable(text).isEmpty()) {
+                // A text Big5 cannot store is refused whole: the field and the edit stay.
+                const QString before = t.displayText(f);
+                const TableState state = t.state();
+                bool refused = false;
+                try {
+                    t.setFieldText(f, text);
+                } catch (const EncodingError &) {
+                    refused = true;
+                }
+                KAVRI_CHECK(refused);
+                KAVRI_CHECK(t.displayText(f) == before);
+                KAVRI_CHECK(t.state() == state);
                 break;
             }
             t.setFieldText(f, text);
             const QString shown = t.displayText(f);
             // What is kept is the text's start (blank when that start is blank).
             KAVRI_CHECK(!text.isEmpty() || !t.value(QLatin1String(DrawTable::layout()[f].name)));
-            if (which < encodable)
-                KAVRI_CHECK(shown.isEmpty() || text.startsWith(shown));
+            KAVRI_CHECK(shown.isEmpty() || text.startsWith(shown));
             break;
         }
         case 8:

@@ -1,7 +1,15 @@
-// Writes the fuzzer's seed corpus: small tables made by the project's own writer, and
-// damaged copies of them like those the table tests reject or recover.
+// Writes the fuzz targets' seed corpora, one folder each:
+//   DIR/drawtable  small tables made by the project's own writer, damaged copies of them like
+//                  those the table tests reject or recover, and layouts of other dBASE tools;
+//   DIR/drawtext   texts of draws as the export writes them and as users bring them: CSV in
+//                  UTF-8 with and without the byte-order mark and in Big5, pasted columns
+//                  separated by tabs or blanks, and lines the import must reject.
+// Seeds left from an earlier run are removed first.
 //   make_fuzz_seeds DIR
 
+#include "ImportExercise.h"
+#include "core/history/DrawText.h"
+#include "core/table/Big5.h"
 #include "core/table/DbfFormat.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -10,6 +18,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <functional>
 
 using namespace kavri;
 
@@ -93,22 +102,9 @@ QVector<dbf::Field> drawFields() {
     return fields;
 }
 
-} // namespace
+using Seed = std::function<void(const char *, const QByteArray &)>;
 
-int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
-        return 64;
-    }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(dir);
-    int written = 0;
-    auto seed = [&](const char *name, const QByteArray &bytes) {
-        QFile f(dir + QStringLiteral("/seed-") + QLatin1String(name));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size())
-            ++written;
-    };
-
+void tableSeeds(const QString &dir, const Seed &seed) {
     const QByteArray three = tableBytes(dir, draws(3));
     const int headerLength = quint8(three[8]) | quint8(three[9]) << 8;
 
@@ -185,7 +181,115 @@ int main(int argc, char **argv) {
     seed("damaged-field-type", patched(three, 32 + 11, "N"));
     seed("damaged-field-width", patched(three, 32 + 16, "\x07"));
     seed("damaged-truncated-header", three.left(100));
+}
 
-    std::printf("%d seeds in %s\n", written, qPrintable(dir));
-    return written == 0 ? 1 : 0;
+// The visible draws of a table holding these rows, as the export writes them.
+QByteArray exported(const QString &dir, const QVector<QStringList> &rows) {
+    const QString sub = dir + QStringLiteral("/export");
+    QDir().mkpath(sub);
+    createDrawFile(sub + QStringLiteral("/LT.DBF"), rows);
+    QByteArray csv;
+    {
+        DrawTable table;
+        table.setDatabaseName(sub);
+        table.open();
+        csv = drawsToCsv(table);
+    }
+    QDir(sub).removeRecursively();
+    return csv;
+}
+
+void textSeeds(const QString &dir, const Seed &seed) {
+    // Draws of the fuzzers' table, and new ones after them.
+    const QVector<QStringList> &known = exercise::importTableDraws();
+    QVector<QStringList> rows{known[0], known[1]};
+    rows << QStringList{"113005", "  113.1.16", "二", "02", "09", "17", "22", "31", "40", "11", "132"}
+         << QStringList{"113006", "  113.1.19", "五", "04", "08", "15", "16", "23", "42", "01", "109"}
+         << known[3];
+    const QByteArray csv = exported(dir, rows);
+    seed("export-utf8-bom", csv);
+    QByteArray plain = csv.mid(3); // no mark, no header, LF line ends
+    plain = plain.mid(plain.indexOf('\n') + 1).replace("\r\n", "\n");
+    seed("csv-no-header-lf", plain);
+    QByteArray lone = plain;
+    seed("csv-cr-line-ends", lone.replace('\n', '\r'));
+    seed("csv-big5", big5::encode(QString::fromUtf8(csv.mid(3))));
+    seed("csv-blank-totals", "113005,  113.1.16,二,02,09,17,22,31,40,11,\n"
+                             "113006,\"  113.1.19\",五,04,08,15,16,23,42,01,\n"
+                             "113001,  113.1.2,二,41,33,25,12,07,03,18,\n");
+
+    // As copied from a grid or a web page: tabs between the cells, or runs of blanks.
+    seed("pasted-tabs", "113005\t  113.1.16\t二\t02\t09\t17\t22\t31\t40\t11\t132\r\n"
+                        "113006\t113.1.19\t五\t04\t08\t15\t16\t23\t42\t01\n");
+    seed("pasted-blanks", "  113005   113.1.16  二  02 09 17 22 31 40   11 132\n"
+                          "\n"
+                          "113006 113.1.19 五 04 08 15 16 23 42 01\n"
+                          "113002 113.1.5 五 01 02 03 04 05 06 42 63\n");
+    seed("pasted-big5-columns", big5::encode(QStringLiteral("113005 113.1.16 二 02 09 17 22 31 40 11\r\n")));
+
+    // One line for each reason a draw is refused, and the table's own conflicts.
+    seed("bad-lines", "YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\r\n"
+                      "113005,113.1.16,二,02,09,17,22,31,40,11\r\n"           // a field short
+                      "113005,113.1.16,二,02,09,17,22,31,40,11,132,9\r\n"     // a field too many
+                      ",113.1.16,二,02,09,17,22,31,40,11,132\r\n"             // no draw number
+                      "11300A,113.1.16,二,02,09,17,22,31,40,11,132\r\n"       // not digits
+                      "1130050,113.1.16,二,02,09,17,22,31,40,11,132\r\n"      // seven digits
+                      "113007,113.1.16.12345,二,02,09,17,22,31,40,11,132\r\n" // date too long
+                      "113008,113.1.16,星期二,02,09,17,22,31,40,11,132\r\n"   // weekday too long
+                      "113009,113.1.16,é,02,09,17,22,31,40,11,132\r\n"        // not in Big5
+                      "113010,113.1.16,二,02,09,17,22,31,43,11,134\r\n"       // beyond 42
+                      "113011,113.1.16,二,2,09,17,22,31,40,11,132\r\n"        // one digit
+                      "113012,113.1.16,二,02,02,17,22,31,40,11,125\r\n"       // twice among six
+                      "113013,113.1.16,二,02,09,17,22,31,40,09,130\r\n"       // special among six
+                      "113014,113.1.16,二,02,09,17,22,31,40,11,133\r\n"       // wrong total
+                      "113015,113.1.16,二,02,09,17,22,31,40,11,x\r\n"         // total not digits
+                      "113016,113.1\x01.16,二,02,09,17,22,31,40,11,132\r\n"   // control character
+                      "113001,  113.1.2,二,03,07,12,25,33,41,19,140\r\n"      // in the table, other numbers
+                      "113003,  113.1.9,二,10,20,30,40,41,42,04,187\r\n"      // the table's is typed wrongly
+                      "113017,113.1.16,二,02,09,17,22,31,40,11,132\r\n"
+                      "113017,113.1.16,二,02,09,17,22,31,40,12,133\r\n" // twice, other numbers
+                      "113018,113.1.16,二,02,09,17,22,31,40,11,132\r\n"
+                      "113018,113.1.17,二,40,31,22,17,09,02,11,132\r\n" // twice, same numbers
+                      "\r\n"
+                      "YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\r\n"); // a header not at the top
+    seed("quoted-fields",
+         "\"113019\",\"  113.1.20\",\"五\",\"01\",\"02\",\"03\",\"04\",\"05\",\"06\",\"07\",\"28\"\n"
+         "113020,\"113,1\n20\",五,01,02,03,04,05,06,08,29\n"
+         "113021,\"say \"\"hi\"\"\",五,01,02,03,04,05,06,09,30\n"
+         "113022,\"never closed,五,01,02,03,04,05,06,10,31\n");
+    seed("empty", QByteArray());
+    seed("only-byte-order-mark", "\xEF\xBB\xBF");
+    seed("only-header", "\xEF\xBB\xBFYEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\r\n");
+    seed("blank-lines", " \r\n\t\n\r\n");
+    seed("not-text", "113005,\xFF\x80\xFE,\x81\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 64;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    int written = 0;
+    bool failed = false;
+    for (const char *target : {"drawtable", "drawtext"}) {
+        const QString dir = root + QLatin1Char('/') + QLatin1String(target);
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        const Seed seed = [&](const char *name, const QByteArray &bytes) {
+            QFile f(dir + QStringLiteral("/seed-") + QLatin1String(name));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size())
+                ++written;
+            else
+                failed = true;
+        };
+        if (QLatin1String(target) == QLatin1String("drawtable"))
+            tableSeeds(dir, seed);
+        else
+            textSeeds(dir, seed);
+    }
+    std::printf("%d seeds in %s\n", written, qPrintable(root));
+    return failed || written == 0 ? 1 : 0;
 }

@@ -233,7 +233,8 @@ bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
 }
 
 bool DrawTextTransfer::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_grid && event->type() == QEvent::KeyPress &&
+    // A key press reaches only a whole grid, never one being destroyed.
+    if (event->type() == QEvent::KeyPress && watched == m_grid &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
         PasteDraws();
         return true;

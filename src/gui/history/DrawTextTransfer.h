@@ -69,7 +69,9 @@ private:
     bool rewriteInOrder(const ImportPlan &plan);
 
     DrawTable *m_table;
-    QPointer<QTableView> m_grid;
+    // Kept as a plain QObject: the filter also sees the events the grid sends while it is
+    // being destroyed, when it is no longer a QTableView and must not be treated as one.
+    QPointer<QObject> m_grid;
     MessageService *m_messages;
     std::unique_ptr<DrawTextDialogs> m_ownDialogs;
     DrawTextDialogs *m_dialogs = nullptr;

@@ -92,6 +92,7 @@ private slots:
     void olderDrawsAreRewrittenInOrder();
     void rewriteRefusedWhileAnotherProgramHasTheTable();
     void failedRewriteLeavesTheTable();
+    void gridDestroyedBeforeTheTransfer();
 };
 
 void TestDrawTextWindow::exportWritesTheVisibleDraws() {
@@ -308,6 +309,34 @@ void TestDrawTextWindow::failedRewriteLeavesTheTable() {
     QVERIFY(w.form->table()->isActive());
     QVERIFY(sharedAgain(w.fx));
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003"}));
+// The main window deletes its grid while the transfer, which watches the grid's keys, lives
+// on. The grid's last events, sent while it is being destroyed, pass the transfer's filter
+// and must not be taken for a grid's (the sanitizer build stops on such a cast); the
+// transfer keeps working without its grid.
+void TestDrawTextWindow::gridDestroyedBeforeTheTransfer() {
+    TableFixture fx;
+    fx.write(threeDraws());
+    DrawTable table;
+    table.setDatabaseName(fx.directory());
+    table.open();
+    FakeServices fakes;
+    FakeDialogs dialogs;
+    dialogs.answer = false;
+    QWidget window;
+    auto *grid = new QTableView(&window);
+    DrawTextTransfer transfer(&table, grid, &fakes.messages);
+    transfer.setDialogs(&dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QGuiApplication::clipboard()->setText("91004 91.1.11 五 01 02 03 04 05 06 07");
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dialogs.previews.size(), 1);
+    grid->setFocus();
+    delete grid;
+    QVERIFY(!transfer.importPastedText("91004 91.1.11 五 01 02 03 04 05 06 07"));
+    QCOMPARE(dialogs.previews.size(), 2);
+    QVERIFY(fakes.messages.shown().isEmpty());
 }
 
 QTEST_MAIN(TestDrawTextWindow)

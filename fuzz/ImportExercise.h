@@ -1,0 +1,219 @@
+#pragma once
+// What the import fuzzer does with a text: it reads it as a file's bytes (the window's
+// "匯入開獎資料…" and --import) and as pasted text (Ctrl+V on the grid), plans the import
+// against a small table with a range filter on, as the window may have it, and applies the
+// plan when it can be applied. Only the public functions of DrawText.h and DrawImport.h
+// are called. What must hold is what they promise: every record read is taken, found
+// already there or rejected with a reason; a taken draw is one the table stores exactly as
+// planned; nothing is written while a line is rejected; applying appends exactly the
+// planned draws after the old ones; and the same text planned again afterwards finds
+// nothing new. A broken expectation throws ExerciseFailure.
+
+#include "ExerciseCheck.h"
+#include "core/history/DrawImport.h"
+#include "core/history/DrawText.h"
+#include "core/table/Big5.h"
+#include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <QVector>
+
+namespace kavri::exercise {
+
+// The table every text is planned against: draws as the program stores them, one whose
+// special number was typed wrongly (it matches no imported draw, so the same number in a
+// text is a conflict), and a deleted one, which an import may bring back as a new draw.
+inline const QVector<QStringList> &importTableDraws() {
+    static const QVector<QStringList> draws = {
+        {"113001", "  113.1.2", "二", "03", "07", "12", "25", "33", "41", "18", "139"},
+        {"113002", "  113.1.5", "五", "01", "02", "03", "04", "05", "06", "42", "63"},
+        {"113003", "  113.1.9", "二", "10", "20", "30", "40", "41", "42", "4", ""},
+        {"113004", "  113.1.12", "五", "05", "15", "25", "35", "36", "37", "38", "191"},
+    };
+    return draws;
+}
+inline QVector<int> importTableDeleted() {
+    return {3};
+}
+
+enum class TextSource { File, Pasted };
+
+// Every record of a table, in file order, as the grid shows its fields.
+inline QVector<QStringList> storedDraws(const QString &dir) {
+    DrawTable t;
+    t.setDatabaseName(dir);
+    t.open();
+    QVector<QStringList> rows;
+    for (int r = 0; r < t.recordCount(); ++r) {
+        QStringList fields;
+        for (int f = 0; f < DrawTable::layout().size(); ++f)
+            fields << t.displayText(r, f);
+        rows << fields;
+    }
+    return rows;
+}
+
+inline QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    KAVRI_CHECK(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// The line ends a reader counts in bytes: CR LF once, a CR or an LF alone once each.
+inline int lineEnds(const QByteArray &bytes) {
+    int ends = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')))
+            ++ends;
+    return ends;
+}
+
+inline bool sameRead(const DrawTextRead &a, const DrawTextRead &b) {
+    if (a.readable != b.readable || a.commaSeparated != b.commaSeparated ||
+        a.records.size() != b.records.size())
+        return false;
+    for (qsizetype i = 0; i < a.records.size(); ++i)
+        if (a.records[i].line != b.records[i].line || a.records[i].fields != b.records[i].fields)
+            return false;
+    return true;
+}
+
+inline bool samePlan(const ImportPlan &a, const ImportPlan &b) {
+    return a.readable == b.readable && a.newDraws == b.newDraws && a.existing == b.existing &&
+           a.rejected == b.rejected;
+}
+
+inline void checkRead(const DrawTextRead &read, const QByteArray &bytes) {
+    if (!read.readable)
+        KAVRI_CHECK(read.records.isEmpty());
+    const int lastLine = lineEnds(bytes) + 1;
+    int line = 0;
+    for (const TextRecord &record : read.records) {
+        KAVRI_CHECK(record.line > line); // one record a line at most, in the text's order
+        KAVRI_CHECK(record.line <= lastLine);
+        line = record.line;
+        bool blank = true;
+        for (const QString &field : record.fields)
+            for (const QChar c : field)
+                blank = blank && c.isSpace();
+        KAVRI_CHECK(!blank);
+    }
+}
+
+// A draw the plan takes: stored as it stands, every field within its width in Big5.
+inline void checkTakenDraw(const QStringList &draw) {
+    const auto &layout = DrawTable::layout();
+    KAVRI_CHECK(draw.size() == layout.size());
+    for (int f = 0; f < draw.size(); ++f) {
+        KAVRI_CHECK(big5::firstUnencodable(draw[f]).isEmpty());
+        KAVRI_CHECK(big5::encode(draw[f]).size() <= layout[f].width);
+        for (const QChar c : draw[f])
+            KAVRI_CHECK(c.category() != QChar::Other_Control);
+    }
+    auto digits = [](const QString &s) {
+        for (const QChar c : s)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return !s.isEmpty();
+    };
+    KAVRI_CHECK(digits(draw[0]));
+    quint64 seen = 0;
+    int sum = 0;
+    for (int i = 0; i < 7; ++i) {
+        const QString &n = draw[3 + i];
+        KAVRI_CHECK(n.size() == 2 && digits(n));
+        const int value = n.toInt();
+        KAVRI_CHECK(value >= 1 && value <= 42);
+        KAVRI_CHECK(!(seen & (quint64(1) << value))); // six distinct, the special number apart
+        seen |= quint64(1) << value;
+        sum += value;
+    }
+    KAVRI_CHECK(digits(draw[10]) && draw[10].toInt() == sum);
+}
+
+inline void checkPlan(const ImportPlan &plan, const DrawTextRead &read, const KnownDraws &known) {
+    KAVRI_CHECK(plan.readable == read.readable);
+    KAVRI_CHECK(!importSummary(plan).isEmpty());
+    if (!plan.readable) {
+        KAVRI_CHECK(plan.newDraws.isEmpty() && plan.existing == 0 && plan.rejected.isEmpty());
+        return;
+    }
+    // Each record is one of the three.
+    KAVRI_CHECK(plan.newDraws.size() + plan.existing + plan.rejected.size() == read.records.size());
+    qsizetype at = 0;
+    for (const RejectedLine &r : plan.rejected) {
+        KAVRI_CHECK(!r.reason.isEmpty());
+        while (at < read.records.size() && read.records[at].line < r.line)
+            ++at;
+        KAVRI_CHECK(at < read.records.size() && read.records[at].line == r.line); // by line, one each
+        ++at;
+    }
+    qint64 previous = -1;
+    for (const QStringList &draw : plan.newDraws) {
+        checkTakenDraw(draw);
+        const qint64 number = draw[0].toLongLong();
+        KAVRI_CHECK(number > previous); // ascending, each number once
+        KAVRI_CHECK(!known.find(number));
+        previous = number;
+    }
+}
+
+// The whole exercise on dir/LT.DBF, a copy of the table above that nothing else uses.
+inline void exerciseImport(const QString &dir, const QByteArray &bytes, TextSource source) {
+    const QString path = dir + QStringLiteral("/LT.DBF");
+    const QByteArray tableBefore = fileBytes(path);
+    const QVector<QStringList> drawsBefore = storedDraws(dir);
+
+    // The pasted text: what the clipboard holds when these bytes are UTF-8.
+    const QString pasted = QString::fromUtf8(bytes);
+    const DrawTextRead read = source == TextSource::File ? readDrawText(bytes) : readDrawText(pasted);
+    checkRead(read, source == TextSource::File ? bytes : pasted.toUtf8());
+    if (source == TextSource::Pasted && pasted.toUtf8() == bytes) {
+        // Pasting a UTF-8 file's text reads as importing the file does.
+        KAVRI_CHECK(sameRead(read, readDrawText(bytes)));
+    }
+
+    DrawTable table;
+    table.setDatabaseName(dir);
+    table.open();
+    const ImportPlan plan = planImport(read, KnownDraws::fromTable(table));
+    checkPlan(plan, read, KnownDraws::fromTable(table));
+    // The window plans with its range search on: every draw counts, and the search stays.
+    table.setRangeFilter({QStringLiteral("113002"), QStringLiteral("113002")});
+    table.setFiltered(true);
+    KAVRI_CHECK(samePlan(planImport(read, KnownDraws::fromAllDraws(table)), plan));
+    KAVRI_CHECK(table.isFiltered() && table.recordCount() == 1);
+
+    if (!plan.canApply()) {
+        bool refused = false;
+        try {
+            applyImport(table, plan);
+        } catch (const TableError &) {
+            refused = true;
+        }
+        KAVRI_CHECK(refused);
+        table.close();
+        KAVRI_CHECK(fileBytes(path) == tableBefore);
+        return;
+    }
+    applyImport(table, plan); // everything was checked: no refusal is expected here
+    table.close();
+    if (plan.newDraws.isEmpty()) {
+        KAVRI_CHECK(fileBytes(path) == tableBefore);
+        return;
+    }
+    KAVRI_CHECK(storedDraws(dir) == drawsBefore + plan.newDraws);
+
+    // Again, now that the draws are in: nothing new, nothing rejected.
+    DrawTable after;
+    after.setDatabaseName(dir);
+    after.open();
+    const ImportPlan again = planImport(read, KnownDraws::fromTable(after));
+    KAVRI_CHECK(again.canApply() && again.newDraws.isEmpty());
+    KAVRI_CHECK(again.existing == plan.existing + plan.newDraws.size());
+}
+
+} // namespace kavri::exercise
