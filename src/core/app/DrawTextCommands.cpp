@@ -1,5 +1,7 @@
 #include "core/app/DrawTextCommands.h"
 
+#include "core/app/BetCheckCommands.h"
+
 #include "core/history/DrawImport.h"
 #include "core/table/DrawTable.h"
 #include "core/history/DrawText.h"
@@ -15,8 +17,9 @@ namespace kavri {
 
 namespace {
 
-const char *const kCommandOptions[] = {"--export", "--import", "--dry-run", "--help", "--help-all",
-                                       "-h",       "-?",       "--version", "-v"};
+const char *const kCommandOptions[] = {"--export",   "--import",     "--dry-run",  "--help",
+                                       "--help-all", "-h",           "-?",         "--version",
+                                       "-v",         "--check-bets", "--backtest", "--log"};
 
 bool openTable(DrawTable &table, const QString &directory, bool exclusive, QTextStream &err) {
     try {
@@ -102,9 +105,10 @@ bool isDrawTextCommand(int argc, const char *const *argv) {
 int runDrawTextCommand(const QStringList &arguments, const QString &tableDirectory, QTextStream &out,
                        QTextStream &err) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Quendra 樂透開獎資料（LT.DBF）的匯出與匯入，不開視窗。\n"
-        "結束代碼：0 成功；1 有無法匯入的行，沒有寫入；2 命令列錯誤；3 檔案或資料庫無法讀寫。"));
+    parser.setApplicationDescription(
+        QStringLiteral("Quendra 樂透開獎資料（LT.DBF）的匯出、匯入與對獎，不開視窗。\n"
+                       "結束代碼：0 成功；1 有無法匯入的行，沒有寫入（--backtest：號碼不對）；2 "
+                       "命令列錯誤；3 檔案或資料庫無法讀寫。"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("顯示這份說明。"));
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
@@ -122,6 +126,20 @@ int runDrawTextCommand(const QStringList &arguments, const QString &tableDirecto
     QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("LT.DBF 與下注記錄所在的資料夾。"),
                                QStringLiteral("DIR"));
     parser.addOptions({help, version, exportOption, importOption, dryRun, dataDir});
+    // 對獎 (BetCheckCommands).
+    const QCommandLineOption checkBets(
+        QStringLiteral("check-bets"),
+        QStringLiteral("把下注記錄的每一筆下注和它那一期的開獎號碼對獎，輸出 CSV。"));
+    const QCommandLineOption logOption(
+        QStringLiteral("log"),
+        QStringLiteral("配合 --check-bets：下注記錄檔（預設為資料夾中的 Kavri.Txt）。"),
+        QStringLiteral("FILE"));
+    const QCommandLineOption backtest(
+        QStringLiteral("backtest"),
+        QStringLiteral(
+            "把號碼（1 到 25 個 1 到 42 的號碼，以空白或逗號分開）和每一期開獎號碼對獎，輸出 CSV。"),
+        QStringLiteral("PICKS"));
+    parser.addOptions({checkBets, logOption, backtest});
 
     if (!parser.parse(arguments)) {
         err << parser.errorText() << Qt::endl;
@@ -141,6 +159,18 @@ int runDrawTextCommand(const QStringList &arguments, const QString &tableDirecto
         err << QStringLiteral("不明的參數：%1").arg(parser.positionalArguments().join(QLatin1Char(' ')))
             << Qt::endl;
         return ExitUsage;
+    }
+    if (parser.isSet(checkBets) || parser.isSet(backtest) || parser.isSet(logOption)) {
+        const int commands = parser.isSet(checkBets) + parser.isSet(backtest) + parser.isSet(exportOption) +
+                             parser.isSet(importOption);
+        if (commands != 1 || parser.isSet(dryRun) || (parser.isSet(logOption) && !parser.isSet(checkBets))) {
+            err << QStringLiteral("--check-bets [--log FILE] 與 --backtest PICKS 都要單獨使用，--log 只配合 "
+                                  "--check-bets（--help 顯示說明）。")
+                << Qt::endl;
+            return ExitUsage;
+        }
+        return parser.isSet(checkBets) ? runCheckBets(parser.value(logOption), directory, out, err)
+                                       : runBacktest(parser.value(backtest), directory, out, err);
     }
     if (parser.isSet(exportOption) == parser.isSet(importOption)) {
         err << QStringLiteral("請指定 --export FILE 或 --import FILE 其中之一（--help 顯示說明）。")
