@@ -96,6 +96,12 @@ void AppWindows::connectWindows() {
         m_betPanel = new BetPanel(board->mainPanel(), board->bottomBar(), context, board);
         board->setSaveButton(m_betPanel->saveButton());
     }
+
+    // "對獎" ends the grid's popup and the bet memo's popup, after a separator.
+    for (QMenu *menu : {m_main->gridMenu(), m_betPanel->popupMenu()}) {
+        menu->addSeparator()->setObjectName(QStringLiteral("BetCheckSeparator"));
+        menu->addAction(QStringLiteral("對獎"))->setObjectName(QStringLiteral("BetCheckItem"));
+    }
 }
 
 void AppWindows::showOverdueWindow() {
