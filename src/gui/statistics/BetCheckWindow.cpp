@@ -527,8 +527,12 @@ void BetCheckWindow::setLogPath(const QString &path) {
 
 void BetCheckWindow::setBoardPicks(const QVector<QString> &pickSlots) {
     const NumberSet picks = picksFromSlots(pickSlots);
-    if (!picks) {
-        clearBacktest(QStringLiteral("統計板上沒有選吉號：請在上面輸入號碼，或先在統計板上點選吉號。"));
+    if (!picks) { // what the user typed and tried stays
+        QPalette palette = m_backtestCaption->palette();
+        palette.setColor(QPalette::WindowText, kErrorColor);
+        m_backtestCaption->setPalette(palette);
+        m_backtestCaption->setText(
+            QStringLiteral("統計板上沒有選吉號：請在上面輸入號碼，或先在統計板上點選吉號。"));
         return;
     }
     m_picksEdit->setText(numbersText(picks));
