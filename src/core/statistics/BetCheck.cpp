@@ -293,8 +293,10 @@ DrawIndex DrawIndex::ofWholeTable(const DrawTable &table) {
         if (const std::optional<qint64> number = drawNumberOf(record.field(yearNo), width))
             index.m_draws.push_back({*number, StoredDraw::from(record)});
     });
-    std::stable_sort(index.m_draws.begin(), index.m_draws.end(),
-                     [](const Draw &a, const Draw &b) { return a.number < b.number; });
+    const auto byNumber = [](const Draw &a, const Draw &b) { return a.number < b.number; };
+    // A history kept in draw order, as it usually is, needs no sorting.
+    if (!std::is_sorted(index.m_draws.begin(), index.m_draws.end(), byNumber))
+        std::stable_sort(index.m_draws.begin(), index.m_draws.end(), byNumber);
     return index;
 }
 
