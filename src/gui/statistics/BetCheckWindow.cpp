@@ -18,11 +18,14 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace kavri {
 
 namespace {
 
 constexpr int kSkippedLinesListed = 10;
+constexpr int kHeaderColumnWidth = 190;
 const QColor kHitColor(200, 30, 30);
 const QColor kSpecialColor(30, 90, 200);
 const QColor kNotDrawnColor(128, 128, 128);
@@ -206,6 +209,8 @@ QVariant BetCheckModel::data(const QModelIndex &index, int role) const {
                                    : QStringLiteral("沒有對中的號碼");
         if (column == CheckedDraw && !drawn)
             return QStringLiteral("第 %1 期還沒有開獎資料").arg(bet.entry.drawNo);
+        if (column == Header)
+            return bet.entry.header;
         break;
     case Qt::ForegroundRole:
         if (column == CheckedDraw && !drawn)
@@ -399,7 +404,7 @@ BetCheckWindow::BetCheckWindow(const DrawTable *table, QWidget *parent)
     setWindowTitle(QStringLiteral("對獎"));
     // The program still ends when the main window closes, whether this one is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(1180, 620);
+    resize(1280, 620);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("BetCheckTabs"));
@@ -611,6 +616,9 @@ void BetCheckWindow::refreshBets() {
     m_betCaption->setPalette(palette);
     m_betCaption->setText(text);
     m_betView->resizeColumnsToContents();
+    // A long header line is cut short; its tip shows it whole.
+    m_betView->setColumnWidth(BetCheckModel::Header,
+                              std::min(m_betView->columnWidth(BetCheckModel::Header), kHeaderColumnWidth));
 }
 
 void BetCheckWindow::runBacktest() {
