@@ -1,5 +1,6 @@
 #include "core/app/DrawTextCommands.h"
 
+#include "core/app/BetCheckCommands.h"
 #include "core/app/DataLocation.h"
 #include "core/app/FileCause.h"
 #include "core/app/InputFile.h"
@@ -237,6 +238,14 @@ const struct {
     {Command::Version, showVersion},
     {Command::Export, exportDraws},
     {Command::Import, importDraws},
+    {Command::CheckBets,
+     [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
+         return runCheckBets(o.logFile, d.directory, out, err);
+     }},
+    {Command::Backtest,
+     [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
+         return runBacktest(o.picks, d.directory, out, err);
+     }},
 };
 
 } // namespace

@@ -37,6 +37,9 @@ const OptionSpec kOptions[] = {
     {"--import", nullptr, "檔案", true, Command::Import, 0, &StartOptions::file},
     {"--dry-run", nullptr, nullptr, false, Command::Window, bit(Command::Import), nullptr,
      &StartOptions::dryRun},
+    {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
+    {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
+    {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
 };
@@ -191,6 +194,8 @@ QString helpText() {
                "  Kavri [--data-dir 資料夾]\n"
                "  Kavri --export 檔案 [--data-dir 資料夾]\n"
                "  Kavri --import 檔案 [--dry-run] [--data-dir 資料夾]\n"
+               "  Kavri --check-bets [--log 檔案] [--data-dir 資料夾]\n"
+               "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
                "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
@@ -206,6 +211,13 @@ QString helpText() {
                "                    才把新的開獎資料一次加入，否則一筆也不加入。「-」代表標準輸入。\n"
                "                    檔案最大 %1；具名管道、裝置與通訊端一律不讀。\n"
                "  --dry-run         配合 --import：只檢查並顯示結果，不寫入任何檔案。\n"
+               "  --check-bets      對獎：把下注記錄的每一筆下注和它那一期的開獎號碼對獎，以 CSV 印出\n"
+               "                    BET,DRAW,PICKS,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3,STAKE；\n"
+               "                    還沒開獎的下注只填 BET、PICKS 與 STAKE。不是下注的行略過，行數印在標準錯誤。\n"
+               "  --log 檔案        配合 --check-bets：要對獎的下注記錄（預設是資料夾裡的 Kavri.Txt）。\n"
+               "  --backtest 號碼   歷史回測：把 1 到 25 個 1 到 42 的號碼（以空白或逗號分開，例如\n"
+               "                    \"03 11 17 25 33 40\"）和每一期開獎號碼對獎，以 CSV 印出\n"
+               "                    DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3。\n"
                "  -h, --help        顯示這份說明。\n"
                "  -v, --version     顯示版本。\n"
                "\n"
@@ -225,7 +237,8 @@ QString helpText() {
                "  （不放範例資料），再匯入；--export 與 --dry-run 則說明找過哪裡。\n"
                "\n"
                "結束代碼：\n"
-               "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入；2 命令列錯誤；3 檔案或資料庫無法讀寫。\n")
+               "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入（--backtest：號碼不對）；\n"
+               "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫。\n")
         .arg(sizeLimitText());
 }
 

@@ -16,6 +16,8 @@ enum class Command {
     Version, // -v, --version
     Export,  // --export FILE
     Import,  // --import FILE [--dry-run]
+    CheckBets, // --check-bets [--log FILE]
+    Backtest,  // --backtest PICKS
 };
 
 struct StartOptions {
@@ -23,6 +25,8 @@ struct StartOptions {
     QString dataDirectory; // --data-dir DIR; empty when not given
     QString file;          // the FILE of --export or --import
     bool dryRun = false;   // --dry-run
+    QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
+    QString picks;         // the PICKS of --backtest
 };
 
 // The program's arguments as Qt decodes them (the program's name first).

@@ -16,9 +16,10 @@ QStringDecoder &decoder()
     return d;
 }
 // Each two-byte character is converted once through the codec and then looked up:
-// a table is read in one pass of tens of thousands of short fields.
-void appendPair(QString &out, unsigned char lead, unsigned char trail)
-{
+// a table is read in one pass of tens of thousands of short fields. Writes the character
+// at out and returns the position after it; the rare pair that the codec turns into more
+// than one character (outside the Basic Multilingual Plane) goes through text instead.
+QChar *decodePair(QChar *out, unsigned char lead, unsigned char trail, QString &text) {
     thread_local std::vector<char16_t> cache(0x10000, 0);
     const int key = lead << 8 | trail;
     char16_t &slot = cache[size_t(key)];
@@ -26,14 +27,16 @@ void appendPair(QString &out, unsigned char lead, unsigned char trail)
         auto &d = decoder();
         d.resetState();
         const char pair[2] = {char(lead), char(trail)};
-        const QString text = d.decode(QByteArrayView(pair, 2));
-        if (text.size() != 1) { // outside the Basic Multilingual Plane, or no mapping
-            out += text.isEmpty() ? QString(QChar(kReplacement)) : text;
-            return;
+        text = d.decode(QByteArrayView(pair, 2));
+        if (text.size() != 1) {
+            if (text.isEmpty()) // no mapping
+                text = QString(QChar(kReplacement));
+            return nullptr;
         }
         slot = text.at(0).unicode();
     }
-    out += QChar(slot);
+    *out = QChar(slot);
+    return out + 1;
 }
 } // namespace
 
@@ -46,22 +49,35 @@ QString decode(const char *bytes, int length)
     if (i == length)
         return QString::fromLatin1(bytes, length);
 
-    QString out;
-    out.reserve(length);
-    out += QLatin1String(bytes, i);
+    // Never more characters than bytes, but for a pair outside the Basic Multilingual
+    // Plane: the text is written in place and grown only then.
+    QString out(length, Qt::Uninitialized);
+    QChar *p = out.data();
+    for (int k = 0; k < i; ++k)
+        *p++ = QLatin1Char(char(b[k]));
+    QString wide;
     while (i < length) {
         const unsigned char c = b[i];
         if (c < 0x80) {
-            out += QLatin1Char(char(c));
+            *p++ = QLatin1Char(char(c));
             ++i;
         } else if (isLeadByte(c) && i + 1 < length && isTrailByte(b[i + 1])) {
-            appendPair(out, c, b[i + 1]);
+            if (QChar *next = decodePair(p, c, b[i + 1], wide)) {
+                p = next;
+            } else {
+                const qsizetype at = p - out.constData();
+                out.resize(out.size() + wide.size());
+                p = out.data() + at;
+                for (const QChar w : wide)
+                    *p++ = w;
+            }
             i += 2;
         } else {
-            out += QChar(kReplacement);
+            *p++ = QChar(kReplacement);
             ++i;
         }
     }
+    out.truncate(p - out.constData());
     return out;
 }
 

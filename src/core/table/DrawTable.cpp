@@ -604,6 +604,20 @@ QByteArray DrawTable::rawRecord(int visibleRow) const
     return QByteArray(d->record(d->visible[size_t(visibleRow)]) + 1, d->recordLength() - 1);
 }
 
+void DrawTable::forEachRecord(RecordScope scope,
+                              const std::function<void(const StoredRecord &)> &visit) const {
+    if (!d->active)
+        return;
+    if (scope == RecordScope::Visible) {
+        for (const int physical : d->visible)
+            visit(StoredRecord(d->record(physical), d->offsets.data()));
+        return;
+    }
+    for (int r = 0; r < d->file.records(); ++r)
+        if (!d->deleted(r))
+            visit(StoredRecord(d->record(r), d->offsets.data()));
+}
+
 void DrawTable::setFieldText(const QString &name, const QString &text) { setFieldText(requireField(*this, name), text); }
 
 void DrawTable::setFieldText(int fieldIndex, const QString &text)

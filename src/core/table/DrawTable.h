@@ -21,6 +21,7 @@
 
 #include "core/table/TableError.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,22 @@ struct FieldDef {
 };
 
 enum class TableState { Inactive, Browse, Edit, Insert };
+
+// Which stored records a pass over the table reads: those the range filter leaves visible,
+// or every record not marked deleted, whatever the filter hides.
+enum class RecordScope { Visible, Whole };
+
+// One stored record, read in place: field(i) points at the layout field i's bytes (its
+// width is layout()[i].width), wherever the file keeps that field. Valid during the visit.
+class StoredRecord {
+public:
+    StoredRecord(const char *record, const int *offsets) : m_record(record), m_offsets(offsets) {}
+    const char *field(int fieldIndex) const { return m_record + m_offsets[fieldIndex]; }
+
+private:
+    const char *m_record;
+    const int *m_offsets;
+};
 
 // The range of draw numbers a search keeps visible. Bounds are compared with YEARNO as
 // text, character by character; an empty bound is no bound. Built from data, never
@@ -141,6 +158,10 @@ public:
     void setFieldText(int fieldIndex, const QString &text);
     // Bytes of a visible record (0-based among visible), without the deletion flag.
     QByteArray rawRecord(int visibleRow) const;
+    // Visits the stored records of scope in file order, without copying them. The cursor,
+    // the filter and a pending edit stay as they are: the record being typed is seen as it
+    // was last stored, a new one not at all.
+    void forEachRecord(RecordScope scope, const std::function<void(const StoredRecord &)> &visit) const;
     QString displayText(int visibleRow, int fieldIndex) const;
 
     // Physically removes the records marked deleted; needs the table open exclusively (and

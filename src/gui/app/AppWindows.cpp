@@ -1,12 +1,13 @@
 #include "gui/app/AppWindows.h"
 
 #include "core/app/DataLocation.h"
+#include "core/statistics/BetEntry.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
 #include "gui/shaking/ShakeBoard.h"
 #include "gui/shaking/ShakeLog.h"
-#include "core/statistics/BetEntry.h"
+#include "gui/statistics/BetCheckWindow.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
@@ -96,6 +97,32 @@ void AppWindows::connectWindows() {
         m_betPanel = new BetPanel(board->mainPanel(), board->bottomBar(), context, board);
         board->setSaveButton(m_betPanel->saveButton());
     }
+
+    // "對獎" ends the grid's popup and the bet memo's popup, after a separator.
+    for (QMenu *menu : {m_main->gridMenu(), m_betPanel->popupMenu()}) {
+        menu->addSeparator()->setObjectName(QStringLiteral("BetCheckSeparator"));
+        menu->addAction(QStringLiteral("對獎"))->setObjectName(QStringLiteral("BetCheckItem"));
+    }
+    // Both open the 對獎 window, made at its first use.
+    for (QMenu *menu : {m_main->gridMenu(), m_betPanel->popupMenu()})
+        QObject::connect(menu->findChild<QAction *>(QStringLiteral("BetCheckItem")), &QAction::triggered,
+                         m_main.get(), [this] { showBetCheckWindow(); });
+}
+
+// The window reads the main window's table and the data folder's bet log; when it asks for
+// the board's picks, it gets them from here.
+void AppWindows::showBetCheckWindow() {
+    if (!m_betCheck) {
+        m_betCheck = std::make_unique<BetCheckWindow>(m_main->table());
+        m_betCheck->setLogPath(BetLogPath(m_dataDirectory, betLogFileName()));
+        BetCheckWindow *window = m_betCheck.get();
+        TTotalForm *board = m_total.get();
+        QObject::connect(window, &BetCheckWindow::boardPicksWanted, board,
+                         [window, board] { window->setBoardPicks(board->pickedNumbers()); });
+    }
+    m_betCheck->show();
+    m_betCheck->raise();
+    m_betCheck->activateWindow();
 }
 
 void AppWindows::showOverdueWindow() {

@@ -19,6 +19,7 @@ class TMassageForm;
 class TcomparingForm;
 class OverdueWindow;
 class BetPanel;
+class BetCheckWindow;
 
 class AppWindows final {
 public:
@@ -39,6 +40,8 @@ public:
     BetPanel *betPanel() const { return m_betPanel; }
     // "幾期未開" of the grid's popup; made at its first use, null before.
     OverdueWindow *overdueWindow() const { return m_overdue.get(); }
+    // "對獎" of the grid's and the bet memo's popups; made at its first use, null before.
+    BetCheckWindow *betCheckWindow() const { return m_betCheck.get(); }
 
     // The folder of LT.DBF and the bet log, ending in '/': every window that reads or writes
     // the program's files takes it from here.
@@ -48,6 +51,7 @@ private:
     // Every connection between two of the windows is made here, after all five exist.
     void connectWindows();
     void showOverdueWindow();
+    void showBetCheckWindow();
 
     Services m_services;
     QString m_dataDirectory;
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<TcomparingForm> m_comparing;
     BetPanel *m_betPanel = nullptr; // owned by the board
     std::unique_ptr<OverdueWindow> m_overdue; // reads the main window's table: goes first
+    std::unique_ptr<BetCheckWindow> m_betCheck; // reads it too
 };
 
 } // namespace kavri

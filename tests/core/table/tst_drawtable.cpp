@@ -66,6 +66,8 @@ private slots:
     void bookmarks();
     void rangeFilter_data();
     void rangeFilter();
+    void forEachRecordLeavesCursorFilterAndEdit_data();
+    void forEachRecordLeavesCursorFilterAndEdit();
     void invalidBig5ReadsAsReplacement();
     void otherToolsTables_data();
     void otherToolsTables();
@@ -356,6 +358,43 @@ void TestDrawTable::rangeFilter()
 
     t->setFiltered(false);
     QCOMPARE(t->recordCount(), 6);
+}
+
+void TestDrawTable::forEachRecordLeavesCursorFilterAndEdit_data() {
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<QStringList>("seen");
+    // 91002 is marked deleted; the filter hides 91001 and 91005.
+    QTest::newRow("visible") << int(RecordScope::Visible) << QStringList{"91003 03", "91004 03"};
+    QTest::newRow("whole table") << int(RecordScope::Whole)
+                                 << QStringList{"91001 03", "91003 03", "91004 03", "91005 03"};
+}
+
+void TestDrawTable::forEachRecordLeavesCursorFilterAndEdit() {
+    QFETCH(int, scope);
+    TableFixture fx;
+    fx.write(numberedDraws(5), {1});
+    auto t = openTable(fx);
+    t->setRangeFilter({"91003", "91004"});
+    t->setFiltered(true);
+    t->last();
+    t->edit();
+    t->setFieldText("L1", "41"); // pending: the visit sees the stored "03"
+    QSignalSpy resets(t.get(), &DrawTable::tableReset);
+    QSignalSpy moves(t.get(), &DrawTable::cursorMoved);
+
+    const int yearNo = t->fieldIndex("YEARNO"), l1 = t->fieldIndex("L1");
+    QStringList seen;
+    t->forEachRecord(RecordScope(scope), [&](const StoredRecord &record) {
+        seen << DrawTable::decodeField(record.field(yearNo), 6) + " " +
+                    DrawTable::decodeField(record.field(l1), 2);
+    });
+    QTEST(seen, "seen");
+    QCOMPARE(t->position(), 1);
+    QCOMPARE(t->state(), TableState::Edit);
+    QCOMPARE(t->displayText("L1"), QString("41"));
+    QVERIFY(t->isFiltered());
+    QCOMPARE(t->recordCount(), 2);
+    QCOMPARE(resets.count() + moves.count(), 0);
 }
 
 void TestDrawTable::invalidBig5ReadsAsReplacement()

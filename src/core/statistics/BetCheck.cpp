@@ -1,0 +1,403 @@
+#include "core/statistics/BetCheck.h"
+
+#include "core/statistics/BetLog.h"
+#include "core/table/DrawTable.h"
+
+#include <QtAlgorithms>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kavri {
+
+namespace {
+
+constexpr char16_t kFullWidthSpace = 0x3000;
+constexpr int kSeparatorHyphens = 40;
+constexpr int kMaxDrawNoDigits = 18; // still fits a qint64
+
+bool isDigit(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+bool isFill(QChar c) {
+    return c.unicode() == ' ' || c.unicode() == kFullWidthSpace;
+}
+
+// The number a two-byte draw field holds, 1..42, or 0 when it is not one of "01".."42".
+int numberOf(const char *field) {
+    const char tens = field[0], units = field[1];
+    if (tens < '0' || tens > '4' || units < '0' || units > '9')
+        return 0;
+    const int n = (tens - '0') * 10 + (units - '0');
+    return n >= 1 && n <= kLottoNumbers ? n : 0;
+}
+
+// Where the fields the checks read sit in the layout.
+struct FieldIndexes {
+    int yearNo = -1, dateNo = -1;
+    std::array<int, 7> numbers{}; // L1..L7
+};
+
+const FieldIndexes &fieldIndexes() {
+    static const FieldIndexes indexes = [] {
+        FieldIndexes r;
+        const QVector<FieldDef> &layout = DrawTable::layout();
+        for (int i = 0; i < layout.size(); ++i) {
+            const QByteArray name(layout[i].name);
+            if (name == "YEARNO")
+                r.yearNo = i;
+            else if (name == "DATENO")
+                r.dateNo = i;
+            else if (name.size() == 2 && name[0] == 'L' && name[1] >= '1' && name[1] <= '7')
+                r.numbers[size_t(name[1] - '1')] = i;
+        }
+        return r;
+    }();
+    return indexes;
+}
+
+QString fieldText(const char *bytes, int width) {
+    return DrawTable::decodeField(bytes, width).trimmed();
+}
+
+// A draw number stored as digits between blanks; nothing for any other text.
+std::optional<qint64> drawNumberOf(const char *field, int width) {
+    int begin = 0, end = width;
+    while (begin < end && (field[begin] == ' ' || field[begin] == '\0'))
+        ++begin;
+    while (end > begin && (field[end - 1] == ' ' || field[end - 1] == '\0'))
+        --end;
+    if (begin == end || end - begin > kMaxDrawNoDigits)
+        return std::nullopt;
+    qint64 n = 0;
+    for (int i = begin; i < end; ++i) {
+        if (field[i] < '0' || field[i] > '9')
+            return std::nullopt;
+        n = n * 10 + (field[i] - '0');
+    }
+    return n;
+}
+
+enum class LineKind { Empty, Separator, Bet, Other };
+
+bool isEmptyLine(const QString &line) {
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return isFill(c) || c == QLatin1Char('\t'); });
+}
+
+bool isSeparator(const QString &line) {
+    if (line.size() < kSeparatorHyphens)
+        return false;
+    for (int i = 0; i < kSeparatorHyphens; ++i)
+        if (line.at(i) != QLatin1Char('-'))
+            return false;
+    return std::all_of(line.begin() + kSeparatorHyphens, line.end(), isFill);
+}
+
+// " N  p1  p2  ...  p25" and then only fill; false for anything else.
+bool parseBetLine(const QString &line, qint64 &drawNo, NumberSet &picks) {
+    const qsizetype n = line.size();
+    const QChar *p = line.constData();
+    if (n < 1 || p[0] != QLatin1Char(' '))
+        return false;
+    qsizetype i = 1;
+    drawNo = 0;
+    while (i < n && isDigit(p[i])) {
+        if (i > kMaxDrawNoDigits)
+            return false;
+        drawNo = drawNo * 10 + (p[i].unicode() - '0');
+        ++i;
+    }
+    const auto gapAt = [&](qsizetype at) {
+        return at + 2 <= n && p[at] == QLatin1Char(' ') && p[at + 1] == QLatin1Char(' ');
+    };
+    if (i == 1 || !gapAt(i))
+        return false;
+    i += 2;
+
+    picks = 0;
+    int count = 0;
+    for (;;) {
+        if (i + 2 > n || !isDigit(p[i]) || !isDigit(p[i + 1]))
+            return false;
+        const int number = (p[i].unicode() - '0') * 10 + (p[i + 1].unicode() - '0');
+        if (number < 1 || number > kLottoNumbers || (picks & numberBit(number)))
+            return false;
+        picks |= numberBit(number);
+        ++count;
+        i += 2;
+        if (!gapAt(i)) {
+            if (count < kMaxBetPicks)
+                return false; // only the 25th number may end the line without its blanks
+            break;
+        }
+        i += 2;
+        if (count == kMaxBetPicks || i >= n || !isDigit(p[i]))
+            break;
+    }
+    for (; i < n; ++i)
+        if (!isFill(p[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int numberCount(NumberSet numbers) {
+    return int(qPopulationCount(numbers));
+}
+
+QStringList numberTexts(NumberSet numbers) {
+    QStringList texts;
+    for (int n = 1; n <= kLottoNumbers; ++n)
+        if (numbers & numberBit(n))
+            texts << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    return texts;
+}
+
+QString numbersText(NumberSet numbers) {
+    return numberTexts(numbers).join(QLatin1Char(' '));
+}
+
+qint64 binomial(int n, int k) {
+    if (k < 0 || n < 0 || k > n)
+        return 0;
+    k = std::min(k, n - k);
+    qint64 c = 1;
+    for (int i = 1; i <= k; ++i)
+        c = c * (n - k + i) / i; // exact: c is C(n − k + i, i) after each step
+    return c;
+}
+
+const QStringList &tierTitles() {
+    static const QStringList titles{
+        QStringLiteral("中6"), QStringLiteral("中5+特"), QStringLiteral("中5"), QStringLiteral("中4+特"),
+        QStringLiteral("中4"), QStringLiteral("中3+特"), QStringLiteral("中3")};
+    return titles;
+}
+
+TierTickets tierTickets(int picks, int inSix, bool specialPicked) {
+    TierTickets t{};
+    const int s = specialPicked ? 1 : 0;
+    const int r = picks - inSix - s;
+    if (inSix < 0 || r < 0)
+        return t;
+    const auto withSpecial = [&](int k) { return binomial(inSix, k) * s * binomial(r, 5 - k); };
+    const auto without = [&](int k) { return binomial(inSix, k) * binomial(r, 6 - k); };
+    t[Match6] = without(6);
+    t[Match5Special] = withSpecial(5);
+    t[Match5] = without(5);
+    t[Match4Special] = withSpecial(4);
+    t[Match4] = without(4);
+    t[Match3Special] = withSpecial(3);
+    t[Match3] = without(3);
+    return t;
+}
+
+int bestTier(const TierTickets &tickets) {
+    for (int t = 0; t < TierCount; ++t)
+        if (tickets[size_t(t)] > 0)
+            return t;
+    return TierCount;
+}
+
+PicksAgainstDraw checkPicks(NumberSet picks, NumberSet six, int special) {
+    PicksAgainstDraw r;
+    r.hits = picks & six;
+    r.specialPicked = special != 0 && (picks & numberBit(special));
+    r.tickets = tierTickets(numberCount(picks), numberCount(r.hits), r.specialPicked);
+    return r;
+}
+
+StoredDraw StoredDraw::from(const StoredRecord &record) {
+    const FieldIndexes &at = fieldIndexes();
+    StoredDraw d;
+    std::memcpy(d.yearNo.data(), record.field(at.yearNo), d.yearNo.size());
+    std::memcpy(d.dateNo.data(), record.field(at.dateNo), d.dateNo.size());
+    for (size_t k = 0; k < 7; ++k)
+        std::memcpy(d.numbers.data() + 2 * k, record.field(at.numbers[k]), 2);
+    for (int k = 0; k < 6; ++k)
+        if (const int n = numberOf(d.numbers.data() + 2 * k))
+            d.six |= numberBit(n);
+    const int special = numberOf(d.numbers.data() + 12);
+    // A special number written among the six is no second number: it counts once, as one of the six.
+    d.special = (d.six & numberBit(special)) ? 0 : special;
+    return d;
+}
+
+QString StoredDraw::yearNoText() const {
+    return fieldText(yearNo.data(), int(yearNo.size()));
+}
+QString StoredDraw::dateNoText() const {
+    return fieldText(dateNo.data(), int(dateNo.size()));
+}
+QString StoredDraw::numberText(int k) const {
+    return fieldText(numbers.data() + 2 * k, 2);
+}
+
+// ---- the bet log ----
+
+BetLogContents parseBetLog(const QStringList &lines) {
+    const qsizetype count = lines.size();
+    std::vector<LineKind> kinds(size_t(count), LineKind::Other);
+    std::vector<qint64> drawNos(size_t(count), 0);
+    std::vector<NumberSet> picks(size_t(count), 0);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &line = lines.at(i);
+        if (parseBetLine(line, drawNos[size_t(i)], picks[size_t(i)]))
+            kinds[size_t(i)] = LineKind::Bet;
+        else if (isSeparator(line))
+            kinds[size_t(i)] = LineKind::Separator;
+        else if (isEmptyLine(line))
+            kinds[size_t(i)] = LineKind::Empty;
+    }
+
+    BetLogContents log;
+    for (qsizetype i = 0; i < count; ++i) {
+        switch (kinds[size_t(i)]) {
+        case LineKind::Bet: {
+            BetLogEntry e;
+            e.line = int(i + 1);
+            e.drawNo = drawNos[size_t(i)];
+            e.picks = picks[size_t(i)];
+            if (i >= 2 && kinds[size_t(i - 1)] == LineKind::Separator &&
+                kinds[size_t(i - 2)] == LineKind::Other)
+                e.header = lines.at(i - 2).trimmed();
+            log.entries.append(e);
+            break;
+        }
+        case LineKind::Other:
+            // A line right above a separator is a header; any other is not understood.
+            if (i + 1 >= count || kinds[size_t(i + 1)] != LineKind::Separator)
+                log.skippedLines.append(int(i + 1));
+            break;
+        case LineKind::Separator:
+        case LineKind::Empty:
+            break;
+        }
+    }
+    return log;
+}
+
+BetLogContents readBetLog(const QString &path) {
+    return parseBetLog(loadBetLog(path));
+}
+
+// ---- saved bets against the whole table ----
+
+DrawIndex DrawIndex::ofWholeTable(const DrawTable &table) {
+    const int yearNo = fieldIndexes().yearNo;
+    const int width = DrawTable::layout()[yearNo].width;
+    DrawIndex index;
+    index.m_draws.reserve(size_t(table.isActive() ? table.recordCount() : 0));
+    table.forEachRecord(RecordScope::Whole, [&](const StoredRecord &record) {
+        if (const std::optional<qint64> number = drawNumberOf(record.field(yearNo), width))
+            index.m_draws.push_back({*number, StoredDraw::from(record)});
+    });
+    const auto byNumber = [](const Draw &a, const Draw &b) { return a.number < b.number; };
+    // A history kept in draw order, as it usually is, needs no sorting.
+    if (!std::is_sorted(index.m_draws.begin(), index.m_draws.end(), byNumber))
+        std::stable_sort(index.m_draws.begin(), index.m_draws.end(), byNumber);
+    return index;
+}
+
+const StoredDraw *DrawIndex::drawFor(qint64 n) const {
+    const auto byNumber = [](const Draw &d, qint64 number) { return d.number < number; };
+    const auto before = std::lower_bound(m_draws.begin(), m_draws.end(), n - 1, byNumber);
+    if (before != m_draws.end() && before->number == n - 1) {
+        const auto after = std::upper_bound(before, m_draws.end(), n - 1,
+                                            [](qint64 number, const Draw &d) { return number < d.number; });
+        return after != m_draws.end() ? &after->draw : nullptr;
+    }
+    const auto at = std::lower_bound(before, m_draws.end(), n, byNumber);
+    return at != m_draws.end() && at->number == n ? &at->draw : nullptr;
+}
+
+BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table) {
+    const DrawIndex index = DrawIndex::ofWholeTable(table);
+    BetCheckReport report;
+    report.skippedLines = log.skippedLines;
+    report.bets.reserve(log.entries.size());
+    for (const BetLogEntry &entry : log.entries) {
+        BetCheck check;
+        check.entry = entry;
+        check.stake = stakeOf(entry.pickCount());
+        if (const StoredDraw *draw = index.drawFor(entry.drawNo)) {
+            check.draw = *draw;
+            check.result = checkPicks(entry.picks, draw->six, draw->special);
+            for (int t = 0; t < TierCount; ++t)
+                report.totalTickets[size_t(t)] += check.result.tickets[size_t(t)];
+            ++report.drawnBets;
+        }
+        report.totalStake += check.stake;
+        report.bets.append(check);
+    }
+    return report;
+}
+
+// ---- picks tried over the history ----
+
+PicksParse parsePicks(const QString &text) {
+    PicksParse parse;
+    QStringList tokens;
+    QString token;
+    for (const QChar c : text + QLatin1Char(' ')) {
+        if (isFill(c) || c == QLatin1Char('\t') || c == QLatin1Char(',') || c == QChar(0xFF0C)) {
+            if (!token.isEmpty())
+                tokens << token;
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    NumberSet picks = 0;
+    for (const QString &t : tokens) {
+        const bool digits = (t.size() == 1 || t.size() == 2) && std::all_of(t.begin(), t.end(), isDigit);
+        const int n = digits ? t.toInt() : 0;
+        if (n < 1 || n > kLottoNumbers) {
+            parse.error = QStringLiteral("「%1」不是 1 到 42 的號碼").arg(t);
+            return parse;
+        }
+        if (picks & numberBit(n)) {
+            parse.error = QStringLiteral("號碼 %1 重複了").arg(n, 2, 10, QLatin1Char('0'));
+            return parse;
+        }
+        picks |= numberBit(n);
+    }
+    if (picks == 0)
+        parse.error = QStringLiteral("請輸入 1 到 25 個號碼（1 到 42）");
+    else if (numberCount(picks) > kMaxBetPicks)
+        parse.error = QStringLiteral("最多 25 個號碼，這裡有 %1 個").arg(numberCount(picks));
+    else
+        parse.picks = picks;
+    return parse;
+}
+
+NumberSet picksFromSlots(const QVector<QString> &pickSlots) {
+    NumberSet picks = 0;
+    for (const QString &slot : pickSlots) {
+        const QByteArray bytes = slot.toLatin1();
+        if (bytes.size() == 2)
+            if (const int n = numberOf(bytes.constData()))
+                picks |= numberBit(n);
+    }
+    return picks;
+}
+
+BacktestReport backtest(NumberSet picks, const DrawTable &table) {
+    BacktestReport report;
+    report.picks = picks;
+    report.draws.reserve(table.isActive() ? table.recordCount() : 0);
+    table.forEachRecord(RecordScope::Visible, [&](const StoredRecord &record) {
+        BacktestDraw d;
+        d.draw = StoredDraw::from(record);
+        d.result = checkPicks(picks, d.draw.six, d.draw.special);
+        for (int t = 0; t < TierCount; ++t)
+            report.totalTickets[size_t(t)] += d.result.tickets[size_t(t)];
+        for (int t = bestTier(d.result.tickets); t < TierCount; ++t)
+            ++report.drawsReaching[size_t(t)];
+        report.draws.append(d);
+    });
+    return report;
+}
+
+} // namespace kavri

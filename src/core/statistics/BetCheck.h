@@ -1,0 +1,186 @@
+#pragma once
+// 對獎 without its window: the saved bets read back from the bet log, the draw each bet was
+// for, and how many of a bet's six-number tickets match a draw at each prize tier, counted
+// by combinatorics (25 picks make 177,100 tickets; none of them is listed), for the saved
+// bets and for a set of picks tried over the history.
+//
+// Numbers are the two-digit texts "01".."42" the rest of the program compares: a draw field
+// holding "7", " 7" or a blank holds no number and matches no pick. Nothing here writes to
+// the log or moves the table's cursor.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace kavri {
+
+class DrawTable;
+class StoredRecord;
+
+// Numbers 1..42 as bits: bit n stands for number n.
+using NumberSet = quint64;
+
+constexpr int kLottoNumbers = 42;
+constexpr int kMaxBetPicks = 25; // a bet line holds at most 25 numbers
+constexpr int kTicketPrice = 50;
+
+inline NumberSet numberBit(int n) {
+    return NumberSet(1) << n;
+}
+int numberCount(NumberSet numbers);
+// "03 11 17": ascending two-digit texts separated by single blanks.
+QString numbersText(NumberSet numbers);
+QStringList numberTexts(NumberSet numbers);
+
+// C(n, k); 0 when k < 0 or k > n.
+qint64 binomial(int n, int k);
+// The six-number tickets picks make, C(picks, 6), and their stake.
+inline qint64 ticketCount(int picks) {
+    return binomial(picks, 6);
+}
+inline qint64 stakeOf(int picks) {
+    return ticketCount(picks) * kTicketPrice;
+}
+
+// Prize tiers, best first.
+enum Tier : int { Match6, Match5Special, Match5, Match4Special, Match4, Match3Special, Match3, TierCount };
+// "中6", "中5+特", "中5", "中4+特", "中4", "中3+特", "中3".
+const QStringList &tierTitles();
+
+using TierTickets = std::array<qint64, TierCount>;
+
+// Tickets of a bet of `picks` numbers that match a draw at each tier, each ticket counted
+// once at its best tier: inSix picks are among the draw's six numbers and specialPicked
+// tells whether one is its special number. With r the other picks, exactly k of the six and
+// the special number are C(inSix, k)·C(r, 5 − k) tickets, k of the six without it
+// C(inSix, k)·C(r, 6 − k).
+TierTickets tierTickets(int picks, int inSix, bool specialPicked);
+
+// The best tier any of the tickets reaches, or TierCount when none does.
+int bestTier(const TierTickets &tickets);
+
+// A stored draw as the checks use it: the bytes of its number, date and L1..L7 fields
+// (read out as text only when shown), its six numbers as a set and its special number (0
+// when that field holds no number, or one of the six).
+struct StoredDraw {
+    std::array<char, 6> yearNo{};
+    std::array<char, 10> dateNo{};
+    std::array<char, 14> numbers{}; // L1..L7, two bytes each
+    NumberSet six = 0;
+    int special = 0;
+
+    static StoredDraw from(const StoredRecord &record);
+    QString yearNoText() const;      // blanks trimmed
+    QString dateNoText() const;      // blanks trimmed
+    QString numberText(int k) const; // field L(k + 1), k = 0..6, blanks trimmed
+};
+
+// One set of picks against one draw.
+struct PicksAgainstDraw {
+    NumberSet hits = 0;         // picks among the six
+    bool specialPicked = false; // the special number is among the picks
+    TierTickets tickets{};
+};
+PicksAgainstDraw checkPicks(NumberSet picks, NumberSet six, int special);
+
+// ---- the bet log ----
+
+// One bet line of the log: " N  p1  p2  ..." (see parseBetLog).
+struct BetLogEntry {
+    int line = 0;      // 1-based line number of the bet line in the log
+    QString header;    // the header line above its separator; empty when there is none
+    qint64 drawNo = 0; // N, the draw the bet was saved for
+    NumberSet picks = 0;
+    int pickCount() const { return numberCount(picks); }
+};
+
+struct BetLogContents {
+    QVector<BetLogEntry> entries; // in the log's order
+    QVector<int> skippedLines;    // 1-based numbers of the lines that were none of the three
+};
+
+// Reads the log's lines as the bet save writes them: a header line, a separator of 40
+// hyphens, then the bet line. A bet line is a blank, a draw number of digits, two blanks,
+// then one to 25 distinct numbers "01".."42", each followed by two blanks (the 25th may end
+// without them), then only blanks or full-width spaces. Every bet line is an entry, with the
+// line before its separator as its header when there is one. A line that is none of header,
+// separator or bet line (a hand edit, a damaged line) is skipped and counted; an empty line
+// holds nothing and is passed over.
+BetLogContents parseBetLog(const QStringList &lines);
+// The log at path, read and parsed; never written. Throws BetLogError when it cannot be read.
+BetLogContents readBetLog(const QString &path);
+
+// ---- saved bets against the whole table ----
+
+// The table's draws by draw number, whatever a range filter hides. Draws whose YEARNO is not
+// a number of digits cannot be the draw of a bet and are left out.
+class DrawIndex {
+public:
+    static DrawIndex ofWholeTable(const DrawTable &table);
+
+    // The draw a bet saved for draw n meets: the draw that follows draw n − 1 by number
+    // (across a year's end), or draw n itself when n − 1 is not in the table; nothing when
+    // it has not been drawn yet. Of draws that share a number, the first in the file counts.
+    const StoredDraw *drawFor(qint64 n) const;
+    int size() const { return int(m_draws.size()); }
+
+private:
+    struct Draw {
+        qint64 number;
+        StoredDraw draw;
+    };
+    std::vector<Draw> m_draws; // ascending by number, file order among equals
+};
+
+struct BetCheck {
+    BetLogEntry entry;
+    std::optional<StoredDraw> draw; // empty: not drawn yet
+    PicksAgainstDraw result;        // zeros when not drawn yet
+    qint64 stake = 0;               // C(n, 6) × 50
+};
+
+struct BetCheckReport {
+    QVector<BetCheck> bets; // in the log's order
+    QVector<int> skippedLines;
+    TierTickets totalTickets{}; // summed over the bets
+    qint64 totalStake = 0;
+    int drawnBets = 0;
+};
+
+// Every entry of the log against the whole table.
+BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table);
+
+// ---- picks tried over the history ----
+
+// The picks a user typed: numbers 1..42 of one or two digits, separated by blanks or
+// commas. Empty with error set when they are not 1 to 25 distinct such numbers.
+struct PicksParse {
+    NumberSet picks = 0;
+    QString error;
+};
+PicksParse parsePicks(const QString &text);
+// The board's 42 pick slots ("01".."42" or empty).
+NumberSet picksFromSlots(const QVector<QString> &pickSlots);
+
+struct BacktestDraw {
+    StoredDraw draw;
+    PicksAgainstDraw result;
+};
+
+struct BacktestReport {
+    NumberSet picks = 0;
+    QVector<BacktestDraw> draws; // in table order
+    TierTickets totalTickets{};  // summed over the draws
+    // Draws whose best ticket reached each tier or a better one.
+    std::array<int, TierCount> drawsReaching{};
+    int drawCount() const { return int(draws.size()); }
+};
+
+// The picks against every draw the table shows (a range filter applies).
+BacktestReport backtest(NumberSet picks, const DrawTable &table);
+
+} // namespace kavri

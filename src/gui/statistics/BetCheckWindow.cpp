@@ -1,0 +1,679 @@
+#include "gui/statistics/BetCheckWindow.h"
+
+#include "core/statistics/BetLog.h"
+#include "core/table/DrawTable.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QFont>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace kavri {
+
+namespace {
+
+constexpr int kSkippedLinesListed = 10;
+constexpr int kHeaderColumnWidth = 190;
+const QColor kHitColor(200, 30, 30);
+const QColor kSpecialColor(30, 90, 200);
+const QColor kNotDrawnColor(128, 128, 128);
+const QColor kTotalBackground(255, 248, 210);
+const QColor kErrorColor(200, 30, 30);
+
+QString yesNo(bool yes) {
+    return yes ? QStringLiteral("有") : QStringLiteral("無");
+}
+
+// The six numbers of a draw as stored, blanks kept out.
+QString drawSixText(const StoredDraw &draw) {
+    QStringList texts;
+    for (int k = 0; k < 6; ++k)
+        texts << draw.numberText(k);
+    return texts.join(QLatin1Char(' '));
+}
+
+// A set of numbers drawn as a row of two-digit chips: the ones that matched in red, the
+// special number (when picked) in blue, the others as plain text.
+class NumbersDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        const QVariant picks = index.data(PicksRole);
+        if (!picks.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : nullptr;
+        if (style)
+            style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        const NumberSet numbers = picks.toULongLong();
+        const NumberSet hits = index.data(HitsRole).toULongLong();
+        const int special = index.data(SpecialPickedRole).toInt();
+        painter->save();
+        painter->setClipRect(option.rect);
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        const int width = chipWidth(option);
+        QRect chip(option.rect.left() + 3, option.rect.top() + 2, width - 2, option.rect.height() - 4);
+        const QColor plain = option.state & QStyle::State_Selected
+                                 ? option.palette.color(QPalette::HighlightedText)
+                                 : option.palette.color(QPalette::Text);
+        for (int n = 1; n <= kLottoNumbers; ++n) {
+            if (!(numbers & numberBit(n)))
+                continue;
+            const bool hit = hits & numberBit(n);
+            if (hit || n == special) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(hit ? kHitColor : kSpecialColor);
+                painter->drawRoundedRect(chip, 3, 3);
+                painter->setPen(Qt::white);
+            } else {
+                painter->setPen(plain);
+            }
+            painter->drawText(chip, Qt::AlignCenter, QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+            chip.translate(width, 0);
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        const QVariant picks = index.data(PicksRole);
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (picks.isValid())
+            size.setWidth(numberCount(picks.toULongLong()) * chipWidth(option) + 6);
+        return size;
+    }
+
+private:
+    static int chipWidth(const QStyleOptionViewItem &option) {
+        QFont bold = option.font;
+        bold.setBold(true);
+        return QFontMetrics(bold).horizontalAdvance(QStringLiteral("00")) + 8;
+    }
+};
+
+QTableView *makeTableView(QWidget *parent, const QString &name) {
+    auto *view = new QTableView(parent);
+    view->setObjectName(name);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    return view;
+}
+
+QString rangeText(const DrawTable &table) {
+    return table.isFiltered() && !table.rangeFilter().isEmpty() ? QStringLiteral("搜尋範圍內")
+                                                                : QStringLiteral("全部");
+}
+
+} // namespace
+
+// ---- BetCheckModel ----
+
+BetCheckModel::BetCheckModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void BetCheckModel::setReport(const BetCheckReport &report) {
+    beginResetModel();
+    m_report = report;
+    endResetModel();
+}
+
+const BetCheck *BetCheckModel::betAt(int row) const {
+    const int count = int(m_report.bets.size());
+    return row >= 0 && row < count ? &m_report.bets[count - 1 - row] : nullptr;
+}
+
+bool BetCheckModel::isTotalRow(int row) const {
+    return !m_report.bets.isEmpty() && row == m_report.bets.size();
+}
+
+int BetCheckModel::rowCount(const QModelIndex &parent) const {
+    if (parent.isValid() || m_report.bets.isEmpty())
+        return 0;
+    return int(m_report.bets.size()) + 1;
+}
+
+int BetCheckModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant BetCheckModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int column = index.column();
+    if (isTotalRow(index.row()))
+        return totalData(column, role);
+    const BetCheck &bet = *betAt(index.row());
+    const bool drawn = bet.draw.has_value();
+
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column >= FirstTier && column < Tickets)
+            return drawn ? QVariant(bet.result.tickets[size_t(column - FirstTier)]) : QVariant();
+        switch (column) {
+        case BetFor:
+            return QString::number(bet.entry.drawNo);
+        case CheckedDraw:
+            return drawn ? bet.draw->yearNoText() : QStringLiteral("尚未開獎");
+        case Header:
+            return bet.entry.header;
+        case Picks:
+            return numbersText(bet.entry.picks);
+        case DrawSix:
+            return drawn ? drawSixText(*bet.draw) : QString();
+        case Special:
+            return drawn ? bet.draw->numberText(6) : QString();
+        case SpecialPicked:
+            return drawn ? yesNo(bet.result.specialPicked) : QString();
+        case Tickets:
+            return ticketCount(bet.entry.pickCount());
+        case Stake:
+            return bet.stake;
+        }
+        break;
+    case PicksRole:
+        if (column == Picks)
+            return qulonglong(bet.entry.picks);
+        if (column == DrawSix && drawn && numberCount(bet.draw->six) == 6)
+            return qulonglong(bet.draw->six);
+        break;
+    case HitsRole:
+        return qulonglong(bet.result.hits);
+    case SpecialPickedRole:
+        return bet.result.specialPicked ? bet.draw->special : 0;
+    case Qt::ToolTipRole:
+        if (column == Picks && drawn)
+            return bet.result.hits ? QStringLiteral("對中 %1").arg(numbersText(bet.result.hits))
+                                   : QStringLiteral("沒有對中的號碼");
+        if (column == CheckedDraw && !drawn)
+            return QStringLiteral("第 %1 期還沒有開獎資料").arg(bet.entry.drawNo);
+        if (column == Header)
+            return bet.entry.header;
+        break;
+    case Qt::ForegroundRole:
+        if (column == CheckedDraw && !drawn)
+            return QBrush(kNotDrawnColor);
+        if (column >= FirstTier && column < Tickets && drawn &&
+            bet.result.tickets[size_t(column - FirstTier)] > 0)
+            return QBrush(kHitColor);
+        break;
+    case Qt::FontRole:
+        if (column >= FirstTier && column < Tickets && drawn &&
+            bet.result.tickets[size_t(column - FirstTier)] > 0) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        break;
+    case Qt::TextAlignmentRole:
+        return int(column == Header ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    }
+    return {};
+}
+
+QVariant BetCheckModel::totalData(int column, int role) const {
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column >= FirstTier && column < Tickets)
+            return m_report.totalTickets[size_t(column - FirstTier)];
+        switch (column) {
+        case BetFor:
+            return QStringLiteral("合計");
+        case CheckedDraw:
+            return QStringLiteral("已開獎 %1 筆").arg(m_report.drawnBets);
+        case Header:
+            return QStringLiteral("共 %1 筆下注").arg(m_report.bets.size());
+        case Tickets: {
+            qint64 tickets = 0;
+            for (const BetCheck &bet : m_report.bets)
+                tickets += ticketCount(bet.entry.pickCount());
+            return tickets;
+        }
+        case Stake:
+            return m_report.totalStake;
+        }
+        break;
+    case Qt::FontRole: {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    case Qt::BackgroundRole:
+        return QBrush(kTotalBackground);
+    case Qt::TextAlignmentRole:
+        return int(column == Header ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    }
+    return {};
+}
+
+QVariant BetCheckModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section >= FirstTier && section < Tickets)
+        return tierTitles().value(section - FirstTier);
+    switch (section) {
+    case BetFor:
+        return QStringLiteral("下注期別");
+    case CheckedDraw:
+        return QStringLiteral("對獎期別");
+    case Header:
+        return QStringLiteral("下注記錄");
+    case Picks:
+        return QStringLiteral("選號");
+    case DrawSix:
+        return QStringLiteral("開獎號碼");
+    case Special:
+        return QStringLiteral("特別號");
+    case SpecialPicked:
+        return QStringLiteral("選中特別號");
+    case Tickets:
+        return QStringLiteral("組數");
+    case Stake:
+        return QStringLiteral("金額");
+    }
+    return {};
+}
+
+// ---- BacktestModel ----
+
+BacktestModel::BacktestModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void BacktestModel::setReport(const BacktestReport &report) {
+    beginResetModel();
+    m_report = report;
+    endResetModel();
+}
+
+int BacktestModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_report.draws.size());
+}
+
+int BacktestModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant BacktestModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const BacktestDraw &d = m_report.draws[index.row()];
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column >= FirstTier)
+            return d.result.tickets[size_t(column - FirstTier)];
+        switch (column) {
+        case Draw:
+            return d.draw.yearNoText();
+        case Date:
+            return d.draw.dateNoText();
+        case DrawSix:
+            return drawSixText(d.draw);
+        case Special:
+            return d.draw.numberText(6);
+        case Hits:
+            return numbersText(d.result.hits);
+        case SpecialPicked:
+            return yesNo(d.result.specialPicked);
+        }
+        break;
+    case SortRole:
+        if (column >= FirstTier)
+            return d.result.tickets[size_t(column - FirstTier)];
+        if (column == Hits)
+            return numberCount(d.result.hits);
+        if (column == SpecialPicked)
+            return d.result.specialPicked ? 1 : 0;
+        return index.row(); // the draw's own columns keep table order
+    case PicksRole:
+        if (column == DrawSix && numberCount(d.draw.six) == 6)
+            return qulonglong(d.draw.six);
+        break;
+    case HitsRole:
+        return qulonglong(d.result.hits);
+    case SpecialPickedRole:
+        return 0;
+    case Qt::ForegroundRole:
+        if (column >= FirstTier && d.result.tickets[size_t(column - FirstTier)] > 0)
+            return QBrush(kHitColor);
+        if (column == Special && d.result.specialPicked)
+            return QBrush(kSpecialColor);
+        break;
+    case Qt::FontRole:
+        if ((column >= FirstTier && d.result.tickets[size_t(column - FirstTier)] > 0) ||
+            (column == Special && d.result.specialPicked)) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        break;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    }
+    return {};
+}
+
+QVariant BacktestModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section >= FirstTier && section < ColumnCount)
+        return tierTitles().value(section - FirstTier);
+    switch (section) {
+    case Draw:
+        return QStringLiteral("期別");
+    case Date:
+        return QStringLiteral("日期");
+    case DrawSix:
+        return QStringLiteral("開獎號碼");
+    case Special:
+        return QStringLiteral("特別號");
+    case Hits:
+        return QStringLiteral("對中號碼");
+    case SpecialPicked:
+        return QStringLiteral("選中特別號");
+    }
+    return {};
+}
+
+// ---- BetCheckWindow ----
+
+BetCheckWindow::BetCheckWindow(const DrawTable *table, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_table(table) {
+    setObjectName(QStringLiteral("BetCheckForm"));
+    setWindowTitle(QStringLiteral("對獎"));
+    // The program still ends when the main window closes, whether this one is open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(1280, 620);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("BetCheckTabs"));
+    m_tabs->addTab(buildBetsTab(), QStringLiteral("下注對獎"));
+    m_tabs->addTab(buildBacktestTab(), QStringLiteral("歷史回測"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+
+    m_logWatcher = new QFileSystemWatcher(this);
+    connect(m_logWatcher, &QFileSystemWatcher::fileChanged, this, [this] {
+        if (isVisible())
+            refreshBets();
+        else
+            m_betsStale = true;
+    });
+
+    connect(m_table, &DrawTable::tableReset, this, &BetCheckWindow::historyChanged);
+    // Only stored draws count: a field being typed changes nothing until it is posted.
+    connect(m_table, &DrawTable::rowChanged, this, [this] {
+        const TableState state = m_table->state();
+        if (state != TableState::Edit && state != TableState::Insert)
+            historyChanged();
+    });
+}
+
+BetCheckWindow::~BetCheckWindow() = default;
+
+QWidget *BetCheckWindow::buildBetsTab() {
+    auto *page = new QWidget(this);
+    m_betCaption = new QLabel(page);
+    m_betCaption->setObjectName(QStringLiteral("BetCaption"));
+    m_betCaption->setWordWrap(true);
+    m_reloadButton = new QPushButton(QStringLiteral("重新讀取"), page);
+    m_reloadButton->setObjectName(QStringLiteral("ReloadButton"));
+    connect(m_reloadButton, &QPushButton::clicked, this, &BetCheckWindow::refreshBets);
+
+    m_betModel = new BetCheckModel(this);
+    m_betView = makeTableView(page, QStringLiteral("BetTable"));
+    m_betView->setModel(m_betModel);
+    auto *numbers = new NumbersDelegate(m_betView);
+    m_betView->setItemDelegateForColumn(BetCheckModel::Picks, numbers);
+    m_betView->setItemDelegateForColumn(BetCheckModel::DrawSix, numbers);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_betCaption, 1);
+    top->addWidget(m_reloadButton, 0, Qt::AlignTop);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addWidget(m_betView, 1);
+    return page;
+}
+
+QWidget *BetCheckWindow::buildBacktestTab() {
+    auto *page = new QWidget(this);
+    m_picksEdit = new QLineEdit(page);
+    m_picksEdit->setObjectName(QStringLiteral("PicksEdit"));
+    m_picksEdit->setPlaceholderText(
+        QStringLiteral("例如 03 11 17 25 33 40（1 到 25 個號碼，以空白或逗號分開）"));
+    connect(m_picksEdit, &QLineEdit::returnPressed, this, &BetCheckWindow::runBacktest);
+    m_boardPicksButton = new QPushButton(QStringLiteral("統計板吉號"), page);
+    m_boardPicksButton->setObjectName(QStringLiteral("BoardPicksButton"));
+    m_boardPicksButton->setToolTip(QStringLiteral("取用統計板上目前選的吉號"));
+    connect(m_boardPicksButton, &QPushButton::clicked, this, &BetCheckWindow::boardPicksWanted);
+    m_backtestButton = new QPushButton(QStringLiteral("回測"), page);
+    m_backtestButton->setObjectName(QStringLiteral("BacktestButton"));
+    connect(m_backtestButton, &QPushButton::clicked, this, &BetCheckWindow::runBacktest);
+
+    m_backtestCaption = new QLabel(page);
+    m_backtestCaption->setObjectName(QStringLiteral("BacktestCaption"));
+    m_backtestCaption->setWordWrap(true);
+
+    auto *summary = new QGridLayout;
+    summary->setHorizontalSpacing(18);
+    summary->setVerticalSpacing(2);
+    for (int t = 0; t < TierCount; ++t) {
+        const int row = t % 4, column = t / 4 * 3;
+        auto *title = new QLabel(tierTitles()[t], page);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        m_ticketsLabels[size_t(t)] = new QLabel(page);
+        m_ticketsLabels[size_t(t)]->setObjectName(QStringLiteral("TicketsLabel%1").arg(t));
+        m_reachLabels[size_t(t)] = new QLabel(page);
+        m_reachLabels[size_t(t)]->setObjectName(QStringLiteral("ReachLabel%1").arg(t));
+        summary->addWidget(title, row, column);
+        summary->addWidget(m_ticketsLabels[size_t(t)], row, column + 1);
+        summary->addWidget(m_reachLabels[size_t(t)], row, column + 2);
+    }
+    summary->setColumnStretch(6, 1);
+
+    m_backtestModel = new BacktestModel(this);
+    m_sortedBacktest = new QSortFilterProxyModel(this);
+    m_sortedBacktest->setSourceModel(m_backtestModel);
+    m_sortedBacktest->setSortRole(SortRole);
+    m_backtestView = makeTableView(page, QStringLiteral("BacktestTable"));
+    m_backtestView->setModel(m_sortedBacktest);
+    m_backtestView->setSortingEnabled(true);
+    m_backtestView->sortByColumn(BacktestModel::Draw, Qt::AscendingOrder);
+    m_backtestView->setItemDelegateForColumn(BacktestModel::DrawSix, new NumbersDelegate(m_backtestView));
+
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(new QLabel(QStringLiteral("號碼："), page));
+    entry->addWidget(m_picksEdit, 1);
+    entry->addWidget(m_boardPicksButton);
+    entry->addWidget(m_backtestButton);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(entry);
+    layout->addWidget(m_backtestCaption);
+    layout->addLayout(summary);
+    layout->addWidget(m_backtestView, 1);
+    clearBacktest(QString());
+    return page;
+}
+
+void BetCheckWindow::setLogPath(const QString &path) {
+    if (path == m_logPath)
+        return;
+    if (!m_logWatcher->files().isEmpty())
+        m_logWatcher->removePaths(m_logWatcher->files());
+    m_logPath = path;
+    m_betsStale = true;
+    if (isVisible())
+        refreshBets();
+}
+
+void BetCheckWindow::setBoardPicks(const QVector<QString> &pickSlots) {
+    const NumberSet picks = picksFromSlots(pickSlots);
+    if (!picks) { // what the user typed and tried stays
+        QPalette palette = m_backtestCaption->palette();
+        palette.setColor(QPalette::WindowText, kErrorColor);
+        m_backtestCaption->setPalette(palette);
+        m_backtestCaption->setText(
+            QStringLiteral("統計板上沒有選吉號：請在上面輸入號碼，或先在統計板上點選吉號。"));
+        return;
+    }
+    m_picksEdit->setText(numbersText(picks));
+    runBacktest();
+}
+
+void BetCheckWindow::showEvent(QShowEvent *event) {
+    refreshStale();
+    QWidget::showEvent(event);
+    // A first look at the back-test starts from the board's picks, when it has any.
+    if (m_picksEdit->text().trimmed().isEmpty() && !m_boardPicksAsked) {
+        m_boardPicksAsked = true;
+        emit boardPicksWanted();
+    }
+}
+
+// A hidden window only notes the change and checks again when it is shown.
+void BetCheckWindow::historyChanged() {
+    m_betsStale = true;
+    m_backtestStale = m_backtestModel->report().picks != 0;
+    if (isVisible())
+        refreshStale();
+}
+
+void BetCheckWindow::refreshStale() {
+    if (m_betsStale)
+        refreshBets();
+    if (m_backtestStale) {
+        m_backtestStale = false;
+        showBacktest(backtest(m_backtestModel->report().picks, *m_table));
+    }
+}
+
+void BetCheckWindow::refreshBets() {
+    m_betsStale = false;
+    QPalette palette = m_betCaption->palette();
+    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
+    if (m_logPath.isEmpty()) {
+        m_betModel->setReport({});
+        m_betCaption->setText(QStringLiteral("沒有下注記錄檔。"));
+        return;
+    }
+    BetLogContents log;
+    try {
+        log = readBetLog(m_logPath);
+    } catch (const BetLogError &e) {
+        m_betModel->setReport({});
+        palette.setColor(QPalette::WindowText, kErrorColor);
+        m_betCaption->setPalette(palette);
+        m_betCaption->setText(QStringLiteral("無法讀取下注記錄：%1").arg(e.message()));
+        return;
+    }
+    // Watched again each time: an editor that saves by replacing the file ends the old watch.
+    if (!m_logWatcher->files().contains(m_logPath))
+        m_logWatcher->addPath(m_logPath);
+
+    const BetCheckReport report = checkBets(log, *m_table);
+    m_betModel->setReport(report);
+    QString text =
+        report.bets.isEmpty()
+            ? QStringLiteral("下注記錄 %1 中還沒有下注。").arg(m_logPath)
+            : QStringLiteral("下注記錄 %1：共 %2 筆下注，已開獎 %3 筆，尚未開獎 %4 筆；最新的在最上面。")
+                  .arg(m_logPath)
+                  .arg(report.bets.size())
+                  .arg(report.drawnBets)
+                  .arg(report.bets.size() - report.drawnBets);
+    if (!report.skippedLines.isEmpty()) {
+        QStringList numbers;
+        for (int i = 0; i < report.skippedLines.size() && i < kSkippedLinesListed; ++i)
+            numbers << QString::number(report.skippedLines[i]);
+        text += QStringLiteral("\n有 %1 行不是下注記錄的格式，已略過（第 %2 行%3）。")
+                    .arg(report.skippedLines.size())
+                    .arg(numbers.join(QStringLiteral("、")),
+                         report.skippedLines.size() > kSkippedLinesListed ? QStringLiteral("…") : QString());
+    }
+    m_betCaption->setPalette(palette);
+    m_betCaption->setText(text);
+    m_betView->resizeColumnsToContents();
+    // A long header line is cut short; its tip shows it whole.
+    m_betView->setColumnWidth(BetCheckModel::Header,
+                              std::min(m_betView->columnWidth(BetCheckModel::Header), kHeaderColumnWidth));
+}
+
+void BetCheckWindow::runBacktest() {
+    const PicksParse parse = parsePicks(m_picksEdit->text());
+    if (!parse.error.isEmpty()) {
+        clearBacktest(parse.error + QStringLiteral("。"));
+        return;
+    }
+    m_backtestStale = false;
+    showBacktest(backtest(parse.picks, *m_table));
+}
+
+void BetCheckWindow::showBacktest(const BacktestReport &report) {
+    m_backtestModel->setReport(report);
+    QPalette palette = m_backtestCaption->palette();
+    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
+    m_backtestCaption->setPalette(palette);
+
+    const int picks = numberCount(report.picks);
+    QString text = QStringLiteral("選號 %1（%2 個號碼，每期 %3 組，%4 元）對%5 %6 期")
+                       .arg(numbersText(report.picks))
+                       .arg(picks)
+                       .arg(ticketCount(picks))
+                       .arg(stakeOf(picks))
+                       .arg(rangeText(*m_table))
+                       .arg(report.drawCount());
+    if (report.drawCount() > 0)
+        text += QStringLiteral("（%1 至 %2）")
+                    .arg(report.draws.first().draw.yearNoText(), report.draws.last().draw.yearNoText());
+    if (picks < 6)
+        text += QStringLiteral("；不到 6 個號碼，組不成一注，只列出對中的號碼");
+    m_backtestCaption->setText(text + QStringLiteral("。"));
+    for (int t = 0; t < TierCount; ++t) {
+        m_ticketsLabels[size_t(t)]->setText(QStringLiteral("共 %1 組").arg(report.totalTickets[size_t(t)]));
+        m_reachLabels[size_t(t)]->setText(QStringLiteral("%1 以上：%2 期 / %3 期")
+                                              .arg(tierTitles()[t])
+                                              .arg(report.drawsReaching[size_t(t)])
+                                              .arg(report.drawCount()));
+    }
+    m_backtestView->resizeColumnsToContents();
+}
+
+void BetCheckWindow::clearBacktest(const QString &note) {
+    m_backtestModel->setReport({});
+    QPalette palette = m_backtestCaption->palette();
+    palette.setColor(QPalette::WindowText,
+                     note.isEmpty() ? this->palette().color(QPalette::WindowText) : kErrorColor);
+    m_backtestCaption->setPalette(palette);
+    m_backtestCaption->setText(
+        note.isEmpty() ? QStringLiteral("輸入號碼，或按「統計板吉號」取用統計板上選的吉號，再按「回測」。")
+                       : note);
+    for (int t = 0; t < TierCount; ++t) {
+        m_ticketsLabels[size_t(t)]->clear();
+        m_reachLabels[size_t(t)]->clear();
+    }
+}
+
+} // namespace kavri

@@ -1,0 +1,173 @@
+#pragma once
+// "對獎": the saved bets of the bet log checked against the draws they were for (the whole
+// history, whatever the range search hides), and a set of picks tried over the draws the
+// range search leaves visible. Non-modal; it reads the table and the log and writes neither.
+// The counts come from BetCheck; this window only shows them.
+
+#include "core/statistics/BetCheck.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+QT_BEGIN_NAMESPACE
+class QFileSystemWatcher;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTabWidget;
+class QTableView;
+QT_END_NAMESPACE
+
+namespace kavri {
+
+class DrawTable;
+
+// Roles the numbers delegate paints from: the picks, the picks that matched, and the special
+// number when it was picked (0 otherwise).
+enum BetCheckRole : int {
+    PicksRole = Qt::UserRole + 1,
+    HitsRole,
+    SpecialPickedRole,
+    SortRole, // plain numbers for sorting
+};
+
+// The saved bets, newest first, and a total row under them.
+class BetCheckModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        BetFor,
+        CheckedDraw,
+        Header,
+        Picks,
+        DrawSix,
+        Special,
+        SpecialPicked,
+        FirstTier,
+        Tickets = FirstTier + TierCount,
+        Stake,
+        ColumnCount
+    };
+
+    explicit BetCheckModel(QObject *parent = nullptr);
+    void setReport(const BetCheckReport &report);
+    const BetCheckReport &report() const { return m_report; }
+    // The bet shown in row (rows run newest first); null for the total row.
+    const BetCheck *betAt(int row) const;
+    bool isTotalRow(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QVariant totalData(int column, int role) const;
+    BetCheckReport m_report;
+};
+
+// One row per draw the back-test went over, in table order.
+class BacktestModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        Draw,
+        Date,
+        DrawSix,
+        Special,
+        Hits,
+        SpecialPicked,
+        FirstTier,
+        ColumnCount = FirstTier + TierCount
+    };
+
+    explicit BacktestModel(QObject *parent = nullptr);
+    void setReport(const BacktestReport &report);
+    const BacktestReport &report() const { return m_report; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    BacktestReport m_report;
+};
+
+class BetCheckWindow final : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab { BetsTab, BacktestTab };
+
+    explicit BetCheckWindow(const DrawTable *table, QWidget *parent = nullptr);
+    ~BetCheckWindow() override;
+
+    // The bet log the first tab reads (the data folder's Kavri.Txt); read again when it changes.
+    void setLogPath(const QString &path);
+    QString logPath() const { return m_logPath; }
+    // The statistics board's 42 pick slots, given when the window asks for them
+    // (boardPicksWanted): they go into the picks field and are tried at once.
+    void setBoardPicks(const QVector<QString> &pickSlots);
+
+    QTabWidget *tabs() const { return m_tabs; }
+    BetCheckModel *betModel() const { return m_betModel; }
+    QTableView *betView() const { return m_betView; }
+    QLabel *betCaption() const { return m_betCaption; }
+    BacktestModel *backtestModel() const { return m_backtestModel; }
+    QSortFilterProxyModel *sortedBacktest() const { return m_sortedBacktest; }
+    QTableView *backtestView() const { return m_backtestView; }
+    QLineEdit *picksEdit() const { return m_picksEdit; }
+    QLabel *backtestCaption() const { return m_backtestCaption; }
+    // "中3 以上：12 期 / 200 期" and the tickets of each tier.
+    QLabel *reachLabel(int tier) const { return m_reachLabels[size_t(tier)]; }
+    QLabel *ticketsLabel(int tier) const { return m_ticketsLabels[size_t(tier)]; }
+
+public slots:
+    // Reads the log and the table again and checks every saved bet.
+    void refreshBets();
+    // Tries the picks in the field over the visible draws; a field that is not 1 to 25
+    // numbers says so under it and clears the results.
+    void runBacktest();
+
+signals:
+    // The user asked for the statistics board's picks; answered with setBoardPicks.
+    void boardPicksWanted();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildBetsTab();
+    QWidget *buildBacktestTab();
+    void historyChanged();
+    void refreshStale();
+    void showBacktest(const BacktestReport &report);
+    void clearBacktest(const QString &note);
+
+    const DrawTable *m_table;
+    QString m_logPath;
+    bool m_betsStale = true;
+    bool m_backtestStale = false;
+    bool m_boardPicksAsked = false;
+
+    QTabWidget *m_tabs = nullptr;
+    QFileSystemWatcher *m_logWatcher = nullptr;
+    BetCheckModel *m_betModel = nullptr;
+    QTableView *m_betView = nullptr;
+    QLabel *m_betCaption = nullptr;
+    QPushButton *m_reloadButton = nullptr;
+
+    BacktestModel *m_backtestModel = nullptr;
+    QSortFilterProxyModel *m_sortedBacktest = nullptr;
+    QTableView *m_backtestView = nullptr;
+    QLineEdit *m_picksEdit = nullptr;
+    QPushButton *m_boardPicksButton = nullptr;
+    QPushButton *m_backtestButton = nullptr;
+    QLabel *m_backtestCaption = nullptr;
+    std::array<QLabel *, TierCount> m_ticketsLabels{};
+    std::array<QLabel *, TierCount> m_reachLabels{};
+};
+
+} // namespace kavri

@@ -1,0 +1,173 @@
+// The 對獎 commands run as a script would run them: the built program in a process with no
+// display at all, a table and a bet log in a temporary folder, and the exit code and the
+// exact bytes it prints checked; the log is never written.
+
+#include "TableFixture.h"
+#include "core/statistics/BetEntry.h"
+#include "core/table/Big5.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace kavri;
+using kavri::test::draw;
+using kavri::test::TableFixture;
+
+namespace {
+
+// What one "儲存下注" appends to the log.
+QByteArray savedEntry(qint64 nextDrawNo, const QList<int> &picks) {
+    QVector<QString> pickSlots(42);
+    for (int n : picks)
+        pickSlots[n - 1] = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    BetEntryFields f;
+    f.dateNo = QStringLiteral("113.12.31");
+    f.timeText = QStringLiteral("20.5.1");
+    f.jumpMode = QStringLiteral("隨機次數");
+    f.nextDrawNo = nextDrawNo;
+    f.picksLine = PicksLine(JoinPickedNumbers(pickSlots));
+    return BetEntryFileBytes(BetEntryText(f));
+}
+
+QByteArray logBytes() {
+    return savedEntry(113104, {10, 11, 12, 16, 20, 21}) +   // meets 113104
+           savedEntry(113105, {1, 2, 3, 10, 11, 12, 13}) +  // the year's end: 114001
+           big5::encode(QStringLiteral("手改的一行\r\n")) + // skipped
+           savedEntry(114002, {5, 6, 7, 8, 9});             // not drawn yet
+}
+
+const QByteArray kCheckBetsOut = "BET,DRAW,PICKS,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3,STAKE\n"
+                                 "113104,113104,10 11 12 16 20 21,10 11 12,1,0,0,0,0,0,1,0,50\n"
+                                 "113105,114001,01 02 03 10 11 12 13,01 02 03 10 11 12,1,1,6,0,0,0,0,0,350\n"
+                                 "114002,,05 06 07 08 09,,,,,,,,,,0\n";
+
+const QByteArray kBacktestOut = "DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3\n"
+                                "114001,01 02 03 10 11 12,1,1,6,0,0,0,0,0\n"
+                                "113103,01 02 03,0,0,0,0,0,0,0,4\n"
+                                "113104,10 11 12 13,0,0,0,0,0,3,0,4\n";
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+} // namespace
+
+class TestBetCheckCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void commands_data();
+    void commands();
+    void helpListsThem();
+
+private:
+    Run run(const QStringList &arguments, const QString &dataDir);
+};
+
+Run TestBetCheckCommands::run(const QStringList &arguments, const QString &dataDir) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KAVRI_PROGRAM), QStringList{"--data-dir", dataDir} + arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+void TestBetCheckCommands::commands_data() {
+    QTest::addColumn<QStringList>("arguments"); // "LOG" stands for a log outside the data folder
+    QTest::addColumn<bool>("withTable");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out"); // exactly
+    QTest::addColumn<QString>("err");    // contained
+
+    const QString skipped = QStringLiteral("有 1 行不是下注記錄的格式，已略過：第 7 行");
+    QTest::newRow("check the data folder's log")
+        << QStringList{"--check-bets"} << true << 0 << kCheckBetsOut << skipped;
+    QTest::newRow("check another log")
+        << QStringList{"--check-bets", "--log", "LOG"} << true << 0 << kCheckBetsOut << skipped;
+    QTest::newRow("log missing") << QStringList{"--check-bets", "--log", "/nonexistent/Kavri.Txt"} << true
+                                 << 3 << QByteArray() << "無法開啟檔案 /nonexistent/Kavri.Txt";
+    QTest::newRow("check without a table")
+        << QStringList{"--check-bets"} << false << 3 << QByteArray() << "LT.DBF";
+
+    QTest::newRow("backtest") << QStringList{"--backtest", "1,2 3, 10 11 12 13"} << true << 0 << kBacktestOut
+                              << "";
+    QTest::newRow("backtest without a table")
+        << QStringList{"--backtest", "1 2 3"} << false << 3 << QByteArray() << "LT.DBF";
+    QTest::newRow("no picks") << QStringList{"--backtest", " "} << true << 1 << QByteArray()
+                              << "請輸入 1 到 25 個號碼";
+    QTest::newRow("43") << QStringList{"--backtest", "1 43"} << true << 1 << QByteArray()
+                        << "「43」不是 1 到 42";
+    QTest::newRow("a number twice") << QStringList{"--backtest", "7 07"} << true << 1 << QByteArray()
+                                    << "號碼 07 重複了";
+    QTest::newRow("26 numbers") << QStringList{"--backtest",
+                                               "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
+                                               "21 22 23 24 25 26"}
+                                << true << 1 << QByteArray() << "最多 25 個號碼";
+    QTest::newRow("bad picks before a missing table")
+        << QStringList{"--backtest", "0"} << false << 1 << QByteArray() << "「0」不是 1 到 42";
+
+    const QString oneCommand = QStringLiteral("一次只能執行一個命令");
+    const QString logOnly = QStringLiteral("--log 只能配合 --check-bets 使用");
+    QTest::newRow("both commands") << QStringList{"--check-bets", "--backtest", "1"} << true << 2
+                                   << QByteArray() << oneCommand;
+    QTest::newRow("with export") << QStringList{"--check-bets", "--export", "x.csv"} << true << 2
+                                 << QByteArray() << oneCommand;
+    QTest::newRow("log alone") << QStringList{"--log", "LOG"} << true << 2 << QByteArray() << logOnly;
+    QTest::newRow("log with backtest")
+        << QStringList{"--backtest", "1", "--log", "LOG"} << true << 2 << QByteArray() << logOnly;
+    QTest::newRow("backtest without picks")
+        << QStringList{"--backtest"} << true << 2 << QByteArray() << "backtest";
+    QTest::newRow("a stray argument")
+        << QStringList{"--check-bets", "more"} << true << 2 << QByteArray() << "不明的參數：more";
+}
+
+void TestBetCheckCommands::commands() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, withTable);
+
+    TableFixture fx;
+    if (withTable) // not in number order: the bets find their draws by number
+        fx.write({draw("114001", "二", {"01", "02", "03", "10", "11", "12", "13"}),
+                  draw("113103", "五", {"01", "02", "03", "04", "05", "06", "07"}),
+                  draw("113104", "二", {"10", "11", "12", "13", "14", "15", "16"})});
+    const QString dataLog = fx.directory() + "/Kavri.Txt";
+    QTemporaryDir elsewhere;
+    const QString otherLog = elsewhere.filePath("bets.txt");
+    for (const QString &path : {dataLog, otherLog}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(logBytes());
+    }
+    arguments.replaceInStrings(QRegularExpression("^LOG$"), otherLog);
+
+    const Run result = run(arguments, fx.directory());
+    QTEST(result.out, "out");
+    QFETCH(QString, err);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QTEST(result.exitCode, "exitCode");
+
+    for (const QString &path : {dataLog, otherLog}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), logBytes());
+    }
+}
+
+void TestBetCheckCommands::helpListsThem() {
+    TableFixture fx;
+    const Run result = run({"--help"}, fx.directory());
+    QCOMPARE(result.exitCode, 0);
+    const QString help = QString::fromUtf8(result.out);
+    for (const char *option : {"--check-bets", "--log 檔案", "--backtest 號碼"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+QTEST_GUILESS_MAIN(TestBetCheckCommands)
+#include "tst_betcheck_commands.moc"

@@ -1,0 +1,318 @@
+// The 對獎 window with every window of the program around it: opened from the grid's and the
+// bet memo's popups, the saved bets checked against the whole history while a range search
+// hides part of it, the back-test over the draws the range leaves, the board's picks taken
+// when asked, and the history and the log followed as they change. Nothing under test
+// writes to the log or opens a message box.
+
+#include "core/history/RangeSearch.h"
+#include "core/statistics/BetEntry.h"
+#include "core/statistics/BetLog.h"
+#include "core/table/Big5.h"
+#include "core/table/DrawTable.h"
+#include "gui/app/AppWindows.h"
+#include "gui/app/TLTForm.h"
+#include "gui/history/TDBGridForm.h"
+#include "gui/statistics/BetCheckWindow.h"
+#include "gui/statistics/BetPanel.h"
+#include "gui/statistics/TTotalForm.h"
+
+#include "FakeServices.h"
+#include "RangeBarSteps.h"
+#include "TableFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kavri;
+
+namespace {
+
+// Not in number order in the file: the year's last draw 113104 comes after 114001.
+QVector<test::DrawRow> fourDraws() {
+    return {test::draw("113103", "五", {"01", "02", "03", "04", "05", "06", "07"}),
+            test::draw("114001", "二", {"01", "02", "03", "10", "11", "12", "13"}),
+            test::draw("113104", "二", {"10", "11", "12", "13", "14", "15", "16"}),
+            test::draw("114002", "五", {"20", "21", "22", "23", "24", "25", "26"})};
+}
+
+// What one "儲存下注" appends to the log.
+QByteArray savedEntry(qint64 nextDrawNo, const QList<int> &picks) {
+    QVector<QString> pickSlots(42);
+    for (int n : picks)
+        pickSlots[n - 1] = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    BetEntryFields f;
+    f.dateNo = QStringLiteral("113.12.31");
+    f.timeText = QStringLiteral("20.5.1");
+    f.jumpMode = QStringLiteral("隨機次數");
+    f.nextDrawNo = nextDrawNo;
+    f.picksLine = PicksLine(JoinPickedNumbers(pickSlots));
+    return BetEntryFileBytes(BetEntryText(f));
+}
+
+QByteArray threeBets() {
+    return savedEntry(113104, {10, 11, 12, 16, 20, 21}) +   // meets 113104
+           savedEntry(113105, {1, 2, 3, 10, 11, 12, 13}) +  // the year's end: 114001
+           big5::encode(QStringLiteral("改過的一行\r\n")) + // skipped
+           savedEntry(114003, {5, 6, 7, 8, 9, 10, 11});     // not drawn yet
+}
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList rowTexts(const QAbstractItemModel *model, int row) {
+    QStringList texts;
+    for (int c = 0; c < model->columnCount(); ++c)
+        texts << model->index(row, c).data().toString();
+    return texts;
+}
+
+QStringList actionNames(const QMenu *menu) {
+    QStringList names;
+    for (const QAction *a : menu->actions())
+        names << a->objectName();
+    return names;
+}
+
+struct Windows {
+    explicit Windows(const QByteArray &log) {
+        fixture.write(fourDraws());
+        logPath = QDir(fixture.directory()).filePath(QStringLiteral("Kavri.Txt"));
+        QFile f(logPath);
+        f.open(QIODevice::WriteOnly);
+        f.write(log);
+        f.close();
+        windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory() + QLatin1Char('/'));
+    }
+    TLTForm *main() const { return windows->mainForm(); }
+    DrawTable *table() const { return main()->table(); }
+    BetCheckWindow *window() const { return windows->betCheckWindow(); }
+    QAction *gridItem() const {
+        return main()->gridMenu()->findChild<QAction *>(QStringLiteral("BetCheckItem"));
+    }
+    QAction *memoItem() const {
+        return windows->betPanel()->popupMenu()->findChild<QAction *>(QStringLiteral("BetCheckItem"));
+    }
+    void applyRange(const QString &start, const QString &end) {
+        test::applyRange(*main(), *windows->rangeBar(), start, end);
+    }
+    QString reach(int tier) const { return window()->reachLabel(tier)->text(); }
+
+    test::TableFixture fixture;
+    test::FakeServices fakes;
+    QString logPath;
+    std::unique_ptr<AppWindows> windows;
+};
+
+} // namespace
+
+class TestBetCheckWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void entriesEndBothPopups();
+    void savedBetsAgainstTheWholeHistory();
+    void followsTheHistoryAndTheLog();
+    void unreadableLogIsSaidInTheWindow();
+    void backtestOverTheVisibleDraws();
+    void typedPicksThatAreNoPicks();
+};
+
+void TestBetCheckWindow::entriesEndBothPopups() {
+    Windows w(threeBets());
+    const QStringList grid = actionNames(w.main()->gridMenu());
+    const QStringList memo = actionNames(w.windows->betPanel()->popupMenu());
+    // The existing entries keep their order: export and import stay last before ours, and
+    // the memo's "清除" (N2).
+    QCOMPARE(grid.mid(grid.size() - 3),
+             (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem"}));
+    QCOMPARE(memo.mid(memo.size() - 3), (QStringList{"N2", "BetCheckSeparator", "BetCheckItem"}));
+    QVERIFY(w.main()->gridMenu()->actions().at(grid.size() - 2)->isSeparator());
+    QCOMPARE(w.gridItem()->text(), QString("對獎"));
+    QCOMPARE(w.memoItem()->text(), QString("對獎"));
+
+    QVERIFY(!w.window());
+    w.memoItem()->trigger();
+    QVERIFY(w.window() && w.window()->isVisible());
+    BetCheckWindow *first = w.window();
+    w.window()->close();
+    w.gridItem()->trigger();
+    QCOMPARE(w.window(), first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->windowTitle(), QString("對獎"));
+}
+
+void TestBetCheckWindow::savedBetsAgainstTheWholeHistory() {
+    Windows w(threeBets());
+    // The range search leaves only 114002; the cursor stands on it.
+    w.applyRange("114002", "114002");
+    QCOMPARE(w.table()->recordCount(), 1);
+    const int position = w.table()->position();
+
+    w.gridItem()->trigger();
+    BetCheckWindow *window = w.window();
+    QCOMPARE(window->tabs()->currentIndex(), int(BetCheckWindow::BetsTab));
+    QAbstractItemModelTester tester(window->betModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QAbstractItemModel *m = window->betModel();
+    QCOMPARE(m->rowCount(), 4);
+    const QString header = QStringLiteral("113.12.31 時間20.5.1隨機次數");
+    // BetFor, CheckedDraw, Header, Picks, DrawSix, Special, SpecialPicked, 7 tiers, Tickets, Stake.
+    QCOMPARE(rowTexts(m, 0), (QStringList{"114003", "尚未開獎", header, "05 06 07 08 09 10 11", "", "", "",
+                                          "", "", "", "", "", "", "", "7", "350"}));
+    QCOMPARE(rowTexts(m, 1),
+             (QStringList{"113105", "114001", header, "01 02 03 10 11 12 13", "01 02 03 10 11 12", "13", "有",
+                          "1", "6", "0", "0", "0", "0", "0", "7", "350"}));
+    QCOMPARE(rowTexts(m, 2),
+             (QStringList{"113104", "113104", header, "10 11 12 16 20 21", "10 11 12 13 14 15", "16", "有",
+                          "0", "0", "0", "0", "0", "1", "0", "1", "50"}));
+    QCOMPARE(rowTexts(m, 3), (QStringList{"合計", "已開獎 2 筆", "共 3 筆下注", "", "", "", "", "1", "6", "0",
+                                          "0", "0", "1", "0", "15", "750"}));
+    // The matched picks are marked: the painter's roles hold them.
+    const QModelIndex picks = m->index(2, BetCheckModel::Picks);
+    QCOMPARE(numbersText(picks.data(HitsRole).toULongLong()), QString("10 11 12"));
+    QCOMPARE(picks.data(SpecialPickedRole).toInt(), 16);
+    QCOMPARE(m->index(0, BetCheckModel::Picks).data(SpecialPickedRole).toInt(), 0);
+    QVERIFY(window->betCaption()->text().contains(QStringLiteral("共 3 筆下注，已開獎 2 筆，尚未開獎 1 筆")));
+    QVERIFY(window->betCaption()->text().contains(
+        QStringLiteral("有 1 行不是下注記錄的格式，已略過（第 7 行）")));
+
+    // The history is as it was: the same filter, the same current draw.
+    QVERIFY(w.table()->isFiltered());
+    QCOMPARE(w.table()->recordCount(), 1);
+    QCOMPARE(w.table()->position(), position);
+    QCOMPARE(readAll(w.logPath), threeBets());
+    QVERIFY(w.fakes.messages.shown().isEmpty());
+}
+
+void TestBetCheckWindow::followsTheHistoryAndTheLog() {
+    Windows w(threeBets());
+    w.gridItem()->trigger();
+    const QAbstractItemModel *m = w.window()->betModel();
+    QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("尚未開獎"));
+
+    // A new draw comes in: the bet for it is checked at once.
+    w.table()->appendRecords({{"114003", "", "二", "05", "06", "07", "30", "31", "32", "08", ""}});
+    QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("114003"));
+    QCOMPARE(m->index(0, BetCheckModel::FirstTier + Match3Special).data().toLongLong(), 3);
+
+    // A bet saved meanwhile is there after "重新讀取".
+    appendToBetLog(w.logPath, savedEntry(114004, {1, 2, 3, 4, 5, 6}));
+    QTest::mouseClick(w.window()->findChild<QPushButton *>(QStringLiteral("ReloadButton")), Qt::LeftButton);
+    QCOMPARE(m->rowCount(), 5);
+    QCOMPARE(m->index(0, BetCheckModel::BetFor).data().toString(), QString("114004"));
+    QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("尚未開獎"));
+
+    // Hidden, it only notes a change and checks again when shown.
+    w.window()->hide();
+    w.table()->appendRecords({{"114004", "", "五", "01", "02", "03", "04", "05", "06", "07", ""}});
+    QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("尚未開獎"));
+    w.memoItem()->trigger();
+    QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("114004"));
+    QCOMPARE(m->index(0, BetCheckModel::FirstTier + Match6).data().toLongLong(), 1);
+    QVERIFY(w.fakes.messages.shown().isEmpty());
+}
+
+void TestBetCheckWindow::unreadableLogIsSaidInTheWindow() {
+    Windows w(threeBets());
+    QVERIFY(QFile::remove(w.logPath));
+    w.gridItem()->trigger();
+    QCOMPARE(w.window()->betModel()->rowCount(), 0);
+    QVERIFY(w.window()->betCaption()->text().startsWith(QStringLiteral("無法讀取下注記錄")));
+    QVERIFY(w.fakes.messages.shown().isEmpty());
+    QVERIFY(!QFile::exists(w.logPath)); // never made
+}
+
+void TestBetCheckWindow::backtestOverTheVisibleDraws() {
+    Windows w(threeBets());
+    TTotalForm *board = w.windows->totalForm();
+    for (int n : {1, 2, 3, 10, 11, 12, 13})
+        board->PanelClick(n);
+    w.applyRange("114001", "114002");
+
+    // Opened with an empty picks field, the window takes the board's picks at once.
+    w.gridItem()->trigger();
+    BetCheckWindow *window = w.window();
+    QCOMPARE(window->picksEdit()->text(), QString("01 02 03 10 11 12 13"));
+    QAbstractItemModelTester tester(window->backtestModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(window->backtestModel()->rowCount(), 2);
+    QCOMPARE(w.reach(Match6), QString("中6 以上：1 期 / 2 期"));
+    QCOMPARE(w.reach(Match3), QString("中3 以上：1 期 / 2 期"));
+    QVERIFY(
+        window->backtestCaption()->text().contains(QStringLiteral("對搜尋範圍內 2 期（114001 至 114002）")));
+
+    // The range removed: every draw, in table order.
+    RangeSearch::removeFrom(*w.table());
+    const QAbstractItemModel *m = window->backtestModel();
+    QCOMPARE(m->rowCount(), 4);
+    // Draw, Date, DrawSix, Special, Hits, SpecialPicked, 7 tiers.
+    QCOMPARE(rowTexts(m, 0), (QStringList{"113103", "", "01 02 03 04 05 06", "07", "01 02 03", "無", "0", "0",
+                                          "0", "0", "0", "0", "4"}));
+    QCOMPARE(rowTexts(m, 1), (QStringList{"114001", "", "01 02 03 10 11 12", "13", "01 02 03 10 11 12", "有",
+                                          "1", "6", "0", "0", "0", "0", "0"}));
+    QCOMPARE(rowTexts(m, 2), (QStringList{"113104", "", "10 11 12 13 14 15", "16", "10 11 12 13", "無", "0",
+                                          "0", "0", "0", "3", "0", "4"}));
+    QCOMPARE(w.reach(Match3), QString("中3 以上：3 期 / 4 期"));
+    QCOMPARE(w.reach(Match4), QString("中4 以上：2 期 / 4 期"));
+    QCOMPARE(window->ticketsLabel(Match3)->text(), QString("共 8 組"));
+    QCOMPARE(window->ticketsLabel(Match5Special)->text(), QString("共 6 組"));
+
+    // Sorting by 中3 puts the draws with the most such tickets first.
+    window->backtestView()->sortByColumn(BacktestModel::FirstTier + Match3, Qt::DescendingOrder);
+    const QAbstractItemModel *sorted = window->sortedBacktest();
+    QCOMPARE(sorted->index(2, BacktestModel::Draw).data().toString(), QString("114001"));
+    QCOMPARE(sorted->index(3, BacktestModel::Draw).data().toString(), QString("114002"));
+
+    // Other picks on the board, taken by the button.
+    board->PanelClick(13);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BoardPicksButton")), Qt::LeftButton);
+    QCOMPARE(window->picksEdit()->text(), QString("01 02 03 10 11 12"));
+    QCOMPARE(w.reach(Match6), QString("中6 以上：1 期 / 4 期"));
+    QCOMPARE(window->ticketsLabel(Match5Special)->text(), QString("共 0 組"));
+    QVERIFY(w.fakes.messages.shown().isEmpty());
+}
+
+void TestBetCheckWindow::typedPicksThatAreNoPicks() {
+    Windows w(threeBets());
+    w.gridItem()->trigger(); // the board has no picks: the field stays empty
+    BetCheckWindow *window = w.window();
+    window->tabs()->setCurrentIndex(BetCheckWindow::BacktestTab);
+    QVERIFY(window->picksEdit()->text().isEmpty());
+    QCOMPARE(window->backtestModel()->rowCount(), 0);
+
+    QTest::keyClicks(window->picksEdit(), "1 2 3 43");
+    QTest::keyClick(window->picksEdit(), Qt::Key_Return);
+    QCOMPARE(window->backtestModel()->rowCount(), 0);
+    QCOMPARE(window->backtestCaption()->text(), QStringLiteral("「43」不是 1 到 42 的號碼。"));
+    QVERIFY(w.reach(Match3).isEmpty());
+
+    // Fewer than six numbers make no ticket: the matched numbers and zeros.
+    window->picksEdit()->setText("1,2,3");
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BacktestButton")), Qt::LeftButton);
+    QCOMPARE(window->backtestModel()->rowCount(), 4);
+    QCOMPARE(window->backtestModel()->index(0, BacktestModel::Hits).data().toString(), QString("01 02 03"));
+    QCOMPARE(w.reach(Match3), QString("中3 以上：0 期 / 4 期"));
+    QVERIFY(window->backtestCaption()->text().contains(QStringLiteral("不到 6 個號碼")));
+
+    // The board asked with no picks leaves the typed field alone and says so.
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BoardPicksButton")), Qt::LeftButton);
+    QCOMPARE(window->picksEdit()->text(), QString("1,2,3"));
+    QVERIFY(window->backtestCaption()->text().startsWith(QStringLiteral("統計板上沒有選吉號")));
+    QVERIFY(w.fakes.messages.shown().isEmpty());
+}
+
+QTEST_MAIN(TestBetCheckWindow)
+#include "tst_betcheckwindow.moc"
