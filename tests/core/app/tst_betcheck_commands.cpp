@@ -166,7 +166,7 @@ void TestBetCheckCommands::helpListsThem() {
     QCOMPARE(result.exitCode, 0);
     const QString help = QString::fromUtf8(result.out);
     for (const char *option : {"--check-bets", "--log 檔案", "--backtest 號碼"})
-        QVERIFY2(help.contains(QLatin1String(option)), option);
+        QVERIFY2(help.contains(QString::fromUtf8(option)), option);
 }
 
 QTEST_GUILESS_MAIN(TestBetCheckCommands)
