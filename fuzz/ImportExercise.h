@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+
 namespace kavri::exercise {
 
 // The table every text is planned against: draws as the program stores them, one whose
@@ -71,27 +73,39 @@ inline int lineEnds(const QByteArray &bytes) {
     return ends;
 }
 
+// Every record of a read, header left out, as forEachRecord gives them.
+inline QVector<TextRecord> recordsOf(const DrawTextRead &read) {
+    QVector<TextRecord> records;
+    forEachRecord(read, [&records](const TextRecord &record) { records << record; });
+    return records;
+}
+
 inline bool sameRead(const DrawTextRead &a, const DrawTextRead &b) {
-    if (a.readable != b.readable || a.commaSeparated != b.commaSeparated ||
-        a.records.size() != b.records.size())
+    if (a.readable != b.readable || a.separator != b.separator || a.headerLine != b.headerLine ||
+        a.columns != b.columns)
         return false;
-    for (qsizetype i = 0; i < a.records.size(); ++i)
-        if (a.records[i].line != b.records[i].line || a.records[i].fields != b.records[i].fields)
+    const QVector<TextRecord> ra = recordsOf(a);
+    const QVector<TextRecord> rb = recordsOf(b);
+    if (ra.size() != rb.size())
+        return false;
+    for (qsizetype i = 0; i < ra.size(); ++i)
+        if (ra[i].line != rb[i].line || ra[i].fields != rb[i].fields)
             return false;
     return true;
 }
 
 inline bool samePlan(const ImportPlan &a, const ImportPlan &b) {
-    return a.readable == b.readable && a.newDraws == b.newDraws && a.existing == b.existing &&
-           a.rejected == b.rejected;
+    return a.readable == b.readable && a.newDraws.bytes() == b.newDraws.bytes() && a.existing == b.existing &&
+           a.rejected.size() == b.rejected.size() && a.rejected.listed() == b.rejected.listed();
 }
 
 inline void checkRead(const DrawTextRead &read, const QByteArray &bytes) {
+    const QVector<TextRecord> records = recordsOf(read);
     if (!read.readable)
-        KAVRI_CHECK(read.records.isEmpty());
+        KAVRI_CHECK(records.isEmpty());
     const int lastLine = lineEnds(bytes) + 1;
-    int line = 0;
-    for (const TextRecord &record : read.records) {
+    int line = read.headerLine;
+    for (const TextRecord &record : records) {
         KAVRI_CHECK(record.line > line); // one record a line at most, in the text's order
         KAVRI_CHECK(record.line <= lastLine);
         line = record.line;
@@ -141,18 +155,21 @@ inline void checkPlan(const ImportPlan &plan, const DrawTextRead &read, const Kn
         KAVRI_CHECK(plan.newDraws.isEmpty() && plan.existing == 0 && plan.rejected.isEmpty());
         return;
     }
-    // Each record is one of the three.
-    KAVRI_CHECK(plan.newDraws.size() + plan.existing + plan.rejected.size() == read.records.size());
-    qsizetype at = 0;
-    for (const RejectedLine &r : plan.rejected) {
-        KAVRI_CHECK(!r.reason.isEmpty());
-        while (at < read.records.size() && read.records[at].line < r.line)
-            ++at;
-        KAVRI_CHECK(at < read.records.size() && read.records[at].line == r.line); // by line, one each
-        ++at;
+    // Each record is one of the three; a header row that cannot be used is refused too.
+    const int records = int(recordsOf(read).size());
+    KAVRI_CHECK(plan.drawLines == records);
+    const int headerRefused = plan.headerLine > 0 && !plan.headerUsable ? 1 : 0;
+    KAVRI_CHECK(plan.newDraws.size() + plan.existing + plan.rejected.size() == records + headerRefused);
+    // The first refused lines are listed, by line, each with its reasons.
+    KAVRI_CHECK(plan.rejected.listed().size() == qMin(plan.rejected.size(), int(RejectedLines::kListed)));
+    int line = 0;
+    for (const RejectedLine &r : plan.rejected.listed()) {
+        KAVRI_CHECK(!r.reasons.isEmpty());
+        KAVRI_CHECK(r.line > line);
+        line = r.line;
     }
     qint64 previous = -1;
-    for (const QStringList &draw : plan.newDraws) {
+    for (const QStringList &draw : plan.newDraws.toList()) {
         checkTakenDraw(draw);
         const qint64 number = draw[0].toLongLong();
         KAVRI_CHECK(number > previous); // ascending, each number once
@@ -199,13 +216,24 @@ inline void exerciseImport(const QString &dir, const QByteArray &bytes, TextSour
         KAVRI_CHECK(fileBytes(path) == tableBefore);
         return;
     }
+    if (plan.rewritesInOrder()) {
+        // Older draws rewrite the whole table in draw-number order, which needs it alone.
+        table.close();
+        table.setExclusive(true);
+        table.open();
+    }
     applyImport(table, plan); // everything was checked: no refusal is expected here
     table.close();
     if (plan.newDraws.isEmpty()) {
         KAVRI_CHECK(fileBytes(path) == tableBefore);
         return;
     }
-    KAVRI_CHECK(storedDraws(dir) == drawsBefore + plan.newDraws);
+    QVector<QStringList> expected = drawsBefore + plan.newDraws.toList();
+    if (plan.rewritesInOrder())
+        std::stable_sort(expected.begin(), expected.end(), [](const QStringList &a, const QStringList &b) {
+            return a[0].toLongLong() < b[0].toLongLong();
+        });
+    KAVRI_CHECK(storedDraws(dir) == expected);
 
     // Again, now that the draws are in: nothing new, nothing rejected.
     DrawTable after;
