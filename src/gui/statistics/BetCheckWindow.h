@@ -96,6 +96,7 @@ private:
     BacktestReport m_report;
 };
 
+// The 對獎 window: its two tabs, fed the table, the log path and the board's picks by AppWindows.
 class BetCheckWindow final : public QWidget {
     Q_OBJECT
 public:
