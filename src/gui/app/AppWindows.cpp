@@ -1,7 +1,9 @@
 #include "gui/app/AppWindows.h"
 
 #include "core/app/DataLocation.h"
+#include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
+#include "gui/app/TUCStatusbarAutofeed.h"
 #include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
 #include "gui/shaking/ShakeBoard.h"
@@ -20,6 +22,12 @@
 
 namespace kavri {
 
+namespace {
+
+const QString kSampleHistoryNote = QStringLiteral("範例資料：這些開獎號碼是隨機產生的，不是真實開獎");
+
+} // namespace
+
 AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
                        const QStringList &restartArguments)
     : m_services(services), m_dataDirectory(dataDirectory) {
@@ -30,6 +38,13 @@ AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
     m_massage = std::make_unique<TMassageForm>();
     m_comparing = std::make_unique<TcomparingForm>();
     connectWindows();
+}
+
+AppWindows::AppWindows(const Services &services, const DataLocation &data,
+                       const QStringList &restartArguments)
+    : AppWindows(services, data.directory, restartArguments) {
+    if (data.seededWithSample)
+        showSampleHistoryNote();
 }
 
 AppWindows::~AppWindows() = default;
@@ -96,6 +111,11 @@ void AppWindows::connectWindows() {
         m_betPanel = new BetPanel(board->mainPanel(), board->bottomBar(), context, board);
         board->setSaveButton(m_betPanel->saveButton());
     }
+}
+
+void AppWindows::showSampleHistoryNote() {
+    // Through the hint feed: it knows the panel, and its next hint replaces the note.
+    m_main->hintFeed()->FeedText(kSampleHistoryNote);
 }
 
 void AppWindows::showOverdueWindow() {

@@ -5,6 +5,7 @@
 // window is shown; the others appear when a command asks for them.
 
 #include "core/Services.h"
+#include "core/app/DataLocation.h"
 
 #include <QStringList>
 
@@ -26,6 +27,10 @@ public:
     // restartArguments are handed to the copy that the restart starts.
     AppWindows(const Services &services, const QString &dataDirectory,
                const QStringList &restartArguments = {});
+    // The same on the data folder this start settled on; when this start seeded it with the
+    // sample history, the main window's hint panel says that its draws are invented, until
+    // the next hint takes the panel over.
+    AppWindows(const Services &services, const DataLocation &data, const QStringList &restartArguments = {});
     ~AppWindows();
     AppWindows(const AppWindows &) = delete;
     AppWindows &operator=(const AppWindows &) = delete;
@@ -48,6 +53,7 @@ private:
     // Every connection between two of the windows is made here, after all five exist.
     void connectWindows();
     void showOverdueWindow();
+    void showSampleHistoryNote();
 
     Services m_services;
     QString m_dataDirectory;
