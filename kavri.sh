@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Set-up, build and run helper.
-#   ./kavri.sh run   install what is missing, build, start Kavri with the sample history
-#   ./kavri.sh test  install what is missing, build, run every test headless
-#   ./kavri.sh build install what is missing and build only
-#   ./kavri.sh package  install what is missing, build, make the Debian package quendra_*.deb
+#   ./kavri.sh run   install what is missing, build the program only, start Kavri with the
+#                    sample history (exit 2 without a display)
+#   ./kavri.sh test  install what is missing, build everything, run every test headless
+#   ./kavri.sh build install what is missing and build everything
+#   ./kavri.sh package [CMAKE-OPTION...]  install what is missing, build the Release
+#                    configuration with Debian's build flags in build-package/, make the Debian
+#                    package quendra_*.deb there (e.g. -DQUENDRA_MAINTAINER="Name <address>")
 #   ./kavri.sh sanitize install what is missing, build with AddressSanitizer and
 #                       UndefinedBehaviorSanitizer in build-asan/ (no benchmarks, no package
 #                       test), run every test headless: any finding fails its test
@@ -38,16 +41,26 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build() {
+# configure [CMAKE-OPTION...]
+configure() {
   cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
-  cmake --build "$BUILD_DIR" -j"$(nproc)"
+}
+
+# build [TARGET...]: configures, then builds the targets named, or every target.
+build() {
+  configure
+  local targets=()
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"
 }
 
 cmd=${1:-}
 case "$cmd" in
   run)
     install_missing
-    build
+    # The program alone (and the sample tool its build runs): the tests and benchmarks are
+    # built by `test`.
+    build Kavri
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "Kavri is built ($BUILD_DIR/Kavri) but there is no display to show its window on." >&2
       echo "Start it from a desktop session, or under a virtual display: xvfb-run -a $BUILD_DIR/Kavri" >&2
@@ -79,8 +92,13 @@ case "$cmd" in
     ;;
   package)
     install_missing
-    build
-    (cd "$BUILD_DIR" && cpack -G DEB)
+    # A build of its own, with what the package holds only.
+    BUILD_DIR=${KAVRI_PACKAGE_BUILD_DIR:-"$ROOT/build-package"}
+    CMAKE_BUILD_TYPE=Release
+    configure "${@:2}"
+    build Kavri kavri_package_files
+    rm -f "$BUILD_DIR"/quendra_*.deb
+    (cd "$BUILD_DIR" && cpack -G DEB >/dev/null)
     echo "Package: $(ls "$BUILD_DIR"/quendra_*.deb)"
     ;;
   *)

@@ -50,7 +50,7 @@ int main(int argc, char **argv) {
     kavri::RealServices services;
     const kavri::DataLocation data = kavri::settleDataLocation(options.dataDirectory, services.messages);
     // Created in their order, each running its creation steps; only the main window shows.
-    kavri::AppWindows windows(services.services(), data.directory, QApplication::arguments().mid(1));
+    kavri::AppWindows windows(services.services(), data, QApplication::arguments().mid(1));
     kavri::TLTForm &mainForm = *windows.mainForm();
 
     // Without a window manager a maximize request does nothing, so the window is first

@@ -1,11 +1,15 @@
 // The Debian package as a user gets it: built with CPack, unpacked into a temporary root,
 // and the unpacked program started there (offscreen, with a temporary home). It must keep
 // the user's data in their own data folder, seeded on the first start and left alone later.
+// It carries what Debian asks of a package: the copyright file, the changelog and the manual
+// pages (compressed without a time stamp), fixed-size icons, one version everywhere, and
+// lintian finds nothing to object to.
 
 #include "TableFixture.h"
 
 #include <QEventLoop>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -42,8 +46,15 @@ private slots:
     void initTestCase();
     void installsTheDesktopProgram_data();
     void installsTheDesktopProgram();
+    void compressesDocumentationWithoutTimeStamp_data();
+    void compressesDocumentationWithoutTimeStamp();
+    void namesItsLicences_data();
+    void namesItsLicences();
+    void saysOneVersionEverywhere();
+    void shipsNoPlaceholderAddress();
     void declaresWhatItNeedsAtRunTime_data();
     void declaresWhatItNeedsAtRunTime();
+    void lintianFindsNothing();
     void installedProgramKeepsDataInTheUsersFolder();
 
 private:
@@ -80,6 +91,13 @@ void TestPackage::installsTheDesktopProgram_data() {
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/org.quendra.Quendra.svg";
     QTest::newRow("metainfo") << "usr/share/metainfo/org.quendra.Quendra.metainfo.xml";
     QTest::newRow("sample history") << "usr/share/quendra/LT.DBF";
+    QTest::newRow("copyright") << "usr/share/doc/quendra/copyright";
+    QTest::newRow("changelog") << "usr/share/doc/quendra/changelog.gz";
+    QTest::newRow("manual page") << "usr/share/man/man1/Kavri.1.gz";
+    QTest::newRow("Chinese manual page") << "usr/share/man/zh_TW/man1/Kavri.1.gz";
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QTest::addRow("%dpx icon", size)
+            << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/org.quendra.Quendra.png").arg(size);
 }
 
 void TestPackage::installsTheDesktopProgram() {
@@ -104,6 +122,98 @@ void TestPackage::declaresWhatItNeedsAtRunTime() {
     const QString depends = run("dpkg-deb", {"--field", m_package, "Depends"}, &exitCode);
     QCOMPARE(exitCode, 0);
     QVERIFY2(depends.contains(dependency), qPrintable(depends));
+}
+
+void TestPackage::compressesDocumentationWithoutTimeStamp_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mustSay"); // in the uncompressed text
+    QTest::newRow("changelog") << "usr/share/doc/quendra/changelog.gz"
+                               << "quendra (1.00)";
+    QTest::newRow("manual page") << "usr/share/man/man1/Kavri.1.gz"
+                                 << "\\-\\-check\\-bets";
+    QTest::newRow("Chinese manual page") << "usr/share/man/zh_TW/man1/Kavri.1.gz"
+                                         << "範例資料";
+}
+
+void TestPackage::compressesDocumentationWithoutTimeStamp() {
+    QFETCH(QString, path);
+    QFETCH(QString, mustSay);
+    const QByteArray gz = readFile(m_root + '/' + path);
+    // gzip's header: magic, deflate, no flags (no file name), a zero time stamp, best
+    // compression; with those, the same text always gives the same bytes.
+    QVERIFY2(gz.startsWith(QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02", 9)),
+             qPrintable(gz.left(10).toHex()));
+    int exitCode = -1;
+    const QString text = run("gzip", {"-dc", m_root + '/' + path}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(text.contains(mustSay), qPrintable(text.left(400)));
+}
+
+void TestPackage::namesItsLicences_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mustSay");
+    const QString copyright = QStringLiteral("usr/share/doc/quendra/copyright");
+    QTest::newRow("machine-readable")
+        << copyright << "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/";
+    QTest::newRow("the program's own")
+        << copyright << "Files: *\nCopyright: 2026 Quendra developers\nLicense: GPL-3+";
+    QTest::newRow("GPL text") << copyright << "/usr/share/common-licenses/GPL-3";
+    QTest::newRow("Qt") << copyright << "Qt 6 (Core, Gui, Widgets, OpenGL, D-Bus): LGPL-3 or GPL-2";
+    QTest::newRow("Qt Charts") << copyright << "Qt Charts 6: GPL-3+";
+    QTest::newRow("shapelib") << copyright << "shapelib (libshp): Expat (MIT) or LGPL-2+";
+    QTest::newRow("libcsv") << copyright << "libcsv: LGPL-2.1+";
+    QTest::newRow("invented sample") << copyright << "its draws are invented";
+    const QString metainfo = QStringLiteral("usr/share/metainfo/org.quendra.Quendra.metainfo.xml");
+    QTest::newRow("metainfo licence") << metainfo << "<project_license>GPL-3.0-or-later</project_license>";
+    QTest::newRow("metainfo: invented sample") << metainfo << "not real results";
+}
+
+void TestPackage::namesItsLicences() {
+    QFETCH(QString, path);
+    QFETCH(QString, mustSay);
+    const QString text = QString::fromUtf8(readFile(m_root + '/' + path));
+    QVERIFY2(text.contains(mustSay), qPrintable(text));
+}
+
+void TestPackage::saysOneVersionEverywhere() {
+    int exitCode = -1;
+    QCOMPARE(run("dpkg-deb", {"--field", m_package, "Version"}, &exitCode).trimmed(), QStringLiteral("1.00"));
+    const QString metainfo =
+        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.Quendra.metainfo.xml"));
+    QVERIFY2(metainfo.contains("<release version=\"1.00\""), qPrintable(metainfo));
+    const QString manual = run("gzip", {"-dc", m_root + "/usr/share/man/man1/Kavri.1.gz"}, &exitCode);
+    QVERIFY2(manual.contains("\"Quendra 1.00\""), qPrintable(manual.left(400)));
+    const QString changelog = run("gzip", {"-dc", m_root + "/usr/share/doc/quendra/changelog.gz"}, &exitCode);
+    QVERIFY2(changelog.startsWith("quendra (1.00) "), qPrintable(changelog.left(100)));
+}
+
+void TestPackage::shipsNoPlaceholderAddress() {
+    // The test build gives no address: the package names none but a plainly local one.
+    int exitCode = -1;
+    const QString control = run("dpkg-deb", {"--field", m_package}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(!control.contains("Homepage:"), qPrintable(control));
+    QVERIFY2(control.contains("Maintainer: Quendra developers <quendra@quendra.localhost>"),
+             qPrintable(control));
+    const QString metainfo =
+        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.Quendra.metainfo.xml"));
+    QVERIFY2(!metainfo.contains("<url") && !metainfo.contains("<screenshot"), qPrintable(metainfo));
+    QVERIFY2(!metainfo.contains("example."), qPrintable(metainfo));
+}
+
+void TestPackage::lintianFindsNothing() {
+    // lintian is a packager's tool, not one the project installs: checked where it is there.
+    const QString lintian = QStandardPaths::findExecutable("lintian");
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed");
+    QProcess process;
+    process.start(lintian, {"--fail-on", "error,warning", m_package});
+    QVERIFY(process.waitForFinished(kStepTimeoutMs * 5));
+    const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(output + QString::fromLocal8Bit(process.readAllStandardError())));
+    QVERIFY2(!output.contains(QRegularExpression("^[EW]: ", QRegularExpression::MultilineOption)),
+             qPrintable(output));
 }
 
 QString TestPackage::startAndEnd() {

@@ -76,7 +76,10 @@ DataLocation chooseDataLocation(const DataLocationFacts &facts) {
     return {DataPlace::PerUser, asDirectory(facts.perUserDirectory)};
 }
 
-QString prepareDataLocation(const DataLocation &location, const QString &sampleTable) {
+QString prepareDataLocation(const DataLocation &location, const QString &sampleTable,
+                            bool *seededWithSample) {
+    if (seededWithSample)
+        *seededWithSample = false;
     if (location.place != DataPlace::PerUser)
         return {};
     const QString directory = location.directory;
@@ -92,6 +95,8 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
                 .arg(QDir::toNativeSeparators(sampleTable), QDir::toNativeSeparators(table));
         // The installed copy is read-only for the user; theirs must not be.
         QFile::setPermissions(table, QFile::permissions(table) | QFile::WriteOwner | QFile::ReadOwner);
+        if (seededWithSample)
+            *seededWithSample = true;
     }
 
     const QString log = directory + betLogFileName();
@@ -104,15 +109,19 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
     return {};
 }
 
-DataLocation settleDataLocation(const QString &namedDirectory, MessageService &messages) {
-    const DataLocationFacts facts = runningProgramFacts(namedDirectory);
-    const DataLocation location = chooseDataLocation(facts);
-    const QString problem = prepareDataLocation(location, facts.installedSampleTable);
+DataLocation settleDataLocation(const DataLocationFacts &facts, MessageService &messages) {
+    DataLocation location = chooseDataLocation(facts);
+    const QString problem =
+        prepareDataLocation(location, facts.installedSampleTable, &location.seededWithSample);
     // The program still starts: opening the table then reports what is missing.
     if (!problem.isEmpty())
         messages.error(problem);
     qCInfo(lcData).noquote() << "data folder" << location.directory;
     return location;
+}
+
+DataLocation settleDataLocation(const QString &namedDirectory, MessageService &messages) {
+    return settleDataLocation(runningProgramFacts(namedDirectory), messages);
 }
 
 } // namespace kavri

@@ -21,6 +21,9 @@ enum class DataPlace {
 struct DataLocation {
     DataPlace place = DataPlace::BesideProgram;
     QString directory; // absolute, ending in '/'
+    // This start put the sample history into the folder (its draws are invented): the window
+    // says so once.
+    bool seededWithSample = false;
 };
 
 // What the decision looks at; filled from the running program by runningProgramFacts().
@@ -54,11 +57,15 @@ DataLocation chooseDataLocation(const DataLocationFacts &facts);
 // Makes the chosen folder ready. For the per-user folder: creates it, and puts in a copy of
 // the sample table when it has no table and an empty bet log when it has none; what is
 // there already is never touched. A named folder and the program's own folder are used as
-// they stand. Returns an empty text on success, otherwise the message to show.
-QString prepareDataLocation(const DataLocation &location, const QString &sampleTable);
+// they stand. Returns an empty text on success, otherwise the message to show;
+// *seededWithSample tells whether the sample table was copied in.
+QString prepareDataLocation(const DataLocation &location, const QString &sampleTable,
+                            bool *seededWithSample = nullptr);
 
-// The running program's decision, made ready; a folder that cannot be made ready is
-// reported through messages and the program goes on with it.
+// The decision for facts, made ready; a folder that cannot be made ready is reported through
+// messages and the program goes on with it.
+DataLocation settleDataLocation(const DataLocationFacts &facts, MessageService &messages);
+// The same for the running program.
 DataLocation settleDataLocation(const QString &namedDirectory, MessageService &messages);
 
 } // namespace kavri

@@ -2,7 +2,9 @@
 
 #include "core/app/DataLocation.h"
 #include "core/statistics/BetEntry.h"
+#include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
+#include "gui/app/TUCStatusbarAutofeed.h"
 #include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
 #include "gui/shaking/ShakeBoard.h"
@@ -21,6 +23,12 @@
 
 namespace kavri {
 
+namespace {
+
+const QString kSampleHistoryNote = QStringLiteral("範例資料：這些開獎號碼是隨機產生的，不是真實開獎");
+
+} // namespace
+
 AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
                        const QStringList &restartArguments)
     : m_services(services), m_dataDirectory(dataDirectory) {
@@ -31,6 +39,13 @@ AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
     m_massage = std::make_unique<TMassageForm>();
     m_comparing = std::make_unique<TcomparingForm>();
     connectWindows();
+}
+
+AppWindows::AppWindows(const Services &services, const DataLocation &data,
+                       const QStringList &restartArguments)
+    : AppWindows(services, data.directory, restartArguments) {
+    if (data.seededWithSample)
+        showSampleHistoryNote();
 }
 
 AppWindows::~AppWindows() = default;
@@ -123,6 +138,11 @@ void AppWindows::showBetCheckWindow() {
     m_betCheck->show();
     m_betCheck->raise();
     m_betCheck->activateWindow();
+}
+
+void AppWindows::showSampleHistoryNote() {
+    // Through the hint feed: it knows the panel, and its next hint replaces the note.
+    m_main->hintFeed()->FeedText(kSampleHistoryNote);
 }
 
 void AppWindows::showOverdueWindow() {

@@ -5,6 +5,7 @@
 // window is shown; the others appear when a command asks for them.
 
 #include "core/Services.h"
+#include "core/app/DataLocation.h"
 
 #include <QStringList>
 
@@ -27,6 +28,10 @@ public:
     // restartArguments are handed to the copy that the restart starts.
     AppWindows(const Services &services, const QString &dataDirectory,
                const QStringList &restartArguments = {});
+    // The same on the data folder this start settled on; when this start seeded it with the
+    // sample history, the main window's hint panel says that its draws are invented, until
+    // the next hint takes the panel over.
+    AppWindows(const Services &services, const DataLocation &data, const QStringList &restartArguments = {});
     ~AppWindows();
     AppWindows(const AppWindows &) = delete;
     AppWindows &operator=(const AppWindows &) = delete;
@@ -52,6 +57,7 @@ private:
     void connectWindows();
     void showOverdueWindow();
     void showBetCheckWindow();
+    void showSampleHistoryNote();
 
     Services m_services;
     QString m_dataDirectory;

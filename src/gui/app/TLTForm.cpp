@@ -104,7 +104,7 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
                           Qt::WindowCloseButtonHint),
       m_services(services), m_tableDirectory(tableDirectory), m_clock(services.clock, services.beeper) {
     setObjectName(QStringLiteral("LTForm"));
-    setWindowTitle(QStringLiteral("Quendra V 1.00"));
+    setWindowTitle(QStringLiteral("Quendra V " KAVRI_VERSION));
     setFont(designFont(kFormFont, 16, true));
     resize(kDesignWidth, kDesignHeight);
 

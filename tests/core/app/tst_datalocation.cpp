@@ -168,9 +168,12 @@ void TestDataLocation::firstStartSeedsWithoutReplacing() {
     if (!logBefore.isEmpty())
         writeFile(folder + "Kavri.Txt", logBefore);
 
-    const QString problem =
-        kavri::prepareDataLocation({DataPlace::PerUser, folder}, sampleInstalled ? sample : QString());
+    bool seeded = !(tableBefore.isEmpty() && sampleInstalled);
+    const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, folder},
+                                                       sampleInstalled ? sample : QString(), &seeded);
     QCOMPARE(problem, QString());
+    // Only a start that put the sample in says so (the window then tells that it is invented).
+    QCOMPARE(seeded, tableBefore.isEmpty() && sampleInstalled);
     QCOMPARE(readFile(folder + "LT.DBF"), tableAfter);
     QCOMPARE(readFile(folder + "Kavri.Txt"), logAfter);
     // Nothing but the two files: no temporary copies left behind.
