@@ -189,7 +189,6 @@ QString lastError()
     return QString::fromUtf8(t_message.c_str());
 }
 
-int lastErrno() { return t_failed ? t_errno : 0; }
 
 QString describeErrno(int error)
 {

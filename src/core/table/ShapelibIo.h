@@ -26,7 +26,6 @@ void close(DBFHandle handle);
 bool failed();
 void clearError();
 QString lastError(); // the first failure, in plain words with the system's own text
-int lastErrno();     // its errno value, 0 when not known
 
 // A file error in plain words ("磁碟已滿"), followed by the system's own text.
 QString describeErrno(int error);

@@ -63,7 +63,6 @@ public:
     // is repaired under the write lock; recoveryNote() then says so. Throws TableOpenError.
     void open(const QString &path, bool exclusive);
     void close();
-    bool isOpen() const { return m_fd >= 0; }
     bool isWritable() const { return m_writable; }
     bool isExclusive() const { return m_exclusive; }
     QString path() const { return m_path; }

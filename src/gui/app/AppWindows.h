@@ -34,7 +34,6 @@ public:
     TTotalForm *totalForm() const { return m_total.get(); }
     TDBGridForm *rangeBar() const { return m_rangeBar.get(); }
     TMassageForm *massageForm() const { return m_massage.get(); }
-    TcomparingForm *comparingForm() const { return m_comparing.get(); }
     // Saved bets and comparison rows, on the statistics board.
     BetPanel *betPanel() const { return m_betPanel; }
     // "幾期未開" of the grid's popup; made at its first use, null before.

@@ -43,7 +43,6 @@ public:
     ShakeBoard *board() const { return m_board; }
     ShakeLog *shakeLog() const { return m_shakeLog; }
     PanelStatusBar *statusBar() const { return m_statusBar; }
-    TUCStatusbarAutofeed *hintFeed() const { return m_hintFeed; }
     QTimer *clockTimer() const { return m_clockTimer; }
     QToolButton *button(const char *objectName) const;
     HistoryCommands *history() const { return m_history; }

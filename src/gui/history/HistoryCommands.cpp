@@ -2,6 +2,7 @@
 
 #include "core/table/DrawTable.h"
 #include "core/history/DrawTotals.h"
+#include "gui/history/Consolidation.h"
 #include "gui/history/HistoryGridBehaviour.h"
 #include "core/history/NextDraw.h"
 
@@ -109,7 +110,7 @@ void HistoryCommands::N2Click()
 
 void HistoryCommands::N7Click()
 {
-    guarded([this] { consolidateTable(*m_table, *m_services.messages, m_pack); });
+    guarded([this] { consolidateTable(*m_table, *m_services.messages); });
 }
 
 } // namespace kavri

@@ -4,7 +4,6 @@
 // hands them over with attach(); each handler catches its errors and shows them.
 
 #include "core/Services.h"
-#include "gui/history/Consolidation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,9 +49,6 @@ public:
     void attach(const HistoryControls &controls);
     HistoryGridBehaviour *gridBehaviour() const { return m_gridBehaviour.data(); }
 
-    // Test seam: the step that packs the table during "資料庫整合".
-    void setPackStep(PackStep pack) { m_pack = std::move(pack); }
-
 public slots:
     void primoSpeedButton4Click();
     void UpNumberSpeedButtonClick();
@@ -72,7 +68,6 @@ private:
     QPointer<QAbstractButton> m_matchDown;
     std::function<QString()> m_dateText;
     QPointer<HistoryGridBehaviour> m_gridBehaviour; // lives as long as the grid
-    PackStep m_pack;
 };
 
 } // namespace kavri

@@ -69,14 +69,12 @@ public:
 
     const OverdueSummary &summary() const { return m_model->summary(); }
     OverdueModel *model() const { return m_model; }
-    QSortFilterProxyModel *sortedModel() const { return m_sorted; }
     QTableView *tableView() const { return m_view; }
     QChart *chart() const { return m_chart; }
     QChartView *chartView() const { return m_chartView; }
 
     // The column the chart shows: DrawsSince, MainCount or SpecialCount.
     void setChartColumn(int column);
-    int chartColumn() const { return m_chartColumn; }
     // Chart bar values in number order, and which of them stand out.
     QVector<int> chartValues() const;
     QVector<bool> chartHighlights() const;

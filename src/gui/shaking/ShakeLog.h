@@ -38,7 +38,6 @@ public:
     QPlainTextEdit *memo() const { return m_memo; }        // Memo1
     QFrame *strip() const { return m_strip; }              // MemoConfigPanel
     bool logToggleOn() const { return m_logToggleOn; }     // SpeedButton19's state
-    bool boardToggleOn() const { return m_boardToggleOn; } // SpeedButton1's state
 
 public slots:
     void ReCordSpeedButtonClick();

@@ -239,9 +239,6 @@ QLineEdit *BetPanel::comparisonBox(int r) const {
 QLabel *BetPanel::comparisonCell(int r, int c) const {
     return d->cells.at(size_t(r - 1)).at(size_t(c - 1));
 }
-QLabel *BetPanel::clearLabel(int r) const {
-    return d->clearLabels.at(size_t(r - 1));
-}
 QAbstractButton *BetPanel::stepBackButton() const {
     return d->stepBack;
 }

@@ -53,7 +53,6 @@ public:
     QLabel *workingLabel() const;               // Label1144
     QLineEdit *comparisonBox(int r) const;      // r = 1..10
     QLabel *comparisonCell(int r, int c) const; // c = 1..6, screen order
-    QLabel *clearLabel(int r) const;
     QAbstractButton *stepBackButton() const;    // SpeedButton3 "上期開"
     QAbstractButton *stepForwardButton() const; // SpeedButton5 "下期開"
     QStringList memoLines() const;
