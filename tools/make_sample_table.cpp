@@ -2,6 +2,7 @@
 //   kavri_sample [--if-missing] [--draws N] PATH
 // With --if-missing an existing file is left alone: a user's own table is never replaced.
 
+#include "core/draws/NumberText.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 #include "core/history/NextDraw.h"
@@ -18,8 +19,6 @@
 #include <set>
 
 namespace {
-
-QString pad2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 QVector<QStringList> sampleDraws(int count)
 {
@@ -53,10 +52,10 @@ QVector<QStringList> sampleDraws(int count)
         row << (date.dayOfWeek() == Qt::Tuesday ? QStringLiteral("二") : QStringLiteral("五"));
         int total = special;
         for (int n : six) {
-            row << pad2(n);
+            row << kavri::numberText(n);
             total += n;
         }
-        row << pad2(special) << QString::number(total);
+        row << kavri::numberText(special) << QString::number(total);
         rows.append(row);
         date = date.addDays(date.dayOfWeek() == Qt::Tuesday ? 3 : 4);
     }

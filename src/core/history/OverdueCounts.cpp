@@ -1,5 +1,6 @@
 #include "core/history/OverdueCounts.h"
 
+#include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
 
 #include <csv.h>
@@ -150,7 +151,7 @@ QByteArray OverdueCounts::toCsv(const OverdueSummary &summary) {
                     QStringLiteral("開出次數"), QStringLiteral("特別號次數")});
     for (const NumberOverdue &e : summary.numbers)
         appendRow(out,
-                  {QStringLiteral("%1").arg(e.number, 2, 10, QLatin1Char('0')), QString::number(e.drawsSince),
+                  {numberText(e.number), QString::number(e.drawsSince),
                    e.neverDrawn ? QStringLiteral("是") : QStringLiteral("否"), e.lastYearNo, e.lastDateNo,
                    QString::number(e.mainCount), QString::number(e.specialCount)});
     return out;

@@ -1,5 +1,6 @@
 #include "gui/history/OverdueWindow.h"
 
+#include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
 
 #include <QBarCategoryAxis>
@@ -38,10 +39,6 @@ constexpr int kStandOutMost = 8;
 const QColor kStandOutColor(200, 30, 30);
 const QColor kOtherColor(70, 110, 170);
 const QColor kNeverDrawnText(160, 0, 160);
-
-QString numberText(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 class DialogChooser final : public SaveFileChooser {
 public:

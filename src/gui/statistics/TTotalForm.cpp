@@ -1,5 +1,6 @@
 #include "gui/statistics/TTotalForm.h"
 
+#include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
 #include "core/draws/DrawMatch.h"
 #include "gui/statistics/TMassageForm.h"
@@ -198,7 +199,7 @@ void TTotalForm::buildControls() {
     const QFont tileFont = designFont(kSansSerif, 13, true);
     const QFont counterFont = designFont(kArial, 15, true);
     for (int n = 1; n <= kNumbers; ++n) {
-        QLabel *tile = makeValuePanel(m_mainPanel, "", QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')),
+        QLabel *tile = makeValuePanel(m_mainPanel, "", numberText(n),
                                       tileRect(n), clNavy, clYellow, tileFont);
         tile->setObjectName(QStringLiteral("Panel%1").arg(n));
         tile->setStatusTip(kTileHint);
