@@ -4,6 +4,7 @@
 #include "gui/shaking/ShakeBoard.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QAbstractButton>
@@ -59,11 +60,9 @@ TDBGridForm::TDBGridForm(const Services &services, QWidget *parent)
     setObjectName(QStringLiteral("DBGridForm"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(designFont(kFont, 16));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, clNavy);
-    palette.setColor(QPalette::Text, clNavy);
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    setPalette(palette);
+    setPaletteColor(this, QPalette::WindowText, clNavy);
+    setPaletteColor(this, QPalette::Text, clNavy);
+    setPaletteColor(this, QPalette::Window, palette().color(QPalette::Button));
     resize(431, 27);
 
     makeLabel(this, QStringLiteral("Label9"), QStringLiteral("自"), {6, 3, 16, 20});

@@ -1,11 +1,14 @@
 #include "gui/shaking/ShakeBoard.h"
-#include "gui/widgets/DesignColors.h"
 
 #include "core/table/DrawTable.h"
 #include "core/draws/DrawMatch.h"
 #include "core/shaking/GroupTimer.h"
 #include "core/shaking/ShakeRandom.h"
 #include "core/shaking/ShakeRun.h"
+#include "gui/widgets/DesignColors.h"
+#include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
+#include "gui/widgets/SpeedButton.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -59,27 +62,6 @@ const QColor kTargetBackground(0xFF, 0xFF, 0xDD);
 
 const QString kTileEmpty = QStringLiteral("00");
 
-QFont boardFont(const QString &family, int pixelSize, bool bold) {
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
-// A button's caption colour while enabled; a disabled caption stays grey.
-void setButtonFontColor(QAbstractButton *button, const QColor &color) {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Active, QPalette::ButtonText, color);
-    palette.setColor(QPalette::Inactive, QPalette::ButtonText, color);
-    button->setPalette(palette);
-}
-
 void setHint(QWidget *widget, const QString &hint, bool tooltip) {
     widget->setStatusTip(hint);
     if (tooltip)
@@ -96,8 +78,8 @@ QGroupBox *makeRadioGroup(QWidget *parent, const QString &name, const QString &c
     auto *box = new QGroupBox(caption, parent);
     box->setObjectName(name);
     box->setGeometry(rect);
-    box->setFont(boardFont(QStringLiteral("Book Antiqua"), 19, false));
-    setColor(box, QPalette::WindowText, clNavy);
+    box->setFont(designFont(QStringLiteral("Book Antiqua"), 19, false));
+    setPaletteColor(box, QPalette::WindowText, clNavy);
     auto *buttons = new QButtonGroup(box);
     const int itemHeight = (rect.height() - 24) / items.size();
     for (int i = 0; i < items.size(); ++i) {
@@ -182,10 +164,10 @@ ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &se
         bar->setObjectName(QStringLiteral("SeparatorBar%1").arg(i + 1));
         bar->setGeometry(kSeparatorX, kSeparatorY[i], kSeparatorWidth, kSeparatorHeight);
         bar->setAutoFillBackground(true);
-        setColor(bar, QPalette::Window, clRed);
+        setPaletteColor(bar, QPalette::Window, clRed);
     }
 
-    const QFont tileFont = boardFont(QStringLiteral("MS Sans Serif"), 24, true);
+    const QFont tileFont = designFont(QStringLiteral("MS Sans Serif"), 24, true);
     const QString targetHint = QStringLiteral("按取數字或雙擊右方歷史資料或方框中任意輸數字");
     for (int g = 0; g < kShakeGroupCount; ++g) {
         const int y = kRowY[g];
@@ -195,16 +177,16 @@ ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &se
         label->setObjectName(QStringLiteral("GroupLabel%1").arg(g + 1));
         label->setGeometry(kGroupLabelX, y + (kTileSize - kGroupLabelHeight) / 2, kGroupLabelWidth,
                            kGroupLabelHeight);
-        label->setFont(boardFont(QStringLiteral("MS Sans Serif"), 24, true));
-        setColor(label, QPalette::WindowText, clFuchsia);
+        label->setFont(designFont(QStringLiteral("MS Sans Serif"), 24, true));
+        setPaletteColor(label, QPalette::WindowText, clFuchsia);
         setHint(label, QStringLiteral("可任意勾選"), firstRow);
         d->groupLabels[g] = label;
 
         auto *box = new QCheckBox(leftRegion);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(g + 1));
         box->setGeometry(kCheckBoxX, y + (kTileSize - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
-        box->setFont(boardFont(QStringLiteral("MS Sans Serif"), 19, true));
-        setColor(box, QPalette::WindowText, clNavy);
+        box->setFont(designFont(QStringLiteral("MS Sans Serif"), 19, true));
+        setPaletteColor(box, QPalette::WindowText, clNavy);
         box->setChecked(true);
         setHint(box, QStringLiteral("任意勾選預機率搖獎"), firstRow);
         d->checkBoxes[g] = box;
@@ -218,10 +200,8 @@ ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &se
             tile->setAlignment(Qt::AlignCenter);
             tile->setFont(tileFont);
             tile->setAutoFillBackground(true);
-            QPalette palette = tile->palette();
-            palette.setColor(QPalette::Window, clYellow);
-            palette.setColor(QPalette::WindowText, clBlue);
-            tile->setPalette(palette);
+            setPaletteColor(tile, QPalette::Window, clYellow);
+            setPaletteColor(tile, QPalette::WindowText, clBlue);
             d->tiles[g * kTilesPerGroup + c] = tile;
         }
 
@@ -230,11 +210,9 @@ ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &se
         target->setGeometry(kTargetX, y + (kTileSize - kTargetHeight) / 2, kTargetWidth, kTargetHeight);
         target->setRange(1, 700);
         target->setValue(1);
-        target->setFont(boardFont(QStringLiteral("Arial"), 21, true));
-        QPalette palette = target->palette();
-        palette.setColor(QPalette::Base, kTargetBackground);
-        palette.setColor(QPalette::Text, clSilver);
-        target->setPalette(palette);
+        target->setFont(designFont(QStringLiteral("Arial"), 21, true));
+        setPaletteColor(target, QPalette::Base, kTargetBackground);
+        setPaletteColor(target, QPalette::Text, clSilver);
         setHint(target, targetHint, false);
         d->targets[g] = target;
 
@@ -279,14 +257,6 @@ void ShakeBoard::attachButtons(const BoardButtons &buttons) {
     wire(buttons.getNumber, &ShakeBoard::GetNumberSpeedButtonClick);
     wire(buttons.up, &ShakeBoard::UpSpeedButtonClick);
     wire(buttons.down, &ShakeBoard::DownSpeedButtonClick);
-    if (buttons.start)
-        setHint(buttons.start, QStringLiteral("啟動機率搖獎"), false);
-    if (buttons.stopStart)
-        setHint(buttons.stopStart, QStringLiteral("終止啟動機率搖獎"), false);
-    if (buttons.clearNumber)
-        setHint(buttons.clearNumber, QStringLiteral("清除機率搖獎數字"), true);
-    if (buttons.stroke)
-        setHint(buttons.stroke, QStringLiteral("勾選那一組要啟動機率搖獎"), false);
 }
 
 void ShakeBoard::setHistoryGrid(QWidget *grid) {
@@ -424,7 +394,7 @@ void ShakeBoard::ClearNumberSpeedButtonClick() {
     setEnabled(b.clearNumber, false);
     setEnabled(b.stopStart, false);
     for (QLabel *tile : d->tiles)
-        setColor(tile, QPalette::Window, clYellow);
+        setPaletteColor(tile, QPalette::Window, clYellow);
     for (int k = 1; k <= kShakeGroupCount; ++k)
         SetGroupFontColor(k, false);
     ResetTileTexts();
@@ -508,7 +478,7 @@ void ShakeBoard::runGroupTick(int k) {
 
 void ShakeBoard::SetGroupFontColor(int k, bool started) {
     for (int c = 0; c < kTilesPerGroup; ++c)
-        setColor(d->tiles[(k - 1) * kTilesPerGroup + c], QPalette::WindowText, started ? clRed : clBlue);
+        setPaletteColor(d->tiles[(k - 1) * kTilesPerGroup + c], QPalette::WindowText, started ? clRed : clBlue);
 }
 
 void ShakeBoard::ResetTileTexts() {
@@ -519,7 +489,7 @@ void ShakeBoard::ResetTileTexts() {
 void ShakeBoard::MarkDrawOnTiles() {
     const DrawNumbers draw = d->table ? currentDrawNumbers(*d->table) : DrawNumbers{};
     for (QLabel *tile : d->tiles)
-        setColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clLime : clYellow);
+        setPaletteColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clLime : clYellow);
 }
 
 void ShakeBoard::showError(const QString &text) {

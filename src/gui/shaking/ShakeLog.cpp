@@ -5,6 +5,7 @@
 #include "core/statistics/Tallies.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QAbstractButton>
@@ -58,10 +59,8 @@ ShakeLog::ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *reco
     m_memo->setFont(designFont(QStringLiteral("System"), 16, true));
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette palette = m_memo->palette();
-    palette.setColor(QPalette::Base, kMemoColor);
-    palette.setColor(QPalette::Text, clNavy);
-    m_memo->setPalette(palette);
+    setPaletteColor(m_memo, QPalette::Base, kMemoColor);
+    setPaletteColor(m_memo, QPalette::Text, clNavy);
 
     m_strip = new QFrame(leftRegion);
     m_strip->setObjectName(QStringLiteral("MemoConfigPanel"));

@@ -7,6 +7,7 @@
 #include "core/statistics/BetLog.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QAbstractButton>
@@ -81,12 +82,6 @@ const MenuRow kMenuRows[] = {
 const char *const kRowItems[kComparisonRows] = {"N11", "N121", "N31", "N41", "N51",
                                                 "N61", "N71",  "N81", "N91", "N101"};
 
-void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 const QColor &rowColor(int r) {
     return r % 2 == 1 ? clRed : clBlue;
 }
@@ -125,10 +120,8 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
     memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setFont(designFont(QStringLiteral("Arial"), 15, true));
-    QPalette memoPalette = memo->palette();
-    memoPalette.setColor(QPalette::Base, kMemoBackground);
-    memoPalette.setColor(QPalette::Text, clRed);
-    memo->setPalette(memoPalette);
+    setPaletteColor(memo, QPalette::Base, kMemoBackground);
+    setPaletteColor(memo, QPalette::Text, clRed);
     memo->setStatusTip(QStringLiteral("選取六個號碼按右鍵點上右方存為對獎"));
     d->memo = memo;
 
@@ -152,7 +145,7 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
     d->workingLabel = new QLabel(QStringLiteral("最多取六個吉數為宜"), mainPanel);
     d->workingLabel->setObjectName(QStringLiteral("Label1144"));
     d->workingLabel->setFont(designFont(QStringLiteral("Arial"), 21, true));
-    setColor(d->workingLabel, QPalette::WindowText, clPurple);
+    setPaletteColor(d->workingLabel, QPalette::WindowText, clPurple);
     d->workingLabel->move(kWorkingLabelPos);
     d->workingLabel->adjustSize();
 
@@ -172,7 +165,7 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
         // Six digits must fit the 51-pixel box; the style's inner margins would cut the last.
         box->setTextMargins(-2, 0, -2, 0);
         box->setFont(boxFont);
-        setColor(box, QPalette::Text, rowColor(r));
+        setPaletteColor(box, QPalette::Text, rowColor(r));
         box->setStatusTip(rowHint);
         d->boxes[size_t(r - 1)] = box;
 
@@ -185,10 +178,8 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
             cell->setAlignment(Qt::AlignCenter);
             cell->setFont(cellFont);
             cell->setAutoFillBackground(true);
-            QPalette palette = cell->palette();
-            palette.setColor(QPalette::Window, clNavy);
-            palette.setColor(QPalette::WindowText, clYellow);
-            cell->setPalette(palette);
+            setPaletteColor(cell, QPalette::Window, clNavy);
+            setPaletteColor(cell, QPalette::WindowText, clYellow);
             cell->setStatusTip(rowHint);
             d->cells[size_t(r - 1)][size_t(c)] = cell;
         }
@@ -203,7 +194,7 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
         const int width = std::max(designWidth, clear->sizeHint().width());
         clear->setGeometry(kClearLabelRight - width, kClearLabelTop + kRowPitch * (r - 1), width, 16);
         clear->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setColor(clear, QPalette::WindowText, rowColor(r));
+        setPaletteColor(clear, QPalette::WindowText, rowColor(r));
         clear->setStatusTip(QStringLiteral("清除預投注吉數"));
         clear->installEventFilter(this);
         d->clearLabels[size_t(r - 1)] = clear;
@@ -398,11 +389,8 @@ void BetPanel::step(int delta) {
 void BetPanel::MarkRowsAgainstDraw() {
     const DrawNumbers draw = d->ctx.table ? currentDrawNumbers(*d->ctx.table) : DrawNumbers{};
     for (const auto &row : d->cells) {
-        for (QLabel *cell : row) {
-            QPalette palette = cell->palette();
-            palette.setColor(QPalette::Window, matchesDraw(cell->text(), draw) ? clRed : clNavy);
-            cell->setPalette(palette);
-        }
+        for (QLabel *cell : row)
+            setPaletteColor(cell, QPalette::Window, matchesDraw(cell->text(), draw) ? clRed : clNavy);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "gui/widgets/DesignColors.h"
 
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QFrame>
@@ -27,9 +28,7 @@ QFrame *makeStrip(QWidget *parent, const QString &name, int top, int height) {
     strip->setObjectName(name);
     strip->setGeometry(0, top, kWidth, height);
     strip->setAutoFillBackground(true);
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, clBlue);
-    strip->setPalette(palette);
+    setPaletteColor(strip, QPalette::Window, clBlue);
     return strip;
 }
 
@@ -37,9 +36,7 @@ QLabel *makeLabel(QFrame *strip, const QString &name, int x, const QString &text
     auto *label = new QLabel(text, strip);
     label->setObjectName(name);
     label->setFont(designFont(kMing, 16, true));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, clYellow);
-    label->setPalette(palette);
+    setPaletteColor(label, QPalette::WindowText, clYellow);
     label->move(x, kTextTop);
     label->adjustSize();
     return label;

@@ -7,6 +7,7 @@
 
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/TDRLabel.h"
 
@@ -113,18 +114,12 @@ const QString kTileHint = QStringLiteral("統計 1 - 42 號累積吉數字");
 const QString kSumHint = QStringLiteral("統計各尾數");
 const QString kDigitHint = QStringLiteral("統計各尾數及預投注吉數");
 
-void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 QLabel *makeText(QWidget *parent, const TextPlace &place, const QColor &color, const QFont &font) {
     auto *label = new QLabel(QString::fromUtf8(place.caption), parent);
     label->setObjectName(QString::fromLatin1(place.name));
     label->setGeometry(place.rect);
     label->setFont(font);
-    setColor(label, QPalette::WindowText, color);
+    setPaletteColor(label, QPalette::WindowText, color);
     label->setStatusTip(QString::fromUtf8(place.hint));
     return label;
 }
@@ -140,10 +135,8 @@ QLabel *makeValuePanel(QWidget *parent, const char *name, const QString &caption
     panel->setAlignment(Qt::AlignCenter);
     panel->setFont(font);
     panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, text);
-    panel->setPalette(palette);
+    setPaletteColor(panel, QPalette::Window, background);
+    setPaletteColor(panel, QPalette::WindowText, text);
     return panel;
 }
 
@@ -158,7 +151,7 @@ QFrame *makeBar(QWidget *parent, const char *name, const QRect &rect, const QCol
     bar->setObjectName(QString::fromLatin1(name));
     bar->setGeometry(rect);
     bar->setAutoFillBackground(true);
-    setColor(bar, QPalette::Window, color);
+    setPaletteColor(bar, QPalette::Window, color);
     return bar;
 }
 
@@ -398,12 +391,12 @@ void TTotalForm::PanelClick(int n) {
     QLabel *tile = m_tiles.at(n - 1);
     m_picks.setPicked(n, !m_picks.isPicked(n));
     if (m_picks.isPicked(n)) {
-        setColor(tile, QPalette::Window, clFuchsia);
+        setPaletteColor(tile, QPalette::Window, clFuchsia);
         AddPick();
         m_picks.setSlot(n, tile->text());
     } else {
         m_picks.setSlot(n, QString());
-        setColor(tile, QPalette::Window, clNavy);
+        setPaletteColor(tile, QPalette::Window, clNavy);
         RemovePick();
     }
     if (m_messageForm) {
@@ -462,7 +455,7 @@ void TTotalForm::stepHistory(int delta) {
 void TTotalForm::MarkDrawOnBoard() {
     const DrawNumbers draw = m_table && m_table->isActive() ? currentDrawNumbers(*m_table) : DrawNumbers{};
     for (QLabel *tile : m_tiles)
-        setColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clRed : clNavy);
+        setPaletteColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clRed : clNavy);
 }
 
 // The walk moves the shared cursor with the table's notifications held back: the grid
