@@ -46,11 +46,6 @@ private:
     QVector<Region> m_saved;
 };
 
-// Appends bytes at the end of an existing file, all or nothing: under the file's exclusive
-// write lock, written and synced, or on any failure cut back to its old length. Throws
-// WriteError naming the file and the cause. For logs kept beside the table.
-void appendToFile(const QString &path, const QByteArray &bytes);
-
 class TableFile final {
 public:
     TableFile() = default;
