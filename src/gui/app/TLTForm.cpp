@@ -287,7 +287,7 @@ void TLTForm::attachHistoryCommands() {
 // Export and import come after the popup's own entries. What is being typed in the grid
 // is stored first, so the text holds it and an import appends after it.
 void TLTForm::attachTextTransfer() {
-    m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services.messages, this);
+    m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services, this);
     m_textTransfer->addMenuEntries(m_gridMenu);
     m_textTransfer->setBeforeTableUse([this] {
         if (HistoryGridBehaviour *grid = m_history->gridBehaviour()) {

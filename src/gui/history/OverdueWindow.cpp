@@ -12,7 +12,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegendMarker>
@@ -39,14 +38,6 @@ constexpr int kStandOutMost = 8;
 const QColor kStandOutColor(200, 30, 30);
 const QColor kOtherColor(70, 110, 170);
 const QColor kNeverDrawnText(160, 0, 160);
-
-class DialogChooser final : public SaveFileChooser {
-public:
-    QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
-                           const QString &filter) override {
-        return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
-    }
-};
 
 int valueOf(const NumberOverdue &e, int column) {
     switch (column) {
@@ -160,13 +151,8 @@ QVariant OverdueModel::headerData(int section, Qt::Orientation orientation, int 
 
 // ---- OverdueWindow ----
 
-OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFileChooser *chooser,
-                             QWidget *parent)
-    : QWidget(parent, Qt::Window), m_table(table), m_services(services), m_chooser(chooser) {
-    if (!m_chooser) {
-        m_ownChooser = std::make_unique<DialogChooser>();
-        m_chooser = m_ownChooser.get();
-    }
+OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_table(table), m_services(services) {
     setObjectName(QStringLiteral("OverdueForm"));
     setWindowTitle(QStringLiteral("幾期未開"));
     // The program still ends when the main window closes, whether this one is open or not.
@@ -454,15 +440,15 @@ bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes) {
 }
 
 void OverdueWindow::saveCsv() {
-    const QString path = m_chooser->chooseSaveFile(
-        this, QStringLiteral("儲存表格"), QStringLiteral("幾期未開.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path = m_services.files->saveFileName(QStringLiteral("儲存表格"), QStringLiteral("幾期未開.csv"),
+                                                        QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         writeFile(path, OverdueCounts::toCsv(summary()));
 }
 
 void OverdueWindow::savePng() {
-    const QString path = m_chooser->chooseSaveFile(
-        this, QStringLiteral("儲存圖表"), QStringLiteral("幾期未開.png"), QStringLiteral("PNG (*.png)"));
+    const QString path = m_services.files->saveFileName(QStringLiteral("儲存圖表"), QStringLiteral("幾期未開.png"),
+                                                        QStringLiteral("PNG (*.png)"));
     if (path.isEmpty())
         return;
     QByteArray bytes;

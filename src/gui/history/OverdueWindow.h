@@ -30,14 +30,6 @@ namespace kavri {
 
 class DrawTable;
 
-// Where a file is to be saved; empty when the user gives up. Tests script the answer.
-class SaveFileChooser {
-public:
-    virtual ~SaveFileChooser() = default;
-    virtual QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
-                                   const QString &filter) = 0;
-};
-
 class OverdueModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -62,9 +54,8 @@ private:
 class OverdueWindow final : public QWidget {
     Q_OBJECT
 public:
-    // chooser may be null: the desktop's own save dialog is used.
-    OverdueWindow(DrawTable *table, const Services &services, SaveFileChooser *chooser = nullptr,
-                  QWidget *parent = nullptr);
+    // The files saved are named in the services' file dialogs.
+    OverdueWindow(DrawTable *table, const Services &services, QWidget *parent = nullptr);
     ~OverdueWindow() override;
 
     const OverdueSummary &summary() const { return m_model->summary(); }
@@ -99,8 +90,6 @@ private:
 
     DrawTable *m_table;
     Services m_services;
-    SaveFileChooser *m_chooser;
-    std::unique_ptr<SaveFileChooser> m_ownChooser;
     bool m_stale = true;
     int m_chartColumn = OverdueModel::DrawsSince;
 

@@ -12,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,11 +327,11 @@ void BetPanel::N4Click() {
     QString path = d->ctx.betLogPath;
     if (!QFileInfo(path).isFile()) {
         showError(QStringLiteral("記錄列印日誌檔不存在"));
-        path = d->ctx.chooseLogFile
-                   ? d->ctx.chooseLogFile()
-                   : QFileDialog::getOpenFileName(d->mainPanel, QString(),
-                                                  QFileInfo(d->ctx.betLogPath).absolutePath(),
-                                                  QStringLiteral(" (*.Txt *.txt *.TXT)"));
+        if (d->ctx.services.files)
+            path = d->ctx.services.files->openFileName(QString(), QFileInfo(d->ctx.betLogPath).absolutePath(),
+                                                       QStringLiteral(" (*.Txt *.txt *.TXT)"));
+        else
+            path.clear();
         if (path.isEmpty())
             return;
     }

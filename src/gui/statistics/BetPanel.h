@@ -36,8 +36,6 @@ struct BetContext {
     std::function<QString()> jumpModeText;           // caption of the selected jump mode
     std::function<QVector<QString>()> pickedNumbers; // the 42 pick slots
     QWidget *historyGrid = nullptr;                  // takes the focus on a step
-    // The file chosen after "記錄列印日誌檔不存在"; empty for none. Unset: a file dialog.
-    std::function<QString()> chooseLogFile;
 };
 
 class BetPanel final : public QObject {

@@ -26,16 +26,13 @@ using kavri::test::TableFixture;
 
 namespace {
 
-class FakeDialogs final : public DrawTextDialogs {
+class FakePreview final : public ImportPreview {
 public:
-    QString exportFileName() override { return fileName; }
-    QString importFileName() override { return fileName; }
     bool confirmImport(const QString &summary, bool canConfirm) override {
         previews << summary;
         confirmable << canConfirm;
         return answer;
     }
-    QString fileName;
     bool answer = true;
     QStringList previews;
     QList<bool> confirmable;
@@ -51,7 +48,7 @@ struct Window {
     Window() {
         fx.write(threeDraws());
         form = std::make_unique<TLTForm>(fakes.services(), fx.directory());
-        form->textTransfer()->setDialogs(&dialogs);
+        form->textTransfer()->setPreview(&preview);
     }
     QAction *entry(const char *name) const { return form->gridMenu()->findChild<QAction *>(name); }
     QStringList draws() const {
@@ -70,7 +67,7 @@ struct Window {
 
     TableFixture fx;
     FakeServices fakes;
-    FakeDialogs dialogs;
+    FakePreview preview;
     std::unique_ptr<TLTForm> form;
 };
 
@@ -90,19 +87,19 @@ void TestDrawTextWindow::exportWritesTheVisibleDraws() {
     DrawTable &table = *w.form->table();
     table.setRangeFilter({"91002", "91003"});
     table.setFiltered(true);
-    w.dialogs.fileName = w.fx.directory() + "/out.csv";
+    w.fakes.files.answer = w.fx.directory() + "/out.csv";
     w.entry("ExportDrawsItem")->trigger();
 
-    QFile f(w.dialogs.fileName);
+    QFile f(w.fakes.files.answer);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray csv = f.readAll();
     QCOMPARE(csv, drawsToCsv(table));
     QCOMPARE(csv.count("\r\n"), 3);
     QCOMPARE(w.fakes.messages.texts(),
-             QStringList{QStringLiteral("已匯出 2 筆開獎資料到 %1").arg(w.dialogs.fileName)});
+             QStringList{QStringLiteral("已匯出 2 筆開獎資料到 %1").arg(w.fakes.files.answer)});
 
     // Cancelling the chooser writes nothing and says nothing.
-    w.dialogs.fileName.clear();
+    w.fakes.files.answer.clear();
     w.fakes.messages.clear();
     w.entry("ExportDrawsItem")->trigger();
     QVERIFY(w.fakes.messages.shown().isEmpty());
@@ -156,17 +153,17 @@ void TestDrawTextWindow::import() {
         table.setFiltered(true);
     }
     const QByteArray before = w.fx.bytes();
-    w.dialogs.answer = answer;
+    w.preview.answer = answer;
     if (pasted) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
         QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
     } else {
-        w.dialogs.fileName = w.writeInput(text);
+        w.fakes.files.answer = w.writeInput(text);
         w.entry("ImportDrawsItem")->trigger();
     }
 
-    QCOMPARE(w.dialogs.previews, QStringList{preview});
-    QCOMPARE(w.dialogs.confirmable, QList<bool>{confirmable});
+    QCOMPARE(w.preview.previews, QStringList{preview});
+    QCOMPARE(w.preview.confirmable, QList<bool>{confirmable});
     QVERIFY(w.fakes.messages.shown().isEmpty());
     QCOMPARE(w.draws(), drawsAfter);
     if (drawsAfter.size() == table.recordCount() && drawsAfter.size() > 3) {
@@ -190,7 +187,7 @@ void TestDrawTextWindow::importStoresTheRowBeingTyped() {
     QGuiApplication::clipboard()->setText(
         "91004 91.1.11 五 01 02 03 04 05 06 07\n91005 91.1.15 二 01 02 03 04 05 06 08");
     QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w.dialogs.previews.value(0),
+    QCOMPARE(w.preview.previews.value(0),
              QStringLiteral("新的開獎資料：1 筆\n已在資料庫中：1 筆\n無法匯入：0 行"));
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
 }

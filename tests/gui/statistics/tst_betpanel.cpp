@@ -126,10 +126,6 @@ struct Board {
         context.jumpModeText = [] { return QStringLiteral("隨機次數"); };
         context.pickedNumbers = [this] { return pickSlots; };
         context.historyGrid = grid;
-        context.chooseLogFile = [this] {
-            ++chooserCalls;
-            return chosenFile;
-        };
         panel = std::make_unique<BetPanel>(mainPanel, bottomBar, context);
     }
     ~Board() {
@@ -188,8 +184,6 @@ struct Board {
     QString logPath;
     int lockFd = -1;
     QVector<QString> pickSlots = QVector<QString>(42);
-    QString chosenFile;
-    int chooserCalls = 0;
     std::unique_ptr<BetPanel> panel;
 };
 
@@ -471,7 +465,7 @@ void TestBetPanel::printLog() {
     QFETCH(int, chooserCalls);
 
     Board b(sampleDraws(), logThere ? LogKind::Empty : LogKind::Missing);
-    b.chosenFile = chosen;
+    b.fakes.files.answer = chosen;
     // The working directory holds a log of its own that must not be taken for the real one.
     QTemporaryDir elsewhere;
     QFile decoy(elsewhere.filePath(QStringLiteral("Kavri.Txt")));
@@ -482,7 +476,12 @@ void TestBetPanel::printLog() {
     b.trigger("N4");
     QDir::setCurrent(oldCurrent);
 
-    QCOMPARE(b.chooserCalls, chooserCalls);
+    QCOMPARE(b.fakes.files.asked.size(), chooserCalls);
+    // The dialog starts in the log's own folder, not in the working directory.
+    for (const test::FakeFileDialogs::Question &question : std::as_const(b.fakes.files.asked)) {
+        QCOMPARE(question.kind, test::FakeFileDialogs::Question::Open);
+        QCOMPARE(question.proposal, QFileInfo(b.logPath).absolutePath());
+    }
     QStringList opened;
     if (opensLog)
         opened << b.logPath;
