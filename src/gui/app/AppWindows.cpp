@@ -50,10 +50,13 @@ void AppWindows::connectWindows() {
         QObject::connect(board, &TTotalForm::closeQuery, restart, [restart] { restart->setEnabled(true); });
     }
     // Picks and steps on the board: the picks are priced in the bet message window, and the
-    // board's steps give the main window's grid the focus.
+    // board's steps give the main window's grid the focus. "開出次數" has a cell still being
+    // typed into the grid stored before it walks the history.
     {
         m_total->setMessageForm(m_massage.get());
         m_total->setHistoryGrid(m_main->grid());
+        TLTForm *main = m_main.get();
+        m_total->setStoreTypedCell([main] { return main->storeTypedCell(); });
     }
 
     // Range search: the bar filters the main window's table and, after an apply, hands the

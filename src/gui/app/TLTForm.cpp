@@ -317,6 +317,11 @@ bool TLTForm::storeTypedRow() {
     return true;
 }
 
+bool TLTForm::storeTypedCell() {
+    HistoryGridBehaviour *grid = m_history ? m_history->gridBehaviour() : nullptr;
+    return !grid || grid->storeOpenEditor();
+}
+
 void TLTForm::endingRequested() {
     if (storeTypedRow())
         m_table->close();

@@ -60,6 +60,10 @@ public:
     // first. When it cannot be stored the user is told and false comes back: the window
     // then stays open so the row can be corrected or dropped on purpose.
     bool storeTypedRow();
+    // Stores the text of a grid cell still being typed in into the table's pending record,
+    // as a move of the cursor must not leave it behind. False when the table refused the
+    // text: the grid has said why, and the text stays in the cell to be corrected.
+    bool storeTypedCell();
 
 public slots:
     void TimerTimerTimer();

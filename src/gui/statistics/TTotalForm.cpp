@@ -1,6 +1,7 @@
 #include "gui/statistics/TTotalForm.h"
 
 #include "core/draws/NumberText.h"
+#include "core/statistics/HitCount.h"
 #include "core/table/DrawTable.h"
 #include "core/draws/DrawMatch.h"
 #include "gui/statistics/TMassageForm.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopeGuard>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -383,6 +383,10 @@ void TTotalForm::setMessageForm(TMassageForm *form) {
     m_messageForm = form;
 }
 
+void TTotalForm::setStoreTypedCell(std::function<bool()> store) {
+    m_storeTypedCell = std::move(store);
+}
+
 void TTotalForm::setSaveButton(QAbstractButton *button) {
     m_saveButton = button;
 }
@@ -458,12 +462,14 @@ void TTotalForm::MarkDrawOnBoard() {
         setPaletteColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clRed : clNavy);
 }
 
-// The walk moves the shared cursor with the table's notifications held back: the grid
-// would otherwise follow every record, a repaint's worth of work per draw. It is told once
-// at the end when the cursor stands elsewhere than before (a walk stopped by an error).
-// The hits go into tally 1 after the walk, also after an error, so the tally keeps what the
-// walk counted up to there; a tally that is no number is reported before anything moves.
 void TTotalForm::SpeedButton6Click() {
+    countHitsOfOne();
+}
+
+// The hits go into tally 1 after the walk, also after an error, so the tally keeps what the
+// walk counted up to there; a tally that is no number is reported before anything moves,
+// and so is a cell of the grid whose typed text the table refuses.
+void TTotalForm::countHitsOfOne() {
     if (!m_table || !m_table->isActive())
         return;
     try {
@@ -472,45 +478,13 @@ void TTotalForm::SpeedButton6Click() {
         showError(e.message());
         return;
     }
-    int hits = 0;
-    int startPosition = -1;
-    bool quiet = false;
-    QString failure;
-    try {
-        // A pending edit is stored (or dropped) with the notifications on, as any move does.
-        m_table->moveBy(0);
-        startPosition = m_table->position();
-        const DrawTable::Bookmark bookmark = m_table->getBookmark();
-        std::array<int, 6> fields{};
-        for (int i = 0; i < 6; ++i)
-            fields[i] = m_table->fieldIndex(QStringLiteral("L%1").arg(i + 1));
-        const QString one = QStringLiteral("01");
-
-        const QSignalBlocker blocker(m_table);
-        quiet = true;
-        m_table->first();
-        while (!m_table->eof()) {
-            // The lenient read gives "" for a blank field, which equals no number either.
-            for (int field : fields) {
-                if (m_table->displayText(field) == one) {
-                    ++hits;
-                    break;
-                }
-            }
-            m_table->next();
-        }
-        if (bookmark >= 0) // none on an empty table: the cursor stays where it was
-            m_table->gotoBookmark(bookmark);
-        m_table->freeBookmark(bookmark);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (quiet && m_table->position() != startPosition)
-        emit m_table->cursorMoved(m_table->position());
-    if (hits > 0)
-        m_tallies.add(1, hits);
-    if (!failure.isEmpty())
-        showError(failure);
+    if (m_storeTypedCell && !m_storeTypedCell())
+        return;
+    const HitCount count = countDrawHits(*m_table, numberText(1));
+    if (count.hits > 0)
+        m_tallies.add(1, count.hits);
+    if (!count.failure.isEmpty())
+        showError(count.failure);
 }
 
 void TTotalForm::showError(const QString &text) {

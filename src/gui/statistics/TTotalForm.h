@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QAbstractButton;
 class QFrame;
@@ -55,6 +56,10 @@ public:
     void setHistoryGrid(QWidget *grid);
     // The bet message window the picks are priced in.
     void setMessageForm(TMassageForm *form);
+    // Asked before "開出次數" walks the history: stores the cell being typed into the main
+    // window's grid. False when the table refused the text (the grid has said why): the
+    // walk then does not run. Unset: nothing to store.
+    void setStoreTypedCell(std::function<bool()> store);
     // "儲存下注": every pick and unpick enables it. None until it is set.
     void setSaveButton(QAbstractButton *button);
 
@@ -83,6 +88,7 @@ public slots:
 
     // "開出次數": adds to tally 1 the number of visible draws holding 01 among L1..L6.
     void SpeedButton6Click();
+    void countHitsOfOne();
 
 signals:
     // The board is closing (not merely hidden): the main window frees "歸零清除", and the
@@ -117,6 +123,7 @@ private:
     QPointer<QWidget> m_historyGrid;
     QPointer<TMassageForm> m_messageForm;
     QPointer<QAbstractButton> m_saveButton;
+    std::function<bool()> m_storeTypedCell;
     PickState m_picks;
 };
 
