@@ -8,7 +8,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QTableView>
 
 namespace kavri {
 
@@ -40,9 +39,7 @@ void HistoryCommands::attach(const HistoryControls &controls)
     m_matchUp = controls.matchUp;
     m_matchDown = controls.matchDown;
     m_dateText = controls.dateText;
-    if (controls.grid && !m_gridBehaviour)
-        m_gridBehaviour = new HistoryGridBehaviour(controls.grid, m_services.messages,
-                                                   controls.gridFollowsCursor, controls.grid);
+    m_gridBehaviour = controls.gridBehaviour;
 }
 
 // The handler edge: an error ends the command and is shown with its own text. Text still

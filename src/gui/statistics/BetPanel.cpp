@@ -375,14 +375,17 @@ void BetPanel::SpeedButton5Click() {
 
 void BetPanel::step(int delta) {
     try {
-        if (d->ctx.historyGrid)
-            d->ctx.historyGrid->setFocus();
+        emit historyStepping();
         if (d->ctx.table)
             d->ctx.table->moveBy(delta);
         MarkRowsAgainstDraw();
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
+}
+
+void BetPanel::allowSave() {
+    d->saveButton->setEnabled(true);
 }
 
 void BetPanel::MarkRowsAgainstDraw() {

@@ -42,6 +42,12 @@ QLabel *makeLabel(QFrame *strip, const QString &name, int x, const QString &text
     return label;
 }
 
+// The labels grow with their texts, as the counts and stakes get longer.
+void setLabelText(QLabel *label, const QString &text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
 } // namespace
 
 TMassageForm::TMassageForm(QWidget *parent)
@@ -52,10 +58,10 @@ TMassageForm::TMassageForm(QWidget *parent)
     QFrame *upper =
         makeStrip(this, QStringLiteral("Panel1"), kHeight - kLowerHeight - kUpperHeight, kUpperHeight);
     QFrame *lower = makeStrip(this, QStringLiteral("Panel2"), kHeight - kLowerHeight, kLowerHeight);
-    m_label1 = makeLabel(upper, QStringLiteral("Label1"), 7, QStringLiteral("選擇吉號:  "));
+    m_countLabel = makeLabel(upper, QStringLiteral("Label1"), 7, QStringLiteral("選擇吉號:  "));
     makeLabel(upper, QStringLiteral("Label3"), 124, QStringLiteral("個"));
-    m_label4 = makeLabel(upper, QStringLiteral("Label4"), 161, QStringLiteral("簽注組數: "));
-    m_label2 = makeLabel(lower, QStringLiteral("Label2"), 6, QStringLiteral("簽注金額: "));
+    m_betsLabel = makeLabel(upper, QStringLiteral("Label4"), 161, QStringLiteral("簽注組數: "));
+    m_stakeLabel = makeLabel(lower, QStringLiteral("Label2"), 6, QStringLiteral("簽注金額: "));
 
     QToolButton *close = makeSpeedButton(
         lower, {"SpeedButton1", QStringLiteral("離開"), clWhite, QString(), {258, 4, 39, 30}}, kMing, 13);
@@ -70,6 +76,20 @@ void TMassageForm::FormCreate() {
 
 void TMassageForm::SpeedButton1Click() {
     hide();
+}
+
+void TMassageForm::showPickCount(const QString &text) {
+    setLabelText(m_countLabel, text);
+}
+
+void TMassageForm::showBetCost(const QString &bets, const QString &stake) {
+    setLabelText(m_betsLabel, bets);
+    setLabelText(m_stakeLabel, stake);
+}
+
+void TMassageForm::present() {
+    show();
+    raise();
 }
 
 } // namespace kavri

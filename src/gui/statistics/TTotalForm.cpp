@@ -4,7 +4,6 @@
 #include "core/statistics/HitCount.h"
 #include "core/table/DrawTable.h"
 #include "core/draws/DrawMatch.h"
-#include "gui/statistics/TMassageForm.h"
 
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
@@ -140,12 +139,6 @@ QLabel *makeValuePanel(QWidget *parent, const char *name, const QString &caption
     return panel;
 }
 
-// The message window's labels grow with their texts, as the counts and stakes get longer.
-void setLabelText(QLabel *label, const QString &text) {
-    label->setText(text);
-    label->adjustSize();
-}
-
 QFrame *makeBar(QWidget *parent, const char *name, const QRect &rect, const QColor &color) {
     auto *bar = new QFrame(parent);
     bar->setObjectName(QString::fromLatin1(name));
@@ -241,6 +234,7 @@ void TTotalForm::buildControls() {
                 handler);
     };
     wire("SpeedButton6", &TTotalForm::SpeedButton6Click);
+    connect(m_searchButton, &QToolButton::clicked, this, &TTotalForm::searchRequested);
     wire("DownSpeedButton", &TTotalForm::DownSpeedButtonClick);
     wire("UpSpeedButton", &TTotalForm::UpSpeedButtonClick);
 
@@ -307,12 +301,6 @@ QSpinBox *TTotalForm::highlightEdit() const {
     return m_highlightEdit;
 }
 
-void TTotalForm::setLogWidgets(const QVector<QWidget *> &widgets) {
-    m_logWidgets.clear();
-    for (QWidget *widget : widgets)
-        m_logWidgets.append(widget);
-}
-
 // A tally that outgrows the counter's design width widens it around the same centre, so
 // it stays under its tile.
 void TTotalForm::showTally(int n) {
@@ -347,10 +335,17 @@ void TTotalForm::SpeedButton4Click() {
 }
 
 void TTotalForm::SpeedButton16Click() {
-    for (QWidget *widget : std::as_const(m_logWidgets))
-        if (widget)
-            widget->hide();
+    emit leaving();
     close();
+}
+
+// A failing tally stops the count there; the tallies before it keep their new values.
+void TTotalForm::tallyRecordedTiles(const QStringList &tileTexts) {
+    try {
+        recordTiles(tileTexts, m_tallies);
+    } catch (const TallyError &e) {
+        showError(e.message());
+    }
 }
 
 void TTotalForm::closeEvent(QCloseEvent *event) {
@@ -375,20 +370,8 @@ bool TTotalForm::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TTotalForm::setHistoryGrid(QWidget *grid) {
-    m_historyGrid = grid;
-}
-
-void TTotalForm::setMessageForm(TMassageForm *form) {
-    m_messageForm = form;
-}
-
 void TTotalForm::setStoreTypedCell(std::function<bool()> store) {
     m_storeTypedCell = std::move(store);
-}
-
-void TTotalForm::setSaveButton(QAbstractButton *button) {
-    m_saveButton = button;
 }
 
 void TTotalForm::PanelClick(int n) {
@@ -403,36 +386,28 @@ void TTotalForm::PanelClick(int n) {
         setPaletteColor(tile, QPalette::Window, clNavy);
         RemovePick();
     }
-    if (m_messageForm) {
-        m_messageForm->show();
-        m_messageForm->raise();
-    }
+    emit tileClicked(n);
 }
 
 void TTotalForm::AddPick() {
-    if (m_saveButton)
-        m_saveButton->setEnabled(true);
+    emit picksChanged();
     m_picks.addPick();
-    if (m_messageForm)
-        setLabelText(m_messageForm->countLabel(), pickMessage(m_picks.pickCount()));
+    emit pickCountChanged(pickMessage(m_picks.pickCount()));
     ShowBetCost();
 }
 
 void TTotalForm::RemovePick() {
-    if (m_saveButton)
-        m_saveButton->setEnabled(true);
+    emit picksChanged();
     m_picks.removePick();
-    if (m_messageForm)
-        setLabelText(m_messageForm->countLabel(), unpickMessage(m_picks.pickCount()));
+    emit pickCountChanged(unpickMessage(m_picks.pickCount()));
     ShowBetCost();
 }
 
 void TTotalForm::ShowBetCost() {
     const std::optional<BetCost> cost = betCost(m_picks.pickCount());
-    if (!cost || !m_messageForm)
+    if (!cost)
         return; // outside 6..30 the lines keep what they showed
-    setLabelText(m_messageForm->betsLabel(), betsText(*cost));
-    setLabelText(m_messageForm->stakeLabel(), stakeText(*cost));
+    emit betCostChanged(betsText(*cost), stakeText(*cost));
 }
 
 void TTotalForm::UpSpeedButtonClick() {
@@ -444,8 +419,7 @@ void TTotalForm::DownSpeedButtonClick() {
 }
 
 void TTotalForm::stepHistory(int delta) {
-    if (m_historyGrid)
-        m_historyGrid->setFocus();
+    emit historyStepping();
     try {
         if (m_table && m_table->isActive())
             m_table->moveBy(delta);

@@ -125,8 +125,9 @@ struct Board {
         context.timeText = [] { return QStringLiteral("14.7.9"); };
         context.jumpModeText = [] { return QStringLiteral("隨機次數"); };
         context.pickedNumbers = [this] { return pickSlots; };
-        context.historyGrid = grid;
         panel = std::make_unique<BetPanel>(mainPanel, bottomBar, context);
+        // As AppWindows wires the panel's steps to the history grid.
+        QObject::connect(panel.get(), &BetPanel::historyStepping, grid, [this] { grid->setFocus(); });
     }
     ~Board() {
         if (lockFd >= 0)
@@ -137,7 +138,7 @@ struct Board {
         pickSlots = QVector<QString>(42);
         for (int n : numbers)
             pickSlots[n - 1] = pair(n);
-        panel->saveButton()->setEnabled(true); // what every pick does on the board
+        panel->allowSave(); // what every pick does on the board
     }
     void clickSave() { QTest::mouseClick(panel->saveButton(), Qt::LeftButton); }
     void trigger(const char *item) { panel->menuAction(QLatin1String(item))->trigger(); }
