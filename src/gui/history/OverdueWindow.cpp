@@ -158,7 +158,18 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget
     // The program still ends when the main window closes, whether this one is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(1240, 640);
+    buildTable();
+    buildControls();
+    buildChart();
+    layOut();
+    followTable();
+    refresh();
+}
 
+OverdueWindow::~OverdueWindow() = default;
+
+// The caption above the table and the sortable table of the 42 numbers.
+void OverdueWindow::buildTable() {
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("RangeLabel"));
 
@@ -187,7 +198,10 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget
             column == OverdueModel::SpecialCount)
             setChartColumn(column);
     });
+}
 
+// The chart's column choice and the two save buttons.
+void OverdueWindow::buildControls() {
     m_chartBox = new QComboBox(this);
     m_chartBox->setObjectName(QStringLiteral("ChartColumnBox"));
     for (const ChartChoice &c : kChartChoices)
@@ -201,7 +215,9 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget
     m_savePng = new QPushButton(QStringLiteral("儲存圖表 (PNG)"), this);
     m_savePng->setObjectName(QStringLiteral("SavePngButton"));
     connect(m_savePng, &QPushButton::clicked, this, &OverdueWindow::savePng);
+}
 
+void OverdueWindow::buildChart() {
     // The chart: one stacked series of two sets, so that the highest bars take their own
     // colour (each bar has its value in exactly one set), and the average as a dashed line.
     m_standOut = new QBarSet(QString(), this);
@@ -254,7 +270,10 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget
 
     m_barLabel = new QLabel(this);
     m_barLabel->setObjectName(QStringLiteral("BarLabel"));
+}
 
+// The caption on top, the table and the chart side by side, the controls under them.
+void OverdueWindow::layOut() {
     auto *controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("圖表："), this));
     controls->addWidget(m_chartBox);
@@ -272,7 +291,9 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget
     layout->addWidget(m_caption);
     layout->addLayout(panes, 1);
     layout->addLayout(controls);
+}
 
+void OverdueWindow::followTable() {
     connect(m_table, &DrawTable::tableReset, this, &OverdueWindow::historyChanged);
     // The counts come from stored draws only: a field typed into a pending edit changes
     // none of them, and the post or cancel that ends the edit is signalled again.
@@ -281,10 +302,7 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget
         if (state != TableState::Edit && state != TableState::Insert)
             historyChanged();
     });
-    refresh();
 }
-
-OverdueWindow::~OverdueWindow() = default;
 
 // A hidden window only notes the change and recounts when it is shown again.
 void OverdueWindow::historyChanged() {

@@ -83,6 +83,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The construction, step by step.
+    void buildTable();
+    void buildControls();
+    void buildChart();
+    void layOut();
+    void followTable();
+
     void historyChanged();
     void updateChart();
     void updateCaption();

@@ -153,6 +153,20 @@ struct ShakeBoard::Impl {
 
 ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &services, QObject *parent)
     : QObject(parent), d(std::make_unique<Impl>(table, services)) {
+    buildFrame(leftRegion);
+    // Row by row, in the order the controls take the focus.
+    for (int g = 0; g < kShakeGroupCount; ++g) {
+        buildGroupHead(leftRegion, g);
+        buildTiles(leftRegion, g);
+        buildTarget(leftRegion, g);
+        buildTimer(g);
+    }
+    buildJumpModes(leftRegion);
+    buildGroupCounts(leftRegion);
+}
+
+// The raised frame around the seven rows, and the red bars between them.
+void ShakeBoard::buildFrame(QWidget *leftRegion) {
     auto *frame = new QFrame(leftRegion);
     frame->setObjectName(QStringLiteral("BoardFrame"));
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -166,63 +180,72 @@ ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &se
         bar->setAutoFillBackground(true);
         setPaletteColor(bar, QPalette::Window, clRed);
     }
+}
 
+// Group g's number and check box (0-based g); only the first row's show a tooltip.
+void ShakeBoard::buildGroupHead(QWidget *leftRegion, int g) {
+    const int y = kRowY[g];
+    const bool firstRow = g == 0;
+
+    auto *label = new QLabel(QString::number(g + 1), leftRegion);
+    label->setObjectName(QStringLiteral("GroupLabel%1").arg(g + 1));
+    label->setGeometry(kGroupLabelX, y + (kTileSize - kGroupLabelHeight) / 2, kGroupLabelWidth,
+                       kGroupLabelHeight);
+    label->setFont(designFont(QStringLiteral("MS Sans Serif"), 24, true));
+    setPaletteColor(label, QPalette::WindowText, clFuchsia);
+    setHint(label, QStringLiteral("可任意勾選"), firstRow);
+    d->groupLabels[g] = label;
+
+    auto *box = new QCheckBox(leftRegion);
+    box->setObjectName(QStringLiteral("CheckBox%1").arg(g + 1));
+    box->setGeometry(kCheckBoxX, y + (kTileSize - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
+    box->setFont(designFont(QStringLiteral("MS Sans Serif"), 19, true));
+    setPaletteColor(box, QPalette::WindowText, clNavy);
+    box->setChecked(true);
+    setHint(box, QStringLiteral("任意勾選預機率搖獎"), firstRow);
+    d->checkBoxes[g] = box;
+}
+
+// Group g's six tiles, Panel(6g + 1)..Panel(6g + 6).
+void ShakeBoard::buildTiles(QWidget *leftRegion, int g) {
     const QFont tileFont = designFont(QStringLiteral("MS Sans Serif"), 24, true);
-    const QString targetHint = QStringLiteral("按取數字或雙擊右方歷史資料或方框中任意輸數字");
-    for (int g = 0; g < kShakeGroupCount; ++g) {
-        const int y = kRowY[g];
-        const bool firstRow = g == 0; // only the first row's label and box show a tooltip
-
-        auto *label = new QLabel(QString::number(g + 1), leftRegion);
-        label->setObjectName(QStringLiteral("GroupLabel%1").arg(g + 1));
-        label->setGeometry(kGroupLabelX, y + (kTileSize - kGroupLabelHeight) / 2, kGroupLabelWidth,
-                           kGroupLabelHeight);
-        label->setFont(designFont(QStringLiteral("MS Sans Serif"), 24, true));
-        setPaletteColor(label, QPalette::WindowText, clFuchsia);
-        setHint(label, QStringLiteral("可任意勾選"), firstRow);
-        d->groupLabels[g] = label;
-
-        auto *box = new QCheckBox(leftRegion);
-        box->setObjectName(QStringLiteral("CheckBox%1").arg(g + 1));
-        box->setGeometry(kCheckBoxX, y + (kTileSize - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
-        box->setFont(designFont(QStringLiteral("MS Sans Serif"), 19, true));
-        setPaletteColor(box, QPalette::WindowText, clNavy);
-        box->setChecked(true);
-        setHint(box, QStringLiteral("任意勾選預機率搖獎"), firstRow);
-        d->checkBoxes[g] = box;
-
-        for (int c = 0; c < kTilesPerGroup; ++c) {
-            auto *tile = new QLabel(kTileEmpty, leftRegion);
-            tile->setObjectName(QStringLiteral("Panel%1").arg(g * kTilesPerGroup + c + 1));
-            tile->setGeometry(kTileX[c], y, kTileSize, kTileSize);
-            tile->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            tile->setLineWidth(1);
-            tile->setAlignment(Qt::AlignCenter);
-            tile->setFont(tileFont);
-            tile->setAutoFillBackground(true);
-            setPaletteColor(tile, QPalette::Window, clYellow);
-            setPaletteColor(tile, QPalette::WindowText, clBlue);
-            d->tiles[g * kTilesPerGroup + c] = tile;
-        }
-
-        auto *target = new TargetSpinEdit(leftRegion);
-        target->setObjectName(QStringLiteral("SpinEdit%1").arg(g + 1));
-        target->setGeometry(kTargetX, y + (kTileSize - kTargetHeight) / 2, kTargetWidth, kTargetHeight);
-        target->setRange(1, 700);
-        target->setValue(1);
-        target->setFont(designFont(QStringLiteral("Arial"), 21, true));
-        setPaletteColor(target, QPalette::Base, kTargetBackground);
-        setPaletteColor(target, QPalette::Text, clSilver);
-        setHint(target, targetHint, false);
-        d->targets[g] = target;
-
-        auto *timer = new GroupTimer(this);
-        timer->setObjectName(QStringLiteral("Timer%1").arg(g + 1));
-        const int k = g + 1;
-        connect(timer, &GroupTimer::timeout, this, [this, k] { TimerTimer(k); });
-        d->timers[g] = timer;
+    for (int c = 0; c < kTilesPerGroup; ++c) {
+        auto *tile = new QLabel(kTileEmpty, leftRegion);
+        tile->setObjectName(QStringLiteral("Panel%1").arg(g * kTilesPerGroup + c + 1));
+        tile->setGeometry(kTileX[c], kRowY[g], kTileSize, kTileSize);
+        tile->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        tile->setLineWidth(1);
+        tile->setAlignment(Qt::AlignCenter);
+        tile->setFont(tileFont);
+        tile->setAutoFillBackground(true);
+        setPaletteColor(tile, QPalette::Window, clYellow);
+        setPaletteColor(tile, QPalette::WindowText, clBlue);
+        d->tiles[g * kTilesPerGroup + c] = tile;
     }
+}
 
+void ShakeBoard::buildTarget(QWidget *leftRegion, int g) {
+    auto *target = new TargetSpinEdit(leftRegion);
+    target->setObjectName(QStringLiteral("SpinEdit%1").arg(g + 1));
+    target->setGeometry(kTargetX, kRowY[g] + (kTileSize - kTargetHeight) / 2, kTargetWidth, kTargetHeight);
+    target->setRange(1, 700);
+    target->setValue(1);
+    target->setFont(designFont(QStringLiteral("Arial"), 21, true));
+    setPaletteColor(target, QPalette::Base, kTargetBackground);
+    setPaletteColor(target, QPalette::Text, clSilver);
+    setHint(target, QStringLiteral("按取數字或雙擊右方歷史資料或方框中任意輸數字"), false);
+    d->targets[g] = target;
+}
+
+void ShakeBoard::buildTimer(int g) {
+    auto *timer = new GroupTimer(this);
+    timer->setObjectName(QStringLiteral("Timer%1").arg(g + 1));
+    const int k = g + 1;
+    connect(timer, &GroupTimer::timeout, this, [this, k] { TimerTimer(k); });
+    d->timers[g] = timer;
+}
+
+void ShakeBoard::buildJumpModes(QWidget *leftRegion) {
     d->jumpModeBox = makeRadioGroup(
         leftRegion, QStringLiteral("RadioGroup1"), QStringLiteral("跳動次數"), kJumpModeRect,
         {QStringLiteral("輸入 1 -- 42 號"), QStringLiteral("隨機次數"), QStringLiteral("固定 42 號次數")},
@@ -232,8 +255,10 @@ ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &se
         if (checked)
             RadioGroup1Click();
     });
+}
 
-    // Shows only that seven groups are on the board; nothing reads it.
+// Shows only that seven groups are on the board; nothing reads it.
+void ShakeBoard::buildGroupCounts(QWidget *leftRegion) {
     QButtonGroup *groupCounts = nullptr;
     d->groupCountBox = makeRadioGroup(
         leftRegion, QStringLiteral("RadioGroup2"), QStringLiteral("排列組數"), kGroupCountRect,

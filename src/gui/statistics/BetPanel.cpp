@@ -105,14 +105,28 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
     : QObject(parent), d(std::make_unique<Impl>()) {
     d->ctx = context;
     d->mainPanel = mainPanel;
+    buildSaveButton();
+    buildMemo();
+    buildMemoMenu();
+    buildWorkingLabel();
+    buildComparisonRows();
+    buildStepButtons(bottomBar);
+}
 
+BetPanel::~BetPanel() = default;
+
+void BetPanel::buildSaveButton() {
+    QWidget *mainPanel = d->mainPanel;
     d->saveButton = makeSpeedButton(mainPanel,
                                     {"SaveSpeedButton", QStringLiteral("儲存下注"), clBlue,
                                      QStringLiteral("儲存比對歷史資料"), kSaveButtonRect},
                                     QStringLiteral("Arial"), 16);
     connect(d->saveButton, &QAbstractButton::clicked, this, &BetPanel::SaveSpeedButtonClick);
+}
 
-    auto *memo = new QPlainTextEdit(mainPanel);
+// The bet memo MEMO1: read-only, its lines selected to fill the comparison rows.
+void BetPanel::buildMemo() {
+    auto *memo = new QPlainTextEdit(d->mainPanel);
     memo->setObjectName(QStringLiteral("MEMO1"));
     memo->setGeometry(kMemoRect);
     memo->setReadOnly(true);
@@ -123,7 +137,11 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
     setPaletteColor(memo, QPalette::Text, clRed);
     memo->setStatusTip(QStringLiteral("選取六個號碼按右鍵點上右方存為對獎"));
     d->memo = memo;
+}
 
+// The memo's popup menu PopupMenu1, its entries in kMenuRows' order.
+void BetPanel::buildMemoMenu() {
+    QPlainTextEdit *memo = d->memo;
     d->menu = new QMenu(memo);
     d->menu->setObjectName(QStringLiteral("PopupMenu1"));
     for (const MenuRow &row : kMenuRows) {
@@ -140,14 +158,21 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
         connect(menuAction(QLatin1String(kRowItems[r - 1])), &QAction::triggered, this,
                 [this, r] { FillComparisonRow(r); });
     connect(menuAction(QStringLiteral("N2")), &QAction::triggered, this, &BetPanel::N2Click);
+}
 
-    d->workingLabel = new QLabel(QStringLiteral("最多取六個吉數為宜"), mainPanel);
+// Label1144, where a save puts its picks line.
+void BetPanel::buildWorkingLabel() {
+    d->workingLabel = new QLabel(QStringLiteral("最多取六個吉數為宜"), d->mainPanel);
     d->workingLabel->setObjectName(QStringLiteral("Label1144"));
     d->workingLabel->setFont(designFont(QStringLiteral("Arial"), 21, true));
     setPaletteColor(d->workingLabel, QPalette::WindowText, clPurple);
     d->workingLabel->move(kWorkingLabelPos);
     d->workingLabel->adjustSize();
+}
 
+// Ten rows of a draw-number box, six cells and a clear label.
+void BetPanel::buildComparisonRows() {
+    QWidget *mainPanel = d->mainPanel;
     const QFont cellFont = designFont(QStringLiteral("MS Sans Serif"), 13, true);
     const QFont boxFont = designFont(QStringLiteral("Arial"), 13, true);
     // The System face is a 16-pixel raster font whatever size is asked for; the labels were
@@ -198,7 +223,10 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
         clear->installEventFilter(this);
         d->clearLabels[size_t(r - 1)] = clear;
     }
+}
 
+// The bottom bar's "下期開" and "上期開".
+void BetPanel::buildStepButtons(QWidget *bottomBar) {
     d->stepForward = makeSpeedButton(
         bottomBar, {"SpeedButton5", QStringLiteral("下期開"), clFuchsia, {}, kStepForwardRect},
         QStringLiteral("MS Sans Serif"), 16);
@@ -208,8 +236,6 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
     connect(d->stepForward, &QAbstractButton::clicked, this, &BetPanel::SpeedButton5Click);
     connect(d->stepBack, &QAbstractButton::clicked, this, &BetPanel::SpeedButton3Click);
 }
-
-BetPanel::~BetPanel() = default;
 
 QAbstractButton *BetPanel::saveButton() const {
     return d->saveButton;

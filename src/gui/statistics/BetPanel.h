@@ -74,6 +74,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The construction, step by step.
+    void buildSaveButton();
+    void buildMemo();
+    void buildMemoMenu();
+    void buildWorkingLabel();
+    void buildComparisonRows();
+    void buildStepButtons(QWidget *bottomBar);
+
     void saveBet();
     void step(int delta);
     void appendMemoLines(const QStringList &lines);

@@ -165,7 +165,18 @@ TTotalForm::TTotalForm(DrawTable *table, const Services &services, QWidget *pare
 
 TTotalForm::~TTotalForm() = default;
 
+// The controls, step by step, from the panels down to the bottom bar's "離開".
 void TTotalForm::buildControls() {
+    buildPanels();
+    buildTilesAndCounters();
+    buildSums();
+    buildUpperButtons();
+    buildHighlight();
+    buildExitButton();
+}
+
+// The main panel over the bottom bar, and the lime and red bars that divide the main panel.
+void TTotalForm::buildPanels() {
     m_mainPanel = new QFrame(this);
     m_mainPanel->setObjectName(QStringLiteral("Panel1222"));
     m_mainPanel->setStatusTip(QStringLiteral("預投注號碼"));
@@ -181,7 +192,10 @@ void TTotalForm::buildControls() {
 
     makeBar(m_mainPanel, "Panel11168", kHorizontalBar, clLime);
     makeBar(m_mainPanel, "Panel11169", kVerticalBar, clRed);
+}
 
+// The 42 tiles, each with its counter under it.
+void TTotalForm::buildTilesAndCounters() {
     const QFont tileFont = designFont(kSansSerif, 13, true);
     const QFont counterFont = designFont(kArial, 15, true);
     for (int n = 1; n <= kNumbers; ++n) {
@@ -204,7 +218,10 @@ void TTotalForm::buildControls() {
         counter->setGeometry(counterRect(n));
         m_counters[n - 1] = counter;
     }
+}
 
+// The tail-digit table and the odd and even totals.
+void TTotalForm::buildSums() {
     const QFont sumFont = designFont(kSansSerif, 19, true);
     const QFont digitFont = designFont(kArial, 19, true);
     for (int row = 0; row < 10; ++row) {
@@ -225,7 +242,10 @@ void TTotalForm::buildControls() {
     m_evenPanel = makeValuePanel(m_mainPanel, kEvenPanel.name, QStringLiteral("0"), kEvenPanel.rect, clPurple,
                                  clLime, sumFont);
     m_evenPanel->setStatusTip(QString::fromUtf8(kEvenPanel.hint));
+}
 
+// "開出次數", "搜尋", "下期開" and "上期開" under the tiles.
+void TTotalForm::buildUpperButtons() {
     for (const SpeedButtonRow &row : kUpperButtons)
         makeSpeedButton(m_mainPanel, row, kSansSerif, 16);
     m_searchButton = m_mainPanel->findChild<QToolButton *>(QStringLiteral("SearchSpeedButton"));
@@ -237,7 +257,10 @@ void TTotalForm::buildControls() {
     connect(m_searchButton, &QToolButton::clicked, this, &TTotalForm::searchRequested);
     wire("DownSpeedButton", &TTotalForm::DownSpeedButtonClick);
     wire("UpSpeedButton", &TTotalForm::UpSpeedButtonClick);
+}
 
+// The highlight: the value box SpinEdit1 and "個顯示".
+void TTotalForm::buildHighlight() {
     m_highlightEdit = new QSpinBox(m_mainPanel);
     m_highlightEdit->setObjectName(QStringLiteral("SpinEdit1"));
     // Digits as typed on any desktop: the highlight compares this text with the counters'.
@@ -256,7 +279,9 @@ void TTotalForm::buildControls() {
 
     QToolButton *highlight = makeSpeedButton(m_mainPanel, kHighlightButton, kArial, 16);
     connect(highlight, &QToolButton::clicked, this, &TTotalForm::SpeedButton4Click);
+}
 
+void TTotalForm::buildExitButton() {
     QToolButton *exit = makeSpeedButton(m_bottomBar, kExitButton, kSansSerif, 16);
     connect(exit, &QToolButton::clicked, this, &TTotalForm::SpeedButton16Click);
 }

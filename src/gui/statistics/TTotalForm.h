@@ -107,6 +107,12 @@ protected:
 
 private:
     void buildControls();
+    void buildPanels();
+    void buildTilesAndCounters();
+    void buildSums();
+    void buildUpperButtons();
+    void buildHighlight();
+    void buildExitButton();
     void FormCreate();
     void showTally(int n);
     void showError(const QString &text);
