@@ -1,21 +1,16 @@
-// The hit count's walk over the whole history, with the main window's grid attached, as
-// "開出次數" runs it: it must cost no more than opening the table and reading every field
-// of every record (BM_OpenAndScan of the same size).
+// The hit count's walk over the whole history, as "開出次數" runs it, without a window: the
+// shared cursor walks every draw and comes back. It must cost no more than opening the table
+// and reading every field of every record (BM_OpenAndScan of the same size), and it tells
+// the table's listeners (the grid) nothing, so a window attached adds nothing to it.
 
-#include "gui/app/TLTForm.h"
+#include "core/statistics/HitCount.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
-#include "gui/statistics/TTotalForm.h"
 
-#include "BenchApplication.h"
-
-#include <QApplication>
-#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 using namespace kavri;
@@ -35,38 +30,24 @@ std::unique_ptr<QTemporaryDir> makeTable(int draws) {
     return dir;
 }
 
-class SilentMessages final : public MessageService {
-public:
-    void inform(const QString &) override {}
-    void warn(const QString &, const QString &) override {}
-    bool confirm(const QString &) override { return true; }
-    void error(const QString &text) override { errors << text; }
-    QStringList errors;
-};
-
 void BM_HitCountWalk(benchmark::State &state) {
-    if (!kavri::bench::widgetApplication()) {
-        state.SkipWithError("no widget application");
-        return;
-    }
     const int draws = int(state.range(0));
     const auto dir = makeTable(draws);
-    SilentMessages messages;
-    Services services;
-    services.messages = &messages;
-    TLTForm main(services, dir->path());
-    main.show();
-    TTotalForm board(main.table(), services);
-    board.setHistoryGrid(main.grid());
-    QCoreApplication::processEvents();
+    DrawTable table;
+    table.setDatabaseName(dir->path());
+    table.open();
+    table.last();
+    int told = 0;
+    QObject::connect(&table, &DrawTable::cursorMoved, [&told] { ++told; });
 
-    for (auto _ : state)
-        board.SpeedButton6Click();
+    HitCount count;
+    for (auto _ : state) {
+        count = countDrawHits(table, QStringLiteral("01"));
+        benchmark::DoNotOptimize(count.hits);
+    }
 
-    if (!messages.errors.isEmpty() || main.table()->position() != draws - 1 ||
-        main.grid()->currentIndex().row() != draws - 1)
-        state.SkipWithError("the walk failed or left the cursor elsewhere");
-    benchmark::DoNotOptimize(board.tallies().text(1));
+    if (!count.failure.isEmpty() || count.hits != (draws + 6) / 7 || table.position() != draws - 1 || told != 0)
+        state.SkipWithError("the walk failed, miscounted, left the cursor elsewhere or told the listeners");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_HitCountWalk)->Arg(100000)->Unit(benchmark::kMillisecond);

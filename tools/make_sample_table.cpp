@@ -3,6 +3,7 @@
 // With --if-missing an existing file is left alone: a user's own table is never replaced.
 
 #include "core/history/NextDraw.h"
+#include "core/draws/NumberText.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 
@@ -18,10 +19,6 @@
 #include <set>
 
 namespace {
-
-QString pad2(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
 
 // The first draw: a Tuesday, 113.1.2 in the Republic-of-China calendar.
 const QDate kFirstDate(2024, 1, 2);
@@ -75,10 +72,10 @@ QVector<QStringList> sampleDraws(int count) {
         row << (date.dayOfWeek() == Qt::Tuesday ? QStringLiteral("二") : QStringLiteral("五"));
         int total = special;
         for (int n : six) {
-            row << pad2(n);
+            row << kavri::numberText(n);
             total += n;
         }
-        row << pad2(special) << QString::number(total);
+        row << kavri::numberText(special) << QString::number(total);
         rows.append(row);
         date = nextDrawDate(date);
     }

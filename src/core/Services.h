@@ -1,6 +1,6 @@
 #pragma once
-// Small seams around what the program asks of the desktop: message boxes, the clock,
-// the beep, starting a process and opening a document. Windows get a Services bundle;
+// Small seams around what the program asks of the desktop: message boxes, file dialogs,
+// the clock, the beep, starting a process and opening a document. Windows get a Services bundle;
 // tests pass fakes that record what was shown and script the answers.
 
 #include <QDateTime>
@@ -48,12 +48,25 @@ public:
     virtual bool open(const QString &path) = 0;
 };
 
+// The file dialogs: the name of a file to read or to write, empty when the user gives up.
+// filter is a dialog filter ("CSV (*.csv)"); several are separated by ";;".
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // An existing file, the dialog starting in directory (empty: the dialog's own choice).
+    virtual QString openFileName(const QString &caption, const QString &directory, const QString &filter) = 0;
+    // A file to write, suggestedName proposed; a name typed without a suffix takes the
+    // suggested name's suffix.
+    virtual QString saveFileName(const QString &caption, const QString &suggestedName, const QString &filter) = 0;
+};
+
 struct Services {
     MessageService *messages = nullptr;
     Clock *clock = nullptr;
     Beeper *beeper = nullptr;
     ProcessLauncher *launcher = nullptr;
     ShellOpener *shell = nullptr;
+    FileDialogs *files = nullptr;
 };
 
 } // namespace kavri

@@ -83,6 +83,29 @@ public:
     QStringList opened;
 };
 
+// Every question answered with `answer` (empty: the user gives up), and recorded.
+class FakeFileDialogs final : public FileDialogs {
+public:
+    struct Question {
+        enum Kind { Open, Save } kind;
+        QString caption;
+        QString proposal; // the directory of an open, the suggested name of a save
+        QString filter;
+    };
+    QString openFileName(const QString &caption, const QString &directory, const QString &filter) override
+    {
+        asked.append({Question::Open, caption, directory, filter});
+        return answer;
+    }
+    QString saveFileName(const QString &caption, const QString &suggestedName, const QString &filter) override
+    {
+        asked.append({Question::Save, caption, suggestedName, filter});
+        return answer;
+    }
+    QString answer;
+    QList<Question> asked;
+};
+
 // All fakes in one bundle; services() hands out the seams.
 struct FakeServices {
     FakeMessages messages;
@@ -90,7 +113,8 @@ struct FakeServices {
     FakeBeeper beeper;
     FakeLauncher launcher;
     FakeShell shell;
-    Services services() { return {&messages, &clock, &beeper, &launcher, &shell}; }
+    FakeFileDialogs files;
+    Services services() { return {&messages, &clock, &beeper, &launcher, &shell, &files}; }
 };
 
 } // namespace kavri::test

@@ -8,6 +8,10 @@ QString ZeroPad(const QString &text, int width) {
     return QString(width - text.size(), QLatin1Char('0')) + text;
 }
 
+QString numberText(int n) {
+    return ZeroPad(QString::number(n), 2);
+}
+
 std::optional<qint32> parseDecimalInt(const QString &text) {
     bool ok = false;
     const int value = text.toInt(&ok, 10);

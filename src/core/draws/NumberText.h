@@ -11,6 +11,10 @@ namespace kavri {
 // text preceded by as many "0" as it takes to reach width characters; longer texts stay.
 QString ZeroPad(const QString &text, int width);
 
+// The text of number n: ZeroPad of its decimal text to two characters ("07", "42"). Every
+// place that writes a lotto number writes it with this.
+QString numberText(int n);
+
 // The decimal integer a target text stands for ("05" gives 5), or nothing when the text is
 // not one (empty, letters, out of the 32-bit range).
 std::optional<qint32> parseDecimalInt(const QString &text);

@@ -1,5 +1,6 @@
 #include "core/history/OverdueCounts.h"
 
+#include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
 
 #include <csv.h>
@@ -165,7 +166,7 @@ QByteArray OverdueCounts::toCsv(const OverdueSummary &summary) {
                     QStringLiteral("特別號幾期未開"), QStringLiteral("特別號從未開出")});
     const auto yesNo = [](bool yes) { return yes ? QStringLiteral("是") : QStringLiteral("否"); };
     for (const NumberOverdue &e : summary.numbers)
-        appendRow(out, {QStringLiteral("%1").arg(e.number, 2, 10, QLatin1Char('0')),
+        appendRow(out, {numberText(e.number),
                         QString::number(e.drawsSince), yesNo(e.neverDrawn), e.lastYearNo, e.lastDateNo,
                         QString::number(e.mainCount), QString::number(e.specialCount),
                         QString::number(e.specialDrawsSince), yesNo(e.specialNeverDrawn)});

@@ -50,7 +50,7 @@ void shakeTick(int group, int mode, const QString &targetText, qint32 &jumpCount
 
     random.Reseed();
     for (QString &text : row)
-        text = ZeroPad(QString::number(random.Draw(42) + 1), 2);
+        text = numberText(random.Draw(42) + 1);
 }
 
 } // namespace kavri

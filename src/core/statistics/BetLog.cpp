@@ -2,12 +2,12 @@
 
 #include "core/table/Big5.h"
 #include "core/table/FaultPoints.h"
+#include "core/table/ShapelibIo.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,8 +19,9 @@ BetLogError::BetLogError(const QString &message) : std::runtime_error(message.to
 
 namespace {
 
+// The cause in plain words ("磁碟已滿") with the system's own text, as the table says it.
 QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return shp::describeErrno(error);
 }
 
 // Closes the descriptor on every way out.

@@ -17,10 +17,12 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// Appends bytes to the existing regular file at path and has them on the disk before it
-// returns. A missing file is not created; a file another program holds locked, or one that
-// cannot be opened for writing, is left alone. A write that fails part way (a full disk)
-// is taken back, so the file keeps its old length. Throws BetLogError on any failure.
+// The program's one all-or-nothing append. Appends bytes to the existing regular file at
+// path and has them on the disk before it returns. A missing file is not created; anything
+// but a regular file (a FIFO, a directory), a file another program holds locked (never
+// waited for) or one that cannot be opened for writing is left alone. A write or sync that
+// fails part way (a full disk, a file-size limit, an I/O error) is taken back, so the file
+// keeps its old length. Throws BetLogError naming the file and the cause on any failure.
 void appendToBetLog(const QString &path, const QByteArray &bytes);
 
 // The log's lines, Big5 decoded (bytes that are not Big5 read as U+FFFD); lines end in

@@ -46,7 +46,7 @@ void Tallies::add(int n, int amount) {
 void recordTiles(const QStringList &tileTexts, Tallies &tallies) {
     for (const QString &tile : tileTexts) {
         for (int n = 1; n <= Tallies::kNumbers; ++n) {
-            if (tile == ZeroPad(QString::number(n), 2))
+            if (tile == numberText(n))
                 tallies.add(n, 1);
         }
     }

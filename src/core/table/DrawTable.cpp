@@ -346,13 +346,6 @@ void DrawTable::close()
 
 bool DrawTable::isActive() const { return d->active; }
 
-void DrawTable::setActive(bool active)
-{
-    if (active == d->active)
-        return;
-    active ? open() : close();
-}
-
 void DrawTable::setExclusive(bool exclusive)
 {
     if (d->active)

@@ -78,7 +78,6 @@ public:
     void open();  // throws TableOpenError; the cursor stands on the first visible record
     void close(); // drops a pending edit
     bool isActive() const;
-    void setActive(bool active); // setting the present value changes nothing
     // Only while closed: the next open takes the file for this program alone.
     void setExclusive(bool exclusive);
     bool isExclusive() const;

@@ -192,6 +192,5 @@ QString lastError()
     return QString::fromUtf8(t_message.c_str());
 }
 
-int lastErrno() { return t_failed ? t_errno : 0; }
 
 } // namespace kavri::shp

@@ -26,6 +26,5 @@ void close(DBFHandle handle);
 bool failed();
 void clearError();
 QString lastError(); // the first failure, in plain words with the system's own text
-int lastErrno();     // its errno value, 0 when not known
 
 } // namespace kavri::shp

@@ -161,30 +161,6 @@ QString FileRollback::restore() const {
     return {};
 }
 
-// --- appendToFile ---
-
-void appendToFile(const QString &path, const QByteArray &bytes) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw WriteError(QStringLiteral("無法寫入 %1：%2").arg(path, errnoText(errno)));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (!setRangeLock(fd, F_WRLCK, true))
-        throw WriteError(QStringLiteral("無法鎖定 %1：%2").arg(path, errnoText(errno)));
-    const FileRollback rollback(fd, path);
-    if (pwriteAll(fd, bytes.constData(), bytes.size(), rollback.oldSize(), "file:write") &&
-        syncFd(fd, "file:sync"))
-        return;
-    const QString cause = errnoText(errno);
-    const QString undo = rollback.restore();
-    throw WriteError(undo.isEmpty()
-                         ? QStringLiteral("無法寫入 %1：%2。檔案已還原為寫入前的內容。").arg(path, cause)
-                         : QStringLiteral("無法寫入 %1：%2；還原時又發生錯誤：%3").arg(path, cause, undo));
-}
-
 // --- TableFile ---
 
 TableFile::~TableFile() {

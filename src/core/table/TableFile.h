@@ -56,11 +56,6 @@ private:
     QVector<Region> m_saved;
 };
 
-// Appends bytes at the end of an existing file, all or nothing: under the file's exclusive
-// write lock, written and synced, or on any failure cut back to its old length. Throws
-// WriteError naming the file and the cause. For logs kept beside the table.
-void appendToFile(const QString &path, const QByteArray &bytes);
-
 class TableFile final {
 public:
     TableFile() = default;
@@ -76,7 +71,6 @@ public:
     // WriteError. Throws TableOpenError.
     void open(const QString &path, bool exclusive, bool readOnly = false);
     void close();
-    bool isOpen() const { return m_fd >= 0; }
     bool isWritable() const { return m_writable; }
     bool isReadOnly() const { return m_readOnly; }
     bool isExclusive() const { return m_exclusive; }

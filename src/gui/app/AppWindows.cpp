@@ -7,19 +7,12 @@
 #include "gui/app/TUCStatusbarAutofeed.h"
 #include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
-#include "gui/shaking/ShakeBoard.h"
 #include "gui/shaking/ShakeLog.h"
 #include "gui/statistics/BetCheckWindow.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/statistics/TcomparingForm.h"
-
-#include <QAction>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QTableView>
-#include <QToolButton>
 
 namespace kavri {
 
@@ -35,7 +28,7 @@ AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
     m_main = std::make_unique<TLTForm>(m_services, m_dataDirectory);
     m_main->setRestartArguments(restartArguments);
     m_total = std::make_unique<TTotalForm>(m_main->table(), m_services);
-    m_rangeBar = std::make_unique<TDBGridForm>(m_services);
+    m_rangeBar = std::make_unique<TDBGridForm>(m_main->table(), m_services);
     m_massage = std::make_unique<TMassageForm>();
     m_comparing = std::make_unique<TcomparingForm>();
     connectWindows();
@@ -51,66 +44,59 @@ AppWindows::AppWindows(const Services &services, const DataLocation &data,
 AppWindows::~AppWindows() = default;
 
 void AppWindows::connectWindows() {
+    TLTForm *main = m_main.get();
+    TTotalForm *board = m_total.get();
+    TDBGridForm *bar = m_rangeBar.get();
+    TMassageForm *message = m_massage.get();
+    ShakeLog *log = main->shakeLog();
+
     // Statistics board: "統計" sums and shows it, "記錄" tallies into it, the log's board
     // toggle shows and hides it; its "離開" hides the shake log, and closing it frees
     // "歸零清除".
-    {
-        TTotalForm *board = m_total.get();
-        ShakeLog *log = m_main->shakeLog();
-        log->setTallies(&board->tallies());
-        log->setBoardWindow(board);
-        board->setLogWidgets({log->memo(), log->strip()});
-        QObject::connect(m_main->button("TotalSpeedButton"), &QToolButton::clicked, board,
-                         &TTotalForm::TotalSpeedButtonClick);
-        QToolButton *restart = m_main->button("RangeSpeedButton");
-        QObject::connect(board, &TTotalForm::closeQuery, restart, [restart] { restart->setEnabled(true); });
-    }
-    // Picks and steps on the board: the picks are priced in the bet message window, and the
-    // board's steps give the main window's grid the focus.
-    {
-        m_total->setMessageForm(m_massage.get());
-        m_total->setHistoryGrid(m_main->grid());
-    }
+    QObject::connect(main, &TLTForm::totalRequested, board, &TTotalForm::TotalSpeedButtonClick);
+    QObject::connect(log, &ShakeLog::recorded, board, &TTotalForm::tallyRecordedTiles);
+    QObject::connect(log, &ShakeLog::boardToggled, board, &QWidget::setVisible);
+    QObject::connect(board, &TTotalForm::leaving, log, &ShakeLog::hideLog);
+    QObject::connect(board, &TTotalForm::closeQuery, main, &TLTForm::enableRestart);
 
-    // Range search: the bar filters the main window's table and, after an apply, hands the
-    // focus to its grid, enables its "歸零清除" and "搜尋" and loads the board's targets.
-    // "搜尋" and the grid's "開出次數" open the bar; "開出次數" shows the statistics board first.
-    TLTForm *main = m_main.get();
-    TDBGridForm *bar = m_rangeBar.get();
-    TTotalForm *board = m_total.get();
-    RangeBarLinks links;
-    links.table = main->table();
-    links.grid = main->grid();
-    links.rangeButton = main->button("RangeSpeedButton");
-    links.searchButton = main->button("SearchSpeedButton");
-    links.board = main->board();
-    bar->attach(links);
+    // Picks and steps on the board: the picks are priced in the bet message window, and the
+    // board's steps give the main window's grid the focus. "開出次數" has a cell still being
+    // typed into the grid stored before it walks the history.
+    QObject::connect(board, &TTotalForm::pickCountChanged, message, &TMassageForm::showPickCount);
+    QObject::connect(board, &TTotalForm::betCostChanged, message, &TMassageForm::showBetCost);
+    QObject::connect(board, &TTotalForm::tileClicked, message, &TMassageForm::present);
+    QObject::connect(board, &TTotalForm::historyStepping, main, &TLTForm::focusGrid);
+    board->setStoreTypedCell([main] { return main->storeTypedCell(); });
+
+    // Range search: the bar filters the main window's table; after an apply the main window
+    // takes the focus, enables its "歸零清除" and "搜尋" and loads the board's targets.
+    // "搜尋" and the grid's "開出次數" open the bar; "開出次數" shows the statistics board
+    // first. The board's own "搜尋" opens the bar under it; closing the board closes the bar.
+    QObject::connect(bar, &TDBGridForm::rangeApplied, main, &TLTForm::showRangeApplied);
     QObject::connect(main, &TLTForm::rangeBarRequested, bar, &TDBGridForm::showAndFocusStart);
     QObject::connect(main, &TLTForm::statisticsBoardRequested, board, &QWidget::show);
-    // The board's own "搜尋" opens the bar under it; closing the board closes the bar.
-    QObject::connect(board->searchButton(), &QAbstractButton::clicked, bar, &TDBGridForm::showFromBoard);
+    QObject::connect(board, &TTotalForm::searchRequested, bar, &TDBGridForm::showFromBoard);
     QObject::connect(board, &TTotalForm::closeQuery, bar, &QWidget::close);
 
     // "幾期未開": the overdue-numbers window, made at its first use.
-    QAction *overdue = m_main->gridMenu()->findChild<QAction *>(QStringLiteral("N5"));
-    QObject::connect(overdue, &QAction::triggered, m_main.get(), [this] { showOverdueWindow(); });
+    QObject::connect(main, &TLTForm::overdueWindowRequested, main, [this] { showOverdueWindow(); });
 
     // Saved bets and comparison rows: the lower half of the board. A save reads the current
     // draw, the main window's clock and jump mode and the board's picks; every pick frees
-    // the save button again.
+    // the save button again, and the bottom steps give the grid the focus.
     {
         BetContext context;
-        context.table = m_main->table();
+        context.table = main->table();
         context.services = m_services;
         // The same name the data folder was prepared with, whatever the program file is called:
         // a renamed or test program still saves into the log that the folder holds.
         context.betLogPath = BetLogPath(m_dataDirectory, betLogFileName());
         context.timeText = [main] { return main->timeText(); };
-        context.jumpModeText = [main] { return main->board()->jumpModeText(); };
+        context.jumpModeText = [main] { return main->jumpModeText(); };
         context.pickedNumbers = [board] { return board->pickedNumbers(); };
-        context.historyGrid = main->grid();
         m_betPanel = new BetPanel(board->mainPanel(), board->bottomBar(), context, board);
-        board->setSaveButton(m_betPanel->saveButton());
+        QObject::connect(board, &TTotalForm::picksChanged, m_betPanel, &BetPanel::allowSave);
+        QObject::connect(m_betPanel, &BetPanel::historyStepping, main, &TLTForm::focusGrid);
     }
 
     // "對獎" ends the grid's popup and the bet memo's popup, after a separator.

@@ -1,8 +1,9 @@
 #pragma once
-// The program's five windows, created in their fixed order (each running its creation
-// steps), and the connections between them: the main window drives the statistics board
-// and the range search bar, the board reaches back into the main window. Only the main
-// window is shown; the others appear when a command asks for them.
+// AppWindows: the one place that connects the windows. It creates the program's five
+// windows in their fixed order (each running its creation steps) and wires them: a window
+// tells what happened through its signals and shows what it is given through its own
+// functions; no window touches another's controls. Only the main window is shown; the
+// others appear when a command asks for them.
 
 #include "core/Services.h"
 #include "core/app/DataLocation.h"
@@ -40,7 +41,6 @@ public:
     TTotalForm *totalForm() const { return m_total.get(); }
     TDBGridForm *rangeBar() const { return m_rangeBar.get(); }
     TMassageForm *massageForm() const { return m_massage.get(); }
-    TcomparingForm *comparingForm() const { return m_comparing.get(); }
     // Saved bets and comparison rows, on the statistics board.
     BetPanel *betPanel() const { return m_betPanel; }
     // "幾期未開" of the grid's popup; made at its first use, null before.
@@ -54,6 +54,8 @@ public:
 
 private:
     // Every connection between two of the windows is made here, after all five exist.
+    // Where a window must ask another for something and hear the answer (the board's hit
+    // count has the grid's typed cell stored first), it is handed a function made here.
     void connectWindows();
     void showOverdueWindow();
     void showBetCheckWindow();

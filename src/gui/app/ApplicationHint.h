@@ -46,7 +46,6 @@ public:
     // Follow the pointer over all windows: watches the application's enter, leave and move
     // events and, once they have been handled, looks up the widget under the pointer.
     void setTracking(bool tracking);
-    bool isTracking() const { return m_tracking; }
 
     static QString hintOf(const QWidget *widget);
     // The part of a hint after its first '|', or the whole hint without one.

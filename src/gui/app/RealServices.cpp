@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -64,6 +66,18 @@ bool DetachedLauncher::startDetached(const QString &program, const QStringList &
 
 bool DesktopShell::open(const QString &path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString DesktopFileDialogs::openFileName(const QString &caption, const QString &directory, const QString &filter) {
+    return QFileDialog::getOpenFileName(boxParent(), caption, directory, filter);
+}
+
+QString DesktopFileDialogs::saveFileName(const QString &caption, const QString &suggestedName, const QString &filter) {
+    QFileDialog dialog(boxParent(), caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());
+    dialog.selectFile(suggestedName);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 } // namespace kavri

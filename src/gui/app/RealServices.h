@@ -1,6 +1,6 @@
 #pragma once
-// The desktop behind the seams of core/Services.h: Qt message boxes, the local clock, the
-// system beep, detached processes and the desktop's "open" for documents.
+// The desktop behind the seams of core/Services.h: Qt message boxes and file dialogs, the
+// local clock, the system beep, detached processes and the desktop's "open" for documents.
 
 #include "core/Services.h"
 
@@ -37,13 +37,20 @@ public:
     bool open(const QString &path) override;
 };
 
+class DesktopFileDialogs final : public FileDialogs {
+public:
+    QString openFileName(const QString &caption, const QString &directory, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &suggestedName, const QString &filter) override;
+};
+
 struct RealServices {
     BoxMessages messages;
     SystemClock clock;
     SystemBeeper beeper;
     DetachedLauncher launcher;
     DesktopShell shell;
-    Services services() { return {&messages, &clock, &beeper, &launcher, &shell}; }
+    DesktopFileDialogs files;
+    Services services() { return {&messages, &clock, &beeper, &launcher, &shell, &files}; }
 };
 
 } // namespace kavri

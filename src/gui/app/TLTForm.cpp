@@ -119,7 +119,7 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     m_board->setObjectName(QStringLiteral("ShakeBoard"));
     m_board->setHistoryGrid(m_grid);
     buildButtons();
-    m_shakeLog = new ShakeLog(m_left, m_board, button("ReCordSpeedButton"), m_services, this);
+    m_shakeLog = new ShakeLog(m_left, m_board, button("ReCordSpeedButton"), this);
     m_shakeLog->setObjectName(QStringLiteral("ShakeLog"));
     buildGridMenu();
     attachHistoryCommands();
@@ -244,6 +244,7 @@ void TLTForm::buildButtons() {
     connect(button("CloseSpeedButton"), &QToolButton::clicked, this, &TLTForm::CloseSpeedButtonClick);
     connect(button("RangeSpeedButton"), &QToolButton::clicked, this, &TLTForm::RangeSpeedButtonClick);
     connect(button("SearchSpeedButton"), &QToolButton::clicked, this, &TLTForm::SearchSpeedButtonClick);
+    connect(button("TotalSpeedButton"), &QToolButton::clicked, this, &TLTForm::totalRequested);
 
     m_board->attachButtons(BoardButtons::findIn(m_left));
 }
@@ -258,6 +259,8 @@ void TLTForm::buildGridMenu() {
     }
     connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N1")), &QAction::triggered, this, &TLTForm::N1Click);
     connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N4")), &QAction::triggered, this, &TLTForm::N4Click);
+    connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N5")), &QAction::triggered, this,
+            &TLTForm::overdueWindowRequested);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
@@ -267,6 +270,7 @@ void TLTForm::buildGridMenu() {
 }
 
 void TLTForm::attachHistoryCommands() {
+    m_gridBehaviour = new HistoryGridBehaviour(m_grid, m_services.messages, true, m_grid);
     m_history = new HistoryCommands(m_table, m_services, this);
     HistoryControls controls;
     controls.first = button("primoSpeedButton4");
@@ -279,7 +283,7 @@ void TLTForm::attachHistoryCommands() {
     controls.matchDown = button("DownSpeedButton");
     controls.total = m_gridMenu->findChild<QAction *>(QStringLiteral("N2"));
     controls.consolidate = m_gridMenu->findChild<QAction *>(QStringLiteral("N7"));
-    controls.grid = m_grid;
+    controls.gridBehaviour = m_gridBehaviour;
     controls.dateText = [this] { return dateText(); };
     m_history->attach(controls);
 }
@@ -287,12 +291,12 @@ void TLTForm::attachHistoryCommands() {
 // Export and import come after the popup's own entries. What is being typed in the grid
 // is stored first, so the text holds it and an import appends after it.
 void TLTForm::attachTextTransfer() {
-    m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services.messages, this);
+    m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services, this);
     m_textTransfer->addMenuEntries(m_gridMenu);
     m_textTransfer->setBeforeTableUse([this] {
-        if (HistoryGridBehaviour *grid = m_history->gridBehaviour()) {
-            grid->storeOpenEditor();
-            grid->storePendingEdit();
+        if (m_gridBehaviour) {
+            m_gridBehaviour->storeOpenEditor();
+            m_gridBehaviour->storePendingEdit();
         }
     });
 }
@@ -300,16 +304,16 @@ void TLTForm::attachTextTransfer() {
 // A row still being typed in the grid is stored before the table closes: closing alone
 // would drop it, and with it a draw the user has entered.
 bool TLTForm::storeTypedRow() {
-    if (!m_table->isActive() || !m_history || !m_history->gridBehaviour())
+    if (!m_table->isActive() || !m_gridBehaviour)
         return true;
     const QString stays = QStringLiteral("正在輸入的這一筆沒有存入，程式不會結束：請修正它，或刪除它後再結束。");
     try {
         // A refused cell text has been shown already, by the grid.
-        if (!m_history->gridBehaviour()->storeOpenEditor()) {
+        if (!m_gridBehaviour->storeOpenEditor()) {
             m_services.messages->error(stays);
             return false;
         }
-        m_history->gridBehaviour()->storePendingEdit();
+        m_gridBehaviour->storePendingEdit();
     } catch (const TableError &e) {
         m_services.messages->error(QStringLiteral("%1\n\n%2").arg(e.message(), stays));
         return false;
@@ -317,9 +321,17 @@ bool TLTForm::storeTypedRow() {
     return true;
 }
 
+bool TLTForm::storeTypedCell() {
+    return !m_gridBehaviour || m_gridBehaviour->storeOpenEditor();
+}
+
 void TLTForm::endingRequested() {
     if (storeTypedRow())
         m_table->close();
+}
+
+QString TLTForm::jumpModeText() const {
+    return m_board->jumpModeText();
 }
 
 QToolButton *TLTForm::button(const char *objectName) const {
@@ -432,8 +444,7 @@ void TLTForm::SearchSpeedButtonClick() {
 
 void TLTForm::N1Click() {
     try {
-        if (m_history && m_history->gridBehaviour())
-            m_history->gridBehaviour()->storeOpenEditor();
+        storeTypedCell();
         RangeSearch::removeFrom(*m_table);
     } catch (const TableError &e) {
         m_services.messages->error(e.message());
@@ -443,6 +454,33 @@ void TLTForm::N1Click() {
 void TLTForm::N4Click() {
     emit statisticsBoardRequested();
     emit rangeBarRequested(260);
+}
+
+void TLTForm::showRangeApplied() {
+    activateWindow();
+    m_grid->setFocus();
+    button("RangeSpeedButton")->setEnabled(true);
+    button("SearchSpeedButton")->setEnabled(true);
+    loadTargetsFromLastDraw();
+}
+
+// A blank number in the last visible draw, or no draw in the range at all: the targets
+// read so far keep their new values and the user is told.
+void TLTForm::loadTargetsFromLastDraw() {
+    try {
+        m_table->last();
+        m_board->loadTargetsFromCurrentDraw();
+    } catch (const std::exception &) {
+        m_services.messages->inform(kDamagedTableMessage);
+    }
+}
+
+void TLTForm::enableRestart() {
+    button("RangeSpeedButton")->setEnabled(true);
+}
+
+void TLTForm::focusGrid() {
+    m_grid->setFocus();
 }
 
 } // namespace kavri

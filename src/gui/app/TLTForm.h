@@ -6,6 +6,7 @@
 #include "core/app/StatusClock.h"
 #include "core/Services.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -19,6 +20,7 @@ namespace kavri {
 class DrawTable;
 class DrawTextTransfer;
 class HistoryCommands;
+class HistoryGridBehaviour;
 class HistoryGridModel;
 class PanelStatusBar;
 class ShakeBoard;
@@ -43,7 +45,6 @@ public:
     ShakeBoard *board() const { return m_board; }
     ShakeLog *shakeLog() const { return m_shakeLog; }
     PanelStatusBar *statusBar() const { return m_statusBar; }
-    TUCStatusbarAutofeed *hintFeed() const { return m_hintFeed; }
     QTimer *clockTimer() const { return m_clockTimer; }
     QToolButton *button(const char *objectName) const;
     HistoryCommands *history() const { return m_history; }
@@ -61,6 +62,13 @@ public:
     // first. When it cannot be stored the user is told and false comes back: the window
     // then stays open so the row can be corrected or dropped on purpose.
     bool storeTypedRow();
+    // Stores the text of a grid cell still being typed in into the table's pending record,
+    // as a move of the cursor must not leave it behind. False when the table refused the
+    // text: the grid has said why, and the text stays in the cell to be corrected.
+    bool storeTypedCell();
+
+    // The caption of the board's selected jump mode, as a saved bet records it.
+    QString jumpModeText() const;
 
 public slots:
     void TimerTimerTimer();
@@ -71,11 +79,24 @@ public slots:
     void N1Click();
     void N4Click();
 
+    // After the range search bar applied a range: the window comes forward with its grid
+    // focused, "歸零清除" and "搜尋" are enabled again, and the last draw of the range gives
+    // the targets.
+    void showRangeApplied();
+    // The statistics board closed: "歸零清除" can restart the program.
+    void enableRestart();
+    // Another window steps the history: the grid takes the focus.
+    void focusGrid();
+
 signals:
     // The range search bar is asked for at this top edge, with the focus in its lower bound.
     void rangeBarRequested(int top);
     // The statistics board is asked for ("開出次數" shows it beside the range search bar).
     void statisticsBoardRequested();
+    // "統計": the statistics board is to sum its tallies and show itself.
+    void totalRequested();
+    // The grid's "幾期未開": the overdue-numbers window is asked for.
+    void overdueWindowRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -90,6 +111,7 @@ private:
     void attachHistoryCommands();
     void endingRequested();
     void attachTextTransfer();
+    void loadTargetsFromLastDraw();
     void FormCreate();
     void FormShow();
 
@@ -108,6 +130,7 @@ private:
     QMenu *m_unusedMenu = nullptr; // PopupMenu1
     ShakeBoard *m_board = nullptr;
     ShakeLog *m_shakeLog = nullptr;
+    QPointer<HistoryGridBehaviour> m_gridBehaviour; // a child of the grid, which goes first
     HistoryCommands *m_history = nullptr;
     DrawTextTransfer *m_textTransfer = nullptr;
     PanelStatusBar *m_statusBar = nullptr;

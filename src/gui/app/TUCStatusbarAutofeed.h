@@ -21,7 +21,6 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
-    PanelStatusBar *statusbar() const { return m_statusbar; }
     void setStatusbar(PanelStatusBar *statusbar) { m_statusbar = statusbar; }
 
     int panelIndex() const { return m_panelIndex; }

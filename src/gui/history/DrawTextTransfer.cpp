@@ -12,7 +12,6 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,21 +30,9 @@ const QString kExportCaption = QStringLiteral("匯出開獎資料…");
 const QString kImportCaption = QStringLiteral("匯入開獎資料…");
 const QString kCsvFilter = QStringLiteral("CSV 檔案 (*.csv);;文字檔 (*.txt);;所有檔案 (*)");
 
-class FileDialogs final : public DrawTextDialogs {
+class PreviewDialog final : public ImportPreview {
 public:
-    explicit FileDialogs(QWidget *parent) : m_parent(parent) {}
-
-    QString exportFileName() override {
-        QFileDialog dialog(m_parent, QStringLiteral("匯出開獎資料"), QString(), kCsvFilter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.selectFile(QStringLiteral("開獎資料.csv"));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
-    }
-
-    QString importFileName() override {
-        return QFileDialog::getOpenFileName(m_parent, QStringLiteral("匯入開獎資料"), QString(), kCsvFilter);
-    }
+    explicit PreviewDialog(QWidget *parent) : m_parent(parent) {}
 
     bool confirmImport(const QString &summary, bool canConfirm) override {
         QDialog dialog(m_parent);
@@ -79,14 +66,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<DrawTextDialogs> makeFileDialogs(QWidget *parent) {
-    return std::make_unique<FileDialogs>(parent);
+std::unique_ptr<ImportPreview> makeImportPreview(QWidget *parent) {
+    return std::make_unique<PreviewDialog>(parent);
 }
 
-DrawTextTransfer::DrawTextTransfer(DrawTable *table, QTableView *grid, MessageService *messages,
-                                   QObject *parent)
-    : QObject(parent), m_table(table), m_grid(grid), m_messages(messages),
-      m_ownDialogs(makeFileDialogs(grid ? grid->window() : nullptr)), m_dialogs(m_ownDialogs.get()) {
+DrawTextTransfer::DrawTextTransfer(DrawTable *table, QTableView *grid, const Services &services, QObject *parent)
+    : QObject(parent), m_table(table), m_grid(grid), m_messages(services.messages), m_files(services.files),
+      m_ownPreview(makeImportPreview(grid ? grid->window() : nullptr)), m_preview(m_ownPreview.get()) {
     if (grid)
         grid->installEventFilter(this);
 }
@@ -108,7 +94,8 @@ void DrawTextTransfer::ExportDrawsClick() {
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯出"));
         return;
     }
-    const QString fileName = m_dialogs->exportFileName();
+    const QString fileName =
+        m_files->saveFileName(QStringLiteral("匯出開獎資料"), QStringLiteral("開獎資料.csv"), kCsvFilter);
     if (fileName.isEmpty())
         return;
     try {
@@ -132,7 +119,7 @@ void DrawTextTransfer::ImportDrawsClick() {
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯入"));
         return;
     }
-    const QString fileName = m_dialogs->importFileName();
+    const QString fileName = m_files->openFileName(QStringLiteral("匯入開獎資料"), QString(), kCsvFilter);
     if (fileName.isEmpty())
         return;
     // The same bounded read as the command line's: a FIFO or a device is refused at once
@@ -175,7 +162,7 @@ bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makeP
             m_beforeTableUse();
         const ImportPlan plan = makePlan();
         const bool canConfirm = plan.canApply() && !plan.newDraws.isEmpty();
-        if (!m_dialogs->confirmImport(importSummary(plan), canConfirm) || !canConfirm)
+        if (!m_preview->confirmImport(importSummary(plan), canConfirm) || !canConfirm)
             return false;
         if (plan.rewritesInOrder())
             return rewriteInOrder(plan);

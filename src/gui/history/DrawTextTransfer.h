@@ -25,30 +25,30 @@ namespace kavri {
 class DrawTable;
 struct ImportPlan;
 
-// The file choosers and the preview, behind one seam so tests never open a modal box.
-class DrawTextDialogs {
+// The import's preview, behind a seam so tests never open a modal box (the files are named
+// in the services' file dialogs).
+class ImportPreview {
 public:
-    virtual ~DrawTextDialogs() = default;
-    virtual QString exportFileName() = 0; // empty when cancelled
-    virtual QString importFileName() = 0; // empty when cancelled
+    virtual ~ImportPreview() = default;
     // Shows the preview; with canConfirm the user may append the new draws. True to append.
     virtual bool confirmImport(const QString &summary, bool canConfirm) = 0;
 };
 
-// The real dialogs, parented to a window.
-std::unique_ptr<DrawTextDialogs> makeFileDialogs(QWidget *parent);
+// The real preview dialog, parented to a window.
+std::unique_ptr<ImportPreview> makeImportPreview(QWidget *parent);
 
 class DrawTextTransfer final : public QObject {
     Q_OBJECT
 public:
-    // grid shows table; it gets Ctrl+V. Messages report outcomes and failures.
-    DrawTextTransfer(DrawTable *table, QTableView *grid, MessageService *messages, QObject *parent = nullptr);
+    // grid shows table; it gets Ctrl+V. The services' messages report outcomes and failures,
+    // its file dialogs name the files.
+    DrawTextTransfer(DrawTable *table, QTableView *grid, const Services &services, QObject *parent = nullptr);
     ~DrawTextTransfer() override;
 
     // A separator, then "匯出開獎資料…" and "匯入開獎資料…", at the end of menu.
     void addMenuEntries(QMenu *menu);
-    // Test seam; the transfer uses the real dialogs until then.
-    void setDialogs(DrawTextDialogs *dialogs) { m_dialogs = dialogs; }
+    // Test seam; the transfer uses the real preview until then.
+    void setPreview(ImportPreview *preview) { m_preview = preview; }
     // Run before the table is read or written: stores what is still being typed in the grid.
     void setBeforeTableUse(std::function<void()> step) { m_beforeTableUse = std::move(step); }
 
@@ -73,8 +73,9 @@ private:
     // being destroyed, when it is no longer a QTableView and must not be treated as one.
     QPointer<QObject> m_grid;
     MessageService *m_messages;
-    std::unique_ptr<DrawTextDialogs> m_ownDialogs;
-    DrawTextDialogs *m_dialogs = nullptr;
+    FileDialogs *m_files;
+    std::unique_ptr<ImportPreview> m_ownPreview;
+    ImportPreview *m_preview = nullptr;
     std::function<void()> m_beforeTableUse;
 };
 

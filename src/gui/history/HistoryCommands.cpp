@@ -2,12 +2,12 @@
 
 #include "core/table/DrawTable.h"
 #include "core/history/DrawTotals.h"
+#include "gui/history/Consolidation.h"
 #include "gui/history/HistoryGridBehaviour.h"
 #include "core/history/NextDraw.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QTableView>
 
 namespace kavri {
 
@@ -39,9 +39,7 @@ void HistoryCommands::attach(const HistoryControls &controls)
     m_matchUp = controls.matchUp;
     m_matchDown = controls.matchDown;
     m_dateText = controls.dateText;
-    if (controls.grid && !m_gridBehaviour)
-        m_gridBehaviour = new HistoryGridBehaviour(controls.grid, m_services.messages,
-                                                   controls.gridFollowsCursor, controls.grid);
+    m_gridBehaviour = controls.gridBehaviour;
 }
 
 // The handler edge: an error ends the command and is shown with its own text. Text still
@@ -109,7 +107,7 @@ void HistoryCommands::N2Click()
 
 void HistoryCommands::N7Click()
 {
-    guarded([this] { consolidateTable(*m_table, *m_services.messages, m_pack); });
+    guarded([this] { consolidateTable(*m_table, *m_services.messages); });
 }
 
 } // namespace kavri

@@ -4,7 +4,6 @@
 // hands them over with attach(); each handler catches its errors and shows them.
 
 #include "core/Services.h"
-#include "gui/history/Consolidation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +12,6 @@
 
 class QAbstractButton;
 class QAction;
-class QTableView;
 
 namespace kavri {
 
@@ -31,10 +29,8 @@ struct HistoryControls {
     QAbstractButton *matchDown = nullptr; // DownSpeedButton "下期開", disabled by "新增"
     QAction *total = nullptr;             // PopupMenu2's N2 "總和"
     QAction *consolidate = nullptr;       // PopupMenu2's N7 "資料庫整合"
-    QTableView *grid = nullptr;           // DBGrid1, showing a HistoryGridModel of the same table
-    // Keep the grid's current row and the table's cursor together (off when the window
-    // already does it).
-    bool gridFollowsCursor = true;
+    // DBGrid1's behaviour: text still being typed into a cell is stored before each command.
+    HistoryGridBehaviour *gridBehaviour = nullptr;
     // The status bar's panel 0, the date of the last clock tick (empty before the first).
     std::function<QString()> dateText;
 };
@@ -45,13 +41,8 @@ public:
     HistoryCommands(DrawTable *table, const Services &services, QObject *parent = nullptr);
     ~HistoryCommands() override;
 
-    // Connects the buttons and popup entries to the handlers and gives the grid its keys.
-    // Controls left null are skipped.
+    // Connects the buttons and popup entries to the handlers. Controls left null are skipped.
     void attach(const HistoryControls &controls);
-    HistoryGridBehaviour *gridBehaviour() const { return m_gridBehaviour.data(); }
-
-    // Test seam: the step that packs the table during "資料庫整合".
-    void setPackStep(PackStep pack) { m_pack = std::move(pack); }
 
 public slots:
     void primoSpeedButton4Click();
@@ -72,7 +63,6 @@ private:
     QPointer<QAbstractButton> m_matchDown;
     std::function<QString()> m_dateText;
     QPointer<HistoryGridBehaviour> m_gridBehaviour; // lives as long as the grid
-    PackStep m_pack;
 };
 
 } // namespace kavri

@@ -1,6 +1,7 @@
 #include "gui/history/OverdueWindow.h"
 
 #include "core/app/SaveFile.h"
+#include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
 
 #include <QBarCategoryAxis>
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QCursor>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegendMarker>
@@ -40,18 +40,6 @@ constexpr int kStandOutMost = 8;
 const QColor kStandOutColor(200, 30, 30);
 const QColor kOtherColor(70, 110, 170);
 const QColor kNeverDrawnText(160, 0, 160);
-
-QString numberText(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-class DialogChooser final : public SaveFileChooser {
-public:
-    QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
-                           const QString &filter) override {
-        return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
-    }
-};
 
 int valueOf(const NumberOverdue &e, int column) {
     switch (column) {
@@ -190,19 +178,25 @@ QVariant OverdueModel::headerData(int section, Qt::Orientation orientation, int 
 
 // ---- OverdueWindow ----
 
-OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFileChooser *chooser,
-                             QWidget *parent)
-    : QWidget(parent, Qt::Window), m_table(table), m_services(services), m_chooser(chooser) {
-    if (!m_chooser) {
-        m_ownChooser = std::make_unique<DialogChooser>();
-        m_chooser = m_ownChooser.get();
-    }
+OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_table(table), m_services(services) {
     setObjectName(QStringLiteral("OverdueForm"));
     setWindowTitle(QStringLiteral("幾期未開"));
     // The program still ends when the main window closes, whether this one is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(1340, 660); // wide enough for the table and a chart that labels all 42 bars
+    buildTable();
+    buildControls();
+    buildChart();
+    layOut();
+    followTable();
+    refresh();
+}
 
+OverdueWindow::~OverdueWindow() = default;
+
+// The caption above the table and the sortable table of the 42 numbers.
+void OverdueWindow::buildTable() {
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("RangeLabel"));
 
@@ -237,7 +231,10 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
         this);
     m_countsNote->setObjectName(QStringLiteral("CountsNote"));
     m_countsNote->setWordWrap(true);
+}
 
+// The chart's column choice and the two save buttons.
+void OverdueWindow::buildControls() {
     m_chartBox = new QComboBox(this);
     m_chartBox->setObjectName(QStringLiteral("ChartColumnBox"));
     for (const ChartChoice &c : kChartChoices)
@@ -251,7 +248,9 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     m_savePng = new QPushButton(QStringLiteral("儲存圖表 (PNG)"), this);
     m_savePng->setObjectName(QStringLiteral("SavePngButton"));
     connect(m_savePng, &QPushButton::clicked, this, &OverdueWindow::savePng);
+}
 
+void OverdueWindow::buildChart() {
     // The chart: one stacked series of two sets, so that the highest bars take their own
     // colour (each bar has its value in exactly one set), and the average as a dashed line.
     m_standOut = new QBarSet(QString(), this);
@@ -304,7 +303,10 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
 
     m_barLabel = new QLabel(this);
     m_barLabel->setObjectName(QStringLiteral("BarLabel"));
+}
 
+// The caption on top, the table and the chart side by side, the controls under them.
+void OverdueWindow::layOut() {
     auto *controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("圖表："), this));
     controls->addWidget(m_chartBox);
@@ -325,7 +327,9 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
     layout->addWidget(m_caption);
     layout->addLayout(panes, 1);
     layout->addLayout(controls);
+}
 
+void OverdueWindow::followTable() {
     connect(m_table, &DrawTable::tableReset, this, &OverdueWindow::historyChanged);
     // The counts come from stored draws only: a field typed into a pending edit changes
     // none of them, and the post or cancel that ends the edit is signalled again.
@@ -334,10 +338,7 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, SaveFil
         if (state != TableState::Edit && state != TableState::Insert)
             historyChanged();
     });
-    refresh();
 }
-
-OverdueWindow::~OverdueWindow() = default;
 
 // A hidden window only notes the change and recounts when it is shown again.
 void OverdueWindow::historyChanged() {
@@ -505,15 +506,15 @@ bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes) {
 }
 
 void OverdueWindow::saveCsv() {
-    const QString path = m_chooser->chooseSaveFile(
-        this, QStringLiteral("儲存表格"), QStringLiteral("幾期未開.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path = m_services.files->saveFileName(QStringLiteral("儲存表格"), QStringLiteral("幾期未開.csv"),
+                                                        QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         writeFile(path, OverdueCounts::toCsv(summary()));
 }
 
 void OverdueWindow::savePng() {
-    const QString path = m_chooser->chooseSaveFile(
-        this, QStringLiteral("儲存圖表"), QStringLiteral("幾期未開.png"), QStringLiteral("PNG (*.png)"));
+    const QString path = m_services.files->saveFileName(QStringLiteral("儲存圖表"), QStringLiteral("幾期未開.png"),
+                                                        QStringLiteral("PNG (*.png)"));
     if (path.isEmpty())
         return;
     QByteArray bytes;

@@ -32,14 +32,6 @@ namespace kavri {
 
 class DrawTable;
 
-// Where a file is to be saved; empty when the user gives up. Tests script the answer.
-class SaveFileChooser {
-public:
-    virtual ~SaveFileChooser() = default;
-    virtual QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &suggestedName,
-                                   const QString &filter) = 0;
-};
-
 class OverdueModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -73,21 +65,18 @@ private:
 class OverdueWindow final : public QWidget {
     Q_OBJECT
 public:
-    // chooser may be null: the desktop's own save dialog is used.
-    OverdueWindow(DrawTable *table, const Services &services, SaveFileChooser *chooser = nullptr,
-                  QWidget *parent = nullptr);
+    // The files saved are named in the services' file dialogs.
+    OverdueWindow(DrawTable *table, const Services &services, QWidget *parent = nullptr);
     ~OverdueWindow() override;
 
     const OverdueSummary &summary() const { return m_model->summary(); }
     OverdueModel *model() const { return m_model; }
-    QSortFilterProxyModel *sortedModel() const { return m_sorted; }
     QTableView *tableView() const { return m_view; }
     QChart *chart() const { return m_chart; }
     QChartView *chartView() const { return m_chartView; }
 
     // The column the chart shows: DrawsSince, MainCount, SpecialCount or SpecialDrawsSince.
     void setChartColumn(int column);
-    int chartColumn() const { return m_chartColumn; }
     // Chart bar values in number order, and which of them stand out.
     QVector<int> chartValues() const;
     QVector<bool> chartHighlights() const;
@@ -105,6 +94,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The construction, step by step.
+    void buildTable();
+    void buildControls();
+    void buildChart();
+    void layOut();
+    void followTable();
+
     void historyChanged();
     void updateChart();
     void updateCaption();
@@ -112,8 +108,6 @@ private:
 
     DrawTable *m_table;
     Services m_services;
-    SaveFileChooser *m_chooser;
-    std::unique_ptr<SaveFileChooser> m_ownChooser;
     bool m_stale = true;
     int m_chartColumn = OverdueModel::DrawsSince;
 

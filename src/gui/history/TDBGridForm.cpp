@@ -1,12 +1,11 @@
 #include "gui/history/TDBGridForm.h"
 
 #include "core/table/DrawTable.h"
-#include "gui/shaking/ShakeBoard.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +23,6 @@ namespace {
 
 const QString kFont = QStringLiteral("MS Sans Serif");
 const QString kNumberHint = QStringLiteral("請輸入開獎歷史資料期數");
-const QString kDamagedTableMessage = QStringLiteral("開獎資料庫有空白或開獎資料庫已損毀 !");
 
 // Borderless, and out of the task bar; staying on top is added while the mode flag is set.
 constexpr Qt::WindowFlags kBarFlags = Qt::Window | Qt::FramelessWindowHint | Qt::Tool;
@@ -54,16 +52,14 @@ bool isEnterKey(const QEvent *event) {
 
 } // namespace
 
-TDBGridForm::TDBGridForm(const Services &services, QWidget *parent)
-    : QWidget(parent, kBarFlags | Qt::WindowStaysOnTopHint), m_services(services) {
+TDBGridForm::TDBGridForm(DrawTable *table, const Services &services, QWidget *parent)
+    : QWidget(parent, kBarFlags | Qt::WindowStaysOnTopHint), m_services(services), m_table(table) {
     setObjectName(QStringLiteral("DBGridForm"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(designFont(kFont, 16));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, clNavy);
-    palette.setColor(QPalette::Text, clNavy);
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    setPalette(palette);
+    setPaletteColor(this, QPalette::WindowText, clNavy);
+    setPaletteColor(this, QPalette::Text, clNavy);
+    setPaletteColor(this, QPalette::Window, palette().color(QPalette::Button));
     resize(431, 27);
 
     makeLabel(this, QStringLiteral("Label9"), QStringLiteral("自"), {6, 3, 16, 20});
@@ -84,14 +80,6 @@ TDBGridForm::TDBGridForm(const Services &services, QWidget *parent)
     m_end->installEventFilter(this);
     connect(m_apply, &QToolButton::clicked, this, &TDBGridForm::btnApplyClick);
     connect(m_cancel, &QToolButton::clicked, this, &TDBGridForm::btnCancelClick);
-}
-
-void TDBGridForm::attach(const RangeBarLinks &links) {
-    m_table = links.table;
-    m_grid = links.grid;
-    m_rangeButton = links.rangeButton;
-    m_searchButton = links.searchButton;
-    m_board = links.board;
 }
 
 void TDBGridForm::ShowRangeBar(int top) {
@@ -156,33 +144,12 @@ void TDBGridForm::btnApplyClick() {
         }
     }
     setApplyLook(kRestoreCaption, clRed);
-    if (m_grid) {
-        m_grid->activateWindow();
-        m_grid->setFocus();
-    }
     m_cancel->setEnabled(!m_search.filterText().isEmpty());
     // Each field's change handler runs, so the kept bounds end empty; the table keeps its filter.
     m_start->clear();
     m_end->clear();
-    for (QAbstractButton *button : {m_rangeButton.data(), m_searchButton.data()})
-        if (button)
-            button->setEnabled(true);
-    loadTargetsFromLastDraw();
+    emit rangeApplied();
     close();
-}
-
-// A blank number in the last visible draw, or no draw in the range at all: the targets
-// read so far keep their new values and the user is told.
-void TDBGridForm::loadTargetsFromLastDraw() {
-    if (!m_table)
-        return;
-    try {
-        m_table->last();
-        if (m_board)
-            m_board->loadTargetsFromCurrentDraw();
-    } catch (const std::exception &) {
-        m_services.messages->inform(kDamagedTableMessage);
-    }
 }
 
 void TDBGridForm::btnCancelClick() {

@@ -3,7 +3,7 @@
 // range. A borderless strip, hidden until asked for, that filters the main window's history
 // table: the grid, browsing, matching and the statistics board then see only the draws
 // whose number lies between the bounds. Its logic lives in RangeSearch; the bar holds the
-// controls, the handlers and the links to the main window.
+// controls and the handlers, and tells of an applied range with rangeApplied().
 
 #include "core/Services.h"
 #include "core/history/RangeSearch.h"
@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -19,16 +18,6 @@ class QToolButton;
 namespace kavri {
 
 class DrawTable;
-class ShakeBoard;
-
-// What an apply reaches in the main window.
-struct RangeBarLinks {
-    DrawTable *table = nullptr;
-    QWidget *grid = nullptr;                 // DBGrid1: takes the focus after an apply
-    QAbstractButton *rangeButton = nullptr;  // RangeSpeedButton "歸零清除", enabled by an apply
-    QAbstractButton *searchButton = nullptr; // SearchSpeedButton "搜尋", enabled by an apply
-    ShakeBoard *board = nullptr;             // its targets take the last visible draw's numbers
-};
 
 class TDBGridForm final : public QWidget {
     Q_OBJECT
@@ -38,9 +27,8 @@ public:
     static constexpr int kDockedWidth = 500;
     static constexpr int kDockedHeight = 32;
 
-    explicit TDBGridForm(const Services &services, QWidget *parent = nullptr);
-
-    void attach(const RangeBarLinks &links);
+    // table is the main window's history table, which an apply filters; it may be null.
+    TDBGridForm(DrawTable *table, const Services &services, QWidget *parent = nullptr);
 
     QLineEdit *startEdit() const { return m_start; }       // EdNoStart
     QLineEdit *endEdit() const { return m_end; }           // EdNoEnd
@@ -62,6 +50,10 @@ public slots:
     void btnApplyClick();
     void btnCancelClick();
 
+signals:
+    // A range was applied to the table, just before the bar closes.
+    void rangeApplied();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -69,15 +61,10 @@ private:
     void EdNoStartChange(RangeSearch::Field changed);
     void EdNoStartKeyPress();
     void setApplyLook(const QString &caption, const QColor &color);
-    void loadTargetsFromLastDraw();
 
     Services m_services;
     RangeSearch m_search;
     QPointer<DrawTable> m_table;
-    QPointer<QWidget> m_grid;
-    QPointer<QAbstractButton> m_rangeButton;
-    QPointer<QAbstractButton> m_searchButton;
-    QPointer<ShakeBoard> m_board;
 
     QLineEdit *m_start = nullptr;
     QLineEdit *m_end = nullptr;

@@ -1,11 +1,14 @@
 #include "gui/shaking/ShakeBoard.h"
-#include "gui/widgets/DesignColors.h"
 
 #include "core/table/DrawTable.h"
 #include "core/draws/DrawMatch.h"
 #include "core/shaking/GroupTimer.h"
 #include "core/shaking/ShakeRandom.h"
 #include "core/shaking/ShakeRun.h"
+#include "gui/widgets/DesignColors.h"
+#include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
+#include "gui/widgets/SpeedButton.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -59,27 +62,6 @@ const QColor kTargetBackground(0xFF, 0xFF, 0xDD);
 
 const QString kTileEmpty = QStringLiteral("00");
 
-QFont boardFont(const QString &family, int pixelSize, bool bold) {
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
-// A button's caption colour while enabled; a disabled caption stays grey.
-void setButtonFontColor(QAbstractButton *button, const QColor &color) {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Active, QPalette::ButtonText, color);
-    palette.setColor(QPalette::Inactive, QPalette::ButtonText, color);
-    button->setPalette(palette);
-}
-
 void setHint(QWidget *widget, const QString &hint, bool tooltip) {
     widget->setStatusTip(hint);
     if (tooltip)
@@ -96,8 +78,8 @@ QGroupBox *makeRadioGroup(QWidget *parent, const QString &name, const QString &c
     auto *box = new QGroupBox(caption, parent);
     box->setObjectName(name);
     box->setGeometry(rect);
-    box->setFont(boardFont(QStringLiteral("Book Antiqua"), 19, false));
-    setColor(box, QPalette::WindowText, clNavy);
+    box->setFont(designFont(QStringLiteral("Book Antiqua"), 19, false));
+    setPaletteColor(box, QPalette::WindowText, clNavy);
     auto *buttons = new QButtonGroup(box);
     const int itemHeight = (rect.height() - 24) / items.size();
     for (int i = 0; i < items.size(); ++i) {
@@ -171,6 +153,20 @@ struct ShakeBoard::Impl {
 
 ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &services, QObject *parent)
     : QObject(parent), d(std::make_unique<Impl>(table, services)) {
+    buildFrame(leftRegion);
+    // Row by row, in the order the controls take the focus.
+    for (int g = 0; g < kShakeGroupCount; ++g) {
+        buildGroupHead(leftRegion, g);
+        buildTiles(leftRegion, g);
+        buildTarget(leftRegion, g);
+        buildTimer(g);
+    }
+    buildJumpModes(leftRegion);
+    buildGroupCounts(leftRegion);
+}
+
+// The raised frame around the seven rows, and the red bars between them.
+void ShakeBoard::buildFrame(QWidget *leftRegion) {
     auto *frame = new QFrame(leftRegion);
     frame->setObjectName(QStringLiteral("BoardFrame"));
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -182,69 +178,74 @@ ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &se
         bar->setObjectName(QStringLiteral("SeparatorBar%1").arg(i + 1));
         bar->setGeometry(kSeparatorX, kSeparatorY[i], kSeparatorWidth, kSeparatorHeight);
         bar->setAutoFillBackground(true);
-        setColor(bar, QPalette::Window, clRed);
+        setPaletteColor(bar, QPalette::Window, clRed);
     }
+}
 
-    const QFont tileFont = boardFont(QStringLiteral("MS Sans Serif"), 24, true);
-    const QString targetHint = QStringLiteral("按取數字或雙擊右方歷史資料或方框中任意輸數字");
-    for (int g = 0; g < kShakeGroupCount; ++g) {
-        const int y = kRowY[g];
-        const bool firstRow = g == 0; // only the first row's label and box show a tooltip
+// Group g's number and check box (0-based g); only the first row's show a tooltip.
+void ShakeBoard::buildGroupHead(QWidget *leftRegion, int g) {
+    const int y = kRowY[g];
+    const bool firstRow = g == 0;
 
-        auto *label = new QLabel(QString::number(g + 1), leftRegion);
-        label->setObjectName(QStringLiteral("GroupLabel%1").arg(g + 1));
-        label->setGeometry(kGroupLabelX, y + (kTileSize - kGroupLabelHeight) / 2, kGroupLabelWidth,
-                           kGroupLabelHeight);
-        label->setFont(boardFont(QStringLiteral("MS Sans Serif"), 24, true));
-        setColor(label, QPalette::WindowText, clFuchsia);
-        setHint(label, QStringLiteral("可任意勾選"), firstRow);
-        d->groupLabels[g] = label;
+    auto *label = new QLabel(QString::number(g + 1), leftRegion);
+    label->setObjectName(QStringLiteral("GroupLabel%1").arg(g + 1));
+    label->setGeometry(kGroupLabelX, y + (kTileSize - kGroupLabelHeight) / 2, kGroupLabelWidth,
+                       kGroupLabelHeight);
+    label->setFont(designFont(QStringLiteral("MS Sans Serif"), 24, true));
+    setPaletteColor(label, QPalette::WindowText, clFuchsia);
+    setHint(label, QStringLiteral("可任意勾選"), firstRow);
+    d->groupLabels[g] = label;
 
-        auto *box = new QCheckBox(leftRegion);
-        box->setObjectName(QStringLiteral("CheckBox%1").arg(g + 1));
-        box->setGeometry(kCheckBoxX, y + (kTileSize - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
-        box->setFont(boardFont(QStringLiteral("MS Sans Serif"), 19, true));
-        setColor(box, QPalette::WindowText, clNavy);
-        box->setChecked(true);
-        setHint(box, QStringLiteral("任意勾選預機率搖獎"), firstRow);
-        d->checkBoxes[g] = box;
+    auto *box = new QCheckBox(leftRegion);
+    box->setObjectName(QStringLiteral("CheckBox%1").arg(g + 1));
+    box->setGeometry(kCheckBoxX, y + (kTileSize - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize);
+    box->setFont(designFont(QStringLiteral("MS Sans Serif"), 19, true));
+    setPaletteColor(box, QPalette::WindowText, clNavy);
+    box->setChecked(true);
+    setHint(box, QStringLiteral("任意勾選預機率搖獎"), firstRow);
+    d->checkBoxes[g] = box;
+}
 
-        for (int c = 0; c < kTilesPerGroup; ++c) {
-            auto *tile = new QLabel(kTileEmpty, leftRegion);
-            tile->setObjectName(QStringLiteral("Panel%1").arg(g * kTilesPerGroup + c + 1));
-            tile->setGeometry(kTileX[c], y, kTileSize, kTileSize);
-            tile->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            tile->setLineWidth(1);
-            tile->setAlignment(Qt::AlignCenter);
-            tile->setFont(tileFont);
-            tile->setAutoFillBackground(true);
-            QPalette palette = tile->palette();
-            palette.setColor(QPalette::Window, clYellow);
-            palette.setColor(QPalette::WindowText, clBlue);
-            tile->setPalette(palette);
-            d->tiles[g * kTilesPerGroup + c] = tile;
-        }
-
-        auto *target = new TargetSpinEdit(leftRegion);
-        target->setObjectName(QStringLiteral("SpinEdit%1").arg(g + 1));
-        target->setGeometry(kTargetX, y + (kTileSize - kTargetHeight) / 2, kTargetWidth, kTargetHeight);
-        target->setRange(1, 700);
-        target->setValue(1);
-        target->setFont(boardFont(QStringLiteral("Arial"), 21, true));
-        QPalette palette = target->palette();
-        palette.setColor(QPalette::Base, kTargetBackground);
-        palette.setColor(QPalette::Text, clSilver);
-        target->setPalette(palette);
-        setHint(target, targetHint, false);
-        d->targets[g] = target;
-
-        auto *timer = new GroupTimer(this);
-        timer->setObjectName(QStringLiteral("Timer%1").arg(g + 1));
-        const int k = g + 1;
-        connect(timer, &GroupTimer::timeout, this, [this, k] { TimerTimer(k); });
-        d->timers[g] = timer;
+// Group g's six tiles, Panel(6g + 1)..Panel(6g + 6).
+void ShakeBoard::buildTiles(QWidget *leftRegion, int g) {
+    const QFont tileFont = designFont(QStringLiteral("MS Sans Serif"), 24, true);
+    for (int c = 0; c < kTilesPerGroup; ++c) {
+        auto *tile = new QLabel(kTileEmpty, leftRegion);
+        tile->setObjectName(QStringLiteral("Panel%1").arg(g * kTilesPerGroup + c + 1));
+        tile->setGeometry(kTileX[c], kRowY[g], kTileSize, kTileSize);
+        tile->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        tile->setLineWidth(1);
+        tile->setAlignment(Qt::AlignCenter);
+        tile->setFont(tileFont);
+        tile->setAutoFillBackground(true);
+        setPaletteColor(tile, QPalette::Window, clYellow);
+        setPaletteColor(tile, QPalette::WindowText, clBlue);
+        d->tiles[g * kTilesPerGroup + c] = tile;
     }
+}
 
+void ShakeBoard::buildTarget(QWidget *leftRegion, int g) {
+    auto *target = new TargetSpinEdit(leftRegion);
+    target->setObjectName(QStringLiteral("SpinEdit%1").arg(g + 1));
+    target->setGeometry(kTargetX, kRowY[g] + (kTileSize - kTargetHeight) / 2, kTargetWidth, kTargetHeight);
+    target->setRange(1, 700);
+    target->setValue(1);
+    target->setFont(designFont(QStringLiteral("Arial"), 21, true));
+    setPaletteColor(target, QPalette::Base, kTargetBackground);
+    setPaletteColor(target, QPalette::Text, clSilver);
+    setHint(target, QStringLiteral("按取數字或雙擊右方歷史資料或方框中任意輸數字"), false);
+    d->targets[g] = target;
+}
+
+void ShakeBoard::buildTimer(int g) {
+    auto *timer = new GroupTimer(this);
+    timer->setObjectName(QStringLiteral("Timer%1").arg(g + 1));
+    const int k = g + 1;
+    connect(timer, &GroupTimer::timeout, this, [this, k] { TimerTimer(k); });
+    d->timers[g] = timer;
+}
+
+void ShakeBoard::buildJumpModes(QWidget *leftRegion) {
     d->jumpModeBox = makeRadioGroup(
         leftRegion, QStringLiteral("RadioGroup1"), QStringLiteral("跳動次數"), kJumpModeRect,
         {QStringLiteral("輸入 1 -- 42 號"), QStringLiteral("隨機次數"), QStringLiteral("固定 42 號次數")},
@@ -254,8 +255,10 @@ ShakeBoard::ShakeBoard(QWidget *leftRegion, DrawTable *table, const Services &se
         if (checked)
             RadioGroup1Click();
     });
+}
 
-    // Shows only that seven groups are on the board; nothing reads it.
+// Shows only that seven groups are on the board; nothing reads it.
+void ShakeBoard::buildGroupCounts(QWidget *leftRegion) {
     QButtonGroup *groupCounts = nullptr;
     d->groupCountBox = makeRadioGroup(
         leftRegion, QStringLiteral("RadioGroup2"), QStringLiteral("排列組數"), kGroupCountRect,
@@ -279,14 +282,6 @@ void ShakeBoard::attachButtons(const BoardButtons &buttons) {
     wire(buttons.getNumber, &ShakeBoard::GetNumberSpeedButtonClick);
     wire(buttons.up, &ShakeBoard::UpSpeedButtonClick);
     wire(buttons.down, &ShakeBoard::DownSpeedButtonClick);
-    if (buttons.start)
-        setHint(buttons.start, QStringLiteral("啟動機率搖獎"), false);
-    if (buttons.stopStart)
-        setHint(buttons.stopStart, QStringLiteral("終止啟動機率搖獎"), false);
-    if (buttons.clearNumber)
-        setHint(buttons.clearNumber, QStringLiteral("清除機率搖獎數字"), true);
-    if (buttons.stroke)
-        setHint(buttons.stroke, QStringLiteral("勾選那一組要啟動機率搖獎"), false);
 }
 
 void ShakeBoard::setHistoryGrid(QWidget *grid) {
@@ -424,7 +419,7 @@ void ShakeBoard::ClearNumberSpeedButtonClick() {
     setEnabled(b.clearNumber, false);
     setEnabled(b.stopStart, false);
     for (QLabel *tile : d->tiles)
-        setColor(tile, QPalette::Window, clYellow);
+        setPaletteColor(tile, QPalette::Window, clYellow);
     for (int k = 1; k <= kShakeGroupCount; ++k)
         SetGroupFontColor(k, false);
     ResetTileTexts();
@@ -508,7 +503,7 @@ void ShakeBoard::runGroupTick(int k) {
 
 void ShakeBoard::SetGroupFontColor(int k, bool started) {
     for (int c = 0; c < kTilesPerGroup; ++c)
-        setColor(d->tiles[(k - 1) * kTilesPerGroup + c], QPalette::WindowText, started ? clRed : clBlue);
+        setPaletteColor(d->tiles[(k - 1) * kTilesPerGroup + c], QPalette::WindowText, started ? clRed : clBlue);
 }
 
 void ShakeBoard::ResetTileTexts() {
@@ -519,7 +514,7 @@ void ShakeBoard::ResetTileTexts() {
 void ShakeBoard::MarkDrawOnTiles() {
     const DrawNumbers draw = d->table ? currentDrawNumbers(*d->table) : DrawNumbers{};
     for (QLabel *tile : d->tiles)
-        setColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clLime : clYellow);
+        setPaletteColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clLime : clYellow);
 }
 
 void ShakeBoard::showError(const QString &text) {

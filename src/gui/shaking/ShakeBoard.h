@@ -118,6 +118,15 @@ public slots:
     void MarkDrawOnTiles();
 
 private:
+    // The construction, step by step; g is the 0-based group.
+    void buildFrame(QWidget *leftRegion);
+    void buildGroupHead(QWidget *leftRegion, int g);
+    void buildTiles(QWidget *leftRegion, int g);
+    void buildTarget(QWidget *leftRegion, int g);
+    void buildTimer(int g);
+    void buildJumpModes(QWidget *leftRegion);
+    void buildGroupCounts(QWidget *leftRegion);
+
     void runGroupTick(int k); // throws TargetConversionError
     void stepHistory(int delta);
     void showError(const QString &text);

@@ -2,9 +2,9 @@
 
 #include "gui/shaking/ShakeBoard.h"
 #include "core/shaking/ShakeLogEntry.h"
-#include "core/statistics/Tallies.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QAbstractButton>
@@ -49,19 +49,16 @@ QToolButton *makeToggle(QWidget *parent, const char *name, const QRect &rect, co
 
 } // namespace
 
-ShakeLog::ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton,
-                   const Services &services, QObject *parent)
-    : QObject(parent), m_region(leftRegion), m_board(board), m_services(services) {
+ShakeLog::ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton, QObject *parent)
+    : QObject(parent), m_region(leftRegion), m_board(board) {
     m_memo = new QPlainTextEdit(leftRegion);
     m_memo->setObjectName(QStringLiteral("Memo1"));
     m_memo->setGeometry(kMemoRect);
     m_memo->setFont(designFont(QStringLiteral("System"), 16, true));
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette palette = m_memo->palette();
-    palette.setColor(QPalette::Base, kMemoColor);
-    palette.setColor(QPalette::Text, clNavy);
-    m_memo->setPalette(palette);
+    setPaletteColor(m_memo, QPalette::Base, kMemoColor);
+    setPaletteColor(m_memo, QPalette::Text, clNavy);
 
     m_strip = new QFrame(leftRegion);
     m_strip->setObjectName(QStringLiteral("MemoConfigPanel"));
@@ -106,15 +103,7 @@ void ShakeLog::ReCordSpeedButtonClick() {
     m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
 
     m_board->applyRecordButtons();
-
-    if (!m_tallies)
-        return;
-    try {
-        recordTiles(texts, *m_tallies);
-    } catch (const TallyError &e) {
-        if (m_services.messages)
-            m_services.messages->error(e.message());
-    }
+    emit recorded(texts);
 }
 
 void ShakeLog::SpeedButton19Click() {
@@ -130,9 +119,13 @@ void ShakeLog::SpeedButton2Click() {
 
 void ShakeLog::SpeedButton1Click() {
     m_boardToggleOn = !m_boardToggleOn;
-    if (m_boardWindow)
-        m_boardWindow->setVisible(!m_boardToggleOn);
+    emit boardToggled(!m_boardToggleOn);
     m_boardToggle->setArrowType(m_boardToggleOn ? Qt::DownArrow : Qt::UpArrow);
+}
+
+void ShakeLog::hideLog() {
+    m_memo->hide();
+    m_strip->hide();
 }
 
 } // namespace kavri

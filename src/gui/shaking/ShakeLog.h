@@ -1,15 +1,14 @@
 #pragma once
 // The shake log under the board: "記錄" writes the 42 tile texts into the memo Memo1 as one
-// entry and raises the tallies of the numbers on the tiles; the strip MemoConfigPanel under
-// it holds "清除". Two picture buttons show and hide the log and the statistics board.
+// entry and hands them on to be tallied (recorded()); the strip MemoConfigPanel under it
+// holds "清除". Two picture buttons show and hide the log and ask for the statistics board
+// to be shown or hidden (boardToggled()).
 //
 // Both toggles keep a state of their own that starts off while what they show starts
 // hidden, so their first click changes nothing visible.
 
-#include "core/Services.h"
-
 #include <QObject>
-#include <QPointer>
+#include <QStringList>
 
 class QAbstractButton;
 class QFrame;
@@ -20,31 +19,32 @@ class QWidget;
 namespace kavri {
 
 class ShakeBoard;
-class Tallies;
 
 class ShakeLog final : public QObject {
     Q_OBJECT
 public:
     // Builds the log, its strip and the two toggles on the main window's left region and
     // connects the record button.
-    ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton, const Services &services,
-             QObject *parent = nullptr);
-
-    // Where "記錄" tallies; none before the statistics board exists.
-    void setTallies(Tallies *tallies) { m_tallies = tallies; }
-    // The window the board toggle shows and hides.
-    void setBoardWindow(QWidget *window) { m_boardWindow = window; }
+    ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton, QObject *parent = nullptr);
 
     QPlainTextEdit *memo() const { return m_memo; }        // Memo1
     QFrame *strip() const { return m_strip; }              // MemoConfigPanel
     bool logToggleOn() const { return m_logToggleOn; }     // SpeedButton19's state
-    bool boardToggleOn() const { return m_boardToggleOn; } // SpeedButton1's state
 
 public slots:
     void ReCordSpeedButtonClick();
     void SpeedButton19Click();
     void SpeedButton2Click();
     void SpeedButton1Click();
+
+    // The statistics board's "離開" hides the log and its strip; the toggle keeps its state.
+    void hideLog();
+
+signals:
+    // "記錄" wrote an entry of these 42 tile texts.
+    void recorded(const QStringList &tileTexts);
+    // The board toggle asks for the statistics board to be shown or hidden.
+    void boardToggled(bool shown);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,9 +54,6 @@ private:
 
     QWidget *m_region;
     ShakeBoard *m_board;
-    Services m_services;
-    Tallies *m_tallies = nullptr;
-    QPointer<QWidget> m_boardWindow;
     QPlainTextEdit *m_memo = nullptr;
     QFrame *m_strip = nullptr;
     QToolButton *m_logToggle = nullptr;

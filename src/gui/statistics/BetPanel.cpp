@@ -7,11 +7,11 @@
 #include "core/statistics/BetLog.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,12 +81,6 @@ const MenuRow kMenuRows[] = {
 const char *const kRowItems[kComparisonRows] = {"N11", "N121", "N31", "N41", "N51",
                                                 "N61", "N71",  "N81", "N91", "N101"};
 
-void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 const QColor &rowColor(int r) {
     return r % 2 == 1 ? clRed : clBlue;
 }
@@ -111,27 +105,43 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
     : QObject(parent), d(std::make_unique<Impl>()) {
     d->ctx = context;
     d->mainPanel = mainPanel;
+    buildSaveButton();
+    buildMemo();
+    buildMemoMenu();
+    buildWorkingLabel();
+    buildComparisonRows();
+    buildStepButtons(bottomBar);
+}
 
+BetPanel::~BetPanel() = default;
+
+void BetPanel::buildSaveButton() {
+    QWidget *mainPanel = d->mainPanel;
     d->saveButton = makeSpeedButton(mainPanel,
                                     {"SaveSpeedButton", QStringLiteral("儲存下注"), clBlue,
                                      QStringLiteral("儲存比對歷史資料"), kSaveButtonRect},
                                     QStringLiteral("Arial"), 16);
     connect(d->saveButton, &QAbstractButton::clicked, this, &BetPanel::SaveSpeedButtonClick);
+}
 
-    auto *memo = new QPlainTextEdit(mainPanel);
+// The bet memo MEMO1: read-only, its lines selected to fill the comparison rows.
+void BetPanel::buildMemo() {
+    auto *memo = new QPlainTextEdit(d->mainPanel);
     memo->setObjectName(QStringLiteral("MEMO1"));
     memo->setGeometry(kMemoRect);
     memo->setReadOnly(true);
     memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setFont(designFont(QStringLiteral("Arial"), 15, true));
-    QPalette memoPalette = memo->palette();
-    memoPalette.setColor(QPalette::Base, kMemoBackground);
-    memoPalette.setColor(QPalette::Text, clRed);
-    memo->setPalette(memoPalette);
+    setPaletteColor(memo, QPalette::Base, kMemoBackground);
+    setPaletteColor(memo, QPalette::Text, clRed);
     memo->setStatusTip(QStringLiteral("選取六個號碼按右鍵點上右方存為對獎"));
     d->memo = memo;
+}
 
+// The memo's popup menu PopupMenu1, its entries in kMenuRows' order.
+void BetPanel::buildMemoMenu() {
+    QPlainTextEdit *memo = d->memo;
     d->menu = new QMenu(memo);
     d->menu->setObjectName(QStringLiteral("PopupMenu1"));
     for (const MenuRow &row : kMenuRows) {
@@ -148,14 +158,21 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
         connect(menuAction(QLatin1String(kRowItems[r - 1])), &QAction::triggered, this,
                 [this, r] { FillComparisonRow(r); });
     connect(menuAction(QStringLiteral("N2")), &QAction::triggered, this, &BetPanel::N2Click);
+}
 
-    d->workingLabel = new QLabel(QStringLiteral("最多取六個吉數為宜"), mainPanel);
+// Label1144, where a save puts its picks line.
+void BetPanel::buildWorkingLabel() {
+    d->workingLabel = new QLabel(QStringLiteral("最多取六個吉數為宜"), d->mainPanel);
     d->workingLabel->setObjectName(QStringLiteral("Label1144"));
     d->workingLabel->setFont(designFont(QStringLiteral("Arial"), 21, true));
-    setColor(d->workingLabel, QPalette::WindowText, clPurple);
+    setPaletteColor(d->workingLabel, QPalette::WindowText, clPurple);
     d->workingLabel->move(kWorkingLabelPos);
     d->workingLabel->adjustSize();
+}
 
+// Ten rows of a draw-number box, six cells and a clear label.
+void BetPanel::buildComparisonRows() {
+    QWidget *mainPanel = d->mainPanel;
     const QFont cellFont = designFont(QStringLiteral("MS Sans Serif"), 13, true);
     const QFont boxFont = designFont(QStringLiteral("Arial"), 13, true);
     // The System face is a 16-pixel raster font whatever size is asked for; the labels were
@@ -172,7 +189,7 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
         // Six digits must fit the 51-pixel box; the style's inner margins would cut the last.
         box->setTextMargins(-2, 0, -2, 0);
         box->setFont(boxFont);
-        setColor(box, QPalette::Text, rowColor(r));
+        setPaletteColor(box, QPalette::Text, rowColor(r));
         box->setStatusTip(rowHint);
         d->boxes[size_t(r - 1)] = box;
 
@@ -185,10 +202,8 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
             cell->setAlignment(Qt::AlignCenter);
             cell->setFont(cellFont);
             cell->setAutoFillBackground(true);
-            QPalette palette = cell->palette();
-            palette.setColor(QPalette::Window, clNavy);
-            palette.setColor(QPalette::WindowText, clYellow);
-            cell->setPalette(palette);
+            setPaletteColor(cell, QPalette::Window, clNavy);
+            setPaletteColor(cell, QPalette::WindowText, clYellow);
             cell->setStatusTip(rowHint);
             d->cells[size_t(r - 1)][size_t(c)] = cell;
         }
@@ -203,12 +218,15 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
         const int width = std::max(designWidth, clear->sizeHint().width());
         clear->setGeometry(kClearLabelRight - width, kClearLabelTop + kRowPitch * (r - 1), width, 16);
         clear->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setColor(clear, QPalette::WindowText, rowColor(r));
+        setPaletteColor(clear, QPalette::WindowText, rowColor(r));
         clear->setStatusTip(QStringLiteral("清除預投注吉數"));
         clear->installEventFilter(this);
         d->clearLabels[size_t(r - 1)] = clear;
     }
+}
 
+// The bottom bar's "下期開" and "上期開".
+void BetPanel::buildStepButtons(QWidget *bottomBar) {
     d->stepForward = makeSpeedButton(
         bottomBar, {"SpeedButton5", QStringLiteral("下期開"), clFuchsia, {}, kStepForwardRect},
         QStringLiteral("MS Sans Serif"), 16);
@@ -218,8 +236,6 @@ BetPanel::BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &con
     connect(d->stepForward, &QAbstractButton::clicked, this, &BetPanel::SpeedButton5Click);
     connect(d->stepBack, &QAbstractButton::clicked, this, &BetPanel::SpeedButton3Click);
 }
-
-BetPanel::~BetPanel() = default;
 
 QAbstractButton *BetPanel::saveButton() const {
     return d->saveButton;
@@ -238,9 +254,6 @@ QLineEdit *BetPanel::comparisonBox(int r) const {
 }
 QLabel *BetPanel::comparisonCell(int r, int c) const {
     return d->cells.at(size_t(r - 1)).at(size_t(c - 1));
-}
-QLabel *BetPanel::clearLabel(int r) const {
-    return d->clearLabels.at(size_t(r - 1));
 }
 QAbstractButton *BetPanel::stepBackButton() const {
     return d->stepBack;
@@ -340,11 +353,11 @@ void BetPanel::N4Click() {
     QString path = d->ctx.betLogPath;
     if (!QFileInfo(path).isFile()) {
         showError(QStringLiteral("記錄列印日誌檔不存在"));
-        path = d->ctx.chooseLogFile
-                   ? d->ctx.chooseLogFile()
-                   : QFileDialog::getOpenFileName(d->mainPanel, QString(),
-                                                  QFileInfo(d->ctx.betLogPath).absolutePath(),
-                                                  QStringLiteral(" (*.Txt *.txt *.TXT)"));
+        if (d->ctx.services.files)
+            path = d->ctx.services.files->openFileName(QString(), QFileInfo(d->ctx.betLogPath).absolutePath(),
+                                                       QStringLiteral(" (*.Txt *.txt *.TXT)"));
+        else
+            path.clear();
         if (path.isEmpty())
             return;
     }
@@ -388,8 +401,7 @@ void BetPanel::SpeedButton5Click() {
 
 void BetPanel::step(int delta) {
     try {
-        if (d->ctx.historyGrid)
-            d->ctx.historyGrid->setFocus();
+        emit historyStepping();
         if (d->ctx.table)
             d->ctx.table->moveBy(delta);
         MarkRowsAgainstDraw();
@@ -398,14 +410,15 @@ void BetPanel::step(int delta) {
     }
 }
 
+void BetPanel::allowSave() {
+    d->saveButton->setEnabled(true);
+}
+
 void BetPanel::MarkRowsAgainstDraw() {
     const DrawNumbers draw = d->ctx.table ? currentDrawNumbers(*d->ctx.table) : DrawNumbers{};
     for (const auto &row : d->cells) {
-        for (QLabel *cell : row) {
-            QPalette palette = cell->palette();
-            palette.setColor(QPalette::Window, matchesDraw(cell->text(), draw) ? clRed : clNavy);
-            cell->setPalette(palette);
-        }
+        for (QLabel *cell : row)
+            setPaletteColor(cell, QPalette::Window, matchesDraw(cell->text(), draw) ? clRed : clNavy);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The board's saved bets and comparison rows: "儲存下注", the bet memo with its popup menu,
 // the working label, the ten comparison rows and the bottom bar's step buttons. Built as
-// children of the board's main panel and bottom bar, at their design places; the board
-// enables saveButton() on every pick.
+// children of the board's main panel and bottom bar, at their design places; every pick on
+// the board frees "儲存下注" again (allowSave()).
 
 #include "core/Services.h"
 #include "core/statistics/ComparisonSlice.h"
@@ -35,9 +35,6 @@ struct BetContext {
     std::function<QString()> timeText;               // the main window's status-bar clock
     std::function<QString()> jumpModeText;           // caption of the selected jump mode
     std::function<QVector<QString>()> pickedNumbers; // the 42 pick slots
-    QWidget *historyGrid = nullptr;                  // takes the focus on a step
-    // The file chosen after "記錄列印日誌檔不存在"; empty for none. Unset: a file dialog.
-    std::function<QString()> chooseLogFile;
 };
 
 class BetPanel final : public QObject {
@@ -53,7 +50,6 @@ public:
     QLabel *workingLabel() const;               // Label1144
     QLineEdit *comparisonBox(int r) const;      // r = 1..10
     QLabel *comparisonCell(int r, int c) const; // c = 1..6, screen order
-    QLabel *clearLabel(int r) const;
     QAbstractButton *stepBackButton() const;    // SpeedButton3 "上期開"
     QAbstractButton *stepForwardButton() const; // SpeedButton5 "下期開"
     QStringList memoLines() const;
@@ -67,11 +63,25 @@ public:
     void SpeedButton3Click();
     void SpeedButton5Click();
     void MarkRowsAgainstDraw();
+    // A pick changed on the board: "儲存下注" may save again.
+    void allowSave();
+
+signals:
+    // "上期開"/"下期開" are about to step the history: the history grid takes the focus.
+    void historyStepping();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The construction, step by step.
+    void buildSaveButton();
+    void buildMemo();
+    void buildMemoMenu();
+    void buildWorkingLabel();
+    void buildComparisonRows();
+    void buildStepButtons(QWidget *bottomBar);
+
     void saveBet();
     void step(int delta);
     void appendMemoLines(const QStringList &lines);

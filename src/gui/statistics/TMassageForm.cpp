@@ -2,6 +2,7 @@
 #include "gui/widgets/DesignColors.h"
 
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QFrame>
@@ -27,9 +28,7 @@ QFrame *makeStrip(QWidget *parent, const QString &name, int top, int height) {
     strip->setObjectName(name);
     strip->setGeometry(0, top, kWidth, height);
     strip->setAutoFillBackground(true);
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, clBlue);
-    strip->setPalette(palette);
+    setPaletteColor(strip, QPalette::Window, clBlue);
     return strip;
 }
 
@@ -37,12 +36,16 @@ QLabel *makeLabel(QFrame *strip, const QString &name, int x, const QString &text
     auto *label = new QLabel(text, strip);
     label->setObjectName(name);
     label->setFont(designFont(kMing, 16, true));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, clYellow);
-    label->setPalette(palette);
+    setPaletteColor(label, QPalette::WindowText, clYellow);
     label->move(x, kTextTop);
     label->adjustSize();
     return label;
+}
+
+// The labels grow with their texts, as the counts and stakes get longer.
+void setLabelText(QLabel *label, const QString &text) {
+    label->setText(text);
+    label->adjustSize();
 }
 
 } // namespace
@@ -55,10 +58,10 @@ TMassageForm::TMassageForm(QWidget *parent)
     QFrame *upper =
         makeStrip(this, QStringLiteral("Panel1"), kHeight - kLowerHeight - kUpperHeight, kUpperHeight);
     QFrame *lower = makeStrip(this, QStringLiteral("Panel2"), kHeight - kLowerHeight, kLowerHeight);
-    m_label1 = makeLabel(upper, QStringLiteral("Label1"), 7, QStringLiteral("選擇吉號:  "));
+    m_countLabel = makeLabel(upper, QStringLiteral("Label1"), 7, QStringLiteral("選擇吉號:  "));
     makeLabel(upper, QStringLiteral("Label3"), 124, QStringLiteral("個"));
-    m_label4 = makeLabel(upper, QStringLiteral("Label4"), 161, QStringLiteral("簽注組數: "));
-    m_label2 = makeLabel(lower, QStringLiteral("Label2"), 6, QStringLiteral("簽注金額: "));
+    m_betsLabel = makeLabel(upper, QStringLiteral("Label4"), 161, QStringLiteral("簽注組數: "));
+    m_stakeLabel = makeLabel(lower, QStringLiteral("Label2"), 6, QStringLiteral("簽注金額: "));
 
     QToolButton *close = makeSpeedButton(
         lower, {"SpeedButton1", QStringLiteral("離開"), clWhite, QString(), {258, 4, 39, 30}}, kMing, 13);
@@ -73,6 +76,20 @@ void TMassageForm::FormCreate() {
 
 void TMassageForm::SpeedButton1Click() {
     hide();
+}
+
+void TMassageForm::showPickCount(const QString &text) {
+    setLabelText(m_countLabel, text);
+}
+
+void TMassageForm::showBetCost(const QString &bets, const QString &stake) {
+    setLabelText(m_betsLabel, bets);
+    setLabelText(m_stakeLabel, stake);
+}
+
+void TMassageForm::present() {
+    show();
+    raise();
 }
 
 } // namespace kavri

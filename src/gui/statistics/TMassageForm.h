@@ -15,19 +15,26 @@ class TMassageForm final : public QWidget {
 public:
     explicit TMassageForm(QWidget *parent = nullptr);
 
-    QLabel *countLabel() const { return m_label1; } // Label1
-    QLabel *betsLabel() const { return m_label4; }  // Label4
-    QLabel *stakeLabel() const { return m_label2; } // Label2
+    QLabel *countLabel() const { return m_countLabel; } // Label1
+    QLabel *betsLabel() const { return m_betsLabel; }   // Label4
+    QLabel *stakeLabel() const { return m_stakeLabel; } // Label2
 
 public slots:
     void SpeedButton1Click();
 
+    // What the statistics board's picks come to: the pick count's line, and the bets and
+    // stake lines of a pick that has a cost.
+    void showPickCount(const QString &text);
+    void showBetCost(const QString &bets, const QString &stake);
+    // Shown and brought to the front, as every click on a tile of the board does.
+    void present();
+
 private:
     void FormCreate();
 
-    QLabel *m_label1 = nullptr;
-    QLabel *m_label4 = nullptr;
-    QLabel *m_label2 = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QLabel *m_betsLabel = nullptr;
+    QLabel *m_stakeLabel = nullptr;
 };
 
 } // namespace kavri

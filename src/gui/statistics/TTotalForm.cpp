@@ -1,11 +1,13 @@
 #include "gui/statistics/TTotalForm.h"
 
+#include "core/draws/NumberText.h"
+#include "core/statistics/HitCount.h"
 #include "core/table/DrawTable.h"
 #include "core/draws/DrawMatch.h"
-#include "gui/statistics/TMassageForm.h"
 
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 #include "gui/widgets/TDRLabel.h"
 
@@ -16,7 +18,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopeGuard>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,18 +115,12 @@ const QString kTileHint = QStringLiteral("統計 1 - 42 號累積吉數字");
 const QString kSumHint = QStringLiteral("統計各尾數");
 const QString kDigitHint = QStringLiteral("統計各尾數及預投注吉數");
 
-void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 QLabel *makeText(QWidget *parent, const TextPlace &place, const QColor &color, const QFont &font) {
     auto *label = new QLabel(QString::fromUtf8(place.caption), parent);
     label->setObjectName(QString::fromLatin1(place.name));
     label->setGeometry(place.rect);
     label->setFont(font);
-    setColor(label, QPalette::WindowText, color);
+    setPaletteColor(label, QPalette::WindowText, color);
     label->setStatusTip(QString::fromUtf8(place.hint));
     return label;
 }
@@ -141,17 +136,9 @@ QLabel *makeValuePanel(QWidget *parent, const char *name, const QString &caption
     panel->setAlignment(Qt::AlignCenter);
     panel->setFont(font);
     panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::WindowText, text);
-    panel->setPalette(palette);
+    setPaletteColor(panel, QPalette::Window, background);
+    setPaletteColor(panel, QPalette::WindowText, text);
     return panel;
-}
-
-// The message window's labels grow with their texts, as the counts and stakes get longer.
-void setLabelText(QLabel *label, const QString &text) {
-    label->setText(text);
-    label->adjustSize();
 }
 
 QFrame *makeBar(QWidget *parent, const char *name, const QRect &rect, const QColor &color) {
@@ -159,7 +146,7 @@ QFrame *makeBar(QWidget *parent, const char *name, const QRect &rect, const QCol
     bar->setObjectName(QString::fromLatin1(name));
     bar->setGeometry(rect);
     bar->setAutoFillBackground(true);
-    setColor(bar, QPalette::Window, color);
+    setPaletteColor(bar, QPalette::Window, color);
     return bar;
 }
 
@@ -195,7 +182,18 @@ TTotalForm::TTotalForm(DrawTable *table, const Services &services, QWidget *pare
 
 TTotalForm::~TTotalForm() = default;
 
+// The controls, step by step, from the panels down to the bottom bar's "離開".
 void TTotalForm::buildControls() {
+    buildPanels();
+    buildTilesAndCounters();
+    buildSums();
+    buildUpperButtons();
+    buildHighlight();
+    buildExitButton();
+}
+
+// The main panel over the bottom bar, and the lime and red bars that divide the main panel.
+void TTotalForm::buildPanels() {
     m_mainPanel = new QFrame(this);
     m_mainPanel->setObjectName(QStringLiteral("Panel1222"));
     m_mainPanel->setStatusTip(QStringLiteral("預投注號碼"));
@@ -211,11 +209,14 @@ void TTotalForm::buildControls() {
 
     makeBar(m_mainPanel, "Panel11168", kHorizontalBar, clLime);
     makeBar(m_mainPanel, "Panel11169", kVerticalBar, clRed);
+}
 
+// The 42 tiles, each with its counter under it.
+void TTotalForm::buildTilesAndCounters() {
     const QFont tileFont = designFont(kSansSerif, 13, true);
     const QFont counterFont = designFont(kArial, 15, true);
     for (int n = 1; n <= kNumbers; ++n) {
-        QLabel *tile = makeValuePanel(m_mainPanel, "", QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')),
+        QLabel *tile = makeValuePanel(m_mainPanel, "", numberText(n),
                                       tileRect(n), clNavy, clYellow, tileFont);
         tile->setObjectName(QStringLiteral("Panel%1").arg(n));
         tile->setStatusTip(kTileHint);
@@ -234,7 +235,10 @@ void TTotalForm::buildControls() {
         counter->setGeometry(counterRect(n));
         m_counters[n - 1] = counter;
     }
+}
 
+// The tail-digit table and the odd and even totals.
+void TTotalForm::buildSums() {
     const QFont sumFont = designFont(kSansSerif, 19, true);
     const QFont digitFont = designFont(kArial, 19, true);
     for (int row = 0; row < 10; ++row) {
@@ -255,7 +259,10 @@ void TTotalForm::buildControls() {
     m_evenPanel = makeValuePanel(m_mainPanel, kEvenPanel.name, QStringLiteral("0"), kEvenPanel.rect, clPurple,
                                  clLime, sumFont);
     m_evenPanel->setStatusTip(QString::fromUtf8(kEvenPanel.hint));
+}
 
+// "開出次數", "搜尋", "下期開" and "上期開" under the tiles.
+void TTotalForm::buildUpperButtons() {
     for (const SpeedButtonRow &row : kUpperButtons)
         makeSpeedButton(m_mainPanel, row, kSansSerif, 16);
     m_searchButton = m_mainPanel->findChild<QToolButton *>(QStringLiteral("SearchSpeedButton"));
@@ -264,9 +271,13 @@ void TTotalForm::buildControls() {
                 handler);
     };
     wire("SpeedButton6", &TTotalForm::SpeedButton6Click);
+    connect(m_searchButton, &QToolButton::clicked, this, &TTotalForm::searchRequested);
     wire("DownSpeedButton", &TTotalForm::DownSpeedButtonClick);
     wire("UpSpeedButton", &TTotalForm::UpSpeedButtonClick);
+}
 
+// The highlight: the value box SpinEdit1 and "個顯示".
+void TTotalForm::buildHighlight() {
     auto *highlightBox = new HighlightBox(m_mainPanel);
     highlightBox->stepped = [this] { SpeedButton4Click(); };
     m_highlightEdit = highlightBox;
@@ -291,7 +302,9 @@ void TTotalForm::buildControls() {
 
     QToolButton *highlight = makeSpeedButton(m_mainPanel, kHighlightButton, kArial, 16);
     connect(highlight, &QToolButton::clicked, this, &TTotalForm::SpeedButton4Click);
+}
 
+void TTotalForm::buildExitButton() {
     QToolButton *exit = makeSpeedButton(m_bottomBar, kExitButton, kSansSerif, 16);
     connect(exit, &QToolButton::clicked, this, &TTotalForm::SpeedButton16Click);
 }
@@ -336,12 +349,6 @@ QSpinBox *TTotalForm::highlightEdit() const {
     return m_highlightEdit;
 }
 
-void TTotalForm::setLogWidgets(const QVector<QWidget *> &widgets) {
-    m_logWidgets.clear();
-    for (QWidget *widget : widgets)
-        m_logWidgets.append(widget);
-}
-
 // A tally that outgrows the counter's design width widens it around the same centre, so
 // it stays under its tile.
 void TTotalForm::showTally(int n) {
@@ -376,10 +383,17 @@ void TTotalForm::SpeedButton4Click() {
 }
 
 void TTotalForm::SpeedButton16Click() {
-    for (QWidget *widget : std::as_const(m_logWidgets))
-        if (widget)
-            widget->hide();
+    emit leaving();
     close();
+}
+
+// A failing tally stops the count there; the tallies before it keep their new values.
+void TTotalForm::tallyRecordedTiles(const QStringList &tileTexts) {
+    try {
+        recordTiles(tileTexts, m_tallies);
+    } catch (const TallyError &e) {
+        showError(e.message());
+    }
 }
 
 void TTotalForm::closeEvent(QCloseEvent *event) {
@@ -404,60 +418,44 @@ bool TTotalForm::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TTotalForm::setHistoryGrid(QWidget *grid) {
-    m_historyGrid = grid;
-}
-
-void TTotalForm::setMessageForm(TMassageForm *form) {
-    m_messageForm = form;
-}
-
-void TTotalForm::setSaveButton(QAbstractButton *button) {
-    m_saveButton = button;
+void TTotalForm::setStoreTypedCell(std::function<bool()> store) {
+    m_storeTypedCell = std::move(store);
 }
 
 void TTotalForm::PanelClick(int n) {
     QLabel *tile = m_tiles.at(n - 1);
     m_picks.setPicked(n, !m_picks.isPicked(n));
     if (m_picks.isPicked(n)) {
-        setColor(tile, QPalette::Window, clFuchsia);
+        setPaletteColor(tile, QPalette::Window, clFuchsia);
         AddPick();
         m_picks.setSlot(n, tile->text());
     } else {
         m_picks.setSlot(n, QString());
-        setColor(tile, QPalette::Window, clNavy);
+        setPaletteColor(tile, QPalette::Window, clNavy);
         RemovePick();
     }
-    if (m_messageForm) {
-        m_messageForm->show();
-        m_messageForm->raise();
-    }
+    emit tileClicked(n);
 }
 
 void TTotalForm::AddPick() {
-    if (m_saveButton)
-        m_saveButton->setEnabled(true);
+    emit picksChanged();
     m_picks.addPick();
-    if (m_messageForm)
-        setLabelText(m_messageForm->countLabel(), pickMessage(m_picks.pickCount()));
+    emit pickCountChanged(pickMessage(m_picks.pickCount()));
     ShowBetCost();
 }
 
 void TTotalForm::RemovePick() {
-    if (m_saveButton)
-        m_saveButton->setEnabled(true);
+    emit picksChanged();
     m_picks.removePick();
-    if (m_messageForm)
-        setLabelText(m_messageForm->countLabel(), unpickMessage(m_picks.pickCount()));
+    emit pickCountChanged(unpickMessage(m_picks.pickCount()));
     ShowBetCost();
 }
 
 void TTotalForm::ShowBetCost() {
     const std::optional<BetCost> cost = betCost(m_picks.pickCount());
-    if (!cost || !m_messageForm)
+    if (!cost)
         return; // outside 6..30 the lines keep what they showed
-    setLabelText(m_messageForm->betsLabel(), betsText(*cost));
-    setLabelText(m_messageForm->stakeLabel(), stakeText(*cost));
+    emit betCostChanged(betsText(*cost), stakeText(*cost));
 }
 
 void TTotalForm::UpSpeedButtonClick() {
@@ -469,8 +467,7 @@ void TTotalForm::DownSpeedButtonClick() {
 }
 
 void TTotalForm::stepHistory(int delta) {
-    if (m_historyGrid)
-        m_historyGrid->setFocus();
+    emit historyStepping();
     try {
         if (m_table && m_table->isActive())
             m_table->moveBy(delta);
@@ -484,15 +481,17 @@ void TTotalForm::stepHistory(int delta) {
 void TTotalForm::MarkDrawOnBoard() {
     const DrawNumbers draw = m_table && m_table->isActive() ? currentDrawNumbers(*m_table) : DrawNumbers{};
     for (QLabel *tile : m_tiles)
-        setColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clRed : clNavy);
+        setPaletteColor(tile, QPalette::Window, matchesDraw(tile->text(), draw) ? clRed : clNavy);
 }
 
-// The walk moves the shared cursor with the table's notifications held back: the grid
-// would otherwise follow every record, a repaint's worth of work per draw. It is told once
-// at the end when the cursor stands elsewhere than before (a walk stopped by an error).
-// The hits go into tally 1 after the walk, also after an error, so the tally keeps what the
-// walk counted up to there; a tally that is no number is reported before anything moves.
 void TTotalForm::SpeedButton6Click() {
+    countHitsOfOne();
+}
+
+// The hits go into tally 1 after the walk, also after an error, so the tally keeps what the
+// walk counted up to there; a tally that is no number is reported before anything moves,
+// and so is a cell of the grid whose typed text the table refuses.
+void TTotalForm::countHitsOfOne() {
     if (!m_table || !m_table->isActive())
         return;
     try {
@@ -501,45 +500,13 @@ void TTotalForm::SpeedButton6Click() {
         showError(e.message());
         return;
     }
-    int hits = 0;
-    int startPosition = -1;
-    bool quiet = false;
-    QString failure;
-    try {
-        // A pending edit is stored (or dropped) with the notifications on, as any move does.
-        m_table->moveBy(0);
-        startPosition = m_table->position();
-        const DrawTable::Bookmark bookmark = m_table->getBookmark();
-        std::array<int, 6> fields{};
-        for (int i = 0; i < 6; ++i)
-            fields[i] = m_table->fieldIndex(QStringLiteral("L%1").arg(i + 1));
-        const QString one = QStringLiteral("01");
-
-        const QSignalBlocker blocker(m_table);
-        quiet = true;
-        m_table->first();
-        while (!m_table->eof()) {
-            // The lenient read gives "" for a blank field, which equals no number either.
-            for (int field : fields) {
-                if (m_table->displayText(field) == one) {
-                    ++hits;
-                    break;
-                }
-            }
-            m_table->next();
-        }
-        if (bookmark >= 0) // none on an empty table: the cursor stays where it was
-            m_table->gotoBookmark(bookmark);
-        m_table->freeBookmark(bookmark);
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (quiet && m_table->position() != startPosition)
-        emit m_table->cursorMoved(m_table->position());
-    if (hits > 0)
-        m_tallies.add(1, hits);
-    if (!failure.isEmpty())
-        showError(failure);
+    if (m_storeTypedCell && !m_storeTypedCell())
+        return;
+    const HitCount count = countDrawHits(*m_table, numberText(1));
+    if (count.hits > 0)
+        m_tallies.add(1, count.hits);
+    if (!count.failure.isEmpty())
+        showError(count.failure);
 }
 
 void TTotalForm::showError(const QString &text) {

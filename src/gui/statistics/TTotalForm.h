@@ -10,11 +10,11 @@
 #include "core/statistics/PickState.h"
 #include "core/statistics/Tallies.h"
 
-#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QAbstractButton;
 class QFrame;
@@ -26,7 +26,6 @@ namespace kavri {
 
 class DrawTable;
 class TDRLabel;
-class TMassageForm;
 
 class TTotalForm final : public QWidget {
     Q_OBJECT
@@ -49,14 +48,10 @@ public:
     QLabel *evenPanel() const;       // Panel55
     QSpinBox *highlightEdit() const; // SpinEdit1
 
-    // Widgets of the main window that the board's "離開" hides (the shake log and its strip).
-    void setLogWidgets(const QVector<QWidget *> &widgets);
-    // The main window's history grid: it takes the focus when the board steps the history.
-    void setHistoryGrid(QWidget *grid);
-    // The bet message window the picks are priced in.
-    void setMessageForm(TMassageForm *form);
-    // "儲存下注": every pick and unpick enables it. None until it is set.
-    void setSaveButton(QAbstractButton *button);
+    // Asked before "開出次數" walks the history: stores the cell being typed into the main
+    // window's grid. False when the table refused the text (the grid has said why): the
+    // walk then does not run. Unset: nothing to store.
+    void setStoreTypedCell(std::function<bool()> store);
 
     const PickState &picks() const { return m_picks; }
     QVector<QString> pickedNumbers() const { return m_picks.pickedNumbers(); } // PickedNumbers
@@ -68,6 +63,8 @@ public slots:
     void SpeedButton4Click();
     // The board's "離開".
     void SpeedButton16Click();
+    // "記錄" of the shake log: each number's tally rises by the tiles showing it.
+    void tallyRecordedTiles(const QStringList &tileTexts);
 
     // A click on tile n (Panel1Click..Panel42Click in one): picks or unpicks number n.
     void PanelClick(int n);
@@ -83,11 +80,26 @@ public slots:
 
     // "開出次數": adds to tally 1 the number of visible draws holding 01 among L1..L6.
     void SpeedButton6Click();
+    void countHitsOfOne();
 
 signals:
     // The board is closing (not merely hidden): the main window frees "歸零清除", and the
     // range search bar closes.
     void closeQuery();
+    // "離開": the shake log under the main window's board is hidden as the board closes.
+    void leaving();
+    // The board's "搜尋": the range search bar is asked for under the board.
+    void searchRequested();
+    // "上期開"/"下期開" are about to step the history: the history grid takes the focus.
+    void historyStepping();
+    // A number was picked or unpicked: "儲存下注" may save again.
+    void picksChanged();
+    // What the bet message window shows of the picks: the count's line, and the bets and
+    // stake of a pick of 6..30 numbers.
+    void pickCountChanged(const QString &text);
+    void betCostChanged(const QString &bets, const QString &stake);
+    // A click on tile n, after its pick changed: the bet message window comes forward.
+    void tileClicked(int n);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,6 +107,12 @@ protected:
 
 private:
     void buildControls();
+    void buildPanels();
+    void buildTilesAndCounters();
+    void buildSums();
+    void buildUpperButtons();
+    void buildHighlight();
+    void buildExitButton();
     void FormCreate();
     void showTally(int n);
     void showError(const QString &text);
@@ -113,10 +131,7 @@ private:
     QLabel *m_evenPanel = nullptr;
     QSpinBox *m_highlightEdit = nullptr;
     QToolButton *m_searchButton = nullptr;
-    QVector<QPointer<QWidget>> m_logWidgets;
-    QPointer<QWidget> m_historyGrid;
-    QPointer<TMassageForm> m_messageForm;
-    QPointer<QAbstractButton> m_saveButton;
+    std::function<bool()> m_storeTypedCell;
     PickState m_picks;
 };
 

@@ -2,6 +2,7 @@
 #include "gui/widgets/DesignColors.h"
 
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 
 #include <QLabel>
 
@@ -18,12 +19,6 @@ constexpr int kCellSize = 25;
 constexpr int kCellStep = 27;
 constexpr int kRowStep = 30;
 
-void paint(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 TcomparingForm::TcomparingForm(QWidget *parent) : QWidget(parent, Qt::Window) {
@@ -31,7 +26,7 @@ TcomparingForm::TcomparingForm(QWidget *parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("對獎比較"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setAutoFillBackground(true);
-    paint(this, QPalette::Window, clPurple);
+    setPaletteColor(this, QPalette::Window, clPurple);
 
     const QFont font = designFont(QStringLiteral("MS Sans Serif"), 13, true);
     for (int row = 0; row < kRows; ++row) {
@@ -39,7 +34,7 @@ TcomparingForm::TcomparingForm(QWidget *parent) : QWidget(parent, Qt::Window) {
         auto *label = new QLabel(QString::number(row + 1), this);
         label->setObjectName(QStringLiteral("RowLabel%1").arg(row + 1));
         label->setFont(font);
-        paint(label, QPalette::WindowText, clWhite);
+        setPaletteColor(label, QPalette::WindowText, clWhite);
         label->setGeometry(10, y, 24, kCellSize);
         for (int cell = 0; cell < kCells; ++cell) {
             auto *tile = new QLabel(QStringLiteral("0"), this);
@@ -48,8 +43,8 @@ TcomparingForm::TcomparingForm(QWidget *parent) : QWidget(parent, Qt::Window) {
             tile->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             tile->setFont(font);
             tile->setAutoFillBackground(true);
-            paint(tile, QPalette::Window, clNavy);
-            paint(tile, QPalette::WindowText, clYellow);
+            setPaletteColor(tile, QPalette::Window, clNavy);
+            setPaletteColor(tile, QPalette::WindowText, clYellow);
             tile->setGeometry(40 + cell * kCellStep, y, kCellSize, kCellSize);
         }
     }

@@ -1,5 +1,5 @@
-// The bet log file: appends that are whole or not there at all, and loads that read any
-// bytes without writing anything back.
+// The bet log file: appends that are whole or not there at all (the program's one
+// all-or-nothing append), and loads that read any bytes without writing anything back.
 
 #include "core/statistics/BetLog.h"
 
@@ -35,6 +35,7 @@ enum class LogState {
     SizeLimited,     // the disk takes only a few bytes more (a file-size limit)
     WriteFails,      // the write fails: a full disk
     SyncFails,       // everything written, then the sync fails: an I/O error
+    SyncDiskFull,    // everything written, then the sync finds the disk full
 };
 
 // Fails the file operation at one named point with one errno while it is held.
@@ -113,28 +114,33 @@ void TestBetLog::append_data() {
     QTest::addColumn<LogState>("state");
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("errorPart");
+    QTest::addColumn<QString>("cause"); // the cause in plain words; empty when not checked
 
-    QTest::newRow("empty log gets the entry") << LogState::Empty << true << QString();
-    QTest::newRow("entry goes after the old ones") << LogState::WithEntries << true << QString();
-    QTest::newRow("missing log is not created") << LogState::Missing << false << QStringLiteral("不存在");
+    QTest::newRow("empty log gets the entry") << LogState::Empty << true << QString() << QString();
+    QTest::newRow("entry goes after the old ones") << LogState::WithEntries << true << QString() << QString();
+    QTest::newRow("missing log is not created")
+        << LogState::Missing << false << QStringLiteral("不存在") << QString();
     QTest::newRow("not writable: a directory at the name")
-        << LogState::DirectoryAtName << false << QStringLiteral("無法開啟");
+        << LogState::DirectoryAtName << false << QStringLiteral("無法開啟") << QString();
     QTest::newRow("not a regular file: a FIFO at the name")
-        << LogState::FifoAtName << false << QStringLiteral("無法開啟");
+        << LogState::FifoAtName << false << QStringLiteral("無法開啟") << QString();
     QTest::newRow("locked by another program")
-        << LogState::LockedByOther << false << QStringLiteral("使用中");
-    QTest::newRow("write cut off part way is taken back")
-        << LogState::SizeLimited << false << QStringLiteral("已還原");
+        << LogState::LockedByOther << false << QStringLiteral("使用中") << QString();
+    QTest::newRow("write cut off part way by a file-size limit is taken back")
+        << LogState::SizeLimited << false << QStringLiteral("已還原") << QStringLiteral("檔案超過系統允許的大小");
     QTest::newRow("disk full on the write is taken back")
-        << LogState::WriteFails << false << QStringLiteral("已還原");
+        << LogState::WriteFails << false << QStringLiteral("已還原") << QStringLiteral("磁碟已滿");
     QTest::newRow("sync failing after the write is taken back")
-        << LogState::SyncFails << false << QStringLiteral("已還原");
+        << LogState::SyncFails << false << QStringLiteral("已還原") << QStringLiteral("磁碟讀寫錯誤");
+    QTest::newRow("disk full on the sync is taken back")
+        << LogState::SyncDiskFull << false << QStringLiteral("已還原") << QStringLiteral("磁碟已滿");
 }
 
 void TestBetLog::append() {
     QFETCH(LogState, state);
     QFETCH(bool, written);
     QFETCH(QString, errorPart);
+    QFETCH(QString, cause);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
@@ -156,6 +162,7 @@ void TestBetLog::append() {
     case LogState::LockedByOther:
     case LogState::WriteFails:
     case LogState::SyncFails:
+    case LogState::SyncDiskFull:
         writeFile(path, kOldBytes);
         break;
     }
@@ -178,6 +185,8 @@ void TestBetLog::append() {
             failure.emplace("betlog:write", ENOSPC);
         if (state == LogState::SyncFails)
             failure.emplace("betlog:sync", EIO);
+        if (state == LogState::SyncDiskFull)
+            failure.emplace("betlog:sync", ENOSPC);
         appendToBetLog(path, kEntry);
     } catch (const BetLogError &e) {
         error = e.message();
@@ -191,6 +200,7 @@ void TestBetLog::append() {
     } else {
         QVERIFY2(error.contains(errorPart), qPrintable(error));
         QVERIFY2(error.contains(path), qPrintable(error));
+        QVERIFY2(error.contains(cause), qPrintable(error));
         QCOMPARE(QFileInfo::exists(path), existed);
         QCOMPARE(readAll(path), before);
     }

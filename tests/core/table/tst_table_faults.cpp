@@ -454,8 +454,6 @@ private slots:
     void fileSizeLimitIsUndone();
     void packNeverWritesThroughALink_data();
     void packNeverWritesThroughALink();
-    void appendToFileIsAllOrNothing_data();
-    void appendToFileIsAllOrNothing();
     void readOnlyOpenWritesNothing_data();
     void readOnlyOpenWritesNothing();
     void unreadableTable_data();
@@ -786,56 +784,6 @@ void TestTableFaults::packNeverWritesThroughALink() {
     QVERIFY(v.open(QIODevice::ReadOnly));
     QCOMPARE(v.readAll(), QByteArray("not to be touched"));
     QVERIFY(!QFileInfo::exists(target + ".pack") && !QFileInfo(target + ".pack").isSymLink());
-}
-
-void TestTableFaults::appendToFileIsAllOrNothing_data() {
-    QTest::addColumn<int>("failAt");    // file operation that fails, 0 for none
-    QTest::addColumn<qint64>("limit");  // file-size limit past the old length, -1 for none
-    QTest::addColumn<QString>("cause"); // empty when the append goes through
-    QTest::newRow("written and synced") << 0 << qint64(-1) << QString();
-    QTest::newRow("the write fails: disk full") << 1 << qint64(-1) << QStringLiteral("磁碟已滿");
-    QTest::newRow("the sync fails: disk full") << 2 << qint64(-1) << QStringLiteral("磁碟已滿");
-    QTest::newRow("a file-size limit part way") << 0 << qint64(5) << QStringLiteral("檔案超過系統允許的大小");
-}
-
-// The all-or-nothing append for other files beside the table (the bet log keeps its own, which
-// also refuses a FIFO and never waits for another program's lock).
-void TestTableFaults::appendToFileIsAllOrNothing() {
-    QFETCH(int, failAt);
-    QFETCH(qint64, limit);
-    QFETCH(QString, cause);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Kavri.Txt");
-    const QByteArray old("first entry\r\n");
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(old);
-    }
-    const QByteArray entry("second entry, longer than the limit\r\n");
-    QString error;
-    {
-        std::optional<FailureArmed> armed;
-        if (failAt)
-            armed.emplace(failAt, ENOSPC);
-        std::optional<FileSizeLimit> fsize;
-        if (limit >= 0)
-            fsize.emplace(rlim_t(old.size() + limit));
-        try {
-            appendToFile(path, entry);
-        } catch (const WriteError &e) {
-            error = e.message();
-        }
-    }
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    if (cause.isEmpty()) {
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(f.readAll(), old + entry);
-        return;
-    }
-    QVERIFY2(error.contains(cause) && error.contains(path), qPrintable(error));
-    QCOMPARE(f.readAll(), old);
 }
 
 namespace {

@@ -152,6 +152,8 @@ private slots:
     void boardSearchOpensTheBarUnderTheBoard();
     void boardCommandsOnAnEmptyRange_data();
     void boardCommandsOnAnEmptyRange();
+    void hitCountStoresTheTypedCell_data();
+    void hitCountStoresTheTypedCell();
 };
 
 void TestAppWindows::typicalUse() {
@@ -326,6 +328,48 @@ void TestAppWindows::boardCommandsOnAnEmptyRange() {
     QCOMPARE(w.fixture.bytes(), tableBefore);
     QCOMPARE(w.fakes.messages.texts(), messages);
     QCOMPARE(w.bets()->memo()->toPlainText(), memoBefore);
+}
+
+void TestAppWindows::hitCountStoresTheTypedCell_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("tally");  // of number 01 after "開出次數"
+    QTest::addColumn<QString>("stored"); // L1 of the newest draw in the file afterwards
+    QTest::addColumn<int>("errors");
+    // 115001 holds 01; the newest draw 115003 does once its L1 is stored.
+    QTest::newRow("01 typed into the newest draw counts") << "01" << "2"
+                                                          << "01" << 0;
+    QTest::newRow("a text the table refuses stops the walk") << "😀" << "0"
+                                                             << "07" << 1;
+}
+
+// A cell being typed into the grid (its editor still open) when "開出次數" is pressed is
+// stored first, and the walk counts what was typed; when the table refuses the text the
+// walk does not run, and the text stays in the cell to be corrected.
+void TestAppWindows::hitCountStoresTheTypedCell() {
+    QFETCH(QString, typed);
+    Windows w;
+    QVERIFY(w.exposed);
+    QTableView *grid = w.main()->grid();
+    const QModelIndex l1 = grid->model()->index(2, 2);
+    QCOMPARE(l1.data().toString(), QStringLiteral("07"));
+    grid->setCurrentIndex(l1);
+    grid->edit(l1);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(typed);
+
+    w.boardButton("SpeedButton6")->click();
+
+    QTEST(w.board()->counter(1)->text(), "tally");
+    QTEST(w.fakes.messages.count(test::ShownMessage::Error), "errors");
+    QCOMPARE(w.main()->table()->position(), 2);
+    QCOMPARE(grid->currentIndex().row(), 2);
+    DrawTable reader;
+    reader.setDatabaseName(w.fixture.directory());
+    reader.open();
+    QTEST(reader.displayText(2, reader.fieldIndex(QStringLiteral("L1"))), "stored");
+    if (w.fakes.messages.count(test::ShownMessage::Error) > 0)
+        QCOMPARE(editor->text(), typed);
 }
 
 QTEST_MAIN(TestAppWindows)

@@ -32,16 +32,13 @@ using kavri::test::TableFixture;
 
 namespace {
 
-class FakeDialogs final : public DrawTextDialogs {
+class FakePreview final : public ImportPreview {
 public:
-    QString exportFileName() override { return fileName; }
-    QString importFileName() override { return fileName; }
     bool confirmImport(const QString &summary, bool canConfirm) override {
         previews << summary;
         confirmable << canConfirm;
         return answer;
     }
-    QString fileName;
     bool answer = true;
     QStringList previews;
     QList<bool> confirmable;
@@ -57,7 +54,7 @@ struct Window {
     Window() {
         fx.write(threeDraws());
         form = std::make_unique<TLTForm>(fakes.services(), fx.directory());
-        form->textTransfer()->setDialogs(&dialogs);
+        form->textTransfer()->setPreview(&preview);
     }
     QAction *entry(const char *name) const { return form->gridMenu()->findChild<QAction *>(name); }
     QStringList draws() const {
@@ -76,7 +73,7 @@ struct Window {
 
     TableFixture fx;
     FakeServices fakes;
-    FakeDialogs dialogs;
+    FakePreview preview;
     std::unique_ptr<TLTForm> form;
 };
 
@@ -100,19 +97,19 @@ void TestDrawTextWindow::exportWritesTheVisibleDraws() {
     DrawTable &table = *w.form->table();
     table.setRangeFilter({"91002", "91003"});
     table.setFiltered(true);
-    w.dialogs.fileName = w.fx.directory() + "/out.csv";
+    w.fakes.files.answer = w.fx.directory() + "/out.csv";
     w.entry("ExportDrawsItem")->trigger();
 
-    QFile f(w.dialogs.fileName);
+    QFile f(w.fakes.files.answer);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray csv = f.readAll();
     QCOMPARE(csv, drawsToCsv(table));
     QCOMPARE(csv.count("\r\n"), 3);
     QCOMPARE(w.fakes.messages.texts(),
-             QStringList{QStringLiteral("已匯出 2 筆開獎資料到 %1").arg(w.dialogs.fileName)});
+             QStringList{QStringLiteral("已匯出 2 筆開獎資料到 %1").arg(w.fakes.files.answer)});
 
     // Cancelling the chooser writes nothing and says nothing.
-    w.dialogs.fileName.clear();
+    w.fakes.files.answer.clear();
     w.fakes.messages.clear();
     w.entry("ExportDrawsItem")->trigger();
     QVERIFY(w.fakes.messages.shown().isEmpty());
@@ -169,17 +166,17 @@ void TestDrawTextWindow::import() {
         table.setFiltered(true);
     }
     const QByteArray before = w.fx.bytes();
-    w.dialogs.answer = answer;
+    w.preview.answer = answer;
     if (pasted) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
         QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
     } else {
-        w.dialogs.fileName = w.writeInput(text);
+        w.fakes.files.answer = w.writeInput(text);
         w.entry("ImportDrawsItem")->trigger();
     }
 
-    QCOMPARE(w.dialogs.previews, QStringList{preview});
-    QCOMPARE(w.dialogs.confirmable, QList<bool>{confirmable});
+    QCOMPARE(w.preview.previews, QStringList{preview});
+    QCOMPARE(w.preview.confirmable, QList<bool>{confirmable});
     QVERIFY(w.fakes.messages.shown().isEmpty());
     QCOMPARE(w.draws(), drawsAfter);
     if (drawsAfter.size() == table.recordCount() && drawsAfter.size() > 3) {
@@ -203,9 +200,9 @@ void TestDrawTextWindow::importStoresTheRowBeingTyped() {
     QGuiApplication::clipboard()->setText(
         "91004 91.1.11 五 01 02 03 04 05 06 07\n91005 91.1.15 二 01 02 03 04 05 06 08");
     QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
-    QVERIFY2(w.dialogs.previews.value(0).endsWith(
+    QVERIFY2(w.preview.previews.value(0).endsWith(
                  QStringLiteral("\n新的開獎資料：1 筆\n已在資料庫中：1 筆\n無法匯入：0 行")),
-             qPrintable(w.dialogs.previews.value(0)));
+             qPrintable(w.preview.previews.value(0)));
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
 }
 
@@ -242,13 +239,13 @@ void TestDrawTextWindow::olderDrawsAreRewrittenInOrder() {
     DrawTable &table = *w.form->table();
     table.setRangeFilter({"91000", "91003"});
     table.setFiltered(true);
-    w.dialogs.fileName = w.writeInput(kOlderAndNewer);
+    w.fakes.files.answer = w.writeInput(kOlderAndNewer);
     w.entry("ImportDrawsItem")->trigger();
 
-    QCOMPARE(w.dialogs.confirmable, QList<bool>{true});
-    QVERIFY2(w.dialogs.previews.value(0).contains(QStringLiteral(
+    QCOMPARE(w.preview.confirmable, QList<bool>{true});
+    QVERIFY2(w.preview.previews.value(0).contains(QStringLiteral(
                  "其中 1 筆比資料庫中最新的一期（91003）舊：加入時會依開獎期數的順序重寫整個開獎資料庫")),
-             qPrintable(w.dialogs.previews.value(0)));
+             qPrintable(w.preview.previews.value(0)));
     QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
     QVERIFY(table.isActive());
     QVERIFY(!table.isExclusive());
@@ -294,7 +291,7 @@ void TestDrawTextWindow::rewriteRefusedWhileAnotherProgramHasTheTable() {
 void TestDrawTextWindow::failedRewriteLeavesTheTable() {
     Window w;
     const QByteArray before = w.fx.bytes();
-    w.dialogs.fileName = w.writeInput(kOlderAndNewer);
+    w.fakes.files.answer = w.writeInput(kOlderAndNewer);
     g_failErrno = ENOSPC;
     setFailureHook(failTheRewrite);
     w.entry("ImportDrawsItem")->trigger();
@@ -320,22 +317,22 @@ void TestDrawTextWindow::gridDestroyedBeforeTheTransfer() {
     table.setDatabaseName(fx.directory());
     table.open();
     FakeServices fakes;
-    FakeDialogs dialogs;
-    dialogs.answer = false;
+    FakePreview preview;
+    preview.answer = false;
     QWidget window;
     auto *grid = new QTableView(&window);
-    DrawTextTransfer transfer(&table, grid, &fakes.messages);
-    transfer.setDialogs(&dialogs);
+    DrawTextTransfer transfer(&table, grid, fakes.services());
+    transfer.setPreview(&preview);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QGuiApplication::clipboard()->setText("91004 91.1.11 五 01 02 03 04 05 06 07");
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(dialogs.previews.size(), 1);
+    QCOMPARE(preview.previews.size(), 1);
     grid->setFocus();
     delete grid;
     QVERIFY(!transfer.importPastedText("91004 91.1.11 五 01 02 03 04 05 06 07"));
-    QCOMPARE(dialogs.previews.size(), 2);
+    QCOMPARE(preview.previews.size(), 2);
     QVERIFY(fakes.messages.shown().isEmpty());
 }
 

@@ -92,6 +92,8 @@ private slots:
     void opensAtTheNewestDrawWithTheGridFocused();
     void buttonsEnabledAtStart_data();
     void buttonsEnabledAtStart();
+    void boardButtonHints_data();
+    void boardButtonHints();
     void gridMenuEntries();
     void startCaptionFitsUpTo1000();
     void boardStepHintsInTheStatusBarOnly();
@@ -234,6 +236,30 @@ void TestLTForm::boardStepHintsInTheStatusBarOnly() {
         QVERIFY(!form.button(name)->statusTip().isEmpty());
         QVERIFY(form.button(name)->toolTip().isEmpty());
     }
+}
+
+// The hints of the buttons the shake board drives come from the window's button table.
+void TestLTForm::boardButtonHints_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("balloon");
+    QTest::newRow("不勾選") << "StrokeSpeedButton" << "勾選那一組要啟動機率搖獎" << false;
+    QTest::newRow("啟動機率搖獎") << "StartSpeedButton" << "啟動機率搖獎" << false;
+    QTest::newRow("終止啟動") << "StopStartSpeedButton" << "終止啟動機率搖獎" << false;
+    QTest::newRow("清除機率數字: with a balloon") << "ClearNumberSpeedButton" << "清除機率搖獎數字" << true;
+}
+
+void TestLTForm::boardButtonHints() {
+    QFETCH(QString, name);
+    QFETCH(QString, hint);
+    QFETCH(bool, balloon);
+    TableFixture fixture;
+    fixture.write({});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    QToolButton *button = form.button(name.toLatin1().constData());
+    QCOMPARE(button->statusTip(), hint);
+    QCOMPARE(button->toolTip(), balloon ? hint : QString());
 }
 
 void TestLTForm::gridMenuEntries() {

@@ -47,12 +47,12 @@ struct Harness {
         if (withoutGrid)
             attach();
     }
-    void attach(QTableView *grid = nullptr)
+    void attach(HistoryGridBehaviour *gridBehaviour = nullptr)
     {
         HistoryControls controls;
         controls.matchUp = &matchUp;
         controls.matchDown = &matchDown;
-        controls.grid = grid;
+        controls.gridBehaviour = gridBehaviour;
         controls.dateText = [this] { return date; };
         commands.attach(controls);
     }
@@ -91,8 +91,9 @@ struct GridHarness : Harness {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(grid);
         layout->addWidget(other);
-        attach(grid);
-        behaviour = commands.gridBehaviour();
+        // Made as the main window makes it, a child of the grid.
+        behaviour = new HistoryGridBehaviour(grid, &fakes.messages, true, grid);
+        attach(behaviour);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -65,30 +65,18 @@ QVector<DrawRow> twelveMonths() {
     return rows;
 }
 
-class ScriptedChooser final : public SaveFileChooser {
-public:
-    QString chooseSaveFile(QWidget *, const QString &, const QString &suggestedName,
-                           const QString &) override {
-        suggested << suggestedName;
-        return answer;
-    }
-    QString answer;
-    QStringList suggested;
-};
-
 struct Harness {
     explicit Harness(const QVector<DrawRow> &rows, const QVector<int> &deleted = {}) {
         fx.write(rows, deleted);
         table.setDatabaseName(fx.directory());
         table.setTableName("LT.DBF");
         table.open();
-        window = std::make_unique<OverdueWindow>(&table, fake.services(), &chooser);
+        window = std::make_unique<OverdueWindow>(&table, fake.services());
     }
     // What the table shows for number n in a column.
     QString cell(int n, int column) const { return window->model()->index(n - 1, column).data().toString(); }
     TableFixture fx;
     FakeServices fake;
-    ScriptedChooser chooser;
     DrawTable table;
     std::unique_ptr<OverdueWindow> window;
 };
@@ -465,10 +453,10 @@ void TestOverdueWindow::standOutBars() {
 void TestOverdueWindow::saveCsv() {
     Harness h(kThree);
     QTemporaryDir out;
-    h.chooser.answer = out.filePath("counts.csv");
+    h.fake.files.answer = out.filePath("counts.csv");
     h.window->findChild<QPushButton *>("SaveCsvButton")->click();
 
-    QFile file(h.chooser.answer);
+    QFile file(h.fake.files.answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes, OverdueCounts::toCsv(h.window->summary()));
@@ -478,7 +466,9 @@ void TestOverdueWindow::saveCsv() {
     QVERIFY(
         bytes.contains(QStringLiteral("\"特別號次數\",\"特別號幾期未開\",\"特別號從未開出\"\r\n").toUtf8()));
     QCOMPARE(bytes.count("\r\n"), 43);
-    QCOMPARE(h.chooser.suggested, QStringList{QStringLiteral("幾期未開.csv")});
+    QCOMPARE(h.fake.files.asked.size(), 1);
+    QCOMPARE(h.fake.files.asked.first().kind, test::FakeFileDialogs::Question::Save);
+    QCOMPARE(h.fake.files.asked.first().proposal, QStringLiteral("幾期未開.csv"));
     QVERIFY(h.fake.messages.shown().isEmpty());
 }
 
@@ -487,30 +477,30 @@ void TestOverdueWindow::saveCsv() {
 void TestOverdueWindow::saveFailures() {
     Harness h(kThree);
     QTemporaryDir out;
-    h.chooser.answer.clear();
+    h.fake.files.answer.clear();
     h.window->saveCsv();
     h.window->savePng();
     QVERIFY(h.fake.messages.shown().isEmpty());
     QVERIFY(QDir(out.path()).isEmpty());
 
-    h.chooser.answer = out.filePath("missing/counts.csv");
+    h.fake.files.answer = out.filePath("missing/counts.csv");
     h.window->saveCsv();
     QCOMPARE(h.fake.messages.count(test::ShownMessage::Error), 1);
-    QVERIFY(h.fake.messages.shown().last().text.contains(h.chooser.answer));
-    QVERIFY(!QFile::exists(h.chooser.answer));
+    QVERIFY(h.fake.messages.shown().last().text.contains(h.fake.files.answer));
+    QVERIFY(!QFile::exists(h.fake.files.answer));
 }
 
 void TestOverdueWindow::savePng() {
     Harness h(kThree);
     h.window->show();
     QTemporaryDir out;
-    h.chooser.answer = out.filePath("chart.png");
+    h.fake.files.answer = out.filePath("chart.png");
     h.window->findChild<QPushButton *>("SavePngButton")->click();
 
-    QFile file(h.chooser.answer);
+    QFile file(h.fake.files.answer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(8).startsWith("\x89PNG"));
-    const QImage image(h.chooser.answer);
+    const QImage image(h.fake.files.answer);
     QCOMPARE(image.size(), h.window->chartView()->size() * h.window->chartView()->devicePixelRatio());
     QVERIFY(h.fake.messages.shown().isEmpty());
 }

@@ -277,10 +277,6 @@ void TestShakeBoard::hints() {
         {b.board->checkBox(1), box, true},
         {b.board->checkBox(7), box, false},
         {b.board->target(3), QStringLiteral("按取數字或雙擊右方歷史資料或方框中任意輸數字"), false},
-        {b.buttons.stroke, QStringLiteral("勾選那一組要啟動機率搖獎"), false},
-        {b.buttons.start, QStringLiteral("啟動機率搖獎"), false},
-        {b.buttons.stopStart, QStringLiteral("終止啟動機率搖獎"), false},
-        {b.buttons.clearNumber, QStringLiteral("清除機率搖獎數字"), true},
         {b.board->jumpModeGroup(), QStringLiteral("機率搖獎的方式"), true},
     };
     for (const Hint &h : expected) {

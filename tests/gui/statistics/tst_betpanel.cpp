@@ -125,12 +125,9 @@ struct Board {
         context.timeText = [] { return QStringLiteral("14.7.9"); };
         context.jumpModeText = [] { return QStringLiteral("隨機次數"); };
         context.pickedNumbers = [this] { return pickSlots; };
-        context.historyGrid = grid;
-        context.chooseLogFile = [this] {
-            ++chooserCalls;
-            return chosenFile;
-        };
         panel = std::make_unique<BetPanel>(mainPanel, bottomBar, context);
+        // As AppWindows wires the panel's steps to the history grid.
+        QObject::connect(panel.get(), &BetPanel::historyStepping, grid, [this] { grid->setFocus(); });
     }
     ~Board() {
         if (lockFd >= 0)
@@ -141,7 +138,7 @@ struct Board {
         pickSlots = QVector<QString>(42);
         for (int n : numbers)
             pickSlots[n - 1] = pair(n);
-        panel->saveButton()->setEnabled(true); // what every pick does on the board
+        panel->allowSave(); // what every pick does on the board
     }
     void clickSave() { QTest::mouseClick(panel->saveButton(), Qt::LeftButton); }
     void trigger(const char *item) { panel->menuAction(QLatin1String(item))->trigger(); }
@@ -188,8 +185,6 @@ struct Board {
     QString logPath;
     int lockFd = -1;
     QVector<QString> pickSlots = QVector<QString>(42);
-    QString chosenFile;
-    int chooserCalls = 0;
     std::unique_ptr<BetPanel> panel;
 };
 
@@ -471,7 +466,7 @@ void TestBetPanel::printLog() {
     QFETCH(int, chooserCalls);
 
     Board b(sampleDraws(), logThere ? LogKind::Empty : LogKind::Missing);
-    b.chosenFile = chosen;
+    b.fakes.files.answer = chosen;
     // The working directory holds a log of its own that must not be taken for the real one.
     QTemporaryDir elsewhere;
     QFile decoy(elsewhere.filePath(QStringLiteral("Kavri.Txt")));
@@ -482,7 +477,12 @@ void TestBetPanel::printLog() {
     b.trigger("N4");
     QDir::setCurrent(oldCurrent);
 
-    QCOMPARE(b.chooserCalls, chooserCalls);
+    QCOMPARE(b.fakes.files.asked.size(), chooserCalls);
+    // The dialog starts in the log's own folder, not in the working directory.
+    for (const test::FakeFileDialogs::Question &question : std::as_const(b.fakes.files.asked)) {
+        QCOMPARE(question.kind, test::FakeFileDialogs::Question::Open);
+        QCOMPARE(question.proposal, QFileInfo(b.logPath).absolutePath());
+    }
     QStringList opened;
     if (opensLog)
         opened << b.logPath;

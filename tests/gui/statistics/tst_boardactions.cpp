@@ -38,9 +38,13 @@ struct Board {
         table.setTableName(QStringLiteral("LT.DBF"));
         table.open();
         form = std::make_unique<TTotalForm>(&table, fakes.services());
-        form->setMessageForm(&message);
-        form->setSaveButton(&save);
-        form->setHistoryGrid(&grid);
+        // Wired as AppWindows wires the board to the message window, the save button and
+        // the history grid.
+        QObject::connect(form.get(), &TTotalForm::pickCountChanged, &message, &TMassageForm::showPickCount);
+        QObject::connect(form.get(), &TTotalForm::betCostChanged, &message, &TMassageForm::showBetCost);
+        QObject::connect(form.get(), &TTotalForm::tileClicked, &message, &TMassageForm::present);
+        QObject::connect(form.get(), &TTotalForm::picksChanged, &save, [this] { save.setEnabled(true); });
+        QObject::connect(form.get(), &TTotalForm::historyStepping, &grid, [this] { grid.setFocus(); });
         save.setEnabled(false);
     }
     void click(int n) { QTest::mouseClick(form->tile(n), Qt::LeftButton); }

@@ -315,19 +315,20 @@ void TestTotalForm::highlightFollowsEveryStep() {
     QCOMPARE(b.red(), red);
 }
 
+// "離開" asks for the shake log to be hidden (AppWindows hides it, see tst_shakelog) and
+// closes the board, which keeps its tallies.
 void TestTotalForm::exitHidesTheLogAndKeepsTheTallies() {
     Board b;
-    QWidget memo, strip;
-    memo.show();
-    strip.show();
-    b.form.setLogWidgets({&memo, &strip});
     b.form.tallies().add(12, 4);
     b.form.TotalSpeedButtonClick();
+    QSignalSpy leaving(&b.form, &TTotalForm::leaving);
     QSignalSpy closing(&b.form, &TTotalForm::closeQuery);
+    bool visibleWhenLeaving = false;
+    QObject::connect(&b.form, &TTotalForm::leaving, &b.form, [&] { visibleWhenLeaving = b.form.isVisible(); });
 
     b.find<QToolButton>(QStringLiteral("SpeedButton16"))->click();
-    QVERIFY(memo.isHidden());
-    QVERIFY(strip.isHidden());
+    QCOMPARE(leaving.count(), 1);
+    QVERIFY(visibleWhenLeaving);
     QVERIFY(b.form.isHidden());
     QCOMPARE(closing.count(), 1);
 
@@ -335,9 +336,10 @@ void TestTotalForm::exitHidesTheLogAndKeepsTheTallies() {
     QVERIFY(b.form.isVisible());
     QCOMPARE(b.form.counter(12)->text(), QStringLiteral("4"));
     QCOMPARE(b.form.sumPanel(1)->text(), QStringLiteral("4"));
-    // Hiding is not closing.
+    // Hiding is not closing, nor leaving.
     b.form.hide();
     QCOMPARE(closing.count(), 1);
+    QCOMPARE(leaving.count(), 1);
 }
 
 void TestTotalForm::highlightDigitsAreAscii() {

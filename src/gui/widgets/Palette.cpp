@@ -1,0 +1,13 @@
+#include "gui/widgets/Palette.h"
+
+#include <QWidget>
+
+namespace kavri {
+
+void setPaletteColor(QWidget *widget, QPalette::ColorRole role, const QColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+} // namespace kavri

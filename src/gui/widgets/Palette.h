@@ -1,0 +1,14 @@
+#pragma once
+// A control's colours as the design gives them: one colour for one role of its palette, in
+// every state of the window (active, inactive, disabled).
+
+#include <QPalette>
+
+class QColor;
+class QWidget;
+
+namespace kavri {
+
+void setPaletteColor(QWidget *widget, QPalette::ColorRole role, const QColor &color);
+
+} // namespace kavri
