@@ -84,8 +84,10 @@ case "$cmd" in
     # -O1, as AddressSanitizer's documentation advises (sanitized code at -O0 is slow to run),
     # and line tables only (-g1): the reports need the line of each frame, and full debug
     # info makes compiling and linking slower.
-    CMAKE_BUILD_TYPE=Debug build -DKAVRI_SANITIZE=ON -DKAVRI_BUILD_BENCH=OFF -DKAVRI_BUILD_PACKAGE_TEST=OFF \
+    CMAKE_BUILD_TYPE=Debug
+    configure -DKAVRI_SANITIZE=ON -DKAVRI_BUILD_BENCH=OFF -DKAVRI_BUILD_PACKAGE_TEST=OFF \
       "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1"
+    cmake --build "$BUILD_DIR" -j"$(nproc)"
     cd "$BUILD_DIR"
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"

@@ -2,7 +2,7 @@
 
 #include "core/table/Big5.h"
 #include "core/table/FaultPoints.h"
-#include "core/table/ShapelibIo.h"
+#include "core/table/FileErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +21,7 @@ namespace {
 
 // The cause in plain words ("磁碟已滿") with the system's own text, as the table says it.
 QString reason(int error) {
-    return shp::describeErrno(error);
+    return describeFileError(error, FileAccess::Write);
 }
 
 // Closes the descriptor on every way out.

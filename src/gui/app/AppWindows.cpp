@@ -14,6 +14,9 @@
 #include "gui/statistics/TTotalForm.h"
 #include "gui/statistics/TcomparingForm.h"
 
+#include <QAction>
+#include <QMenu>
+
 namespace kavri {
 
 namespace {
@@ -128,7 +131,7 @@ void AppWindows::showBetCheckWindow() {
 
 void AppWindows::showSampleHistoryNote() {
     // Through the hint feed: it knows the panel, and its next hint replaces the note.
-    m_main->hintFeed()->FeedText(kSampleHistoryNote);
+    m_main->showHint(kSampleHistoryNote);
 }
 
 void AppWindows::showOverdueWindow() {

@@ -338,6 +338,10 @@ QToolButton *TLTForm::button(const char *objectName) const {
     return m_left->findChild<QToolButton *>(QString::fromLatin1(objectName));
 }
 
+void TLTForm::showHint(const QString &text) {
+    m_hintFeed->FeedText(text);
+}
+
 QString TLTForm::dateText() const {
     return m_statusBar->panelText(0);
 }

@@ -50,6 +50,9 @@ public:
     HistoryCommands *history() const { return m_history; }
     DrawTextTransfer *textTransfer() const { return m_textTransfer; }
 
+    // Shows text in the status bar's hint panel until the next hint replaces it.
+    void showHint(const QString &text);
+
     // The options the restart hands to the new copy, so that it finds the same data folder.
     void setRestartArguments(const QStringList &arguments) { m_restartArguments = arguments; }
 

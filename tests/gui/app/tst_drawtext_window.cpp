@@ -306,6 +306,8 @@ void TestDrawTextWindow::failedRewriteLeavesTheTable() {
     QVERIFY(w.form->table()->isActive());
     QVERIFY(sharedAgain(w.fx));
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003"}));
+}
+
 // The main window deletes its grid while the transfer, which watches the grid's keys, lives
 // on. The grid's last events, sent while it is being destroyed, pass the transfer's filter
 // and must not be taken for a grid's (the sanitizer build stops on such a cast); the

@@ -29,7 +29,7 @@ void copyTable(const QString &from, const QString &to) {
 
 QString hintPanelText(const AppWindows &windows) {
     const TLTForm *main = windows.mainForm();
-    return main->statusBar()->panelText(main->hintFeed()->panelIndex());
+    return main->statusBar()->panelText(3); // the hint feed's panel
 }
 
 } // namespace
