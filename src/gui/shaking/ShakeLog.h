@@ -1,4 +1,6 @@
 #pragma once
+// ShakeLog: the main window's shake log (a part of TLTForm).
+//
 // The shake log under the board: "記錄" writes the 42 tile texts into the memo Memo1 as one
 // entry and hands them on to be tallied (recorded()); the strip MemoConfigPanel under it
 // holds "清除". Two picture buttons show and hide the log and ask for the statistics board
@@ -33,9 +35,13 @@ public:
 
 public slots:
     void ReCordSpeedButtonClick();
-    void SpeedButton19Click();
-    void SpeedButton2Click();
-    void SpeedButton1Click();
+    void SpeedButton19Click(); // toggleLog()
+    void SpeedButton2Click();  // "清除": clearLog()
+    void SpeedButton1Click();  // toggleBoard()
+
+    void toggleLog();
+    void clearLog();
+    void toggleBoard();
 
     // The statistics board's "離開" hides the log and its strip; the toggle keeps its state.
     void hideLog();

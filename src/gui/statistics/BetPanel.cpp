@@ -345,11 +345,21 @@ void BetPanel::OpenDataClick() {
 }
 
 void BetPanel::N2Click() {
+    clearMemo();
+}
+
+void BetPanel::clearMemo() {
     d->workingLabel->clear();
     d->memo->clear();
 }
 
 void BetPanel::N4Click() {
+    openPrintLog();
+}
+
+// The bet log in the program the desktop opens text files with, for editing and printing;
+// when it is missing the user is told and may choose another file.
+void BetPanel::openPrintLog() {
     QString path = d->ctx.betLogPath;
     if (!QFileInfo(path).isFile()) {
         showError(QStringLiteral("記錄列印日誌檔不存在"));
