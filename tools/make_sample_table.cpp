@@ -3,9 +3,9 @@
 // With --if-missing an existing file is left alone: a user's own table is never replaced.
 
 #include "core/draws/NumberText.h"
+#include "core/history/NextDraw.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
-#include "core/history/NextDraw.h"
 
 #include <QCoreApplication>
 #include <QDate>

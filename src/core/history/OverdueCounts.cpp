@@ -150,10 +150,9 @@ QByteArray OverdueCounts::toCsv(const OverdueSummary &summary) {
                     QStringLiteral("最後開出期數"), QStringLiteral("最後開出日期"),
                     QStringLiteral("開出次數"), QStringLiteral("特別號次數")});
     for (const NumberOverdue &e : summary.numbers)
-        appendRow(out,
-                  {numberText(e.number), QString::number(e.drawsSince),
-                   e.neverDrawn ? QStringLiteral("是") : QStringLiteral("否"), e.lastYearNo, e.lastDateNo,
-                   QString::number(e.mainCount), QString::number(e.specialCount)});
+        appendRow(out, {numberText(e.number), QString::number(e.drawsSince),
+                        e.neverDrawn ? QStringLiteral("是") : QStringLiteral("否"), e.lastYearNo,
+                        e.lastDateNo, QString::number(e.mainCount), QString::number(e.specialCount)});
     return out;
 }
 

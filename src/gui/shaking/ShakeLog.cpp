@@ -1,7 +1,7 @@
 #include "gui/shaking/ShakeLog.h"
 
-#include "gui/shaking/ShakeBoard.h"
 #include "core/shaking/ShakeLogEntry.h"
+#include "gui/shaking/ShakeBoard.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/Palette.h"

@@ -27,7 +27,8 @@ class ShakeLog final : public QObject {
 public:
     // Builds the log, its strip and the two toggles on the main window's left region and
     // connects the record button.
-    ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton, QObject *parent = nullptr);
+    ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton,
+             QObject *parent = nullptr);
 
     QPlainTextEdit *memo() const { return m_memo; }        // Memo1
     QFrame *strip() const { return m_strip; }              // MemoConfigPanel

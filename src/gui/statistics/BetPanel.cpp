@@ -1,10 +1,10 @@
 #include "gui/statistics/BetPanel.h"
 
-#include "core/table/DrawTable.h"
-#include "core/history/DrawTotals.h"
 #include "core/draws/DrawMatch.h"
+#include "core/history/DrawTotals.h"
 #include "core/statistics/BetEntry.h"
 #include "core/statistics/BetLog.h"
+#include "core/table/DrawTable.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/Palette.h"
