@@ -46,7 +46,8 @@ void BM_HitCountWalk(benchmark::State &state) {
         benchmark::DoNotOptimize(count.hits);
     }
 
-    if (!count.failure.isEmpty() || count.hits != (draws + 6) / 7 || table.position() != draws - 1 || told != 0)
+    if (!count.failure.isEmpty() || count.hits != (draws + 6) / 7 || table.position() != draws - 1 ||
+        told != 0)
         state.SkipWithError("the walk failed, miscounted, left the cursor elsewhere or told the listeners");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

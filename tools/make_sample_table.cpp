@@ -4,6 +4,7 @@
 
 #include "core/history/NextDraw.h"
 #include "core/draws/NumberText.h"
+#include "core/history/NextDraw.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 

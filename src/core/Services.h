@@ -57,7 +57,8 @@ public:
     virtual QString openFileName(const QString &caption, const QString &directory, const QString &filter) = 0;
     // A file to write, suggestedName proposed; a name typed without a suffix takes the
     // suggested name's suffix.
-    virtual QString saveFileName(const QString &caption, const QString &suggestedName, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &suggestedName,
+                                 const QString &filter) = 0;
 };
 
 struct Services {

@@ -68,11 +68,13 @@ bool DesktopShell::open(const QString &path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-QString DesktopFileDialogs::openFileName(const QString &caption, const QString &directory, const QString &filter) {
+QString DesktopFileDialogs::openFileName(const QString &caption, const QString &directory,
+                                         const QString &filter) {
     return QFileDialog::getOpenFileName(boxParent(), caption, directory, filter);
 }
 
-QString DesktopFileDialogs::saveFileName(const QString &caption, const QString &suggestedName, const QString &filter) {
+QString DesktopFileDialogs::saveFileName(const QString &caption, const QString &suggestedName,
+                                         const QString &filter) {
     QFileDialog dialog(boxParent(), caption, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());

@@ -40,7 +40,8 @@ public:
 class DesktopFileDialogs final : public FileDialogs {
 public:
     QString openFileName(const QString &caption, const QString &directory, const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &suggestedName, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &suggestedName,
+                         const QString &filter) override;
 };
 
 struct RealServices {

@@ -427,6 +427,10 @@ void TLTForm::CloseSpeedButtonClick() {
 }
 
 void TLTForm::RangeSpeedButtonClick() {
+    restartProgram();
+}
+
+void TLTForm::restartProgram() {
     // The table is closed before the new copy starts, so that copy finds LT.DBF free. The
     // copy is started by this program's own absolute path: a bare file name would depend
     // on the working directory and on PATH.
@@ -456,6 +460,12 @@ void TLTForm::N1Click() {
 }
 
 void TLTForm::N4Click() {
+    showBoardWithRangeBar();
+}
+
+// "開出次數" of the grid's popup: the board, whose "開出次數" counts, with the range bar
+// beside it to choose the draws counted.
+void TLTForm::showBoardWithRangeBar() {
     emit statisticsBoardRequested();
     emit rangeBarRequested(260);
 }

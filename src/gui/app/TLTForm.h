@@ -1,4 +1,6 @@
 #pragma once
+// TLTForm: the main window.
+//
 // The main window: the shake board on the left with the history commands beside it, the
 // history grid on the right, the status bar with date, time and the hint of the control
 // under the pointer. It opens the draw table at start and ends or restarts the program.
@@ -76,11 +78,18 @@ public:
 public slots:
     void TimerTimerTimer();
     void CloseSpeedButtonClick();
+    // "歸零清除": restartProgram().
     void RangeSpeedButtonClick();
-    // Range search: "搜尋" and the grid popup's "搜尋回復" and "開出次數".
+    // Range search: "搜尋" and the grid popup's "搜尋回復" and "開出次數"
+    // (showBoardWithRangeBar()).
     void SearchSpeedButtonClick();
     void N1Click();
     void N4Click();
+
+    // Stores a typed row, closes the table, starts a fresh copy of the program and ends this
+    // one: the only way to set the tallies and boards back to zero.
+    void restartProgram();
+    void showBoardWithRangeBar();
 
     // After the range search bar applied a range: the window comes forward with its grid
     // focused, "歸零清除" and "搜尋" are enabled again, and the last draw of the range gives

@@ -70,7 +70,8 @@ std::unique_ptr<ImportPreview> makeImportPreview(QWidget *parent) {
     return std::make_unique<PreviewDialog>(parent);
 }
 
-DrawTextTransfer::DrawTextTransfer(DrawTable *table, QTableView *grid, const Services &services, QObject *parent)
+DrawTextTransfer::DrawTextTransfer(DrawTable *table, QTableView *grid, const Services &services,
+                                   QObject *parent)
     : QObject(parent), m_table(table), m_grid(grid), m_messages(services.messages), m_files(services.files),
       m_ownPreview(makeImportPreview(grid ? grid->window() : nullptr)), m_preview(m_ownPreview.get()) {
     if (grid)

@@ -1,4 +1,6 @@
 #pragma once
+// DrawTextTransfer: the history grid's draws in and out as text (a part of TLTForm).
+//
 // The history grid's draws in and out as text: "匯出開獎資料…" writes the visible draws
 // to a CSV file, "匯入開獎資料…" reads draws from a file, and Ctrl+V on the grid reads the
 // pasted lines. An import always shows its preview first (how the text was read, new,

@@ -102,6 +102,11 @@ void HistoryCommands::DeleteSpeedButtonClick()
 
 void HistoryCommands::N2Click()
 {
+    storeCurrentDrawTotal();
+}
+
+void HistoryCommands::storeCurrentDrawTotal()
+{
     guarded([this] { storeDrawTotal(*m_table); });
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+// HistoryCommands: the main window's history commands (a part of TLTForm).
+//
 // The main window's history commands: browsing ("首筆", "上筆", "下筆", "尾筆"), "新增" and
 // "刪除", and the grid popup's "總和" and "資料庫整合". The window builds the controls and
 // hands them over with attach(); each handler catches its errors and shows them.
@@ -51,8 +53,11 @@ public slots:
     void LastSpeedButtonClick();
     void AddSpeedButtonClick();
     void DeleteSpeedButtonClick();
-    void N2Click();
+    void N2Click(); // "總和": storeCurrentDrawTotal()
     void N7Click();
+
+    // The sum of the current draw's six numbers into its TOTAL.
+    void storeCurrentDrawTotal();
 
 private:
     template <typename Body> void guarded(Body body);

@@ -1,4 +1,6 @@
 #pragma once
+// HistoryGridBehaviour: the history grid's keys, focus and cursor (a part of TLTForm).
+//
 // What the history grid DBGrid1 does beyond a plain table view: Enter moves across the row
 // and wraps to its first column, Insert starts a new draw, Ctrl+Delete deletes the current
 // draw after asking, leaving the grid stores what was typed (or drops a new row left empty),

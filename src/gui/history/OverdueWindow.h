@@ -1,4 +1,6 @@
 #pragma once
+// OverdueWindow: the overdue-numbers window ("幾期未開").
+//
 // "幾期未開": the 42 numbers with how long each has been away and how often it came, over
 // the draws the history shows, as a sortable table and a bar chart of one of its columns.
 // The six numbers and the special number are counted in columns of their own, and a line

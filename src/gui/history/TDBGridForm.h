@@ -1,4 +1,6 @@
 #pragma once
+// TDBGridForm: the range search bar.
+//
 // The draw-range search bar: two draw numbers and the buttons that apply or cancel the
 // range. A borderless strip, hidden until asked for, that filters the main window's history
 // table: the grid, browsing, matching and the statistics board then see only the draws

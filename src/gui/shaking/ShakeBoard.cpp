@@ -1,10 +1,10 @@
 #include "gui/shaking/ShakeBoard.h"
 
-#include "core/table/DrawTable.h"
 #include "core/draws/DrawMatch.h"
 #include "core/shaking/GroupTimer.h"
 #include "core/shaking/ShakeRandom.h"
 #include "core/shaking/ShakeRun.h"
+#include "core/table/DrawTable.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/Palette.h"
@@ -503,7 +503,8 @@ void ShakeBoard::runGroupTick(int k) {
 
 void ShakeBoard::SetGroupFontColor(int k, bool started) {
     for (int c = 0; c < kTilesPerGroup; ++c)
-        setPaletteColor(d->tiles[(k - 1) * kTilesPerGroup + c], QPalette::WindowText, started ? clRed : clBlue);
+        setPaletteColor(d->tiles[(k - 1) * kTilesPerGroup + c], QPalette::WindowText,
+                        started ? clRed : clBlue);
 }
 
 void ShakeBoard::ResetTileTexts() {

@@ -1,4 +1,6 @@
 #pragma once
+// ShakeBoard: the main window's shake board (a part of TLTForm).
+//
 // The shake board: seven groups of six tiles with their check boxes, targets and timers,
 // built on the main window's left region. The main window owns the command buttons and
 // hands them over with attachButtons(); the board connects the ones it drives and keeps

@@ -1,7 +1,7 @@
 #include "gui/shaking/ShakeLog.h"
 
-#include "gui/shaking/ShakeBoard.h"
 #include "core/shaking/ShakeLogEntry.h"
+#include "gui/shaking/ShakeBoard.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/Palette.h"
@@ -107,6 +107,10 @@ void ShakeLog::ReCordSpeedButtonClick() {
 }
 
 void ShakeLog::SpeedButton19Click() {
+    toggleLog();
+}
+
+void ShakeLog::toggleLog() {
     m_logToggleOn = !m_logToggleOn;
     m_memo->setVisible(!m_logToggleOn);
     m_strip->setVisible(!m_logToggleOn);
@@ -114,10 +118,18 @@ void ShakeLog::SpeedButton19Click() {
 }
 
 void ShakeLog::SpeedButton2Click() {
+    clearLog();
+}
+
+void ShakeLog::clearLog() {
     m_memo->clear();
 }
 
 void ShakeLog::SpeedButton1Click() {
+    toggleBoard();
+}
+
+void ShakeLog::toggleBoard() {
     m_boardToggleOn = !m_boardToggleOn;
     emit boardToggled(!m_boardToggleOn);
     m_boardToggle->setArrowType(m_boardToggleOn ? Qt::DownArrow : Qt::UpArrow);

@@ -1,4 +1,6 @@
 #pragma once
+// ShakeLog: the main window's shake log (a part of TLTForm).
+//
 // The shake log under the board: "記錄" writes the 42 tile texts into the memo Memo1 as one
 // entry and hands them on to be tallied (recorded()); the strip MemoConfigPanel under it
 // holds "清除". Two picture buttons show and hide the log and ask for the statistics board
@@ -25,7 +27,8 @@ class ShakeLog final : public QObject {
 public:
     // Builds the log, its strip and the two toggles on the main window's left region and
     // connects the record button.
-    ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton, QObject *parent = nullptr);
+    ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton,
+             QObject *parent = nullptr);
 
     QPlainTextEdit *memo() const { return m_memo; }        // Memo1
     QFrame *strip() const { return m_strip; }              // MemoConfigPanel
@@ -33,9 +36,13 @@ public:
 
 public slots:
     void ReCordSpeedButtonClick();
-    void SpeedButton19Click();
-    void SpeedButton2Click();
-    void SpeedButton1Click();
+    void SpeedButton19Click(); // toggleLog()
+    void SpeedButton2Click();  // "清除": clearLog()
+    void SpeedButton1Click();  // toggleBoard()
+
+    void toggleLog();
+    void clearLog();
+    void toggleBoard();
 
     // The statistics board's "離開" hides the log and its strip; the toggle keeps its state.
     void hideLog();

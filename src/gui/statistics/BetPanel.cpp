@@ -1,10 +1,10 @@
 #include "gui/statistics/BetPanel.h"
 
-#include "core/table/DrawTable.h"
-#include "core/history/DrawTotals.h"
 #include "core/draws/DrawMatch.h"
+#include "core/history/DrawTotals.h"
 #include "core/statistics/BetEntry.h"
 #include "core/statistics/BetLog.h"
+#include "core/table/DrawTable.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/Palette.h"
@@ -345,11 +345,21 @@ void BetPanel::OpenDataClick() {
 }
 
 void BetPanel::N2Click() {
+    clearMemo();
+}
+
+void BetPanel::clearMemo() {
     d->workingLabel->clear();
     d->memo->clear();
 }
 
 void BetPanel::N4Click() {
+    openPrintLog();
+}
+
+// The bet log in the program the desktop opens text files with, for editing and printing;
+// when it is missing the user is told and may choose another file.
+void BetPanel::openPrintLog() {
     QString path = d->ctx.betLogPath;
     if (!QFileInfo(path).isFile()) {
         showError(QStringLiteral("記錄列印日誌檔不存在"));

@@ -1,4 +1,6 @@
 #pragma once
+// BetPanel: the statistics board's saved bets and comparison rows (a part of TTotalForm).
+//
 // The board's saved bets and comparison rows: "儲存下注", the bet memo with its popup menu,
 // the working label, the ten comparison rows and the bottom bar's step buttons. Built as
 // children of the board's main panel and bottom bar, at their design places; every pick on
@@ -56,8 +58,10 @@ public:
 
     void SaveSpeedButtonClick();
     void OpenDataClick();
-    void N2Click();
-    void N4Click();
+    void N2Click(); // "清除": clearMemo()
+    void N4Click(); // "修改  列印": openPrintLog()
+    void clearMemo();
+    void openPrintLog();
     void FillComparisonRow(int r);
     void ClearComparisonRow(int r);
     void SpeedButton3Click();

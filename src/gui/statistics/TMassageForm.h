@@ -1,4 +1,6 @@
 #pragma once
+// TMassageForm: the bet message window.
+//
 // The bet message window: how many numbers are picked on the statistics board, how many
 // six-number bets they make and what they cost. A borderless strip that stays on top.
 

@@ -1,9 +1,9 @@
 #include "gui/statistics/TTotalForm.h"
 
+#include "core/draws/DrawMatch.h"
 #include "core/draws/NumberText.h"
 #include "core/statistics/HitCount.h"
 #include "core/table/DrawTable.h"
-#include "core/draws/DrawMatch.h"
 
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
@@ -216,8 +216,8 @@ void TTotalForm::buildTilesAndCounters() {
     const QFont tileFont = designFont(kSansSerif, 13, true);
     const QFont counterFont = designFont(kArial, 15, true);
     for (int n = 1; n <= kNumbers; ++n) {
-        QLabel *tile = makeValuePanel(m_mainPanel, "", numberText(n),
-                                      tileRect(n), clNavy, clYellow, tileFont);
+        QLabel *tile =
+            makeValuePanel(m_mainPanel, "", numberText(n), tileRect(n), clNavy, clYellow, tileFont);
         tile->setObjectName(QStringLiteral("Panel%1").arg(n));
         tile->setStatusTip(kTileHint);
         // Only these three show their hint as a balloon as well.

@@ -1,4 +1,6 @@
 #pragma once
+// TTotalForm: the statistics board.
+//
 // The statistics board: per-number tallies of the shake log, their tail-digit and odd/even
 // sums, lucky-number picking and the comparison rows. Created hidden at start; the main
 // window's "統計" and its board toggle show it.
@@ -78,8 +80,9 @@ public slots:
     // Red for every tile whose caption equals one of L1..L7 of the current draw, navy else.
     void MarkDrawOnBoard();
 
-    // "開出次數": adds to tally 1 the number of visible draws holding 01 among L1..L6.
+    // "開出次數": countHitsOfOne().
     void SpeedButton6Click();
+    // Adds to tally 1 the number of visible draws holding 01 among L1..L6.
     void countHitsOfOne();
 
 signals:

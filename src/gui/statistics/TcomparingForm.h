@@ -1,4 +1,6 @@
 #pragma once
+// TcomparingForm: the comparison window, never shown.
+//
 // The comparison window: ten rows of six number cells. It is created with the other
 // windows at start and never shown; it has no behaviour of its own.
 

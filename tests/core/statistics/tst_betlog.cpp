@@ -127,7 +127,8 @@ void TestBetLog::append_data() {
     QTest::newRow("locked by another program")
         << LogState::LockedByOther << false << QStringLiteral("使用中") << QString();
     QTest::newRow("write cut off part way by a file-size limit is taken back")
-        << LogState::SizeLimited << false << QStringLiteral("已還原") << QStringLiteral("檔案超過系統允許的大小");
+        << LogState::SizeLimited << false << QStringLiteral("已還原")
+        << QStringLiteral("檔案超過系統允許的大小");
     QTest::newRow("disk full on the write is taken back")
         << LogState::WriteFails << false << QStringLiteral("已還原") << QStringLiteral("磁碟已滿");
     QTest::newRow("sync failing after the write is taken back")

@@ -324,7 +324,8 @@ void TestTotalForm::exitHidesTheLogAndKeepsTheTallies() {
     QSignalSpy leaving(&b.form, &TTotalForm::leaving);
     QSignalSpy closing(&b.form, &TTotalForm::closeQuery);
     bool visibleWhenLeaving = false;
-    QObject::connect(&b.form, &TTotalForm::leaving, &b.form, [&] { visibleWhenLeaving = b.form.isVisible(); });
+    QObject::connect(&b.form, &TTotalForm::leaving, &b.form,
+                     [&] { visibleWhenLeaving = b.form.isVisible(); });
 
     b.find<QToolButton>(QStringLiteral("SpeedButton16"))->click();
     QCOMPARE(leaving.count(), 1);
