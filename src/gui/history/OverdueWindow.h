@@ -79,6 +79,7 @@ public:
 
     // The column the chart shows: DrawsSince, MainCount, SpecialCount or SpecialDrawsSince.
     void setChartColumn(int column);
+    int chartColumn() const { return m_chartColumn; }
     // Chart bar values in number order, and which of them stand out.
     QVector<int> chartValues() const;
     QVector<bool> chartHighlights() const;

@@ -22,22 +22,6 @@ using kavri::test::TableFixture;
 
 namespace {
 
-class ExportTo final : public DrawTextDialogs {
-public:
-    QString exportFileName() override { return fileName; }
-    QString importFileName() override { return {}; }
-    bool confirmImport(const QString &, bool) override { return false; }
-    QString fileName;
-};
-
-class SaveTo final : public SaveFileChooser {
-public:
-    QString chooseSaveFile(QWidget *, const QString &, const QString &, const QString &) override {
-        return fileName;
-    }
-    QString fileName;
-};
-
 int diskFullOnWrite(const char *point) {
     return std::strcmp(point, "save:write") == 0 ? ENOSPC : 0;
 }
@@ -95,16 +79,12 @@ void TestWindowSaves::refusedOrFailed() {
     FakeServices fakes;
     if (diskFull)
         setFailureHook(diskFullOnWrite);
+    fakes.files.answer = path;
     if (save == "export") {
-        ExportTo dialogs;
-        dialogs.fileName = path;
-        DrawTextTransfer transfer(&table, nullptr, &fakes.messages);
-        transfer.setDialogs(&dialogs);
+        DrawTextTransfer transfer(&table, nullptr, fakes.services());
         transfer.ExportDrawsClick();
     } else {
-        SaveTo chooser;
-        chooser.fileName = path;
-        OverdueWindow window(&table, fakes.services(), &chooser);
+        OverdueWindow window(&table, fakes.services());
         if (save == "csv")
             window.saveCsv();
         else
