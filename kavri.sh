@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build and run helper.
 #   ./kavri.sh run   install what is missing, build the program only, start Kavri with the
 #                    sample history (exit 2 without a display)

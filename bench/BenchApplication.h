@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one QApplication of the benchmark program, made on first use and headless. Null when
 // another kind of application object already exists.

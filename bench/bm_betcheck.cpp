@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 對獎 over a large history, against opening and reading the whole table (BM_OpenAndScan):
 // reading a bet log of many entries and checking each against the draw it was for, and
 // trying 25 picks over every draw. The table is open before the timing starts.

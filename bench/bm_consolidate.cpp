@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "資料庫整合" on a large history, against the physical limit of the same work: copying the
 // table file and flushing the copy to the disk.
 

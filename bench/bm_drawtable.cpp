@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the draw table and reading every field of every visible record, against the
 // cost of just reading the file's bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing draws from CSV into an empty table: reading the text, checking every draw,
 // and the one all-or-nothing append. Compare with BM_OpenAndScan of the same size.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hit count's walk over the whole history, as "開出次數" runs it, without a window: the
 // shared cursor walks every draw and comes back. It must cost no more than opening the table
 // and reading every field of every record (BM_OpenAndScan of the same size), and it tells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "幾期未開" over a large history: one recount, as the window makes after each change of the
 // table, against opening and reading the whole table (BM_OpenAndScan).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Applying and removing a draw-range search on a large history, with the main window's grid
 // attached and shown (headless): the table's visible set is rebuilt, the grid model reset
 // and the cursor moved to the last draw of the range. Compare with BM_OpenAndScan of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shake run's cost. A group ticks every 10 ms, so one tick (two reads, the stop rule, a
 // reseed from the clock, six draws and six tile texts) must stay far below that, also with
 // seven groups ticking together.

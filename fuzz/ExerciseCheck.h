@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks of the fuzz exercises: a broken expectation throws ExerciseFailure naming the
 // file, the line and the condition; the fuzz targets abort on it (so libFuzzer keeps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the import fuzzer does with a text: it reads it as a file's bytes (the window's
 // "匯入開獎資料…" and --import) and as pasted text (Ctrl+V on the grid), plans the import

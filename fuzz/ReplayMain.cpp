@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fuzz target without libFuzzer: runs LLVMFuzzerTestOneInput once on every file named,
 // and on every file of every folder named (in name order). A broken expectation aborts as
 // it does under the fuzzer; a folder without a single input fails too, so that a corpus

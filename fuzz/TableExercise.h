@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzzer does with a table that opens, shared with the regression test that
 // replays its findings: every visible record read with all three reads, the cursor moved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as LT.DBF. A file the table layer accepts goes through
 // the whole exercise of TableExercise.h (reads, moves, bookmarks, range filter, every write
 // path, a random session); a file it refuses must be refused with TableOpenError. Any broken

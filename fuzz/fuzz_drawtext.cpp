@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as a text of draws to import, read both as a file and
 // as pasted text, planned against a small table and applied when the plan allows it (see
 // ImportExercise.h). Any broken expectation or unexpected exception aborts, so libFuzzer

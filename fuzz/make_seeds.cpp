@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzz targets' seed corpora, one folder each:
 //   DIR/drawtable  small tables made by the project's own writer, damaged copies of them like
 //                  those the table tests reject or recover, and layouts of other dBASE tools;

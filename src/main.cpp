@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kavri: probability shaking and draw history for a 42-number lotto.
 
 #include "core/app/DataLocation.h"

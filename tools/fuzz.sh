@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang (libFuzzer + AddressSanitizer + UBSan) and runs one.
 #   tools/fuzz.sh [TARGET] [SECONDS] [libFuzzer options...]   fuzz TARGET for SECONDS (600)
 #   tools/fuzz.sh build                                      build only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a sample draw history: plausible draws on alternating Tuesdays and Fridays.
 //   kavri_sample [--if-missing] [--draws N] PATH
 // With --if-missing an existing file is left alone: a user's own table is never replaced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small seams around what the program asks of the desktop: message boxes, file dialogs,
 // the clock, the beep, starting a process and opening a document. Windows get a Services bundle;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package as a user gets it: built with CPack, unpacked into a temporary root,
 // and the unpacked program started there (offscreen, with a temporary home). It must keep
 // the user's data in their own data folder, seeded on the first start and left alone later.

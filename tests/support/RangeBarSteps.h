@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Steps on the range search bar shared by the tests that drive it with the main window.
 

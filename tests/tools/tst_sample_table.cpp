@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample tool run as the build runs it: every draw number unique and six digits long for
 // every count it accepts, and a count it cannot number refused with nothing written.
 

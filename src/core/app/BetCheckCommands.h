@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 對獎 commands for scripts, run without any window or display: --check-bets checks
 // every saved bet of the bet log against the draw it was for, --backtest tries a set of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the draw table LT.DBF and the bet log Kavri.Txt live. The program keeps them beside
 // itself whenever it can: in the build tree, in a copy unpacked into the user's own folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Kavri's commands for scripts, run without any window or display: --export FILE writes
 // every draw of LT.DBF as CSV, --import FILE [--dry-run] checks a file's draws and appends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a file operation failed, in the words a user reads: every message of the program that
 // names a file it could not read or write ends with one of these.

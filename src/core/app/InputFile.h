@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a whole input file for an import, within bounds: at most a stated size, refused
 // at once when larger, and never from a FIFO, a device or a socket, which could block for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program keeps its files: the draw table LT.DBF and the bet log sit next to the
 // executable, and there is no other configuration.

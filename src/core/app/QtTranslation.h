@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own Traditional Chinese texts (the Yes/No and OK of the boxes, the file dialogs), so
 // the standard dialogs speak the program's language whatever the desktop's locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the program saves a whole file it is asked to write (the draws exported as
 // CSV, the 幾期未開 window's table and chart): written to a new file in the target's folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command line, read whole before anything touches the window system: one
 // parser for the window's options and every command's, so a wrong command line gets its own

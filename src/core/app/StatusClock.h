@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status-bar clock: the date and time texts of the main window and the triple beep
 // that comes once every 3600 ticks. The ticks are counted, not read off the clock, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Matching a number text against a history draw: equal to the text of any of L1..L7 (the
 // special number counts like the others). A blank field equals nothing, and "5" never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lotto numbers travel as two-character texts ("01".."42", "00" for an empty tile) and are
 // compared as texts, never as integers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checking draws read from text before any of them reaches the table, and adding the new
 // ones all together. A draw is taken only when every field can be stored as every stored

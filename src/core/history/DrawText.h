@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws as text. Out: the visible draws as CSV (RFC 4180, a header row of the field names,
 // CRLF line ends), UTF-8 with a byte-order mark so desktop spreadsheets read the Chinese

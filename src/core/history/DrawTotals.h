@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "總和": the sum of the current draw's seven numbers stored in its TOTAL field, and the
 // text-to-integer conversion the history commands share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "新增": the draw after the newest one, with its number, weekday and the day it was added.
 

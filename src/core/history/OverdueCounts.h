@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // For each number 01..42, over the draws the table shows (all of them, or those a range
 // search leaves): how many draws ago it last came among L1..L6, the draw number and date of

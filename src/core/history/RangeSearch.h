@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The draw-range search without its window: the two bounds as typed, the filter text shown
 // for them, the rule that enables the apply button, and the bar's mode flag that every

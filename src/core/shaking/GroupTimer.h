@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A group's timer with the semantics the shake run is built on: an enabled flag and an
 // interval that are set independently, where a timer that is enabled but has interval 0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The generator behind the shake tiles: one 32-bit linear congruential state, reseeded from
 // the time of day before every tick's six draws. Rows therefore depend only on the clock

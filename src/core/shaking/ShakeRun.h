@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shake run without widgets: the stop rules of the three jump modes and the tick that
 // every group timer runs. The board reads its controls, calls shakeTick() and writes the

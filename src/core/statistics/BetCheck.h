@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 對獎 without its window: the saved bets read back from the bet log, the draw each bet was
 // for, and how many of a bet's six-number tickets match a draw at each prize tier, counted

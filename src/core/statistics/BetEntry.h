@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A saved bet: the picks laid out as a bet line and the three-line entry built around it,
 // in the memo's form (as built) and in the log file's form (trimmed, CR LF, Big5).

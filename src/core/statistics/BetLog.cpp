@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/statistics/BetLog.h"
 
 #include "core/table/Big5.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bet log file: the user's only record of saved bets. It is appended to and read,
 // never created, truncated or rewritten.

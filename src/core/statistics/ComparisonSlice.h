@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cutting a selected bet line into a comparison row: the draw number and six numbers sit
 // at fixed character positions of a bet line whose next draw number has six digits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "開出次數": a walk over the draws the table shows, counting those that hold a number among
 // their six main numbers L1..L6 (the special number L7 is not looked at). Numbers are

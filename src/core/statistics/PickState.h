@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lucky numbers picked on the statistics board: a picked flag per number, the picked
 // numbers' texts in their slots (PickedNumbers) and their count (PickCount). Only a click on

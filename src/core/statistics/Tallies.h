@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-number tallies of the statistics board. A tally is kept as the text its counter
 // shows, a decimal integer without sign or leading zeros: every reader converts the text,

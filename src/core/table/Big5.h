@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Big5 text of the table and the bet log. Decoding never fails: a byte that cannot start
 // or finish a Big5 character reads as U+FFFD, so damaged text shows as visible marks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dBASE III layout of LT.DBF as it is on disk: header, field descriptors and the
 // checks that reject a damaged file before anything else touches it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The draw history table LT.DBF: one dBASE III file of character fields, Big5 text,
 // used through a single shared cursor. Records are held in memory after one pass over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Named points inside the table's write paths. Crash tests install a hook that kills the
 // process at a chosen point; failure tests install one that makes a file operation fail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A failed file operation said in plain Chinese words, with the system's own text after it.
 // The same errno means different things to a user reading a file and to one writing it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // shapelib's dBASE handles bound to one exact path. shapelib derives file names from a base
 // name (it would look for "lt.dbf" and a ".cpg" beside it); the hooks here open the path we

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file side of the draw table: the locks, the picture of the file this instance last
 // read, change detection, and writes that are checked at every step and undone on failure.

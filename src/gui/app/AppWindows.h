@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // AppWindows: the one place that connects the windows. It creates the program's five
 // windows in their fixed order (each running its creation steps) and wires them: a window

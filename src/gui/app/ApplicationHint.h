@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's current hint: the hint of the control under the mouse pointer, in any of
 // the program's windows. A control's hint is its statusTip; a control without one borrows

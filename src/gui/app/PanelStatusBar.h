@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A status bar of fixed-width text panels, the last one running on to the right edge, or
 // one simple panel across the whole bar. Unlike QStatusBar it has no temporary messages,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop behind the seams of core/Services.h: Qt message boxes and file dialogs, the
 // local clock, the system beep, detached processes and the desktop's "open" for documents.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Feeds the program's current hint into a status bar: into its simple text when the bar
 // is in simple mode, else into the panel PanelIndex. Takes over the hint handler of the

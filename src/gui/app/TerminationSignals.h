@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM and SIGHUP (a logout, a terminal closing, a service manager stopping the program)
 // end the program the way closing its main window does: a row being typed is stored first.

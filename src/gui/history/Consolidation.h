@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "資料庫整合": the draw table packed, so the draws marked deleted leave LT.DBF, with the
 // outcome told by the pack's result code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DrawTextTransfer: the history grid's draws in and out as text (a part of TLTForm).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // HistoryCommands: the main window's history commands (a part of TLTForm).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // HistoryGridBehaviour: the history grid's keys, focus and cursor (a part of TLTForm).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The history grid's rows: the visible draws of the shared table cursor, in the grid's
 // column order. Edits go into the table's pending record, as typing in a bound grid does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/shaking/ShakeLog.h"
 
 #include "core/shaking/ShakeLogEntry.h"

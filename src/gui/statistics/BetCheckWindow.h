@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "對獎": the saved bets of the bet log checked against the draws they were for (the whole
 // history, whatever the range search hides), and a set of picks tried over the draws the

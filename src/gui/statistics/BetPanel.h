@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // BetPanel: the statistics board's saved bets and comparison rows (a part of TTotalForm).
 //

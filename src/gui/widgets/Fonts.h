@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows name their fonts by their design families ("MS Sans Serif", "細明體",
 // "Arial", "Book Antiqua", "System"). These map them onto fonts installed here: Latin text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A control's colours as the design gives them: one colour for one role of its palette, in
 // every state of the window (active, inactive, disabled).

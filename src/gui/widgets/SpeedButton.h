@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Flat command buttons ("speed buttons"): a caption in a coloured font, no frame until the
 // pointer is over them, never taking the keyboard focus. Windows describe theirs as rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text label with a raised look: the caption is drawn twice, first shifted right and down
 // in a shadow colour, then in the font colour on top. It can draw a one-pixel frame and

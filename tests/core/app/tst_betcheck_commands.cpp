@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 對獎 commands run as a script would run them: the built program in a process with no
 // display at all, a table and a bet log in a temporary folder, and the exit code and the
 // exact bytes it prints checked; the log is never written.

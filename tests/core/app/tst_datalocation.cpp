@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where LT.DBF and the bet log live: beside the program when it can, the per-user data
 // folder for an installed program, a named folder when one is given; and the first start in
 // the per-user folder seeding it without ever replacing what is there.

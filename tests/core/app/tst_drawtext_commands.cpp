@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kavri's export and import commands, run as a script would run them: the built program
 // in a process with no display at all, a table in a temporary folder, and the exit code,
 // what it prints and what the table holds afterwards checked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading an import's input within bounds: the whole file or nothing when a read fails part
 // way, a size limit checked before and while reading, standard input read to its end, and
 // FIFOs, devices, sockets and folders refused at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program looks for LT.DBF: its own directory, always ending in '/'.
 
 #include "core/app/ProgramDirectory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one whole-file save: a replaced file keeps its mode and its owner, a user
 // never takes over another's file, and a failure or a kill at any step leaves the old file
 // whole. Which targets it refuses is checked through the command line (tst_drawtext_commands).

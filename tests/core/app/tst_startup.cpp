@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program takes from its command line, and Qt's own texts in Traditional Chinese.
 
 #include "core/app/QtTranslation.h"

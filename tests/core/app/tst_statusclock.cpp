@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status-bar clock: its date and time texts and the beep that comes every 3600 ticks.
 
 #include "core/app/StatusClock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Older draws put in their place, through the plan and apply functions the window and the
 // command line call: the plan finds them and says so, the table is written anew in
 // draw-number order with every record kept byte for byte (deleted ones too) and the newest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws as text without windows: the CSV written from a table and read back, the lines
 // users really have (spreadsheet numbers, headers in either language and any column order,
 // each separator, dates with and without their blanks) and what is stored from them, every

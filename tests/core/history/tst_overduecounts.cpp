@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long each number has been away and how often it came, over the visible draws: the
 // newest draw, numbers never drawn, the special number, damaged draws, ranges, deleted
 // draws; the wait for the special number, counted apart; the cursor left alone; the CSV of

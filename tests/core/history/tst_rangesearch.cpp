@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The range search without its window: the filter text shown for the bounds, the rule that
 // enables the apply button, the mode flag's alternation, and the bounds reaching the table
 // as values that compare with draw numbers as text, whatever they hold.

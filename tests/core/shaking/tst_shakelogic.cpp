@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shake run's plain logic: generator, stop rules, tick order, group timer, number texts
 // and matching, without any window.
 

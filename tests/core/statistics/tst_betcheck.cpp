@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 對獎 without its window: the tier counts against every ticket counted one by one, the draw
 // a saved bet meets, the bet log read back as the save writes it and as a user may have
 // edited it, typed picks, and picks tried over the history.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bet entry and its pieces as plain text and bytes, and the cutting of a selected
 // bet line into a comparison row.
 

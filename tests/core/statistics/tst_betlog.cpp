@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bet log file: appends that are whole or not there at all (the program's one
 // all-or-nothing append), and loads that read any bytes without writing anything back.
 

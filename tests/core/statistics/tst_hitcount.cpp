@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hit count's walk without a window: which draws count, the cursor back where it stood
 // with nothing told to the table's listeners, the range, and a pending edit stored first.
 

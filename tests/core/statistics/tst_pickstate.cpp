@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picks and their price without a window: the bet-cost table and the message texts.
 
 #include "core/statistics/PickState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tallies without a window: recording a shake board, the tail-digit and odd/even sums,
 // the highlight's text comparison, and a counter text that is not a number.
 

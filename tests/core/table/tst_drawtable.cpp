@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The draw table: cursor moves and flags, the three reads, writes reaching the disk,
 // Big5 text, the range filter and damaged files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs from fuzzing the draw table (tests/core/table/fuzz-regressions/), replayed through the
 // fuzzer's own exercise: reads, moves, bookmarks, the range filter, every write path and a
 // random session. Besides any input that once broke something, they hold layouts of other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table's write paths killed part way. A child process opens LT.DBF and runs one write
 // (post of an edit, append of one draw, append of several (an import), delete mark, pack,
 // the cut of a repairing open) with a fault hook that kills it at a chosen point, or with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several instances on one LT.DBF: two tables in this process, and two processes, writing
 // in turn or at once. No write is lost or made from a stale picture: every draw is in the
 // file exactly once, and two edits of the same draw are merged, or refused and said so.

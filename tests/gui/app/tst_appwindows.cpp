@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five windows working together on a small table, as a user goes through them: the
 // targets at start, a full shake, the log and its tallies on the board, picks priced in the
 // message window, a saved bet in the memo and the bet log, a comparison row filled from the

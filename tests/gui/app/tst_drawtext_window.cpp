@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export and import from the main window: the grid popup's two entries and Ctrl+V on the
 // grid, with the file choosers and the preview replaced by a scripted fake; older draws put
 // in their place, which takes the table alone for the while, and what the window says when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hint of the control under the pointer and its feed into a status-bar panel.
 
 #include "gui/app/ApplicationHint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up on good, damaged, empty and missing tables, the clock in the
 // status bar, the hint of the control under the pointer, the grid's popup menu, and the
 // ending and restarting of the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The range search bar with the windows it works on: opening it from the main window, the
 // apply and cancel steps and their effect on the main window's buttons, grid and targets,
 // the mode flag's alternation between showings, the Enter keys, and every main-window

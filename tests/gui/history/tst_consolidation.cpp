@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "資料庫整合": deleted draws leave the file, the outcome messages by result code, and every
 // failure (another program holding the file, a pack stopped half-way) leaving LT.DBF whole
 // and the table open in shared mode again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history commands of the main window: browsing with the end warnings, adding the next
 // draw, deleting, the total of a draw, and the grid's keys, focus and cursor handling.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history grid's model over the shared cursor.
 
 #include "TableFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "幾期未開" window: it follows the history (append, edit, delete, a range applied or
 // removed, shown or hidden), counts the special number's wait apart and says so, sorts every
 // column as numbers, marks the highest bars (ties together, the legend agreeing), saves its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows' saves go through the program's one safe save: the grid's export and the
 // 幾期未開 window's CSV and PNG refuse the program's own table and bet log with an error box,
 // say a full disk in words, and leave the files as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shake board on a bare left region: layout, the run's handlers with their button
 // rules, the reporting of broken targets, loading targets and matching against a small
 // history table. Timers are driven by hand through GroupTimer::fire().

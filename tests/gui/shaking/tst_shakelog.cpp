@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shake log with the windows wired as at start: "記錄" writes the entry and raises the
 // tallies on the statistics board, so that one run can follow another; the log and board
 // toggles, "清除" under the log, and the board's "離開". Timers are driven by hand.

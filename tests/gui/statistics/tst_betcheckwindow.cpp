@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 對獎 window with every window of the program around it: opened from the grid's and the
 // bet memo's popups, the saved bets checked against the whole history while a range search
 // hides part of it, the back-test over the draws the range leaves, the board's picks taken

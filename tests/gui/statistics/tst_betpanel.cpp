@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved bets and comparison rows on bare widgets of the board's sizes: the save with
 // its button rule and its failures, loading and clearing the memo, the print log, filling
 // and clearing the rows from a memo selection, and marking them against the draws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics board against a small history: picking numbers with the bet message
 // window, marking the draw stepped to on the tiles, and the hit count's walk.
 

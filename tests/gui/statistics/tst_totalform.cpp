@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics board on its own: where its controls stand, its placement, its hints,
 // "統計" with the sums and the highlight, and its "離開".
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect label: its settings and their defaults, what it paints (checked pixel by pixel
 // on rendered images, with text drawn without antialiasing) and its blinking, driven tick
 // by tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every font the windows name must show Chinese text in the Traditional Chinese Ming face,
 // never as empty boxes, and Latin text in its metric-compatible face.
 
