@@ -30,7 +30,7 @@ using kavri::test::TableFixture;
 namespace {
 
 const QByteArray kGood = "YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\n"
-                         "91003,,二,41,33,25,12,07,03,20,\n" // already there
+                         "91003,  91.1.8,二,41,33,25,12,07,03,20,\n" // already there
                          "91005,  91.1.15,二,01,02,03,04,05,06,08,29\n"
                          "91004,  91.1.11,五,01,02,03,04,05,06,07,\n";
 const QByteArray kBad = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
@@ -454,6 +454,7 @@ void TestDrawTextCommands::freshDataFolder_data() {
         << QStringList{"--import", "IN"} << kGood << 0
         << "資料夾 DIR/ 還沒有開獎資料庫：已建立空的開獎資料庫 LT.DBF與空的下注記錄 "
            "Kavri.Txt（沒有放入範例資料）。\n"
+           "讀取方式：欄位以逗號分隔，第 1 行是標題列\n"
            "新的開獎資料：3 筆"
         << "" << QStringList{"Kavri.Txt", "LT.DBF"};
     QTest::newRow("a rejected import leaves the folder as it was")
