@@ -260,6 +260,21 @@ struct DrawTable::Impl {
     }
 
     // Every move stores a pending edit that changed something and drops one that did not.
+    // Appends whole records of this file, all or none, and stands on the newest draw.
+    void appendFileRecords(const QByteArray &bytes)
+    {
+        {
+            TableFile::Session session(file);
+            file.appendRecords(bytes);
+        }
+        rebuildVisible();
+        pos = int(visible.size()) - 1;
+        eof = true;
+        bof = visible.empty();
+        emit q->tableReset();
+        emit q->cursorMoved(pos);
+    }
+
     void settlePending()
     {
         if (writing || (state != TableState::Edit && state != TableState::Insert))
@@ -692,16 +707,7 @@ void DrawTable::appendRecords(const QVector<QStringList> &records)
             std::memcpy(out, lastBytes[size_t(i)].constData(), size_t(lastBytes[size_t(i)].size()));
         }
     }
-    {
-        TableFile::Session session(d->file);
-        d->file.appendRecords(bytes);
-    }
-    d->rebuildVisible();
-    d->pos = int(d->visible.size()) - 1;
-    d->eof = true;
-    d->bof = d->visible.empty();
-    emit tableReset();
-    emit cursorMoved(d->pos);
+    d->appendFileRecords(bytes);
 }
 
 bool DrawTable::refresh()
@@ -760,16 +766,7 @@ void DrawTable::appendEncodedRecords(const QByteArray &records)
     d->requireActive();
     d->settlePending();
     const QByteArray bytes = fileRecords(records, d->recordLength(), d->offsets);
-    {
-        TableFile::Session session(d->file);
-        d->file.appendRecords(bytes);
-    }
-    d->rebuildVisible();
-    d->pos = int(d->visible.size()) - 1;
-    d->eof = true;
-    d->bof = d->visible.empty();
-    emit tableReset();
-    emit cursorMoved(d->pos);
+    d->appendFileRecords(bytes);
 }
 
 void DrawTable::rewriteInDrawOrder(const QByteArray &records)
