@@ -54,7 +54,12 @@ SAFile hookOpen(const char *name, const char *access)
     const bool writing = std::strchr(access, '+') || std::strchr(access, 'w');
     if (writing && injected("shp:open"))
         return nullptr;
-    FILE *f = std::fopen(t_path.c_str(), access);
+    // A new file is always new: "x" (O_EXCL) never opens what stands at the name already,
+    // a link planted there included, so a table is never written through one.
+    std::string mode = access;
+    if (std::strchr(access, 'w'))
+        mode += 'x';
+    FILE *f = std::fopen(t_path.c_str(), mode.c_str());
     if (!f) {
         fail(errno);
         return nullptr;

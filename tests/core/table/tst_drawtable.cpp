@@ -6,6 +6,7 @@
 #include "core/table/Big5.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
+#include "core/table/ShapelibIo.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -50,6 +51,7 @@ void run(DrawTable &t, const QString &script)
 class TestDrawTable : public QObject {
     Q_OBJECT
 private slots:
+    void newTableNeverWrittenThroughALink();
     void moves_data();
     void moves();
     void pendingEditOnMove_data();
@@ -688,6 +690,28 @@ void TestDrawTable::fieldEditBig5CannotStoreIsRefused()
     }
     t->next(); // nothing changed, nothing is stored
     QCOMPARE(fx.bytes(), before);
+}
+
+// A new table file is created, never opened: a link standing at its name (planted there
+// between the removal of an old file and the creation) is refused, and its target kept.
+void TestDrawTable::newTableNeverWrittenThroughALink() {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("victim.txt");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    const QString name = dir.filePath("LT.DBF");
+    QVERIFY(QFile::link(target, name));
+    DBFHandle h = shp::create(name, 0x78);
+    if (h)
+        shp::close(h);
+    QVERIFY(!h);
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("kept"));
+    QVERIFY(QFileInfo(name).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestDrawTable)
