@@ -3,6 +3,7 @@
 
 #include "core/table/Big5.h"
 #include "core/table/DbfFormat.h"
+#include "core/table/FieldTexts.h"
 #include "core/table/TableFile.h"
 
 #include <QScopedValueRollback>
@@ -15,18 +16,21 @@
 
 namespace kavri {
 
+namespace {
+constexpr int kFieldCount = 11;
+constexpr FieldDef kFields[kFieldCount] = {
+    {"YEARNO", 6}, {"DATENO", 10}, {"WEEK", 2}, {"L1", 2}, {"L2", 2}, {"L3", 2},
+    {"L4", 2},     {"L5", 2},      {"L6", 2},   {"L7", 2}, {"TOTAL", 3},
+};
+} // namespace
+
 const QVector<FieldDef> &DrawTable::layout()
 {
-    static const QVector<FieldDef> fields = {
-        {"YEARNO", 6}, {"DATENO", 10}, {"WEEK", 2}, {"L1", 2}, {"L2", 2}, {"L3", 2},
-        {"L4", 2},     {"L5", 2},      {"L6", 2},   {"L7", 2}, {"TOTAL", 3},
-    };
+    static const QVector<FieldDef> fields(std::begin(kFields), std::end(kFields));
     return fields;
 }
 
 namespace {
-constexpr int kFieldCount = 11;
-
 bool isBlank(const char *p, int width)
 {
     for (int i = 0; i < width; ++i)
@@ -40,6 +44,21 @@ int trimmedWidth(const char *p, int width)
     while (width > 0 && (p[width - 1] == ' ' || p[width - 1] == '\0'))
         --width;
     return width;
+}
+
+Q_NEVER_INLINE QString decodeAfresh(const char *bytes, int width)
+{
+    return big5::decode(bytes, trimmedWidth(bytes, width));
+}
+
+// A field's text, blanks on the right trimmed.
+inline QString readField(const char *bytes, int width)
+{
+    // A blank field is decoded too, so it reads as the same empty text as ever.
+    const char16_t *kept = fieldtexts::find(bytes, width);
+    if (Q_LIKELY(kept && kept[0] != 0))
+        return QString::fromRawData(reinterpret_cast<const QChar *>(kept + 1), qsizetype(kept[0]));
+    return decodeAfresh(bytes, width);
 }
 } // namespace
 
@@ -589,7 +608,7 @@ QString DrawTable::displayText(int fieldIndex) const
     const char *rec = d->current();
     if (!rec || fieldIndex < 0 || fieldIndex >= kFieldCount)
         return {};
-    return decodeField(rec + d->offsets[size_t(fieldIndex)], layout()[fieldIndex].width);
+    return readField(rec + d->offsets[size_t(fieldIndex)], kFields[fieldIndex].width);
 }
 
 QString DrawTable::displayText(int visibleRow, int fieldIndex) const
@@ -603,7 +622,7 @@ QString DrawTable::displayText(int visibleRow, int fieldIndex) const
         rec = d->record(d->visible[size_t(visibleRow)]);
     if (!rec)
         return {};
-    return decodeField(rec + d->offsets[size_t(fieldIndex)], layout()[fieldIndex].width);
+    return readField(rec + d->offsets[size_t(fieldIndex)], kFields[fieldIndex].width);
 }
 
 QByteArray DrawTable::rawRecord(int visibleRow) const
@@ -893,6 +912,6 @@ QByteArray DrawTable::encodeField(const QString &text, int width)
     return bytes;
 }
 
-QString DrawTable::decodeField(const char *bytes, int width) { return big5::decode(bytes, trimmedWidth(bytes, width)); }
+QString DrawTable::decodeField(const char *bytes, int width) { return readField(bytes, width); }
 
 } // namespace kavri

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <random>
+
 using namespace kavri;
 using kavri::test::draw;
 using kavri::test::numberedDraws;
@@ -85,6 +87,8 @@ private slots:
     void appendRecordsAllOrNothing();
     void fieldEditBig5CannotStoreIsRefused_data();
     void fieldEditBig5CannotStoreIsRefused();
+    void fieldTextsReadAsDecoded();
+    void fieldTextsOutliveTheTable();
 };
 
 void TestDrawTable::moves_data()
@@ -712,6 +716,103 @@ void TestDrawTable::newTableNeverWrittenThroughALink() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("kept"));
     QVERIFY(QFileInfo(name).isSymLink());
+}
+
+// Field texts of the contents kept once per process (every two-byte field; totals of
+// digits, blanks and NULs; draw numbers of up to six digits; dates as the program writes
+// them) and of every other content must read exactly as the decoder reads them, the first
+// time and every time after.
+void TestDrawTable::fieldTextsReadAsDecoded()
+{
+    int checked = 0;
+    int mismatches = 0;
+    auto check = [&](const QByteArray &bytes) {
+        int n = int(bytes.size());
+        while (n > 0 && (bytes[n - 1] == ' ' || bytes[n - 1] == '\0'))
+            --n;
+        const QString want = big5::decode(bytes.constData(), n);
+        for (int pass = 0; pass < 2; ++pass) {
+            const QString got = DrawTable::decodeField(bytes.constData(), int(bytes.size()));
+            ++checked;
+            if (got != want || got.isNull() != want.isNull() || got.size() != want.size()) {
+                if (++mismatches <= 5)
+                    qWarning() << bytes.toHex() << got << want;
+            }
+        }
+    };
+    auto padded = [](QByteArray text, int width, char pad = ' ') {
+        return text.leftJustified(width, pad, true);
+    };
+
+    for (int key = 0; key < 0x10000; ++key) {
+        const char pair[2] = {char(key >> 8), char(key & 0xFF)};
+        check(QByteArray(pair, 2));
+    }
+    const QByteArray symbols("0123456789 \0", 12);
+    for (char a : symbols)
+        for (char b : symbols)
+            for (char c : symbols) {
+                const char total[3] = {a, b, c};
+                check(QByteArray(total, 3));
+            }
+
+    for (int width : {1, 3, 4, 6, 10})
+        for (int value = 0; value < 10000; value += value < 200 ? 1 : 97)
+            for (const QByteArray &digits : {QByteArray::number(value), QByteArray::number(value).rightJustified(4, '0')})
+                for (char pad : {' ', '\0'})
+                    if (digits.size() <= width)
+                        check(padded(digits, width, pad));
+    for (const char *number : {"0", "000000", "999999", "113001", "099999", "1234567", "12 4", "12\x00" "4",
+                               "12a", " 12", "-12", "12.5"})
+        check(padded(number, 10));
+
+    const QVector<QByteArray> years = {"1", "9", "10", "91", "99", "100", "113", "999", "1000", "091", "0"};
+    const QVector<QByteArray> parts = {"0", "1", "01", "9", "10", "12", "13", "22", "31", "32", "99", "100"};
+    for (const QByteArray &blanks : {QByteArray(), QByteArray(" "), QByteArray("  "), QByteArray("   ")})
+        for (const QByteArray &year : years)
+            for (const QByteArray &month : parts)
+                for (const QByteArray &day : parts)
+                    for (char pad : {' ', '\0'})
+                        check(padded(blanks + year + '.' + month + '.' + day, 10, pad));
+    for (const char *date : {"  91.1.22x", "  91..22", "  91.1.", "  .1.22", "  91.1.2.2", "  91.1 .2", "\xa4G91.1.2",
+                             "  91/1/22", "  91.1.22 9"})
+        check(padded(date, 10));
+
+    // Anything else, drawn from the bytes that matter to the forms above.
+    std::mt19937 random(20240519);
+    const QByteArray alphabet("0123456789 .\0\xa4\x47\xffX", 16);
+    for (int i = 0; i < 200000; ++i) {
+        QByteArray bytes(int(random() % 10) + 1, ' ');
+        for (char &c : bytes)
+            c = alphabet[int(random() % alphabet.size())];
+        check(bytes);
+    }
+    QVERIFY(checked > 400000);
+    QCOMPARE(mismatches, 0);
+}
+
+// A text read from the table is the caller's: it reads the same after the table is gone,
+// and changing it changes neither the table nor the next read.
+void TestDrawTable::fieldTextsOutliveTheTable()
+{
+    const QStringList row = {"91001", "  91.1.22", "五", "03", "07", "12", "25", "33", "41", "18", "139"};
+    TableFixture fx;
+    fx.write({row});
+    QStringList texts;
+    {
+        auto t = openTable(fx);
+        for (int i = 0; i < DrawTable::layout().size(); ++i)
+            texts << t->displayText(0, i);
+        for (int i = 0; i < DrawTable::layout().size(); ++i) {
+            QString changed = t->displayText(0, i);
+            changed[changed.size() - 1] = QLatin1Char('#');
+            changed.append(QLatin1Char('+'));
+            QCOMPARE(t->displayText(0, i), row[i]);
+        }
+    }
+    QCOMPARE(texts, row);
+    for (const QString &text : texts) // each ends as any other text does
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(text.utf16())), text);
 }
 
 QTEST_GUILESS_MAIN(TestDrawTable)
