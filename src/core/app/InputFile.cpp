@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +45,21 @@ bool waitReadable(int fd) {
             return false;
     }
     return true;
+}
+
+// The pages of a large buffer about to be filled are made ready in one call: one by one
+// as the reads touch them, each costs a trap into the kernel. Only a speed-up: where the
+// kernel cannot, they come one by one as before.
+void prefault(QByteArray &bytes) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0 || bytes.size() < 16 * page)
+        return;
+    const auto begin = (reinterpret_cast<quintptr>(bytes.data()) + quintptr(page) - 1) & ~quintptr(page - 1);
+    const auto end = (reinterpret_cast<quintptr>(bytes.data()) + quintptr(bytes.size())) & ~quintptr(page - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_POPULATE_WRITE);
+#endif
 }
 
 } // namespace
@@ -82,20 +99,26 @@ InputFile readInputFile(const QString &path, qint64 limit) {
             ::close(fd);
             return failed(cause);
         }
-        bytes.reserve(qsizetype(st.st_size));
+        bytes.resize(qsizetype(st.st_size) + 1);
+        prefault(bytes);
     }
 
+    // Read straight into the bytes kept: room for the whole file (one byte more tells a
+    // file that grew meanwhile), more room as standard input asks for it.
     QString cause;
     bool overLimit = false;
-    char buffer[kChunk];
+    qsizetype used = 0;
     for (;;) {
+        if (used == bytes.size())
+            bytes.resize(used + std::max<qsizetype>(standardInput ? used : 0, kChunk));
         ssize_t n;
         if (const int injected = injectedFailure("input:read")) {
             errno = injected;
             n = -1;
         } else {
             // One byte more than the limit allows tells a file that is too large.
-            n = ::read(fd, buffer, size_t(qMin(kChunk, limit + 1 - bytes.size())));
+            n = ::read(fd, bytes.data() + used,
+                       size_t(std::min({qint64(bytes.size() - used), kChunk, limit + 1 - used})));
         }
         if (n < 0) {
             if (errno == EINTR || (errno == EAGAIN && waitReadable(fd)))
@@ -105,12 +128,13 @@ InputFile readInputFile(const QString &path, qint64 limit) {
         }
         if (n == 0)
             break;
-        bytes.append(buffer, qsizetype(n));
-        if (bytes.size() > limit) {
+        used += n;
+        if (used > limit) {
             overLimit = true;
             break;
         }
     }
+    bytes.resize(used);
     if (!standardInput)
         ::close(fd);
     if (overLimit)

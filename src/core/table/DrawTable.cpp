@@ -280,11 +280,11 @@ struct DrawTable::Impl {
 
     // Every move stores a pending edit that changed something and drops one that did not.
     // Appends whole records of this file, all or none, and stands on the newest draw.
-    void appendFileRecords(const QByteArray &bytes)
+    void appendFileRecords(QByteArray bytes)
     {
         {
             TableFile::Session session(file);
-            file.appendRecords(bytes);
+            file.appendRecords(std::move(bytes));
         }
         rebuildVisible();
         pos = int(visible.size()) - 1;
@@ -726,7 +726,7 @@ void DrawTable::appendRecords(const QVector<QStringList> &records)
             std::memcpy(out, lastBytes[size_t(i)].constData(), size_t(lastBytes[size_t(i)].size()));
         }
     }
-    d->appendFileRecords(bytes);
+    d->appendFileRecords(std::move(bytes));
 }
 
 bool DrawTable::refresh()
@@ -758,16 +758,30 @@ std::optional<qint64> drawNumberOf(const char *field, int width)
 }
 
 // The layout-ordered field bytes of new records as whole records of this file, whose
-// fields may lie in another order or among others of its own (left blank).
-QByteArray fileRecords(const QByteArray &fieldBytes, int recordLength,
-                              const std::array<int, 11> &offsets)
+// fields may lie in another order or among others of its own (left blank). Bytes held by
+// no one else, for a file of the standard layout, are made into records where they are.
+QByteArray fileRecords(QByteArray fieldBytes, int recordLength, const std::array<int, 11> &offsets)
 {
     constexpr int each = DrawTable::kRecordLength - 1;
     if (fieldBytes.size() % each != 0)
         throw TableError(QStringLiteral("要新增的資料長度 %1 不是整筆記錄").arg(fieldBytes.size()));
     const qsizetype count = fieldBytes.size() / each;
-    QByteArray out(count * recordLength, ' ');
     const auto &fields = DrawTable::layout();
+    bool standard = recordLength == DrawTable::kRecordLength;
+    for (int i = 0, at = 1; i < kFieldCount; at += fields[i].width, ++i)
+        standard = standard && offsets[size_t(i)] == at;
+    if (standard && fieldBytes.isDetached()) {
+        // Each record moves up by one byte more than the one before it: from the last to
+        // the first, none is overwritten before it has moved.
+        fieldBytes.resize(count * recordLength);
+        char *data = fieldBytes.data();
+        for (qsizetype r = count - 1; r >= 0; --r) {
+            std::memmove(data + r * recordLength + 1, data + r * each, size_t(each));
+            data[r * recordLength] = ' ';
+        }
+        return fieldBytes;
+    }
+    QByteArray out(count * recordLength, ' ');
     for (qsizetype r = 0; r < count; ++r) {
         const char *in = fieldBytes.constData() + r * each;
         char *record = out.data() + r * recordLength;
@@ -780,12 +794,11 @@ QByteArray fileRecords(const QByteArray &fieldBytes, int recordLength,
 }
 } // namespace
 
-void DrawTable::appendEncodedRecords(const QByteArray &records)
+void DrawTable::appendEncodedRecords(QByteArray records)
 {
     d->requireActive();
     d->settlePending();
-    const QByteArray bytes = fileRecords(records, d->recordLength(), d->offsets);
-    d->appendFileRecords(bytes);
+    d->appendFileRecords(fileRecords(std::move(records), d->recordLength(), d->offsets));
 }
 
 void DrawTable::rewriteInDrawOrder(const QByteArray &records)

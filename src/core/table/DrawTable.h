@@ -123,8 +123,8 @@ public:
     // New records given as their fields' bytes in layout order, one record after another
     // (kRecordLength - 1 bytes each, every field Big5 and blank padded as encodeField makes
     // it). Appended as appendRecords appends them: all or none, the cursor then on the last
-    // visible record.
-    void appendEncodedRecords(const QByteArray &records);
+    // visible record. Bytes moved in are made into the table's records where they lie.
+    void appendEncodedRecords(QByteArray records);
     // The same records put among the present ones in draw-number order (YEARNO read as a
     // number): the table is written anew as pack() writes it (a new file beside it, synced,
     // then renamed over it), every present record kept byte for byte, deleted ones

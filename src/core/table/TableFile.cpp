@@ -402,7 +402,7 @@ void TableFile::writeRecord(int physical, const QByteArray &record) {
     putCount(m_headerBytes, m_header.recordCount);
 }
 
-void TableFile::appendRecords(const QByteArray &records) {
+void TableFile::appendRecords(QByteArray records) {
     const int length = m_header.recordLength;
     const int count = int(records.size() / length);
     if (count == 0)
@@ -417,13 +417,30 @@ void TableFile::appendRecords(const QByteArray &records) {
     // Killed or cut off by a power failure before the count below is on the disk, the
     // append leaves only bytes past the header's count: no part of the table, and cut off
     // at the next open. So the import is all of its records or none of them.
-    QByteArray tail;
-    tail.reserve(qsizetype(count) * length + 1);
-    tail.append(records.constData(), qsizetype(count) * length);
-    tail.append(dbf::kEndOfFile);
+    // The records and the end mark are written from where the records are kept in memory
+    // (taken back there on a failure), so a large append is not held twice over.
+    const qsizetype kept = m_data.size();
+    const qsizetype added = qsizetype(count) * length;
+    if (kept == 0 && records.size() == added) {
+        m_data = std::move(records); // an empty table takes the new records' bytes as they are
+        m_data.reserve(added + 1);
+    } else {
+        m_data.reserve(kept + added + 1);
+        m_data.append(records.constData(), added);
+    }
+    m_data.append(dbf::kEndOfFile);
+    struct Untaken {
+        QByteArray &data;
+        qsizetype size;
+        bool taken = false;
+        ~Untaken() {
+            if (!taken)
+                data.truncate(size);
+        }
+    } untaken{m_data, kept};
     // Synced before the header counts them: a header must never reach the disk ahead of
     // its records, which a power cut between the two writes could otherwise leave.
-    if (!pwriteAll(m_fd, tail.constData(), tail.size(), end, "file:write") || !syncFd(m_fd, "file:sync"))
+    if (!pwriteAll(m_fd, m_data.constData() + kept, added + 1, end, "file:write") || !syncFd(m_fd, "file:sync"))
         writeFailed(what, rollback, errnoText(errno));
     faultPoint("append:record-written");
     QByteArray header = m_headerBytes.left(dbf::kHeaderSize);
@@ -431,7 +448,8 @@ void TableFile::appendRecords(const QByteArray &records) {
     if (!pwriteAll(m_fd, header.constData() + 4, 4, 4, "file:write") || !syncFd(m_fd, "file:sync"))
         writeFailed(what, rollback, errnoText(errno));
     faultPoint("append:synced");
-    m_data.append(tail.constData(), qsizetype(count) * length);
+    m_data.chop(1); // the end mark stays only on the disk
+    untaken.taken = true;
     m_records += count;
     m_header.recordCount = quint32(m_records);
     putCount(m_headerBytes, m_header.recordCount);

@@ -111,7 +111,7 @@ public:
     void writeRecord(int physical, const QByteArray &record);
     void appendRecord(const QByteArray &record);
     // Whole records, flags included, written together: all of them or none.
-    void appendRecords(const QByteArray &records);
+    void appendRecords(QByteArray records);
     void markDeleted(int physical);
 
     // Writes the records not marked deleted to a new file beside the table (created
