@@ -81,6 +81,23 @@ inline QVector<TextRecord> recordsOf(const DrawTextRead &read) {
     return records;
 }
 
+// The same with every line read by libcsv.
+inline QVector<TextRecord> libcsvRecordsOf(const DrawTextRead &read) {
+    QVector<TextRecord> records;
+    forEachRawRecord(
+        read, [&records](const RawRecord &record) { records << record.text(); }, RecordSplitting::LibcsvOnly);
+    return records;
+}
+
+inline bool sameRecords(const QVector<TextRecord> &a, const QVector<TextRecord> &b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].line != b[i].line || a[i].fieldCount != b[i].fieldCount || a[i].fields != b[i].fields)
+            return false;
+    return true;
+}
+
 inline bool sameRead(const DrawTextRead &a, const DrawTextRead &b) {
     if (a.readable != b.readable || a.separator != b.separator || a.headerLine != b.headerLine ||
         a.columns != b.columns)
@@ -97,7 +114,9 @@ inline bool sameRead(const DrawTextRead &a, const DrawTextRead &b) {
 
 inline bool samePlan(const ImportPlan &a, const ImportPlan &b) {
     return a.readable == b.readable && a.newDraws.bytes() == b.newDraws.bytes() && a.existing == b.existing &&
-           a.rejected.size() == b.rejected.size() && a.rejected.listed() == b.rejected.listed();
+           a.rejected.size() == b.rejected.size() && a.rejected.listed() == b.rejected.listed() &&
+           a.drawLines == b.drawLines && a.older == b.older && a.headerLine == b.headerLine &&
+           a.headerUsable == b.headerUsable && a.separator == b.separator;
 }
 
 inline void checkRead(const DrawTextRead &read, const QByteArray &bytes) {
@@ -199,6 +218,10 @@ inline void exerciseImport(const QString &dir, const QByteArray &bytes, TextSour
     table.open();
     const ImportPlan plan = planImport(read, KnownDraws::fromTable(table));
     checkPlan(plan, read, KnownDraws::fromTable(table));
+    // Plain lines split without libcsv, and lines settled from their bytes, come out as
+    // every line read by libcsv and checked field by field does.
+    KAVRI_CHECK(sameRecords(recordsOf(read), libcsvRecordsOf(read)));
+    KAVRI_CHECK(samePlan(planImport(read, KnownDraws::fromTable(table), ImportLanes::Whole), plan));
     // The window plans with its range search on: every draw counts, and the search stays.
     table.setRangeFilter({QStringLiteral("113002"), QStringLiteral("113002")});
     table.setFiltered(true);

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,24 +183,27 @@ int reportRejected(const ImportPlan &plan, QTextStream &err) {
 }
 
 int importDraws(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
-    const InputFile input = readInputFile(options.file);
+    InputFile input = readInputFile(options.file);
     if (!input.error.isEmpty()) {
         err << input.error << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
-    const DrawTextRead text = readDrawText(input.bytes);
+    DrawTextRead text = readDrawText(input.bytes);
+    input.bytes = QByteArray(); // the text holds what is needed of it
 
+    // Planned against no draws at all for a folder without a table, before anything is
+    // made there: a file that cannot be imported leaves the folder as it was. The plan
+    // holds for the table made then, as long as that one is still empty.
+    std::optional<ImportPlan> freshPlan;
     if (tableIsMissing(data)) {
         if (options.dryRun) {
             err << missingTableText(data) << Qt::endl;
             return ExitFileError;
         }
-        // Checked first against no draws at all: a file that cannot be imported leaves the
-        // folder as it was.
-        const ImportPlan plan = planImport(text, KnownDraws());
-        if (!plan.canApply()) {
-            out << importSummary(plan) << Qt::endl;
-            return reportRejected(plan, err);
+        freshPlan = planImport(text, KnownDraws());
+        if (!freshPlan->canApply()) {
+            out << importSummary(*freshPlan) << Qt::endl;
+            return reportRejected(*freshPlan, err);
         }
         if (!prepareFreshFolder(data, out, err))
             return ExitFileError;
@@ -210,7 +214,11 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
     DrawTable table;
     if (!openTable(table, data.directory, !options.dryRun, options.dryRun, err))
         return ExitFileError;
-    const ImportPlan plan = planImport(text, KnownDraws::fromTable(table));
+    if (freshPlan && table.recordCount() != 0)
+        freshPlan.reset(); // another table took the place meanwhile: checked against its draws
+    ImportPlan plan =
+        freshPlan ? std::move(*freshPlan) : planImport(std::move(text), KnownDraws::fromTable(table));
+    text = DrawTextRead(); // nothing of the input is needed past the plan
     out << importSummary(plan) << Qt::endl;
     if (!plan.canApply())
         return reportRejected(plan, err);
@@ -218,14 +226,14 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
         out << QStringLiteral("只是試算，") << kNothingWritten << Qt::endl;
         return ExitOk;
     }
+    const int added = plan.newDraws.size();
     try {
-        applyImport(table, plan);
+        applyImport(table, std::move(plan));
     } catch (const TableError &e) {
         err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
-    out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(plan.newDraws.size()).arg(table.filePath())
-        << Qt::endl;
+    out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(added).arg(table.filePath()) << Qt::endl;
     return ExitOk;
 }
 

@@ -118,20 +118,29 @@ NumbersKey keyOf(const QStringList &numbers) {
     return key;
 }
 
+inline char16_t unitOf(QChar c) {
+    return c.unicode();
+}
+inline char16_t unitOf(char c) {
+    return char16_t(uchar(c));
+}
+
 // A date in one of the forms users write: year, month and day joined by ".", "-" or "/"
 // (the same both times). A year of one to three digits counts in the Republic of China
 // era ("114.12.2"), one of four digits is the Gregorian year ("2025-12-02", "2025/12/2").
-std::optional<QDate> readableDate(QStringView text) {
+// Read alike from a text and from its UTF-8 bytes.
+template <typename Text> std::optional<QDate> dateIn(const Text &text) {
     int parts[3] = {};
     int lengths[3] = {};
     int part = 0;
-    QChar joiner;
-    for (const QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+    char16_t joiner = 0;
+    for (const auto unit : text) {
+        const char16_t c = unitOf(unit);
+        if (c >= u'0' && c <= u'9') {
             if (++lengths[part] > 4)
                 return std::nullopt;
-            parts[part] = parts[part] * 10 + (c.unicode() - '0');
-        } else if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('/')) {
+            parts[part] = parts[part] * 10 + (c - u'0');
+        } else if (c == u'.' || c == u'-' || c == u'/') {
             if (lengths[part] == 0 || part == 2 || (part == 1 && c != joiner))
                 return std::nullopt;
             joiner = c;
@@ -149,6 +158,10 @@ std::optional<QDate> readableDate(QStringView text) {
         return std::nullopt;
     const QDate date(year, parts[1], parts[2]);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+std::optional<QDate> readableDate(QStringView text) {
+    return dateIn(text);
 }
 
 QString weekdayOf(const QDate &date) {
@@ -471,6 +484,165 @@ Verdict check(Fields &f, const KnownDraws &known, Reasons &reasons, CheckedDraw 
     return reasons.any() ? Verdict::Refused : Verdict::New;
 }
 
+// --- the quick lane ---
+//
+// Most lines of a file are draws written as the program writes them: digits, a date of
+// digits and dots, "二" or "五". Such a line is settled from its bytes, without a text for
+// each field; every line the quick lane is not sure of, however little, goes the whole way
+// above, which alone words reasons. So the quick lane answers only where check() gives the
+// same verdict and the same stored bytes.
+
+bool isDigitByte(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool allDigitBytes(QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return false;
+    for (const char c : bytes)
+        if (!isDigitByte(c))
+            return false;
+    return true;
+}
+
+// The value of digits without their leading zeros, -1 past maxDigits significant ones.
+int digitBytesValue(QByteArrayView digits, int maxDigits) {
+    qsizetype at = 0;
+    while (at < digits.size() - 1 && digits[at] == '0')
+        ++at;
+    if (digits.size() - at > maxDigits)
+        return -1;
+    int value = 0;
+    for (; at < digits.size(); ++at)
+        value = value * 10 + (digits[at] - '0');
+    return value;
+}
+
+QByteArrayView withoutBlanks(QByteArrayView bytes) {
+    while (!bytes.isEmpty() && bytes.front() == ' ')
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return bytes;
+}
+
+// The stored forms of the two weekdays.
+struct StoredWeekdays {
+    QByteArray tuesday = DrawTable::encodeField(kTuesday, kWidths[Week]);
+    QByteArray friday = DrawTable::encodeField(kFriday, kWidths[Week]);
+};
+
+const StoredWeekdays &storedWeekdays() {
+    static const StoredWeekdays weekdays;
+    return weekdays;
+}
+
+// The line's verdict from its bytes, with the draw as stored in out (NewDraws::kDrawBytes,
+// blank-filled by the caller); nothing when only check() can tell.
+std::optional<Verdict> quickCheck(const RawRecord &record, const DrawTextRead &text, const KnownDraws &known,
+                                  char *out, CheckedDraw &draw) {
+    // The columns: as gather() takes them, each field at most once.
+    int columnOf[FieldCount];
+    std::fill(std::begin(columnOf), std::end(columnOf), -1);
+    const int count = record.fieldCount();
+    if (count > record.keptFields())
+        return std::nullopt;
+    if (text.columns.isEmpty()) {
+        if (count != FieldCount && count != FieldCount - 1)
+            return std::nullopt;
+        for (int c = 0; c < count; ++c)
+            columnOf[c] = c;
+    } else {
+        if (count != text.columns.size())
+            return std::nullopt;
+        for (int c = 0; c < count; ++c)
+            if (const int f = text.columns[c]; f >= 0)
+                columnOf[f] = c;
+    }
+    auto bytesOf = [&](int field) {
+        const int c = columnOf[field];
+        return c < 0 ? QByteArrayView() : record.field(c);
+    };
+    for (int f = 0; f < FieldCount; ++f)
+        if (columnOf[f] >= 0 && record.cut(columnOf[f]))
+            return std::nullopt;
+
+    // YEARNO: digits, stored as written.
+    const QByteArrayView yearNo = bytesOf(YearNo);
+    if (yearNo.size() > kWidths[YearNo] || !allDigitBytes(yearNo))
+        return std::nullopt;
+    std::memcpy(out, yearNo.data(), size_t(yearNo.size()));
+    draw.number = digitBytesValue(yearNo, kWidths[YearNo]);
+    draw.numberOk = true;
+    out += kWidths[YearNo];
+
+    // DATENO: leading blanks, then digits and joiners that read as a date.
+    const QByteArrayView date = bytesOf(DateNo);
+    qsizetype indent = 0;
+    while (indent < date.size() && date[indent] == ' ')
+        ++indent;
+    const QByteArrayView written = date.sliced(indent);
+    if (written.isEmpty() || written.size() > kWidths[DateNo] || written.back() == ' ')
+        return std::nullopt;
+    const std::optional<QDate> day = dateIn(written);
+    if (!day)
+        return std::nullopt;
+    indent = std::min<qsizetype>(indent == 0 ? kDateIndent : indent, kWidths[DateNo] - written.size());
+    std::memcpy(out + indent, written.data(), size_t(written.size()));
+    out += kWidths[DateNo];
+
+    // WEEK: the date's weekday, a drawing day, written so or left blank.
+    const int dayOfWeek = day->dayOfWeek();
+    if (dayOfWeek != 2 && dayOfWeek != 5)
+        return std::nullopt;
+    const QByteArrayView week = bytesOf(Week);
+    if (!week.isEmpty() && week != QByteArrayView(dayOfWeek == 2 ? "\xE4\xBA\x8C" : "\xE4\xBA\x94"))
+        return std::nullopt;
+    const QByteArray &stored = dayOfWeek == 2 ? storedWeekdays().tuesday : storedWeekdays().friday;
+    std::memcpy(out, stored.constData(), size_t(kWidths[Week]));
+    out += kWidths[Week];
+
+    // L1..L7: 1..42, the six distinct and the special number not among them.
+    NumbersKey six = 0;
+    int sum = 0;
+    int special = 0;
+    for (int i = 0; i < 7; ++i) {
+        const QByteArrayView n = withoutBlanks(bytesOf(L1 + i));
+        if (!allDigitBytes(n))
+            return std::nullopt;
+        const int value = digitBytesValue(n, 2);
+        if (value < 1 || value > 42)
+            return std::nullopt;
+        const NumbersKey bit = NumbersKey(1) << value;
+        if (six & bit)
+            return std::nullopt;
+        if (i < 6)
+            six |= bit;
+        else
+            special = value;
+        sum += value;
+        out[0] = char('0' + value / 10);
+        out[1] = char('0' + value % 10);
+        out += 2;
+    }
+    draw.key = six | NumbersKey(special) << 48;
+
+    // TOTAL: their sum, written so or left blank.
+    const QByteArrayView total = withoutBlanks(bytesOf(Total));
+    if (!total.isEmpty() && (!allDigitBytes(total) || digitBytesValue(total, 3) != sum))
+        return std::nullopt;
+    char sumText[3];
+    int digits = 0;
+    for (int rest = sum; rest > 0 || digits == 0; rest /= 10)
+        sumText[digits++] = char('0' + rest % 10);
+    for (int i = 0; i < digits; ++i) // as QString::number(sum) writes it
+        out[i] = sumText[digits - 1 - i];
+
+    if (const NumbersKey *inTable = known.find(draw.number))
+        return *inTable == draw.key ? std::optional<Verdict>(Verdict::Known) : std::nullopt;
+    return Verdict::New;
+}
+
 } // namespace
 
 // --- RejectedLines ---
@@ -492,10 +664,10 @@ void RejectedLines::add(RejectedLine line) {
 
 // --- NewDraws ---
 
-void NewDraws::append(const QStringList &fields) {
-    const qsizetype at = m_bytes.size();
-    m_bytes.resize(at + kDrawBytes, ' ');
-    char *out = m_bytes.data() + at;
+namespace {
+
+// Into kDrawBytes blanks at out.
+void encodeDraw(const QStringList &fields, char *out) {
     for (int i = 0; i < FieldCount; ++i) {
         const QString &text = fields.value(i);
         const int width = kWidths[i];
@@ -508,6 +680,14 @@ void NewDraws::append(const QStringList &fields) {
         }
         out += width;
     }
+}
+
+} // namespace
+
+void NewDraws::append(const QStringList &fields) {
+    const qsizetype at = m_bytes.size();
+    m_bytes.resize(at + kDrawBytes, ' ');
+    encodeDraw(fields, m_bytes.data() + at);
 }
 
 QStringList NewDraws::fields(int draw) const {
@@ -579,7 +759,35 @@ void KnownDraws::setNewest(const QString &text) {
 
 // --- the plan ---
 
+namespace {
+
+// The draw number and the numbers' key of a draw as NewDraws stores it (digits, then
+// blanks; two digits for each number): what the checks took from its line.
+std::optional<qint64> storedDrawNumber(const char *bytes) {
+    qint64 number = 0;
+    int digits = 0;
+    for (; digits < kWidths[YearNo] && isDigitByte(bytes[digits]); ++digits)
+        number = number * 10 + (bytes[digits] - '0');
+    return digits ? std::optional<qint64>(number) : std::nullopt;
+}
+
+NumbersKey storedNumbersKey(const char *bytes) {
+    const char *n = bytes + kWidths[YearNo] + kWidths[DateNo] + kWidths[Week];
+    NumbersKey key = 0;
+    for (int i = 0; i < 7; ++i, n += 2) {
+        const int value = (n[0] - '0') * 10 + (n[1] - '0');
+        key |= i < 6 ? NumbersKey(1) << value : NumbersKey(value) << 48;
+    }
+    return key;
+}
+
+} // namespace
+
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known) {
+    return planImport(std::move(text), known, ImportLanes::Quick);
+}
+
+ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes) {
     ImportPlan plan;
     plan.readable = text.readable;
     if (!text.readable)
@@ -591,24 +799,62 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known) {
     if (!text.headerProblem.isEmpty())
         plan.rejected.add({text.headerLine, {text.headerProblem}});
 
-    // The accepted draws in the order of the text; put in draw-number order at the end,
-    // where draws a text gives twice are found too.
+    // The accepted draws in the order of the text, with the line of each; put in
+    // draw-number order at the end, where draws a text gives twice are found too. Most
+    // texts are in that order already, which is seen as they are read.
     struct Entry {
         qint64 number;
         NumbersKey key;
         int line;
         int index;
     };
-    std::vector<Entry> entries;
     NewDraws accepted;
-    // Room for a draw on every line, reserved and not touched, so neither grows by copying.
-    const qsizetype lines = text.text.count('\n') + 1;
-    entries.reserve(size_t(lines));
-    accepted.m_bytes.reserve(lines * NewDraws::kDrawBytes);
+    std::vector<int> lines;
+    bool inOrder = true; // every draw number above the one before it
+    qint64 last = -1;
+    int olderInOrder = 0;
+    const std::optional<qint64> newest = known.newest();
+    auto take = [&](qint64 number, int line) {
+        inOrder = inOrder && number > last;
+        last = number;
+        olderInOrder += newest && number < *newest;
+        lines.push_back(line);
+    };
+    // Room for as many draws as the text can hold (none is written in fewer than
+    // kShortestDraw bytes), up to a million: taken and not touched, so it costs only what
+    // is written into it. A larger text grows it when it needs more.
+    constexpr qsizetype kShortestDraw = 20;
+    const qsizetype room = std::min<qsizetype>((text.text.size() - text.textStart) / kShortestDraw + 1, 1 << 20);
+    lines.reserve(size_t(room));
+    // The draws are written straight into that room, its size the count so far.
+    QByteArray &drawBytes = accepted.m_bytes;
+    drawBytes.resize(room * NewDraws::kDrawBytes);
+    qsizetype used = 0;
+    auto nextDraw = [&]() -> char * {
+        if (used + NewDraws::kDrawBytes > drawBytes.size())
+            drawBytes.resize(2 * used + NewDraws::kDrawBytes);
+        char *out = drawBytes.data() + used;
+        std::memset(out, ' ', size_t(NewDraws::kDrawBytes));
+        return out;
+    };
     Fields fields;
     QStringList stored;
-    forEachRecord(text, [&](const TextRecord &record) {
+    forEachRawRecord(text, [&](const RawRecord &raw) {
         ++plan.drawLines;
+        if (lanes == ImportLanes::Quick) {
+            CheckedDraw draw;
+            const std::optional<Verdict> verdict = quickCheck(raw, text, known, nextDraw(), draw);
+            if (verdict == Verdict::New) {
+                used += NewDraws::kDrawBytes;
+                take(draw.number, raw.line());
+                return;
+            }
+            if (verdict == Verdict::Known) {
+                ++plan.existing;
+                return;
+            }
+        }
+        const TextRecord record = raw.text();
         Reasons reasons(plan.rejected.wouldList(record.line));
         for (QString &f : fields)
             f.clear();
@@ -622,22 +868,35 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known) {
                 stored.clear();
                 for (const QString &f : fields)
                     stored << f;
-                entries.push_back({draw.number, draw.key, record.line, accepted.size()});
-                accepted.append(stored);
+                encodeDraw(stored, nextDraw());
+                used += NewDraws::kDrawBytes;
+                take(draw.number, record.line);
                 return;
             case Verdict::Refused:
                 break;
             }
         }
         plan.rejected.add({record.line, reasons.take()});
-    });
+    }, lanes == ImportLanes::Quick ? RecordSplitting::PlainLinesFirst : RecordSplitting::LibcsvOnly);
+    drawBytes.resize(used);
 
+    if (inOrder) {
+        plan.older = olderInOrder;
+        plan.newDraws.m_bytes = std::move(accepted.m_bytes);
+        return plan;
+    }
+    std::vector<Entry> entries;
+    entries.reserve(lines.size());
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const char *bytes = accepted.m_bytes.constData() + qsizetype(i) * NewDraws::kDrawBytes;
+        entries.push_back({*storedDrawNumber(bytes), storedNumbersKey(bytes), lines[size_t(i)], i});
+    }
+    lines = std::vector<int>();
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         return a.number != b.number ? a.number < b.number : a.line < b.line;
     });
     QByteArray &ordered = plan.newDraws.m_bytes;
     ordered.reserve(accepted.m_bytes.size());
-    const std::optional<qint64> newest = known.newest();
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry &e = entries[i];
         const char *bytes = accepted.m_bytes.constData() + qsizetype(e.index) * NewDraws::kDrawBytes;
@@ -667,6 +926,11 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known) {
 }
 
 void applyImport(DrawTable &table, const ImportPlan &plan) {
+    ImportPlan copy = plan; // shares the draws' bytes
+    applyImport(table, std::move(copy));
+}
+
+void applyImport(DrawTable &table, ImportPlan &&plan) {
     if (!plan.canApply())
         throw TableError(importRefusal(plan));
     if (plan.newDraws.isEmpty())
@@ -674,7 +938,7 @@ void applyImport(DrawTable &table, const ImportPlan &plan) {
     if (plan.rewritesInOrder())
         table.rewriteInDrawOrder(plan.newDraws.bytes());
     else
-        table.appendEncodedRecords(plan.newDraws.bytes());
+        table.appendEncodedRecords(std::move(plan.newDraws.m_bytes));
 }
 
 QString importSummary(const ImportPlan &plan) {

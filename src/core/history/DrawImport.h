@@ -30,6 +30,7 @@ namespace kavri {
 class DrawTable;
 class KnownDraws;
 struct ImportPlan;
+enum class ImportLanes { Quick, Whole }; // see planImport
 
 struct RejectedLine {
     int line = 0;
@@ -68,7 +69,8 @@ public:
     void append(const QStringList &fields); // 11 texts that fit their fields
 
 private:
-    friend ImportPlan planImport(DrawTextRead text, const KnownDraws &known);
+    friend ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes);
+    friend void applyImport(DrawTable &table, ImportPlan &&plan);
     QByteArray m_bytes;
 };
 
@@ -118,12 +120,19 @@ private:
 // Goes through the text's records once; only what the plan needs is kept of them.
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known);
 
+// Lines written as the program writes them are split and settled from their bytes (Quick);
+// every other line, and with Whole every line, is read by libcsv, made into texts and
+// checked field by field. Both give the same plan: Whole is what Quick is tested against.
+ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes);
+
 // Adds the plan's new draws, all or none: appended when none is older than the table's
 // newest (DrawTable::appendEncodedRecords), else the table written anew in draw-number
 // order (DrawTable::rewriteInDrawOrder), which needs it open exclusively. Throws
 // TableError when the plan cannot be applied, the table is not held alone for a rewrite,
 // or the write fails; the table is then as it was.
 void applyImport(DrawTable &table, const ImportPlan &plan);
+// The same, handing the plan's draws over to the table rather than copying them.
+void applyImport(DrawTable &table, ImportPlan &&plan);
 
 // What the plan will do, as shown before confirming and printed by the command line: how
 // the text was read, the counts, what an older draw means for the table, then the listed

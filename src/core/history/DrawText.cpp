@@ -123,19 +123,21 @@ int noSpace(unsigned char) {
     return 0;
 }
 
+} // namespace
+
 // Reads records with libcsv and hands each one over as soon as it ends, so nothing of a
 // line outlives it. The line count: every line end outside a quoted field is reported
 // (CSV_REPALL_NL), a CR LF pair counting once; line ends inside a quoted field are counted
 // from its text.
 class RecordReader {
 public:
-    RecordReader(Separator separator, std::function<void(const TextRecord &)> take)
+    RecordReader(Separator separator, std::function<void(const RawRecord &)> take)
         : m_separator(separator), m_take(std::move(take)) {
-        m_record.fields.reserve(TextRecord::kKeptFields);
+        m_record.m_reader = this;
     }
 
     // Reads text (a piece at a time); with firstOnly it stops after the first record.
-    void read(QByteArrayView text, bool firstOnly) {
+    void read(QByteArrayView text, bool firstOnly, bool plainLines = true) {
         csv_parser parser;
         unsigned char options = CSV_REPALL_NL;
         // Runs of blanks: the empty fields between two blanks are no fields.
@@ -160,6 +162,9 @@ public:
         // Blanks are data (RFC 4180): a date keeps its leading blanks.
         csv_set_space_func(&parser, noSpace);
         m_firstOnly = firstOnly;
+        // Plain lines are split here; libcsv reads on from the first line that is not.
+        if (plainLines)
+            text = text.sliced(readPlainLines(text));
         constexpr qsizetype kPiece = 1 << 16;
         QByteArray piece;
         for (qsizetype at = 0; at < text.size() && !m_done; at += kPiece) {
@@ -178,7 +183,91 @@ public:
             csv_fini(&parser, onField, onRecord, this);
     }
 
+    // A record's kept field as a text: the bytes as UTF-8, a field longer than any column
+    // cut to as much as a message shows of it. The numbers, the weekday and the total take
+    // a few values over and over: each short text is made once and shared.
+    QString text(QByteArrayView data, bool cut) const {
+        const qsizetype length = data.size();
+        if (length == 0)
+            return QString();
+        if (length > 3 || cut) {
+            QString s = QString::fromUtf8(data);
+            if (cut || s.size() > TextRecord::kKeptFieldLength) {
+                s.truncate(TextRecord::kKeptFieldLength);
+                s += QChar(0x2026);
+            }
+            return s;
+        }
+        quint32 key = quint32(length) << 24;
+        for (qsizetype i = 0; i < length; ++i)
+            key |= quint32(quint8(data[i])) << (8 * i);
+        auto it = m_shortTexts.find(key);
+        if (it == m_shortTexts.end())
+            it = m_shortTexts.insert(key, QString::fromUtf8(data));
+        return *it;
+    }
+
 private:
+    // The lines from the start of text that are plain: ended by LF or CR LF (or the end of
+    // the text), without another CR, each field either without a quote or quoted whole
+    // without a quote inside. libcsv reads such a line into exactly these fields, so each
+    // is handed over as libcsv would hand it, through the same calls. Returns where the
+    // first other line starts (text's size when there is none); blank-separated text is
+    // left to libcsv whole.
+    qsizetype readPlainLines(QByteArrayView text) {
+        if (m_separator == Separator::Blanks)
+            return 0;
+        const char separator = m_separator == Separator::Comma ? ',' : m_separator == Separator::Semicolon ? ';' : '\t';
+        QVarLengthArray<QByteArrayView, 16> fields;
+        qsizetype at = 0;
+        while (at < text.size() && !m_done) {
+            const char *begin = text.data() + at;
+            const char *textEnd = text.data() + text.size();
+            const char *lf = static_cast<const char *>(std::memchr(begin, '\n', size_t(textEnd - begin)));
+            const char *end = lf ? lf : textEnd;
+            const bool crlf = lf && end > begin && end[-1] == '\r';
+            if (crlf)
+                --end;
+            fields.clear();
+            const char *p = begin;
+            while (p < end) { // one field per turn; an empty line has none
+                const char *fieldEnd;
+                if (*p == '"') {
+                    const char *close = static_cast<const char *>(std::memchr(p + 1, '"', size_t(end - p - 1)));
+                    if (!close || (close + 1 < end && close[1] != separator) ||
+                        std::memchr(p + 1, '\r', size_t(close - p - 1)))
+                        return at;
+                    fields.append(QByteArrayView(p + 1, close - p - 1));
+                    fieldEnd = close + 1;
+                } else {
+                    fieldEnd = p;
+                    while (fieldEnd < end && *fieldEnd != separator) {
+                        if (*fieldEnd == '"' || *fieldEnd == '\r')
+                            return at;
+                        ++fieldEnd;
+                    }
+                    fields.append(QByteArrayView(p, fieldEnd - p));
+                }
+                if (fieldEnd < end && fieldEnd + 1 == end) // a separator last: an empty field after it
+                    fields.append(QByteArrayView(end, 0));
+                p = fieldEnd + 1;
+            }
+            for (const QByteArrayView &f : fields)
+                plainField(f.data(), size_t(f.size()));
+            if (lf) {
+                if (crlf)
+                    endRecord('\r');
+                endRecord('\n');
+                at = lf - text.data() + 1;
+            } else {
+                if (!fields.isEmpty())
+                    endRecord(-1);
+                at = text.size();
+            }
+        }
+        return at;
+    }
+
     static void onField(void *data, size_t length, void *reader) {
         static_cast<RecordReader *>(reader)->field(static_cast<const char *>(data), length);
     }
@@ -189,47 +278,46 @@ private:
     void field(const char *data, size_t length) {
         if (m_done)
             return;
-        if (m_record.line == 0)
-            m_record.line = m_line;
-        m_afterCr = false;
         // Two blanks in a row leave no field between them; an empty field of the other
         // separators may come without a buffer too.
-        if (!data && m_separator == Separator::Blanks)
+        if (!data && m_separator == Separator::Blanks) {
+            startField();
             return;
+        }
+        startField();
         for (size_t i = 0; i < length; ++i) {
             const char c = data[i];
             if (c == '\r' || (c == '\n' && (i == 0 || data[i - 1] != '\r')))
                 ++m_line;
-            if (m_blank && !isBlankByte(c))
-                m_blank = false;
         }
-        ++m_record.fieldCount;
-        if (m_record.fields.size() < TextRecord::kKeptFields)
-            m_record.fields.append(data ? text(data, length) : QString());
+        keepField(data, length);
     }
 
-    // The numbers, the weekday and the total take a few values over and over: each short
-    // text is made once and shared.
-    QString text(const char *data, size_t length) {
-        if (length == 0)
-            return QString();
-        if (length > 3) {
-            // A field longer than any column is kept only as far as a message shows it.
-            constexpr size_t kKeptBytes = TextRecord::kKeptFieldLength * 3;
-            QString s = QString::fromUtf8(data, qsizetype(std::min(length, kKeptBytes)));
-            if (length > kKeptBytes || s.size() > TextRecord::kKeptFieldLength) {
-                s.truncate(TextRecord::kKeptFieldLength);
-                s += QChar(0x2026);
-            }
-            return s;
+    // A field of a plain line, which holds no line end.
+    void plainField(const char *data, size_t length) {
+        if (m_done)
+            return;
+        startField();
+        keepField(data, length);
+    }
+
+    void startField() {
+        if (m_record.m_line == 0)
+            m_record.m_line = m_line;
+        m_afterCr = false;
+    }
+
+    void keepField(const char *data, size_t length) {
+        for (size_t i = 0; m_blank && i < length; ++i)
+            m_blank = isBlankByte(data[i]);
+        ++m_record.m_fieldCount;
+        if (m_record.m_ends.size() < TextRecord::kKeptFields) {
+            const size_t kept = std::min(length, size_t(RawRecord::kKeptBytes));
+            if (kept)
+                m_record.m_bytes.append(data, qsizetype(kept));
+            m_record.m_ends.append(int(m_record.m_bytes.size()));
+            m_record.m_cut.append(length > kept);
         }
-        quint32 key = quint32(length) << 24;
-        for (size_t i = 0; i < length; ++i)
-            key |= quint32(quint8(data[i])) << (8 * i);
-        auto it = m_shortTexts.find(key);
-        if (it == m_shortTexts.end())
-            it = m_shortTexts.insert(key, QString::fromUtf8(data, qsizetype(length)));
-        return *it;
     }
 
     void endRecord(int terminator) {
@@ -243,28 +331,47 @@ private:
                 ++m_line;
             m_afterCr = false;
         }
-        if (m_record.line == 0)
+        if (m_record.m_line == 0)
             return;
         if (!m_blank) {
             m_take(m_record);
             m_done = m_firstOnly;
         }
-        m_record.line = 0;
-        m_record.fieldCount = 0;
-        m_record.fields.clear();
+        m_record.m_line = 0;
+        m_record.m_fieldCount = 0;
+        m_record.m_bytes.clear();
+        m_record.m_ends.clear();
+        m_record.m_cut.clear();
         m_blank = true;
     }
 
     Separator m_separator;
-    std::function<void(const TextRecord &)> m_take;
-    TextRecord m_record;
-    QHash<quint32, QString> m_shortTexts;
+    std::function<void(const RawRecord &)> m_take;
+    RawRecord m_record;
+    mutable QHash<quint32, QString> m_shortTexts;
     int m_line = 1;
     bool m_afterCr = false;
     bool m_blank = true;
     bool m_firstOnly = false;
     bool m_done = false;
 };
+
+QByteArrayView RawRecord::field(int i) const {
+    const int begin = i == 0 ? 0 : m_ends[i - 1];
+    return QByteArrayView(m_bytes.constData() + begin, m_ends[i] - begin);
+}
+
+TextRecord RawRecord::text() const {
+    TextRecord record;
+    record.line = m_line;
+    record.fieldCount = m_fieldCount;
+    record.fields.reserve(m_ends.size());
+    for (int i = 0; i < m_ends.size(); ++i)
+        record.fields.append(m_reader->text(field(i), m_cut[i]));
+    return record;
+}
+
+namespace {
 
 // The names a header may give each field, English ones without regard to case.
 struct ColumnName {
@@ -369,7 +476,7 @@ DrawTextRead readUtf8(QByteArray text, qsizetype start) {
     const QByteArrayView view = QByteArrayView(read.text).sliced(start);
     read.separator = findSeparator(view);
     TextRecord first;
-    RecordReader(read.separator, [&first](const TextRecord &r) { first = r; }).read(view, true);
+    RecordReader(read.separator, [&first](const RawRecord &r) { first = r.text(); }).read(view, true, false);
     if (first.line > 0 && looksLikeHeader(first)) {
         read.headerLine = first.line;
         mapHeader(first, read);
@@ -439,14 +546,19 @@ DrawTextRead readDrawText(const QString &text) {
     return readUtf8(bytes, bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0);
 }
 
-void forEachRecord(const DrawTextRead &read, const std::function<void(const TextRecord &)> &take) {
+void forEachRawRecord(const DrawTextRead &read, const std::function<void(const RawRecord &)> &take,
+                      RecordSplitting splitting) {
     if (!read.readable)
         return;
     const int header = read.headerLine;
-    RecordReader(read.separator, [&take, header](const TextRecord &r) {
-        if (r.line != header)
+    RecordReader(read.separator, [&take, header](const RawRecord &r) {
+        if (r.line() != header)
             take(r);
-    }).read(QByteArrayView(read.text).sliced(read.textStart), false);
+    }).read(QByteArrayView(read.text).sliced(read.textStart), false, splitting == RecordSplitting::PlainLinesFirst);
+}
+
+void forEachRecord(const DrawTextRead &read, const std::function<void(const TextRecord &)> &take) {
+    forEachRawRecord(read, [&take](const RawRecord &r) { take(r.text()); });
 }
 
 } // namespace kavri

@@ -12,8 +12,10 @@
 // input costs little more than itself whatever it holds.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <functional>
@@ -21,6 +23,7 @@
 namespace kavri {
 
 class DrawTable;
+class RecordReader;
 
 // YEARNO, DATENO, WEEK, L1..L7, TOTAL: the table's field order and the CSV's columns.
 const QStringList &drawTextColumns();
@@ -43,6 +46,32 @@ struct TextRecord {
     int line = 0;
     int fieldCount = 0;
     QStringList fields;
+};
+
+// A record as the bytes of its fields (UTF-8), before any text is made of them: what a
+// reader that settles most records by their bytes looks at. Valid only during the call
+// that hands it over.
+class RawRecord {
+public:
+    int line() const { return m_line; }
+    int fieldCount() const { return m_fieldCount; }
+    // Field i (below keptFields()), its first kKeptBytes bytes; cut(i) tells whether it
+    // had more.
+    static constexpr int kKeptBytes = TextRecord::kKeptFieldLength * 3;
+    int keptFields() const { return int(m_ends.size()); }
+    QByteArrayView field(int i) const;
+    bool cut(int i) const { return m_cut[i]; }
+    // The record as forEachRecord gives it.
+    TextRecord text() const;
+
+private:
+    friend class RecordReader;
+    int m_line = 0;
+    int m_fieldCount = 0;
+    QVarLengthArray<char, 256> m_bytes;
+    QVarLengthArray<int, TextRecord::kKeptFields> m_ends;
+    QVarLengthArray<bool, TextRecord::kKeptFields> m_cut;
+    const RecordReader *m_reader = nullptr;
 };
 
 struct DrawTextRead {
@@ -68,5 +97,10 @@ DrawTextRead readDrawText(const QString &text);
 // Calls take for every record of the text that holds more than blanks, the header row
 // left out, in the order of the text.
 void forEachRecord(const DrawTextRead &read, const std::function<void(const TextRecord &)> &take);
+// The same records as their bytes. Plain lines (see RecordReader) are split without libcsv
+// unless LibcsvOnly asks for every line through it, which gives the same records.
+enum class RecordSplitting { PlainLinesFirst, LibcsvOnly };
+void forEachRawRecord(const DrawTextRead &read, const std::function<void(const RawRecord &)> &take,
+                      RecordSplitting splitting = RecordSplitting::PlainLinesFirst);
 
 } // namespace kavri
