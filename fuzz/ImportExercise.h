@@ -129,10 +129,12 @@ inline void checkRead(const DrawTextRead &read, const QByteArray &bytes) {
         KAVRI_CHECK(record.line > line); // one record a line at most, in the text's order
         KAVRI_CHECK(record.line <= lastLine);
         line = record.line;
+        // Blanks are the reader's: space, tab, CR and LF; a form feed is text as any other.
         bool blank = true;
         for (const QString &field : record.fields)
             for (const QChar c : field)
-                blank = blank && c.isSpace();
+                blank = blank && (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+                                  c == QLatin1Char('\n'));
         KAVRI_CHECK(!blank);
     }
 }
