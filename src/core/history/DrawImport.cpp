@@ -563,8 +563,10 @@ std::optional<Verdict> quickCheck(const RawRecord &record, const DrawTextRead &t
         const int c = columnOf[field];
         return c < 0 ? QByteArrayView() : record.field(c);
     };
+    // A field longer than a message shows is cut short in its text: only the whole way
+    // sees it as the plan must.
     for (int f = 0; f < FieldCount; ++f)
-        if (columnOf[f] >= 0 && record.cut(columnOf[f]))
+        if (columnOf[f] >= 0 && record.field(columnOf[f]).size() > TextRecord::kKeptFieldLength)
             return std::nullopt;
 
     // YEARNO: digits, stored as written.
