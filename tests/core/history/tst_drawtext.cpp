@@ -556,8 +556,6 @@ void TestDrawText::encodings_data() {
                                         "91004,九一年一月,五,01,02,03,04,05,06,07,28\n");
     QTest::newRow("UTF-8 with byte-order mark") << "\xEF\xBB\xBF" + text.toUtf8() << true;
     QTest::newRow("UTF-8 without mark") << text.toUtf8() << true;
-    QTest::newRow("number with forty zeros before it")
-        << QByteArray("91004,91.1.11,五,01,02,03,") + QByteArray(40, '0') + "04,05,06,07,28\n" << 0;
     QTest::newRow("Big5") << big5::encode(text) << true;
     QTest::newRow("Big5 without header") << big5::encode(text.section(QLatin1Char('\n'), 1)) << true;
     QTest::newRow("neither") << QByteArray("91004,\xFF\xFF,\x80,01,02,03,04,05,06,07,28\n") << false;
@@ -823,6 +821,8 @@ void TestDrawText::quickLaneAgreesWithTheWholeWay_data() {
         << QByteArray("91004,91.1.11,五,01,02,03,04,05,06,07,28\n") + QByteArray(300, '9') +
                ",91.1.15,二,01,02,03,04,05,06,08,29\n"
         << 1;
+    QTest::newRow("number with forty zeros before it")
+        << QByteArray("91004,91.1.11,五,01,02,03,") + QByteArray(40, '0') + "04,05,06,07,28\n" << 0;
     QTest::newRow("Big5") << QByteArray("91004,91.1.11,\xA4\xAD,01,02,03,04,05,06,07,28\r\n") << 1;
 }
 
