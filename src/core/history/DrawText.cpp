@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <csv.h>
 
@@ -290,15 +291,15 @@ private:
             if (c == '\r' || (c == '\n' && (i == 0 || data[i - 1] != '\r')))
                 ++m_line;
         }
-        keepField(data, length);
+        keepField(data, length, true);
     }
 
-    // A field of a plain line, which holds no line end.
+    // A field of a plain line, which holds no line end: a view of the text.
     void plainField(const char *data, size_t length) {
         if (m_done)
             return;
         startField();
-        keepField(data, length);
+        keepField(data, length, false);
     }
 
     void startField() {
@@ -307,16 +308,22 @@ private:
         m_afterCr = false;
     }
 
-    void keepField(const char *data, size_t length) {
+    void keepField(const char *data, size_t length, bool copy) {
         for (size_t i = 0; m_blank && i < length; ++i)
             m_blank = isBlankByte(data[i]);
         ++m_record.m_fieldCount;
-        if (m_record.m_ends.size() < TextRecord::kKeptFields) {
+        RawRecord &r = m_record;
+        if (r.m_kept < TextRecord::kKeptFields) {
             const size_t kept = std::min(length, size_t(RawRecord::kKeptBytes));
-            if (kept)
-                m_record.m_bytes.append(data, qsizetype(kept));
-            m_record.m_ends.append(int(m_record.m_bytes.size()));
-            m_record.m_cut.append(length > kept);
+            const char *at = data;
+            if (copy && kept) { // libcsv's buffer is used again for its next field
+                at = r.m_arena + r.m_arenaUsed;
+                std::memcpy(r.m_arena + r.m_arenaUsed, data, kept);
+                r.m_arenaUsed += int(kept);
+            }
+            r.m_fields[r.m_kept] = QByteArrayView(at, qsizetype(kept));
+            r.m_cut[r.m_kept] = length > kept;
+            ++r.m_kept;
         }
     }
 
@@ -339,9 +346,8 @@ private:
         }
         m_record.m_line = 0;
         m_record.m_fieldCount = 0;
-        m_record.m_bytes.clear();
-        m_record.m_ends.clear();
-        m_record.m_cut.clear();
+        m_record.m_kept = 0;
+        m_record.m_arenaUsed = 0;
         m_blank = true;
     }
 
@@ -356,17 +362,12 @@ private:
     bool m_done = false;
 };
 
-QByteArrayView RawRecord::field(int i) const {
-    const int begin = i == 0 ? 0 : m_ends[i - 1];
-    return QByteArrayView(m_bytes.constData() + begin, m_ends[i] - begin);
-}
-
 TextRecord RawRecord::text() const {
     TextRecord record;
     record.line = m_line;
     record.fieldCount = m_fieldCount;
-    record.fields.reserve(m_ends.size());
-    for (int i = 0; i < m_ends.size(); ++i)
+    record.fields.reserve(m_kept);
+    for (int i = 0; i < m_kept; ++i)
         record.fields.append(m_reader->text(field(i), m_cut[i]));
     return record;
 }

@@ -15,7 +15,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <QVector>
 
 #include <functional>
@@ -58,8 +57,8 @@ public:
     // Field i (below keptFields()), its first kKeptBytes bytes; cut(i) tells whether it
     // had more.
     static constexpr int kKeptBytes = TextRecord::kKeptFieldLength * 3;
-    int keptFields() const { return int(m_ends.size()); }
-    QByteArrayView field(int i) const;
+    int keptFields() const { return m_kept; }
+    QByteArrayView field(int i) const { return m_fields[i]; }
     bool cut(int i) const { return m_cut[i]; }
     // The record as forEachRecord gives it.
     TextRecord text() const;
@@ -68,9 +67,12 @@ private:
     friend class RecordReader;
     int m_line = 0;
     int m_fieldCount = 0;
-    QVarLengthArray<char, 256> m_bytes;
-    QVarLengthArray<int, TextRecord::kKeptFields> m_ends;
-    QVarLengthArray<bool, TextRecord::kKeptFields> m_cut;
+    // A plain line's fields are views of the text; libcsv's, copied into the arena.
+    int m_kept = 0;
+    QByteArrayView m_fields[TextRecord::kKeptFields];
+    bool m_cut[TextRecord::kKeptFields] = {};
+    int m_arenaUsed = 0;
+    char m_arena[TextRecord::kKeptFields * kKeptBytes];
     const RecordReader *m_reader = nullptr;
 };
 
