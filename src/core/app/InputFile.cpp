@@ -3,6 +3,7 @@
 
 #include "core/app/FileCause.h"
 #include "core/table/FaultPoints.h"
+#include "core/table/LargePages.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,21 +45,6 @@ bool waitReadable(int fd) {
             return false;
     }
     return true;
-}
-
-// The pages of a large buffer about to be filled are made ready in one call: one by one
-// as the reads touch them, each costs a trap into the kernel. Only a speed-up: where the
-// kernel cannot, they come one by one as before.
-void prefault(QByteArray &bytes) {
-    const long page = ::sysconf(_SC_PAGESIZE);
-    if (page <= 0 || bytes.size() < 16 * page)
-        return;
-    const auto begin = (reinterpret_cast<quintptr>(bytes.data()) + quintptr(page) - 1) & ~quintptr(page - 1);
-    const auto end = (reinterpret_cast<quintptr>(bytes.data()) + quintptr(bytes.size())) & ~quintptr(page - 1);
-#ifdef MADV_POPULATE_WRITE
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_POPULATE_WRITE);
-#endif
 }
 
 } // namespace
@@ -100,7 +85,7 @@ InputFile readInputFile(const QString &path, qint64 limit) {
             return failed(cause);
         }
         bytes.resize(qsizetype(st.st_size) + 1);
-        prefault(bytes);
+        adviseLargeBuffer(bytes.data(), bytes.size(), PageFill::Prefault);
     }
 
     // Read straight into the bytes kept: room for the whole file (one byte more tells a

@@ -3,6 +3,7 @@
 
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
+#include "core/table/LargePages.h"
 
 #include <QDate>
 
@@ -831,6 +832,7 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
     // The draws are written straight into that room, its size the count so far.
     QByteArray &drawBytes = accepted.m_bytes;
     drawBytes.resize(room * NewDraws::kDrawBytes);
+    adviseLargeBuffer(drawBytes.data(), drawBytes.size(), PageFill::AsWritten);
     qsizetype used = 0;
     auto nextDraw = [&]() -> char * {
         if (used + NewDraws::kDrawBytes > drawBytes.size())
