@@ -60,11 +60,23 @@ QString numberName(int index) // index 0..6 among L1..L7
     return index == 6 ? QStringLiteral("特別號") : QStringLiteral("第 %1 個號碼").arg(index + 1);
 }
 
-bool allDigits(QStringView text) {
+inline char16_t unitOf(QChar c) {
+    return c.unicode();
+}
+inline char16_t unitOf(char c) {
+    return char16_t(uchar(c));
+}
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// ASCII digits only, at least one; of a text or of its UTF-8 bytes alike.
+template <typename Text> bool allDigits(const Text &text) {
     if (text.isEmpty())
         return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (const auto unit : text)
+        if (!isDigit(unitOf(unit)))
             return false;
     return true;
 }
@@ -85,15 +97,15 @@ bool isDecimalFraction(const QString &text) {
 
 // The value of a text of ASCII digits without its leading zeros; -1 when it has more
 // than digits significant digits.
-int digitsValue(QStringView digits, int maxDigits) {
+template <typename Text> int digitsValue(const Text &digits, int maxDigits) {
     qsizetype at = 0;
-    while (at < digits.size() - 1 && digits[at] == QLatin1Char('0'))
+    while (at < digits.size() - 1 && unitOf(digits[at]) == u'0')
         ++at;
     if (digits.size() - at > maxDigits)
         return -1;
     int value = 0;
     for (; at < digits.size(); ++at)
-        value = value * 10 + (digits[at].unicode() - '0');
+        value = value * 10 + (unitOf(digits[at]) - u'0');
     return value;
 }
 
@@ -117,13 +129,6 @@ NumbersKey keyOf(const QStringList &numbers) {
         key |= i < 6 ? NumbersKey(1) << value : NumbersKey(value) << 48;
     }
     return key;
-}
-
-inline char16_t unitOf(QChar c) {
-    return c.unicode();
-}
-inline char16_t unitOf(char c) {
-    return char16_t(uchar(c));
 }
 
 // A date in one of the forms users write: year, month and day joined by ".", "-" or "/"
@@ -493,32 +498,6 @@ Verdict check(Fields &f, const KnownDraws &known, Reasons &reasons, CheckedDraw 
 // above, which alone words reasons. So the quick lane answers only where check() gives the
 // same verdict and the same stored bytes.
 
-bool isDigitByte(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool allDigitBytes(QByteArrayView bytes) {
-    if (bytes.isEmpty())
-        return false;
-    for (const char c : bytes)
-        if (!isDigitByte(c))
-            return false;
-    return true;
-}
-
-// The value of digits without their leading zeros, -1 past maxDigits significant ones.
-int digitBytesValue(QByteArrayView digits, int maxDigits) {
-    qsizetype at = 0;
-    while (at < digits.size() - 1 && digits[at] == '0')
-        ++at;
-    if (digits.size() - at > maxDigits)
-        return -1;
-    int value = 0;
-    for (; at < digits.size(); ++at)
-        value = value * 10 + (digits[at] - '0');
-    return value;
-}
-
 QByteArrayView withoutBlanks(QByteArrayView bytes) {
     while (!bytes.isEmpty() && bytes.front() == ' ')
         bytes = bytes.sliced(1);
@@ -572,10 +551,10 @@ std::optional<Verdict> quickCheck(const RawRecord &record, const DrawTextRead &t
 
     // YEARNO: digits, stored as written.
     const QByteArrayView yearNo = bytesOf(YearNo);
-    if (yearNo.size() > kWidths[YearNo] || !allDigitBytes(yearNo))
+    if (yearNo.size() > kWidths[YearNo] || !allDigits(yearNo))
         return std::nullopt;
     std::memcpy(out, yearNo.data(), size_t(yearNo.size()));
-    draw.number = digitBytesValue(yearNo, kWidths[YearNo]);
+    draw.number = digitsValue(yearNo, kWidths[YearNo]);
     draw.numberOk = true;
     out += kWidths[YearNo];
 
@@ -611,9 +590,9 @@ std::optional<Verdict> quickCheck(const RawRecord &record, const DrawTextRead &t
     int special = 0;
     for (int i = 0; i < 7; ++i) {
         const QByteArrayView n = withoutBlanks(bytesOf(L1 + i));
-        if (!allDigitBytes(n))
+        if (!allDigits(n))
             return std::nullopt;
-        const int value = digitBytesValue(n, 2);
+        const int value = digitsValue(n, 2);
         if (value < 1 || value > 42)
             return std::nullopt;
         const NumbersKey bit = NumbersKey(1) << value;
@@ -632,7 +611,7 @@ std::optional<Verdict> quickCheck(const RawRecord &record, const DrawTextRead &t
 
     // TOTAL: their sum, written so or left blank.
     const QByteArrayView total = withoutBlanks(bytesOf(Total));
-    if (!total.isEmpty() && (!allDigitBytes(total) || digitBytesValue(total, 3) != sum))
+    if (!total.isEmpty() && (!allDigits(total) || digitsValue(total, 3) != sum))
         return std::nullopt;
     char sumText[3];
     int digits = 0;
@@ -769,7 +748,7 @@ namespace {
 std::optional<qint64> storedDrawNumber(const char *bytes) {
     qint64 number = 0;
     int digits = 0;
-    for (; digits < kWidths[YearNo] && isDigitByte(bytes[digits]); ++digits)
+    for (; digits < kWidths[YearNo] && isDigit(unitOf(bytes[digits])); ++digits)
         number = number * 10 + (bytes[digits] - '0');
     return digits ? std::optional<qint64>(number) : std::nullopt;
 }
