@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/BetCheckCommands.h"
 
+#include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
 #include "core/app/DrawTextCommands.h"
 #include "core/statistics/BetCheck.h"
@@ -15,20 +16,6 @@ namespace kavri {
 namespace {
 
 constexpr int kSkippedLinesListed = 10;
-
-bool openTable(DrawTable &table, const QString &directory, QTextStream &err) {
-    try {
-        table.setDatabaseName(directory);
-        table.setTableName(tableFileName());
-        table.open();
-    } catch (const TableError &e) {
-        err << e.message() << Qt::endl;
-        return false;
-    }
-    if (!table.recoveryNote().isEmpty())
-        err << table.recoveryNote() << Qt::endl;
-    return true;
-}
 
 // A text field as CSV has it: quoted only when it holds a comma, a quote or a line break.
 QString csvField(const QString &text) {
@@ -71,7 +58,7 @@ int runCheckBets(const QString &logPath, const QString &dataDirectory, QTextStre
         return ExitFileError;
     }
     DrawTable table;
-    if (!openTable(table, dataDirectory, err))
+    if (!openCommandTable(table, dataDirectory, TableUse::Shared, err))
         return ExitFileError;
     const BetCheckReport report = checkBets(log, table);
 
@@ -101,7 +88,7 @@ int runBacktest(const QString &picks, const QString &dataDirectory, QTextStream 
         return ExitRejected;
     }
     DrawTable table;
-    if (!openTable(table, dataDirectory, err))
+    if (!openCommandTable(table, dataDirectory, TableUse::Shared, err))
         return ExitFileError;
     const BacktestReport report = backtest(parse.picks, table);
 

@@ -2,6 +2,7 @@
 #include "core/app/DrawTextCommands.h"
 
 #include "core/app/BetCheckCommands.h"
+#include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
 #include "core/app/FileCause.h"
 #include "core/app/InputFile.h"
@@ -44,22 +45,6 @@ QString missingTableText(const DataLocation &data) {
     return QStringLiteral("在 %1 找不到開獎資料庫 %2。\n"
                           "資料在其他資料夾時，請加上 --data-dir 資料夾（Kavri --help 說明資料放在哪裡）。")
         .arg(shown(data.directory), tableFileName());
-}
-
-bool openTable(DrawTable &table, const QString &directory, bool exclusive, bool readOnly, QTextStream &err) {
-    try {
-        table.setDatabaseName(directory);
-        table.setTableName(tableFileName());
-        table.setExclusive(exclusive);
-        table.setReadOnly(readOnly);
-        table.open();
-    } catch (const TableError &e) {
-        err << e.message() << Qt::endl;
-        return false;
-    }
-    if (!table.recoveryNote().isEmpty())
-        err << table.recoveryNote() << Qt::endl;
-    return true;
 }
 
 // mkdir -p that tells why it failed.
@@ -166,7 +151,7 @@ int exportDraws(const StartOptions &options, const DataLocation &data, QTextStre
         return ExitFileError;
     }
     DrawTable table;
-    if (!openTable(table, data.directory, false, true, err))
+    if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
         return ExitFileError;
     if (const QString problem = saveToFile(options.file, drawsToCsv(table), data.directory);
         !problem.isEmpty()) {
@@ -212,7 +197,7 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
     // Held alone while appending: a running window keeps the table in memory and would
     // write its next draw over ours.
     DrawTable table;
-    if (!openTable(table, data.directory, !options.dryRun, options.dryRun, err))
+    if (!openCommandTable(table, data.directory, options.dryRun ? TableUse::ReadOnly : TableUse::Alone, err))
         return ExitFileError;
     if (freshPlan && table.recordCount() != 0)
         freshPlan.reset(); // another table took the place meanwhile: checked against its draws
