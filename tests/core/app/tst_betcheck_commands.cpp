@@ -4,6 +4,7 @@
 // exact bytes it prints checked; the log is never written.
 
 #include "TableFixture.h"
+#include "SavedBets.h"
 #include "core/statistics/BetEntry.h"
 #include "core/table/Big5.h"
 
@@ -13,23 +14,10 @@
 
 using namespace kavri;
 using kavri::test::draw;
+using kavri::test::savedEntry;
 using kavri::test::TableFixture;
 
 namespace {
-
-// What one "儲存下注" appends to the log.
-QByteArray savedEntry(qint64 nextDrawNo, const QList<int> &picks) {
-    QVector<QString> pickSlots(42);
-    for (int n : picks)
-        pickSlots[n - 1] = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    BetEntryFields f;
-    f.dateNo = QStringLiteral("113.12.31");
-    f.timeText = QStringLiteral("20.5.1");
-    f.jumpMode = QStringLiteral("隨機次數");
-    f.nextDrawNo = nextDrawNo;
-    f.picksLine = PicksLine(JoinPickedNumbers(pickSlots));
-    return BetEntryFileBytes(BetEntryText(f));
-}
 
 QByteArray logBytes() {
     return savedEntry(113104, {10, 11, 12, 16, 20, 21}) +   // meets 113104

@@ -3,6 +3,7 @@
 // a saved bet meets, the bet log read back as the save writes it and as a user may have
 // edited it, typed picks, and picks tried over the history.
 
+#include "SavedBets.h"
 #include "TableFixture.h"
 #include "core/statistics/BetCheck.h"
 #include "core/statistics/BetEntry.h"
@@ -79,18 +80,9 @@ QString bet(const BetLogEntry &e) {
     return QStringLiteral("%1 %2 | %3 | %4").arg(e.line).arg(e.drawNo).arg(numbersText(e.picks), e.header);
 }
 
-// What one "儲存下注" appends to the log.
+// What one "儲存下注" on dateNo appends to the log.
 QByteArray savedEntry(const QString &dateNo, qint64 nextDrawNo, const QList<int> &picks) {
-    QVector<QString> pickSlots(42);
-    for (int n : picks)
-        pickSlots[n - 1] = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    BetEntryFields f;
-    f.dateNo = dateNo;
-    f.timeText = QStringLiteral("14.7.9");
-    f.jumpMode = QStringLiteral("隨機次數");
-    f.nextDrawNo = nextDrawNo;
-    f.picksLine = PicksLine(JoinPickedNumbers(pickSlots));
-    return BetEntryFileBytes(BetEntryText(f));
+    return test::savedEntry(nextDrawNo, picks, dateNo, QStringLiteral("14.7.9"));
 }
 
 QList<int> range(int first, int last) {

@@ -19,6 +19,7 @@
 
 #include "FakeServices.h"
 #include "RangeBarSteps.h"
+#include "SavedBets.h"
 #include "TableFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -37,6 +38,7 @@
 #include <memory>
 
 using namespace kavri;
+using kavri::test::savedEntry;
 
 namespace {
 
@@ -46,20 +48,6 @@ QVector<test::DrawRow> fourDraws() {
             test::draw("114001", "二", {"01", "02", "03", "10", "11", "12", "13"}),
             test::draw("113104", "二", {"10", "11", "12", "13", "14", "15", "16"}),
             test::draw("114002", "五", {"20", "21", "22", "23", "24", "25", "26"})};
-}
-
-// What one "儲存下注" appends to the log.
-QByteArray savedEntry(qint64 nextDrawNo, const QList<int> &picks) {
-    QVector<QString> pickSlots(42);
-    for (int n : picks)
-        pickSlots[n - 1] = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-    BetEntryFields f;
-    f.dateNo = QStringLiteral("113.12.31");
-    f.timeText = QStringLiteral("20.5.1");
-    f.jumpMode = QStringLiteral("隨機次數");
-    f.nextDrawNo = nextDrawNo;
-    f.picksLine = PicksLine(JoinPickedNumbers(pickSlots));
-    return BetEntryFileBytes(BetEntryText(f));
 }
 
 QByteArray threeBets() {
