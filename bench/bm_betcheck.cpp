@@ -8,6 +8,8 @@
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 
+#include "BenchTables.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,33 +20,21 @@
 
 namespace {
 
-constexpr int kFirstDraw = 100000;
+using kavri::bench::kFirstDraw;
+using kavri::bench::two;
 
-QString two(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-// Varied draws numbered from 100000 up, six distinct numbers and a special one apart from
-// them; one table per size for the whole run.
+// Varied draws, six distinct numbers and a special one apart from them.
 QString betCheckTableDirectory(int draws) {
-    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
-    auto &dir = dirs[draws];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        QVector<QStringList> rows;
-        rows.reserve(draws);
-        for (int i = 0; i < draws; ++i) {
-            QStringList row{QString::number(kFirstDraw + i), QStringLiteral("  91.1.22"),
-                            i % 2 ? QStringLiteral("五") : QStringLiteral("二")};
+    return kavri::bench::drawTableDirectory(
+        "betcheck", draws,
+        [](int i) {
+            QStringList numbers;
             const int start = (i * 13) % 42;
             for (int k = 0; k < 7; ++k)
-                row << two((start + k * 5) % 42 + 1); // steps of 5 around 42 never repeat within 7
-            row << QStringLiteral("150");
-            rows.append(row);
-        }
-        kavri::createDrawFile(dir->filePath("LT.DBF"), rows);
-    }
-    return dir->path();
+                numbers << two((start + k * 5) % 42 + 1); // steps of 5 around 42 never repeat within 7
+            return numbers;
+        },
+        QStringLiteral("150"));
 }
 
 // A log of entries as the save writes them, for draws spread over the table and a few past

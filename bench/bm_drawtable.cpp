@@ -5,6 +5,8 @@
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 
+#include "BenchTables.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,23 +16,12 @@
 
 namespace {
 
-// One table per size for the whole run.
-const QString &tableDirectory(int draws)
+// The same numbers in every draw.
+QString tableDirectory(int draws)
 {
-    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
-    auto &dir = dirs[draws];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        QVector<QStringList> rows;
-        rows.reserve(draws);
-        for (int i = 0; i < draws; ++i)
-            rows.append({QString::number(100000 + i), QStringLiteral("  91.1.22"),
-                         i % 2 ? QStringLiteral("五") : QStringLiteral("二"), "03", "07", "12", "25", "33", "41", "18",
-                         "139"});
-        kavri::createDrawFile(dir->filePath("LT.DBF"), rows);
-    }
-    static std::map<int, QString> paths;
-    return paths[draws] = dir->path();
+    return kavri::bench::drawTableDirectory(
+        "same", draws, [](int) { return QStringList{"03", "07", "12", "25", "33", "41", "18"}; },
+        QStringLiteral("139"));
 }
 
 void BM_OpenAndScan(benchmark::State &state)

@@ -8,6 +8,7 @@
 #include "gui/history/OverdueWindow.h"
 
 #include "BenchApplication.h"
+#include "BenchTables.h"
 
 #include <QApplication>
 
@@ -20,25 +21,17 @@
 
 namespace {
 
-// Varied draws, so that every number comes and goes; one table per size for the whole run.
+// Varied draws, so that every number comes and goes.
 QString overdueTableDirectory(int draws) {
-    static std::map<int, std::unique_ptr<QTemporaryDir>> dirs;
-    auto &dir = dirs[draws];
-    if (!dir) {
-        dir = std::make_unique<QTemporaryDir>();
-        QVector<QStringList> rows;
-        rows.reserve(draws);
-        for (int i = 0; i < draws; ++i) {
-            QStringList row{QString::number(100000 + i), QStringLiteral("  91.1.22"),
-                            i % 2 ? QStringLiteral("五") : QStringLiteral("二")};
+    return kavri::bench::drawTableDirectory(
+        "overdue", draws,
+        [](int i) {
+            QStringList numbers;
             for (int k = 0; k < 7; ++k)
-                row << QStringLiteral("%1").arg((i * 11 + k * 6) % 42 + 1, 2, 10, QLatin1Char('0'));
-            row << QStringLiteral("150");
-            rows.append(row);
-        }
-        kavri::createDrawFile(dir->filePath("LT.DBF"), rows);
-    }
-    return dir->path();
+                numbers << kavri::bench::two((i * 11 + k * 6) % 42 + 1);
+            return numbers;
+        },
+        QStringLiteral("150"));
 }
 
 void BM_OverdueCounts(benchmark::State &state) {
