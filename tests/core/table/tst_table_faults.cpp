@@ -461,6 +461,8 @@ private slots:
     void unreadableTable();
     void fileErrorsInPlainWords_data();
     void fileErrorsInPlainWords();
+    void failedAppendLeavesNothingInMemory_data();
+    void failedAppendLeavesNothingInMemory();
 };
 
 void TestTableFaults::initTestCase() {
@@ -988,6 +990,41 @@ void TestTableFaults::fileErrorsInPlainWords() {
     QVERIFY2(!text.contains(QStringLiteral("Unknown error")), qPrintable(text));
     if (reading)
         QVERIFY2(!text.contains(QStringLiteral("檔案是唯讀")), qPrintable(text));
+}
+
+// A batch append that fails after its records reached the file (here at its sync) is taken
+// back in memory too: draws appended next, other ones, read as the file holds them, on a
+// table with draws and on an empty one (which takes the new records' bytes as they are).
+void TestTableFaults::failedAppendLeavesNothingInMemory_data() {
+    QTest::addColumn<int>("present");
+    QTest::newRow("three draws") << 3;
+    QTest::newRow("empty table") << 0;
+}
+
+void TestTableFaults::failedAppendLeavesNothingInMemory() {
+    QFETCH(int, present);
+    TableFixture fx;
+    fx.write(numberedDraws(present));
+    DrawTable t;
+    openTable(t, fx.directory(), false);
+    {
+        const FailureArmed ioError(2, EIO); // the write, then its sync
+        QVERIFY_THROWS_EXCEPTION(WriteError, t.appendRecords(kSeveralDraws));
+    }
+    QCOMPARE(t.recordCount(), present);
+    const QVector<QStringList> others = {
+        {"92001", "  92.1.1", "二", "41", "40", "39", "38", "37", "36", "35", "266"},
+        {"92002", "  92.1.4", "五", "09", "08", "07", "06", "05", "04", "03", "42"},
+    };
+    t.appendRecords(others);
+    DrawTable fresh;
+    openTable(fresh, fx.directory(), false);
+    QCOMPARE(t.recordCount(), present + 2);
+    QCOMPARE(fresh.recordCount(), present + 2);
+    for (int row = 0; row < fresh.recordCount(); ++row)
+        for (int f = 0; f < DrawTable::layout().size(); ++f)
+            QCOMPARE(t.displayText(row, f), fresh.displayText(row, f));
+    QCOMPARE(t.displayText(present, 0), QStringLiteral("92001"));
 }
 
 QTEST_GUILESS_MAIN(TestTableFaults)
