@@ -649,9 +649,9 @@ void RejectedLines::add(RejectedLine line) {
 namespace {
 
 // Into kDrawBytes blanks at out.
-void encodeDraw(const QStringList &fields, char *out) {
+void encodeDraw(const Fields &fields, char *out) {
     for (int i = 0; i < FieldCount; ++i) {
-        const QString &text = fields.value(i);
+        const QString &text = fields[size_t(i)];
         const int width = kWidths[i];
         if (big5::isAscii(text)) {
             for (qsizetype c = 0; c < std::min<qsizetype>(text.size(), width); ++c)
@@ -665,12 +665,6 @@ void encodeDraw(const QStringList &fields, char *out) {
 }
 
 } // namespace
-
-void NewDraws::append(const QStringList &fields) {
-    const qsizetype at = m_bytes.size();
-    m_bytes.resize(at + kDrawBytes, ' ');
-    encodeDraw(fields, m_bytes.data() + at);
-}
 
 QStringList NewDraws::fields(int draw) const {
     QStringList out;
@@ -821,7 +815,6 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
         return out;
     };
     Fields fields;
-    QStringList stored;
     forEachRawRecord(text, [&](const RawRecord &raw) {
         ++plan.drawLines;
         if (lanes == ImportLanes::Quick) {
@@ -848,10 +841,7 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
                 ++plan.existing;
                 return;
             case Verdict::New:
-                stored.clear();
-                for (const QString &f : fields)
-                    stored << f;
-                encodeDraw(stored, nextDraw());
+                encodeDraw(fields, nextDraw());
                 used += NewDraws::kDrawBytes;
                 take(draw.number, record.line);
                 return;

@@ -66,7 +66,6 @@ public:
     QStringList fields(int draw) const;
     QVector<QStringList> toList() const;
     const QByteArray &bytes() const { return m_bytes; }
-    void append(const QStringList &fields); // 11 texts that fit their fields
 
 private:
     friend ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes);
