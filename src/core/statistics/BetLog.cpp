@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/statistics/BetLog.h"
 
+#include "core/app/InputFile.h"
 #include "core/table/Big5.h"
 #include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"
@@ -39,10 +40,11 @@ struct Descriptor {
 void appendToBetLog(const QString &path, const QByteArray &bytes) {
     const QByteArray name = QFile::encodeName(path);
     Descriptor file;
-    // No O_CREAT: the log is never made here. O_NONBLOCK keeps a FIFO at the log's name
-    // from stalling the program; it changes nothing for a regular file.
+    // No O_CREAT: the log is never made here. Read as well as write, for its last byte.
+    // O_NONBLOCK keeps a FIFO at the log's name from stalling the program; it changes
+    // nothing for a regular file.
     do
-        file.fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+        file.fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     while (file.fd < 0 && errno == EINTR);
     if (file.fd < 0) {
         const int error = errno;
@@ -68,6 +70,23 @@ void appendToBetLog(const QString &path, const QByteArray &bytes) {
         throw BetLogError(QStringLiteral("無法讀取下注記錄檔 %1 的大小（%2）").arg(path, reason(errno)));
     const off_t oldLength = info.st_size;
 
+    // A log whose last line was left without its line end (edited by hand) gets one first:
+    // the new entry's header starts a line of its own instead of being glued to that line.
+    QByteArray pending;
+    if (oldLength > 0) {
+        char last = '\n';
+        ssize_t got;
+        do
+            got = ::pread(file.fd, &last, 1, oldLength - 1);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw BetLogError(QStringLiteral("無法讀取下注記錄檔 %1（%2），這次下注沒有寫入記錄檔")
+                                  .arg(path, describeFileError(errno, FileAccess::Read)));
+        if (got == 1 && last != '\n' && last != '\r')
+            pending = QByteArrayLiteral("\r\n");
+    }
+    pending += bytes;
+
     const auto takeBack = [&](int error) {
         const bool restored = ::ftruncate(file.fd, oldLength) == 0 && ::fsync(file.fd) == 0;
         if (restored)
@@ -78,8 +97,8 @@ void appendToBetLog(const QString &path, const QByteArray &bytes) {
                 .arg(path, reason(error)));
     };
 
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
+    const char *data = pending.constData();
+    qsizetype left = pending.size();
     // A test may fail the write or the sync at its point, as a full disk or an I/O error would.
     while (left > 0) {
         const int injected = injectedFailure("betlog:write");
@@ -129,7 +148,13 @@ QStringList loadBetLog(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw BetLogError(QStringLiteral("無法開啟檔案 %1：%2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // Bounded as an import's input is: a larger log is refused before anything is read.
+    const qint64 size = file.size();
+    if (size > kInputSizeLimit)
+        throw BetLogError(QStringLiteral("下注記錄檔 %1 超過 %2，無法讀取（下注記錄最多 %2）")
+                              .arg(path, sizeLimitText(kInputSizeLimit)));
+    // What was there when it was opened; a file growing meanwhile adds nothing past the bound.
+    const QByteArray bytes = file.read(size);
     if (file.error() != QFileDevice::NoError)
         throw BetLogError(QStringLiteral("無法讀取檔案 %1：%2").arg(path, file.errorString()));
     return splitLines(big5::decode(bytes));

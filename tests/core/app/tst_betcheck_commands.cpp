@@ -9,6 +9,7 @@
 #include "core/table/Big5.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ class TestBetCheckCommands : public QObject {
 private slots:
     void commands_data();
     void commands();
+    void logOverTheBound();
     void helpListsThem();
 
 private:
@@ -147,6 +149,28 @@ void TestBetCheckCommands::commands() {
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), logBytes());
     }
+}
+
+// A log larger than an import's input may be is refused before it is read: a sparse file of
+// 64 GB, which the program could never hold, ends in the message and exit 3, not in a
+// failed allocation, and stays as it was.
+void TestBetCheckCommands::logOverTheBound() {
+    TableFixture fx;
+    fx.write({draw("113104", "二", {"10", "11", "12", "13", "14", "15", "16"})});
+    const QString log = fx.directory() + "/Kavri.Txt";
+    const qint64 size = qint64(64) * 1024 * 1024 * 1024;
+    {
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (!f.resize(size))
+            QSKIP("the temporary folder takes no sparse file this large");
+    }
+    const Run result = run({"--check-bets"}, fx.directory());
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(QStringLiteral("超過 256 MB，無法讀取")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(log), qPrintable(result.err));
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(QFileInfo(log).size(), size);
 }
 
 void TestBetCheckCommands::helpListsThem() {

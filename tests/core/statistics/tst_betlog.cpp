@@ -4,6 +4,7 @@
 
 #include "core/statistics/BetLog.h"
 
+#include "core/app/InputFile.h"
 #include "core/table/FaultPoints.h"
 
 #include <QDir>
@@ -109,6 +110,9 @@ private slots:
     void loadLargeLog();
     void loadFailures_data();
     void loadFailures();
+    void loadOverTheBound();
+    void appendAfterHandEdit_data();
+    void appendAfterHandEdit();
 };
 
 void TestBetLog::append_data() {
@@ -267,6 +271,52 @@ void TestBetLog::loadFailures() {
 
     QVERIFY_THROWS_EXCEPTION(BetLogError, loadBetLog(path));
     QCOMPARE(QFileInfo::exists(path), state != LogState::Missing);
+}
+
+// One byte past an import's bound is refused with the bound in the message, before anything
+// is read (the file is sparse: reading it would take seconds and 256 MB), and left as it was.
+void TestBetLog::loadOverTheBound() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(kInputSizeLimit + 1));
+    }
+    QString error;
+    try {
+        loadBetLog(path);
+    } catch (const BetLogError &e) {
+        error = e.message();
+    }
+    QVERIFY2(error.contains(QStringLiteral("下注記錄檔 %1 超過 256 MB，無法讀取").arg(path)), qPrintable(error));
+    QCOMPARE(QFileInfo(path).size(), kInputSizeLimit + 1);
+}
+
+void TestBetLog::appendAfterHandEdit_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray edited = kOldBytes + "手改";
+    QTest::newRow("last line without a line end gets one")
+        << edited << edited + "\r\n" + kEntry;
+    QTest::newRow("a single line without a line end") << QByteArray("x") << QByteArray("x\r\n") + kEntry;
+    QTest::newRow("CR LF at the end") << kOldBytes << kOldBytes + kEntry;
+    QTest::newRow("LF at the end") << QByteArray("x\n") << QByteArray("x\n") + kEntry;
+    QTest::newRow("CR at the end") << QByteArray("x\r") << QByteArray("x\r") + kEntry;
+    QTest::newRow("empty log") << QByteArray() << kEntry;
+}
+
+// A log edited by hand may end in the middle of a line: the next save starts on a line of its
+// own, and the bytes before it stay as they were.
+void TestBetLog::appendAfterHandEdit() {
+    QFETCH(QByteArray, before);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
+    writeFile(path, before);
+    appendToBetLog(path, kEntry);
+    QTEST(readAll(path), "after");
+    QCOMPARE(loadBetLog(path).mid(loadBetLog(path).size() - 3),
+             QStringList({"91.12.31 y", "---------------------------------------- ", " 91002  03  11  "}));
 }
 
 QTEST_GUILESS_MAIN(TestBetLog)
