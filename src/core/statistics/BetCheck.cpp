@@ -220,6 +220,11 @@ StoredDraw StoredDraw::from(const StoredRecord &record) {
         if (const int n = numberOf(d.numbers.data() + 2 * k))
             d.six |= numberBit(n);
     const int special = numberOf(d.numbers.data() + 12);
+    const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+    d.numbersIn = true;
+    for (size_t k = 0; k < 7; ++k)
+        if (blank(d.numbers[2 * k]) && blank(d.numbers[2 * k + 1]))
+            d.numbersIn = false;
     // A special number written among the six is no second number: it counts once, as one of the six.
     d.special = (d.six & numberBit(special)) ? 0 : special;
     return d;
@@ -322,7 +327,8 @@ BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table) {
         BetCheck check;
         check.entry = entry;
         check.stake = stakeOf(entry.pickCount());
-        if (const StoredDraw *draw = index.drawFor(entry.drawNo)) {
+        const StoredDraw *draw = index.drawFor(entry.drawNo);
+        if (draw && draw->numbersIn) {
             check.draw = *draw;
             check.result = checkPicks(entry.picks, draw->six, draw->special);
             for (int t = 0; t < TierCount; ++t)

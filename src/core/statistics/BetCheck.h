@@ -73,6 +73,9 @@ struct StoredDraw {
     std::array<char, 14> numbers{}; // L1..L7, two bytes each
     NumberSet six = 0;
     int special = 0;
+    // None of L1..L7 is blank: a row "新增" added whose numbers are not all typed yet is no
+    // draw that took place (a bet for it is not drawn yet).
+    bool numbersIn = false;
 
     static StoredDraw from(const StoredRecord &record);
     QString yearNoText() const;      // blanks trimmed
@@ -139,7 +142,7 @@ private:
 
 struct BetCheck {
     BetLogEntry entry;
-    std::optional<StoredDraw> draw; // empty: not drawn yet
+    std::optional<StoredDraw> draw; // empty: not drawn yet (no such row, or its numbers not all in)
     PicksAgainstDraw result;        // zeros when not drawn yet
     qint64 stake = 0;               // C(n, 6) × 50
 };

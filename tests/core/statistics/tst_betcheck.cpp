@@ -5,6 +5,8 @@
 
 #include "SavedBets.h"
 #include "TableFixture.h"
+#include "core/history/NextDraw.h"
+#include "core/history/OverdueCounts.h"
 #include "core/statistics/BetCheck.h"
 #include "core/statistics/BetEntry.h"
 #include "core/statistics/BetLog.h"
@@ -112,6 +114,7 @@ private slots:
     void logWithHandEditedAndInvalidLines();
     void missingLogIsAnError();
     void checkBetsSumsTheDrawnBets();
+    void rowsWithoutTheirNumbersAreNotDrawn();
     void typedPicks_data();
     void typedPicks();
     void backtestOverTheVisibleDraws();
@@ -305,6 +308,42 @@ void TestBetCheck::checkBetsSumsTheDrawnBets() {
     QCOMPARE(r.totalStake, (7 + 7 + 0 + 28) * 50);
     QCOMPARE(r.drawnBets, 2);
     QCOMPARE(r.skippedLines, QVector<int>{4});
+}
+
+// "新增" posts a row with the next draw number and blank numbers: until all seven are typed in,
+// a bet for that draw is not drawn yet, and 幾期未開 does not count the row.
+void TestBetCheck::rowsWithoutTheirNumbersAreNotDrawn() {
+    TableFixture fx;
+    fx.write({draw("113001", "二", {"01", "02", "03", "04", "05", "06", "07"}),
+              draw("113002", "五", {"01", "02", "03", "10", "11", "12", ""})}); // special still blank
+    auto t = openTable(fx);
+    appendNextDraw(*t, QStringLiteral("113/01/10"));
+    QCOMPARE(t->recordCount(), 3);
+    QCOMPARE(t->newestDisplayText(QStringLiteral("YEARNO")), QString("113003"));
+
+    BetLogContents log;
+    log.entries = {{3, "a", 113001, setOf({1, 2, 3, 4, 5, 7})},
+                   {6, "b", 113002, setOf({1, 2, 3, 4, 5, 7})},
+                   {9, "c", 113003, setOf({1, 2, 3, 4, 5, 7})}};
+    BetCheckReport r = checkBets(log, *t);
+    QVERIFY(r.bets[0].draw);
+    QVERIFY(!r.bets[1].draw);
+    QVERIFY(!r.bets[2].draw);
+    QCOMPARE(r.drawnBets, 1);
+    QCOMPARE(r.totalTickets, r.bets[0].result.tickets);
+    QCOMPARE(OverdueCounts::compute(*t).countedDraws, 1);
+
+    // The numbers typed in and stored: the bet meets its draw.
+    const QStringList typed = {"20", "21", "22", "23", "24", "25", "26"};
+    t->edit();
+    for (int k = 0; k < 7; ++k)
+        t->setFieldText(QStringLiteral("L%1").arg(k + 1), typed[k]);
+    t->post();
+    r = checkBets(log, *t);
+    QVERIFY(r.bets[2].draw);
+    QCOMPARE(r.bets[2].draw->yearNoText(), QString("113003"));
+    QCOMPARE(r.drawnBets, 2);
+    QCOMPARE(OverdueCounts::compute(*t).countedDraws, 2);
 }
 
 void TestBetCheck::typedPicks_data() {
