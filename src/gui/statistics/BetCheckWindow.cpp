@@ -18,8 +18,10 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 
 #include <algorithm>
+#include <memory>
 
 namespace kavri {
 
@@ -29,7 +31,8 @@ constexpr int kSkippedLinesListed = 10;
 constexpr int kHeaderColumnWidth = 190;
 const QColor kHitColor(200, 30, 30);
 const QColor kSpecialColor(30, 90, 200);
-const QColor kNotDrawnColor(128, 128, 128);
+// Dark enough to read on the plain rows and the alternate ones (contrast above 6:1 on white).
+const QColor kNotDrawnColor(90, 90, 90);
 const QColor kTotalBackground(255, 248, 210);
 const QColor kErrorColor(200, 30, 30);
 
@@ -419,7 +422,7 @@ BetCheckWindow::BetCheckWindow(const DrawTable *table, QWidget *parent)
         if (isVisible())
             refreshBets();
         else
-            m_betsStale = true;
+            m_logStale = true;
     });
 
     connect(m_table, &DrawTable::tableReset, this, &BetCheckWindow::historyChanged);
@@ -431,7 +434,12 @@ BetCheckWindow::BetCheckWindow(const DrawTable *table, QWidget *parent)
     });
 }
 
-BetCheckWindow::~BetCheckWindow() = default;
+// A read still under way is waited for: it holds nothing of the window, and it is bounded.
+BetCheckWindow::~BetCheckWindow() {
+    for (const QPointer<QThread> &reader : std::as_const(m_readers))
+        if (reader)
+            reader->wait();
+}
 
 QWidget *BetCheckWindow::buildBetsTab() {
     auto *page = new QWidget(this);
@@ -448,6 +456,11 @@ QWidget *BetCheckWindow::buildBetsTab() {
     auto *numbers = new NumbersDelegate(m_betView);
     m_betView->setItemDelegateForColumn(BetCheckModel::Picks, numbers);
     m_betView->setItemDelegateForColumn(BetCheckModel::DrawSix, numbers);
+    // The draw a bet was for, what was drawn and its prizes stay side by side on the left;
+    // the header and the picks, as wide as 25 numbers, come last, where they may scroll.
+    QHeaderView *columns = m_betView->horizontalHeader();
+    columns->moveSection(columns->visualIndex(BetCheckModel::Header), BetCheckModel::ColumnCount - 1);
+    columns->moveSection(columns->visualIndex(BetCheckModel::Picks), BetCheckModel::ColumnCount - 1);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_betCaption, 1);
@@ -526,7 +539,7 @@ void BetCheckWindow::setLogPath(const QString &path) {
     if (!m_logWatcher->files().isEmpty())
         m_logWatcher->removePaths(m_logWatcher->files());
     m_logPath = path;
-    m_betsStale = true;
+    m_logStale = true;
     if (isVisible())
         refreshBets();
 }
@@ -564,8 +577,10 @@ void BetCheckWindow::historyChanged() {
 }
 
 void BetCheckWindow::refreshStale() {
-    if (m_betsStale)
+    if (m_logStale)
         refreshBets();
+    else if (m_betsStale && m_reading == 0)
+        showBets();
     if (m_backtestStale) {
         m_backtestStale = false;
         showBacktest(backtest(m_backtestModel->report().picks, *m_table));
@@ -573,29 +588,79 @@ void BetCheckWindow::refreshStale() {
 }
 
 void BetCheckWindow::refreshBets() {
+    m_logStale = false;
+    m_betsStale = false;
+    const quint64 generation = ++m_generation;
+    if (m_logPath.isEmpty()) {
+        logRead(generation, {}, QString());
+        return;
+    }
+    // The log is read and parsed on a thread of its own; the result comes back through the
+    // window's event queue. The table is only read here, on the window's thread.
+    struct Result {
+        BetLogContents log;
+        QString error;
+    };
+    const auto result = std::make_shared<Result>();
+    const QString path = m_logPath;
+    QThread *reader = QThread::create([result, path] {
+        try {
+            result->log = readBetLog(path);
+        } catch (const BetLogError &e) {
+            result->error = e.message();
+        } catch (const std::bad_alloc &) {
+            result->error = QStringLiteral("記憶體不足");
+        }
+    });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, generation, result] {
+        --m_reading;
+        if (m_reading == 0) {
+            m_betView->viewport()->unsetCursor();
+            m_betCaption->unsetCursor();
+        }
+        logRead(generation, result->log, result->error);
+    });
+    ++m_reading;
+    m_readers.removeAll(nullptr);
+    m_readers.append(reader);
+    m_betView->viewport()->setCursor(Qt::BusyCursor);
+    m_betCaption->setCursor(Qt::BusyCursor);
+    if (m_betModel->rowCount() == 0)
+        m_betCaption->setText(QStringLiteral("正在讀取下注記錄 %1…").arg(m_logPath));
+    reader->start();
+}
+
+void BetCheckWindow::logRead(quint64 generation, const BetLogContents &log, const QString &error) {
+    if (generation != m_generation)
+        return; // a newer read was asked for meanwhile
+    m_log = log;
+    m_logError = error;
+    // Watched again each time: an editor that saves by replacing the file ends the old watch.
+    if (error.isEmpty() && !m_logPath.isEmpty() && !m_logWatcher->files().contains(m_logPath))
+        m_logWatcher->addPath(m_logPath);
+    showBets();
+}
+
+void BetCheckWindow::showBets() {
     m_betsStale = false;
     QPalette palette = m_betCaption->palette();
     palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
     if (m_logPath.isEmpty()) {
         m_betModel->setReport({});
+        m_betCaption->setPalette(palette);
         m_betCaption->setText(QStringLiteral("沒有下注記錄檔。"));
         return;
     }
-    BetLogContents log;
-    try {
-        log = readBetLog(m_logPath);
-    } catch (const BetLogError &e) {
+    if (!m_logError.isEmpty()) {
         m_betModel->setReport({});
         palette.setColor(QPalette::WindowText, kErrorColor);
         m_betCaption->setPalette(palette);
-        m_betCaption->setText(QStringLiteral("無法讀取下注記錄：%1").arg(e.message()));
+        m_betCaption->setText(QStringLiteral("無法讀取下注記錄：%1").arg(m_logError));
         return;
     }
-    // Watched again each time: an editor that saves by replacing the file ends the old watch.
-    if (!m_logWatcher->files().contains(m_logPath))
-        m_logWatcher->addPath(m_logPath);
 
-    const BetCheckReport report = checkBets(log, *m_table);
+    const BetCheckReport report = checkBets(m_log, *m_table);
     m_betModel->setReport(report);
     QString text =
         report.bets.isEmpty()
@@ -616,7 +681,22 @@ void BetCheckWindow::refreshBets() {
     }
     m_betCaption->setPalette(palette);
     m_betCaption->setText(text);
+    fitBetColumns();
+}
+
+// Each column as wide as its widest text: the rows the view measures (the first ones) and
+// the total row, whose sums are the widest figures whatever the number of bets.
+void BetCheckWindow::fitBetColumns() {
     m_betView->resizeColumnsToContents();
+    const int total = m_betModel->rowCount() - 1;
+    if (total >= 0) {
+        const int padding = m_betView->showGrid() ? 1 : 0;
+        for (int c = 0; c < BetCheckModel::ColumnCount; ++c) {
+            const int wanted = m_betView->sizeHintForIndex(m_betModel->index(total, c)).width() + padding;
+            if (wanted > m_betView->columnWidth(c))
+                m_betView->setColumnWidth(c, wanted);
+        }
+    }
     // A long header line is cut short; its tip shows it whole.
     m_betView->setColumnWidth(BetCheckModel::Header,
                               std::min(m_betView->columnWidth(BetCheckModel::Header), kHeaderColumnWidth));

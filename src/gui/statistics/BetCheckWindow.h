@@ -8,6 +8,8 @@
 #include "core/statistics/BetCheck.h"
 
 #include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 QT_BEGIN_NAMESPACE
@@ -19,6 +21,7 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTabWidget;
 class QTableView;
+class QThread;
 QT_END_NAMESPACE
 
 namespace kavri {
@@ -113,6 +116,9 @@ public:
     // (boardPicksWanted): they go into the picks field and are tried at once.
     void setBoardPicks(const QVector<QString> &pickSlots);
 
+    // A read of the log is under way; its bets are shown when it ends.
+    bool isReadingLog() const { return m_reading != 0; }
+
     QTabWidget *tabs() const { return m_tabs; }
     BetCheckModel *betModel() const { return m_betModel; }
     QTableView *betView() const { return m_betView; }
@@ -127,7 +133,8 @@ public:
     QLabel *ticketsLabel(int tier) const { return m_ticketsLabels[size_t(tier)]; }
 
 public slots:
-    // Reads the log and the table again and checks every saved bet.
+    // Reads the log again (off the window's thread, with a busy pointer; the window stays
+    // usable meanwhile) and then checks every saved bet against the table.
     void refreshBets();
     // Tries the picks in the field over the visible draws; a field that is not 1 to 25
     // numbers says so under it and clears the results.
@@ -145,12 +152,21 @@ private:
     QWidget *buildBacktestTab();
     void historyChanged();
     void refreshStale();
+    void logRead(quint64 generation, const BetLogContents &log, const QString &error);
+    void showBets();
+    void fitBetColumns();
     void showBacktest(const BacktestReport &report);
     void clearBacktest(const QString &note);
 
     const DrawTable *m_table;
     QString m_logPath;
-    bool m_betsStale = true;
+    bool m_betsStale = true; // the bets are to be checked again (the history changed)
+    bool m_logStale = true;  // the log is to be read again
+    BetLogContents m_log;    // as last read
+    QString m_logError;      // why the last read failed; empty when it did not
+    quint64 m_generation = 0; // of the newest read; an older read's result is dropped
+    int m_reading = 0;        // reads under way
+    QList<QPointer<QThread>> m_readers;
     bool m_backtestStale = false;
     bool m_boardPicksAsked = false;
 

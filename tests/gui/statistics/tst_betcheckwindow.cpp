@@ -22,7 +22,9 @@
 #include "SavedBets.h"
 #include "TableFixture.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace kavri;
@@ -117,6 +120,10 @@ private slots:
     void unreadableLogIsSaidInTheWindow();
     void backtestOverTheVisibleDraws();
     void typedPicksThatAreNoPicks();
+    void logReadWhileTheWindowStaysUsable();
+    void totalRowShownInFull();
+    void notDrawnReadsOnEveryRow();
+    void newRowIsNotDrawn();
 };
 
 void TestBetCheckWindow::entriesEndBothPopups() {
@@ -155,6 +162,7 @@ void TestBetCheckWindow::savedBetsAgainstTheWholeHistory() {
     QCOMPARE(window->tabs()->currentIndex(), int(BetCheckWindow::BetsTab));
     QAbstractItemModelTester tester(window->betModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QTRY_VERIFY(!window->isReadingLog());
     const QAbstractItemModel *m = window->betModel();
     QCOMPARE(m->rowCount(), 4);
     const QString header = QStringLiteral("113.12.31 時間20.5.1隨機次數");
@@ -189,6 +197,7 @@ void TestBetCheckWindow::savedBetsAgainstTheWholeHistory() {
 void TestBetCheckWindow::followsTheHistoryAndTheLog() {
     Windows w(threeBets());
     w.gridItem()->trigger();
+    QTRY_VERIFY(!w.window()->isReadingLog());
     const QAbstractItemModel *m = w.window()->betModel();
     QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("尚未開獎"));
 
@@ -200,6 +209,7 @@ void TestBetCheckWindow::followsTheHistoryAndTheLog() {
     // A bet saved meanwhile is there after "重新讀取".
     appendToBetLog(w.logPath, savedEntry(114004, {1, 2, 3, 4, 5, 6}));
     QTest::mouseClick(w.window()->findChild<QPushButton *>(QStringLiteral("ReloadButton")), Qt::LeftButton);
+    QTRY_VERIFY(!w.window()->isReadingLog());
     QCOMPARE(m->rowCount(), 5);
     QCOMPARE(m->index(0, BetCheckModel::BetFor).data().toString(), QString("114004"));
     QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("尚未開獎"));
@@ -218,6 +228,7 @@ void TestBetCheckWindow::unreadableLogIsSaidInTheWindow() {
     Windows w(threeBets());
     QVERIFY(QFile::remove(w.logPath));
     w.gridItem()->trigger();
+    QTRY_VERIFY(!w.window()->isReadingLog());
     QCOMPARE(w.window()->betModel()->rowCount(), 0);
     QVERIFY(w.window()->betCaption()->text().startsWith(QStringLiteral("無法讀取下注記錄")));
     QVERIFY(w.fakes.messages.shown().isEmpty());
@@ -300,6 +311,124 @@ void TestBetCheckWindow::typedPicksThatAreNoPicks() {
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BoardPicksButton")), Qt::LeftButton);
     QCOMPARE(window->picksEdit()->text(), QString("1,2,3"));
     QVERIFY(window->backtestCaption()->text().startsWith(QStringLiteral("統計板上沒有選吉號")));
+    QVERIFY(w.fakes.messages.shown().isEmpty());
+}
+
+// The log is read off the window's thread: right after the read is asked for, the window
+// still answers (its tabs switch), shows a busy pointer over the bets, and the bets come when
+// the read is done; an older read that ends late never overwrites a newer one.
+void TestBetCheckWindow::logReadWhileTheWindowStaysUsable() {
+    QByteArray log;
+    for (int i = 0; i < 20000; ++i)
+        log += savedEntry(114001 + i % 3, {1, 2, 3, 10, 11, 12, 13 + i % 20});
+    Windows w(log);
+    w.gridItem()->trigger();
+    BetCheckWindow *window = w.window();
+    QVERIFY(window->isReadingLog());
+    QCOMPARE(window->betView()->viewport()->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(window->betCaption()->text().startsWith(QStringLiteral("正在讀取下注記錄")));
+    window->tabs()->setCurrentIndex(BetCheckWindow::BacktestTab);
+    QCOMPARE(window->tabs()->currentIndex(), int(BetCheckWindow::BacktestTab));
+
+    // Asked again before the first read ends: only the newest read is shown.
+    appendToBetLog(w.logPath, savedEntry(114010, {1, 2, 3, 4, 5, 6}));
+    window->refreshBets();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isReadingLog(), 60000);
+    QCOMPARE(window->betModel()->rowCount(), 20000 + 1 + 1);
+    QCOMPARE(window->betModel()->index(0, BetCheckModel::BetFor).data().toString(), QString("114010"));
+    QVERIFY(window->betView()->viewport()->cursor().shape() != Qt::BusyCursor);
+    QVERIFY(window->betCaption()->text().contains(QStringLiteral("共 20001 筆下注")));
+}
+
+// 2,000 bets of 25 numbers: the sums of the total row are far wider than any one bet's
+// figures, and each shows in full in its column, the header's and the first rows' widths
+// notwithstanding.
+void TestBetCheckWindow::totalRowShownInFull() {
+    QList<int> many;
+    for (int n = 1; n <= 25; ++n)
+        many << n;
+    QByteArray log;
+    for (int i = 0; i < 2000; ++i)
+        log += savedEntry(114001, many);
+    Windows w(log);
+    w.gridItem()->trigger();
+    BetCheckWindow *window = w.window();
+    QTRY_VERIFY(!window->isReadingLog());
+    const BetCheckModel *m = window->betModel();
+    const int total = m->rowCount() - 1;
+    QVERIFY(m->isTotalRow(total));
+    QCOMPARE(m->index(total, BetCheckModel::Stake).data().toString(), QString::number(qint64(2000) * 177100 * 50));
+    QTableView *view = window->betView();
+    for (int c = 0; c < BetCheckModel::ColumnCount; ++c) {
+        if (c == BetCheckModel::Header)
+            continue; // cut short on purpose; its tip shows it whole
+        const QModelIndex cell = m->index(total, c);
+        QFont font = view->font();
+        if (cell.data(Qt::FontRole).isValid())
+            font = cell.data(Qt::FontRole).value<QFont>();
+        const int textWidth = QFontMetrics(font).horizontalAdvance(cell.data().toString());
+        QVERIFY2(textWidth + 6 <= view->columnWidth(c),
+                 qPrintable(QStringLiteral("column %1: %2 wide in %3").arg(c).arg(textWidth).arg(view->columnWidth(c))));
+    }
+
+    // The draw the bet was for, what was drawn and every prize lie left of the 25 picks, in
+    // the window a 1024-pixel screen holds, without scrolling.
+    window->resize(1000, 600);
+    QHeaderView *header = view->horizontalHeader();
+    const int picksAt = header->sectionViewportPosition(BetCheckModel::Picks);
+    QList<int> together = {BetCheckModel::BetFor, BetCheckModel::CheckedDraw, BetCheckModel::DrawSix,
+                           BetCheckModel::Special};
+    for (int t = 0; t < TierCount; ++t)
+        together << BetCheckModel::FirstTier + t;
+    for (int c : together) {
+        QVERIFY(header->sectionViewportPosition(c) < picksAt);
+        QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <= view->viewport()->width(),
+                 qPrintable(QString::number(c)));
+    }
+}
+
+namespace {
+// WCAG contrast ratio of two colours.
+double luminance(const QColor &c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor &a, const QColor &b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+// "尚未開獎" is readable on the plain rows and on the alternate ones.
+void TestBetCheckWindow::notDrawnReadsOnEveryRow() {
+    Windows w(threeBets());
+    w.gridItem()->trigger();
+    BetCheckWindow *window = w.window();
+    QTRY_VERIFY(!window->isReadingLog());
+    const QModelIndex notDrawn = window->betModel()->index(0, BetCheckModel::CheckedDraw);
+    QCOMPARE(notDrawn.data().toString(), QString("尚未開獎"));
+    const QColor text = notDrawn.data(Qt::ForegroundRole).value<QBrush>().color();
+    const QPalette palette = window->betView()->palette();
+    QVERIFY(window->betView()->alternatingRowColors());
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase})
+        QVERIFY2(contrast(text, palette.color(role)) >= 4.5,
+                 qPrintable(QString::number(contrast(text, palette.color(role)))));
+}
+
+// "新增" posts the next draw with blank numbers: the bet saved for it is not drawn yet until
+// its numbers are in.
+void TestBetCheckWindow::newRowIsNotDrawn() {
+    Windows w(threeBets());
+    w.main()->findChild<QAbstractButton *>(QStringLiteral("AddSpeedButton"))->click();
+    QCOMPARE(w.table()->recordCount(), 5);
+    QCOMPARE(w.table()->asString(QStringLiteral("YEARNO")), QString("114003"));
+    w.gridItem()->trigger();
+    BetCheckWindow *window = w.window();
+    QTRY_VERIFY(!window->isReadingLog());
+    const QAbstractItemModel *m = window->betModel();
+    QCOMPARE(m->index(0, BetCheckModel::BetFor).data().toString(), QString("114003"));
+    QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("尚未開獎"));
+    QVERIFY(window->betCaption()->text().contains(QStringLiteral("已開獎 2 筆，尚未開獎 1 筆")));
     QVERIFY(w.fakes.messages.shown().isEmpty());
 }
 
