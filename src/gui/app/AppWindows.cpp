@@ -14,6 +14,7 @@
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/statistics/TcomparingForm.h"
+#include "gui/widgets/ScreenFit.h"
 
 #include <QAction>
 #include <QMenu>
@@ -29,6 +30,7 @@ const QString kSampleHistoryNote = QStringLiteral("範例資料：這些開獎�
 AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
                        const QStringList &restartArguments)
     : m_services(services), m_dataDirectory(dataDirectory) {
+    fitWindowsToScreen();
     m_main = std::make_unique<TLTForm>(m_services, m_dataDirectory);
     m_main->setRestartArguments(restartArguments);
     m_total = std::make_unique<TTotalForm>(m_main->table(), m_services);
