@@ -40,11 +40,10 @@ struct Descriptor {
 void appendToBetLog(const QString &path, const QByteArray &bytes) {
     const QByteArray name = QFile::encodeName(path);
     Descriptor file;
-    // No O_CREAT: the log is never made here. Read as well as write, for its last byte.
-    // O_NONBLOCK keeps a FIFO at the log's name from stalling the program; it changes
-    // nothing for a regular file.
+    // No O_CREAT: the log is never made here. O_NONBLOCK keeps a FIFO at the log's name
+    // from stalling the program; it changes nothing for a regular file.
     do
-        file.fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+        file.fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     while (file.fd < 0 && errno == EINTR);
     if (file.fd < 0) {
         const int error = errno;
@@ -72,13 +71,22 @@ void appendToBetLog(const QString &path, const QByteArray &bytes) {
 
     // A log whose last line was left without its line end (edited by hand) gets one first:
     // the new entry's header starts a line of its own instead of being glued to that line.
+    // The last byte is read through the descriptor already open and locked (opened again for
+    // reading), so it is that very file's, whatever the name points to meanwhile. A log the
+    // user may write but not read is appended to as it is.
     QByteArray pending;
     if (oldLength > 0) {
-        char last = '\n';
-        ssize_t got;
+        Descriptor reading;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.fd);
         do
-            got = ::pread(file.fd, &last, 1, oldLength - 1);
-        while (got < 0 && errno == EINTR);
+            reading.fd = ::open(self.constData(), O_RDONLY | O_CLOEXEC);
+        while (reading.fd < 0 && errno == EINTR);
+        char last = '\n';
+        ssize_t got = 0;
+        if (reading.fd >= 0)
+            do
+                got = ::pread(reading.fd, &last, 1, oldLength - 1);
+            while (got < 0 && errno == EINTR);
         if (got < 0)
             throw BetLogError(QStringLiteral("無法讀取下注記錄檔 %1（%2），這次下注沒有寫入記錄檔")
                                   .arg(path, describeFileError(errno, FileAccess::Read)));
