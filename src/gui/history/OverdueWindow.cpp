@@ -4,6 +4,7 @@
 #include "core/app/SaveFile.h"
 #include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
+#include "gui/widgets/CountAxis.h"
 
 #include <QBarCategoryAxis>
 #include <QBarLegendMarker>
@@ -185,7 +186,9 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget
     setWindowTitle(QStringLiteral("幾期未開"));
     // The program still ends when the main window closes, whether this one is open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(1340, 660); // wide enough for the table and a chart that labels all 42 bars
+    // Wide enough for the table and a chart that labels all 42 bars; on a smaller screen it
+    // is fitted to the screen when shown, and the chart narrows.
+    resize(1340, 660);
     buildTable();
     buildControls();
     buildChart();
@@ -492,8 +495,7 @@ void OverdueWindow::updateChart() {
     m_average->append(values.size() - 0.5, average);
     m_average->setName(QStringLiteral("平均 %1").arg(average, 0, 'f', 1));
 
-    m_axisY->setRange(0, std::max(1, max));
-    m_axisY->applyNiceNumbers();
+    setCountRange(m_axisY, max);
     m_barLabel->setText(barText(m_hoveredBar));
 }
 
