@@ -273,6 +273,9 @@ QVariant BetCheckModel::totalData(int column, int role) const {
 }
 
 QVariant BetCheckModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The picks' title stays over their start, however wide the column is.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section == Picks)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section >= FirstTier && section < Tickets)
