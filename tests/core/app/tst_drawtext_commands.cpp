@@ -442,7 +442,9 @@ void TestDrawTextCommands::helpDescribesWindowCommandsAndData() {
     for (const char *text :
          {"用法：", "只打 Kavri（不加命令）就開啟主視窗", "命令（不開視窗", "--export 檔案", "--import 檔案",
           "「-」代表標準輸入", "檔案最大 256 MB", "--dry-run", "選項：", "--data-dir 資料夾",
-          "資料放在哪裡：", "~/.local/share/Kavri/", "程式所在的資料夾", "結束代碼："})
+          "資料放在哪裡：", "~/.local/share/Kavri/", "程式所在的資料夾", "結束代碼：",
+          "--replace", "LT-年月日-時分秒.DBF", "「-」代表標準輸出", "Kavri --import -- -x.csv",
+          "既沒有 LT.DBF 也沒有 Kavri.Txt"})
         QVERIFY2(result.out.contains(QString::fromUtf8(text)), text);
     for (const char *english : {"Usage:", "Options:", "Arguments:", "Displays"})
         QVERIFY2(!result.out.contains(QLatin1String(english)), english);
