@@ -983,6 +983,9 @@ QString keepTableCopy(const QString &tablePath, const QDateTime &when) {
         if (fd < 0 && errno != EEXIST)
             throw failed(kept, errno);
     }
+    // Made by root in a user's folder, the copy stays the user's, as the table does.
+    if (::geteuid() == 0 && st.st_uid != 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    }
     const QByteArray keptName = QFile::encodeName(kept);
     auto give_up = [&](int error) {
         ::close(fd);
