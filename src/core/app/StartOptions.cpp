@@ -128,17 +128,10 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
     const QString endOfOptions = QStringLiteral("--");
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        // "--" ends the options: what follows is the file of the command given before it,
-        // whatever it starts with ("Kavri --import -- -x.csv").
-        if (argument == endOfOptions) {
-            if (i + 2 == arguments.size() && command && command->text &&
-                (options.*(command->text)).isEmpty()) {
-                options.*(command->text) = arguments[i + 1];
-                break;
-            }
+        // "--" ends the options only as the value of one that takes a file (below).
+        if (argument == endOfOptions)
             return i + 1 < arguments.size() ? QStringLiteral("不明的參數：%1").arg(arguments[i + 1])
                                             : QStringLiteral("「--」後面要接一個檔案名稱");
-        }
         if (!looksLikeOption(argument))
             return QStringLiteral("不明的參數：%1").arg(argument);
         QString name = argument;
@@ -166,7 +159,9 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
         given << spec;
         if (spec->valueName) {
             if (!valueGiven && i + 2 < arguments.size() && arguments[i + 1] == endOfOptions) {
-                value = arguments[i + 2]; // "--import -- -x.csv"
+                // "--" ends the options: what follows is the file, whatever it starts with
+                // ("Kavri --import -- -x.csv"), and nothing may follow it.
+                value = arguments[i + 2];
                 i += 2;
                 if (i + 1 < arguments.size())
                     return QStringLiteral("不明的參數：%1").arg(arguments[i + 1]);
