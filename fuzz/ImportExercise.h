@@ -7,8 +7,10 @@
 // are called. What must hold is what they promise: every record read is taken, found
 // already there or rejected with a reason; a taken draw is one the table stores exactly as
 // planned; nothing is written while a line is rejected; applying appends exactly the
-// planned draws after the old ones; and the same text planned again afterwards finds
-// nothing new. A broken expectation throws ExerciseFailure.
+// planned draws after the old ones; the same text planned again afterwards finds
+// nothing new; and the text as the whole history (a replacement) takes every draw it can,
+// none a conflict, and leaves exactly those in the table. A broken expectation throws
+// ExerciseFailure.
 
 #include "ExerciseCheck.h"
 #include "core/history/DrawImport.h"
@@ -18,6 +20,7 @@
 #include "core/table/DrawTable.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <QVector>
@@ -100,7 +103,8 @@ inline bool sameRecords(const QVector<TextRecord> &a, const QVector<TextRecord> 
 
 inline bool sameRead(const DrawTextRead &a, const DrawTextRead &b) {
     if (a.readable != b.readable || a.separator != b.separator || a.headerLine != b.headerLine ||
-        a.columns != b.columns)
+        a.columns != b.columns || a.unreadableReason != b.unreadableReason ||
+        a.doubleEncodingUndone != b.doubleEncodingUndone)
         return false;
     const QVector<TextRecord> ra = recordsOf(a);
     const QVector<TextRecord> rb = recordsOf(b);
@@ -116,7 +120,8 @@ inline bool samePlan(const ImportPlan &a, const ImportPlan &b) {
     return a.readable == b.readable && a.newDraws.bytes() == b.newDraws.bytes() && a.existing == b.existing &&
            a.rejected.size() == b.rejected.size() && a.rejected.listed() == b.rejected.listed() &&
            a.drawLines == b.drawLines && a.older == b.older && a.headerLine == b.headerLine &&
-           a.headerUsable == b.headerUsable && a.separator == b.separator;
+           a.headerUsable == b.headerUsable && a.separator == b.separator && a.conflicts == b.conflicts &&
+           a.unreadableReason == b.unreadableReason && a.doubleEncodingUndone == b.doubleEncodingUndone;
 }
 
 inline void checkRead(const DrawTextRead &read, const QByteArray &bytes) {
@@ -175,6 +180,8 @@ inline void checkTakenDraw(const QStringList &draw) {
 inline void checkPlan(const ImportPlan &plan, const DrawTextRead &read, const KnownDraws &known) {
     KAVRI_CHECK(plan.readable == read.readable);
     KAVRI_CHECK(!importSummary(plan).isEmpty());
+    KAVRI_CHECK(plan.canApply() == importRefusal(plan).isEmpty());
+    KAVRI_CHECK(plan.conflicts >= 0 && plan.conflicts <= plan.rejected.size());
     if (!plan.readable) {
         KAVRI_CHECK(plan.newDraws.isEmpty() && plan.existing == 0 && plan.rejected.isEmpty());
         return;
@@ -270,6 +277,23 @@ inline void exerciseImport(const QString &dir, const QByteArray &bytes, TextSour
     const ImportPlan again = planImport(read, KnownDraws::fromTable(after));
     KAVRI_CHECK(again.canApply() && again.newDraws.isEmpty());
     KAVRI_CHECK(again.existing == plan.existing + plan.newDraws.size());
+    after.close();
+
+    // The same text as the whole history: checked against no draws, so nothing conflicts;
+    // applied, the table holds its draws alone, in draw-number order.
+    const ImportPlan replacement = planReplacement(read, Replacing::Sample, int(expected.size()));
+    KAVRI_CHECK(replacement.conflicts == 0);
+    KAVRI_CHECK(samePlan(planImport(read, KnownDraws()), replacement));
+    checkPlan(replacement, read, KnownDraws());
+    if (!replacement.canApply())
+        return;
+    DrawTable alone;
+    alone.setDatabaseName(dir);
+    alone.setExclusive(true);
+    alone.open();
+    KAVRI_CHECK(replaceHistory(alone, ImportPlan(replacement), QDateTime()).isEmpty());
+    alone.close();
+    KAVRI_CHECK(storedDraws(dir) == replacement.newDraws.toList());
 }
 
 } // namespace kavri::exercise

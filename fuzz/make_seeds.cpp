@@ -263,6 +263,19 @@ void textSeeds(const QString &dir, const Seed &seed) {
     seed("only-header", "\xEF\xBB\xBFYEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\r\n");
     seed("blank-lines", " \r\n\t\n\r\n");
     seed("not-text", "113005,\xFF\x80\xFE,\x81\n");
+
+    // As LibreOffice Calc writes them: a dBASE table's header cells with type and width, and
+    // UTF-8 opened as Latin-1 and saved again (every byte of the UTF-8 a character of its
+    // own; 二 is E4 BA 8C), undone when every run undoes, refused when a run does not.
+    seed("libreoffice-dbase-header",
+         "\"YEARNO,C,6\",\"DATENO,C,10\",\"WEEK,C,2\",\"L1,C,2\",\"L2,C,2\",\"L3,C,2\",\"L4,C,2\",\"L5,C,2\","
+         "\"L6,C,2\",\"L7,C,2\",\"TOTAL,N,3,0\"\r\n113005,  113.1.16,二,02,09,17,22,31,40,11,132\r\n");
+    const QByteArray garbledMark = "\xC3\xAF\xC2\xBB\xC2\xBF";
+    const QByteArray garbledTuesday = "\xC3\xA4\xC2\xBA\xC2\x8C";
+    seed("double-encoded", garbledMark + "YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\r\n113005,  113.1.16," +
+                               garbledTuesday + ",02,09,17,22,31,40,11,132\r\n");
+    seed("double-encoded-in-part", garbledMark + "113005,  113.1.16," + garbledTuesday +
+                                       ",02,09,17,22,31,40,11,132\r\n113006,  113.1.19,五,04,08,15,16,23,42,01,\r\n");
 }
 
 } // namespace

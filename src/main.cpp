@@ -2,6 +2,7 @@
 // Kavri: probability shaking and draw history for a 42-number lotto.
 
 #include "core/app/DataLocation.h"
+#include "core/app/DisplayCheck.h"
 #include "core/app/DrawTextCommands.h"
 #include "core/app/QtTranslation.h"
 #include "core/app/StartOptions.h"
@@ -37,6 +38,12 @@ int main(int argc, char **argv) {
         QCoreApplication::setApplicationName(QStringLiteral("Kavri"));
         QCoreApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
         return kavri::runCommand(options);
+    }
+    // Qt alone would print an English line and abort without a display.
+    if (const QString missing = kavri::missingDisplayText(kavri::argumentsOf(argc, argv));
+        !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missing));
+        return kavri::ExitUsage;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kavri"));

@@ -2,6 +2,7 @@
 // The sample tool run as the build runs it: every draw number unique and six digits long for
 // every count it accepts, and a count it cannot number refused with nothing written.
 
+#include "core/history/SampleHistory.h"
 #include "core/table/DrawTable.h"
 
 #include <QProcess>
@@ -16,6 +17,8 @@ private slots:
     void drawNumbers();
     void refusedCounts_data();
     void refusedCounts();
+    void theBuildsSampleIsKnownByItsBytes_data();
+    void theBuildsSampleIsKnownByItsBytes();
 
 private:
     int runTool(const QStringList &arguments);
@@ -81,6 +84,44 @@ void TestSampleTable::refusedCounts() {
     QTemporaryDir dir;
     QVERIFY(runTool({"--draws", count, dir.filePath("LT.DBF")}) != 0);
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+// The program tells the untouched sample by its bytes: what the tool makes by default is it,
+// the same table with one draw changed (or one more draw) is the user's own.
+void TestSampleTable::theBuildsSampleIsKnownByItsBytes_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("sample");
+    QTest::newRow("as made") << "" << true;
+    QTest::newRow("one total edited") << "edit" << false;
+    QTest::newRow("one draw added") << "append" << false;
+    QTest::newRow("one draw deleted") << "delete" << false;
+}
+
+void TestSampleTable::theBuildsSampleIsKnownByItsBytes() {
+    QFETCH(QString, change);
+    QFETCH(bool, sample);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("LT.DBF");
+    QCOMPARE(runTool({path}), 0);
+    {
+        DrawTable table;
+        table.setDatabaseName(dir.path());
+        table.open();
+        if (change == "edit") {
+            table.first();
+            table.edit();
+            table.setFieldText(QStringLiteral("TOTAL"), QStringLiteral("999"));
+            table.post();
+        } else if (change == "append") {
+            table.appendRecords(
+                {{"114096", "  114.12.30", "二", "01", "02", "03", "04", "05", "06", "07", "28"}});
+        } else if (change == "delete") {
+            table.last();
+            table.deleteRecord();
+        }
+    }
+    QCOMPARE(kavri::isUntouchedSample(path), sample);
+    QVERIFY(!kavri::isUntouchedSample(dir.filePath("missing.DBF")));
 }
 
 QTEST_GUILESS_MAIN(TestSampleTable)

@@ -2,6 +2,8 @@
 #include "core/app/DataLocation.h"
 
 #include "core/app/ProgramDirectory.h"
+#include "core/table/DrawFile.h"
+#include "core/table/TableError.h"
 
 #include "core/Services.h"
 
@@ -10,6 +12,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace kavri {
 
@@ -77,10 +81,41 @@ DataLocation chooseDataLocation(const DataLocationFacts &facts) {
     return {DataPlace::PerUser, asDirectory(facts.perUserDirectory)};
 }
 
-QString prepareDataLocation(const DataLocation &location, const QString &sampleTable,
-                            bool *seededWithSample) {
+namespace {
+
+// An empty table put in place as LT.DBF only when none is there: written whole under another
+// name first, so an interrupted start leaves no part of one under the table's name.
+QString makeEmptyTable(const QString &table) {
+    const QString partial = table + QStringLiteral(".%1.new").arg(::getpid());
+    try {
+        createDrawFile(partial, {});
+    } catch (const TableError &e) {
+        QFile::remove(partial);
+        return e.message();
+    }
+    const bool placed =
+        ::link(QFile::encodeName(partial).constData(), QFile::encodeName(table).constData()) == 0 ||
+        exists(table);
+    QFile::remove(partial);
+    return placed ? QString() : QStringLiteral("無法建立開獎資料庫 %1").arg(QDir::toNativeSeparators(table));
+}
+
+} // namespace
+
+QString emptyTableNote(const DataLocation &location) {
+    return QStringLiteral(
+               "資料夾 %1 裡沒有開獎資料庫 %2（也許被刪除了），已建立空的開獎資料庫。\n"
+               "範例資料只在第一次使用時放入，不會再放入；要放入自己的開獎資料，請在開獎資料上按右鍵選"
+               "「匯入開獎資料…」，或執行 Kavri --import 檔案。")
+        .arg(QDir::toNativeSeparators(location.directory), tableFileName());
+}
+
+QString prepareDataLocation(const DataLocation &location, const QString &sampleTable, bool *seededWithSample,
+                            bool *madeEmptyTable) {
     if (seededWithSample)
         *seededWithSample = false;
+    if (madeEmptyTable)
+        *madeEmptyTable = false;
     if (location.place != DataPlace::PerUser)
         return {};
     const QString directory = location.directory;
@@ -88,7 +123,15 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
         return QStringLiteral("無法建立資料夾 %1").arg(QDir::toNativeSeparators(directory));
 
     const QString table = directory + tableFileName();
-    if (!exists(table) && !sampleTable.isEmpty()) {
+    const QString log = directory + betLogFileName();
+    // A bet log without a table: the user had a table here and it is gone. The sample's
+    // invented draws would now pass for their history, so an empty table takes its place.
+    if (!exists(table) && exists(log)) {
+        if (const QString problem = makeEmptyTable(table); !problem.isEmpty())
+            return problem;
+        if (madeEmptyTable)
+            *madeEmptyTable = true;
+    } else if (!exists(table) && !sampleTable.isEmpty()) {
         // QFile::copy writes a temporary file and renames it, so an interrupted first start
         // leaves no half table behind that would later count as the user's own.
         if (!QFile::copy(sampleTable, table))
@@ -100,7 +143,6 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
             *seededWithSample = true;
     }
 
-    const QString log = directory + betLogFileName();
     if (!exists(log)) {
         QFile file(log);
         // NewOnly: a log that appeared meanwhile is never truncated.
@@ -112,11 +154,13 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
 
 DataLocation settleDataLocation(const DataLocationFacts &facts, MessageService &messages) {
     DataLocation location = chooseDataLocation(facts);
-    const QString problem =
-        prepareDataLocation(location, facts.installedSampleTable, &location.seededWithSample);
+    const QString problem = prepareDataLocation(location, facts.installedSampleTable,
+                                                &location.seededWithSample, &location.madeEmptyTable);
     // The program still starts: opening the table then reports what is missing.
     if (!problem.isEmpty())
         messages.error(problem);
+    else if (location.madeEmptyTable)
+        messages.inform(emptyTableNote(location));
     qCInfo(lcData).noquote() << "data folder" << location.directory;
     return location;
 }

@@ -4,8 +4,10 @@
 // itself whenever it can: in the build tree, in a copy unpacked into the user's own folder,
 // or wherever a table already sits next to it. An installed program cannot write its own
 // folder (and must not, even when run by root), so it keeps them in the per-user data folder
-// instead, seeded on the first start with a copy of the installed sample history and an
-// empty bet log. A folder named on the command line overrides both.
+// instead, seeded on a new user's first start (a folder with neither file) with a copy of
+// the installed sample history and an empty bet log. The sample goes in only that once: a
+// folder that lost its table later gets an empty one. A folder named on the command line
+// overrides both.
 
 #include <QString>
 
@@ -25,6 +27,9 @@ struct DataLocation {
     // This start put the sample history into the folder (its draws are invented): the window
     // says so once.
     bool seededWithSample = false;
+    // This start found the per-user folder's table gone (its bet log still there) and put an
+    // empty table in its place.
+    bool madeEmptyTable = false;
 };
 
 // What the decision looks at; filled from the running program by runningProgramFacts().
@@ -55,13 +60,18 @@ DataLocationFacts runningProgramFacts(const QString &namedDirectory);
 // write there.
 DataLocation chooseDataLocation(const DataLocationFacts &facts);
 
-// Makes the chosen folder ready. For the per-user folder: creates it, and puts in a copy of
-// the sample table when it has no table and an empty bet log when it has none; what is
-// there already is never touched. A named folder and the program's own folder are used as
-// they stand. Returns an empty text on success, otherwise the message to show;
-// *seededWithSample tells whether the sample table was copied in.
+// Makes the chosen folder ready. For the per-user folder: creates it; puts in a copy of the
+// sample table when it holds neither a table nor a bet log (a new user), an empty table
+// when it has a bet log but no table (the table was deleted), and an empty bet log when it
+// has none; what is there already is never touched. A named folder and the program's own
+// folder are used as they stand. Returns an empty text on success, otherwise the message to
+// show; *seededWithSample tells whether the sample table was copied in, *madeEmptyTable
+// whether an empty table was made.
 QString prepareDataLocation(const DataLocation &location, const QString &sampleTable,
-                            bool *seededWithSample = nullptr);
+                            bool *seededWithSample = nullptr, bool *madeEmptyTable = nullptr);
+
+// What the window says when it made an empty table in place of a deleted one.
+QString emptyTableNote(const DataLocation &location);
 
 // The decision for facts, made ready; a folder that cannot be made ready is reported through
 // messages and the program goes on with it.

@@ -9,9 +9,11 @@
 #include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
+#include "core/history/SampleHistory.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -145,6 +147,22 @@ int showVersion(const StartOptions &, const DataLocation &, QTextStream &out, QT
     return ExitOk;
 }
 
+// "--export -": the file's very bytes and nothing else on standard output, for a pipe.
+int writeToStandardOutput(const QByteArray &bytes, QTextStream &out, QTextStream &err) {
+    out.flush();
+    QIODevice *device = out.device();
+    if (!device) { // a stream into a text, as the tests run the commands in-process
+        out << QString::fromUtf8(bytes);
+        return ExitOk;
+    }
+    QFile *file = qobject_cast<QFile *>(device);
+    if (device->write(bytes) != bytes.size() || (file && !file->flush())) {
+        err << QStringLiteral("無法寫入標準輸出：%1").arg(device->errorString()) << Qt::endl;
+        return ExitFileError;
+    }
+    return ExitOk;
+}
+
 int exportDraws(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
     if (tableIsMissing(data)) {
         err << missingTableText(data) << Qt::endl;
@@ -153,6 +171,8 @@ int exportDraws(const StartOptions &options, const DataLocation &data, QTextStre
     DrawTable table;
     if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
         return ExitFileError;
+    if (options.file == QLatin1String("-"))
+        return writeToStandardOutput(drawsToCsv(table), out, err);
     if (const QString problem = saveToFile(options.file, drawsToCsv(table), data.directory);
         !problem.isEmpty()) {
         err << problem << Qt::endl;
@@ -201,14 +221,44 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
         return ExitFileError;
     if (freshPlan && table.recordCount() != 0)
         freshPlan.reset(); // another table took the place meanwhile: checked against its draws
-    ImportPlan plan =
-        freshPlan ? std::move(*freshPlan) : planImport(std::move(text), KnownDraws::fromTable(table));
+    // Looked at with the table held: the invented sample never mixes with real draws, so
+    // the first import replaces it whole, and --replace replaces anything else.
+    const Replacing replacing = isUntouchedSample(table.filePath())   ? Replacing::Sample
+                                : options.replace && !table.isEmpty() ? Replacing::History
+                                                                      : Replacing::Nothing;
+    ImportPlan plan = replacing != Replacing::Nothing
+                          ? planReplacement(std::move(text), replacing, table.recordCount())
+                      : freshPlan ? std::move(*freshPlan)
+                                  : planImport(std::move(text), KnownDraws::fromTable(table));
     text = DrawTextRead(); // nothing of the input is needed past the plan
     out << importSummary(plan) << Qt::endl;
     if (!plan.canApply())
         return reportRejected(plan, err);
     if (options.dryRun) {
         out << QStringLiteral("只是試算，") << kNothingWritten << Qt::endl;
+        return ExitOk;
+    }
+    if (replacing != Replacing::Nothing) {
+        const int count = plan.newDraws.size();
+        QString kept;
+        try {
+            kept = replaceHistory(table, std::move(plan), QDateTime::currentDateTime());
+        } catch (const TableError &e) {
+            err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
+            return ExitFileError;
+        }
+        if (kept.isEmpty())
+            out << QStringLiteral("已取代範例資料：%1 現在是這份資料的 %2 筆開獎資料")
+                       .arg(table.filePath())
+                       .arg(count)
+                << Qt::endl;
+        else
+            out << QStringLiteral(
+                       "已取代整個開獎資料：%1 現在是這份資料的 %2 筆開獎資料；原來的開獎資料庫另存為 %3")
+                       .arg(table.filePath())
+                       .arg(count)
+                       .arg(shown(kept))
+                << Qt::endl;
         return ExitOk;
     }
     const int added = plan.newDraws.size();

@@ -38,6 +38,8 @@ const OptionSpec kOptions[] = {
     {"--import", nullptr, "檔案", true, Command::Import, 0, &StartOptions::file},
     {"--dry-run", nullptr, nullptr, false, Command::Window, bit(Command::Import), nullptr,
      &StartOptions::dryRun},
+    {"--replace", nullptr, nullptr, false, Command::Window, bit(Command::Import), nullptr,
+     &StartOptions::replace},
     {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
     {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
     {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks},
@@ -97,8 +99,8 @@ QString commandsText(unsigned commands) {
 
 // Checks the values once the whole line is read.
 QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
-    if (options.command == Command::Export && (options.file.isEmpty() || options.file == QLatin1String("-")))
-        return QStringLiteral("--export 要接一個檔案名稱");
+    if (options.command == Command::Export && options.file.isEmpty())
+        return QStringLiteral("--export 要接一個檔案名稱（「-」代表標準輸出）");
     if (options.command == Command::Import && options.file.isEmpty())
         return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
     // A folder that is not there is most likely a typing slip: starting with a missing
@@ -123,8 +125,13 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
     QVector<const OptionSpec *> given;
     const OptionSpec *command = nullptr;
     QString qtOption; // the first of Qt's window options given
+    const QString endOfOptions = QStringLiteral("--");
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
+        // "--" ends the options only as the value of one that takes a file (below).
+        if (argument == endOfOptions)
+            return i + 1 < arguments.size() ? QStringLiteral("不明的參數：%1").arg(arguments[i + 1])
+                                            : QStringLiteral("「--」後面要接一個檔案名稱");
         if (!looksLikeOption(argument))
             return QStringLiteral("不明的參數：%1").arg(argument);
         QString name = argument;
@@ -151,7 +158,14 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
             return QStringLiteral("選項 %1 重複了").arg(name);
         given << spec;
         if (spec->valueName) {
-            if (!valueGiven) {
+            if (!valueGiven && i + 2 < arguments.size() && arguments[i + 1] == endOfOptions) {
+                // "--" ends the options: what follows is the file, whatever it starts with
+                // ("Kavri --import -- -x.csv"), and nothing may follow it.
+                value = arguments[i + 2];
+                i += 2;
+                if (i + 1 < arguments.size())
+                    return QStringLiteral("不明的參數：%1").arg(arguments[i + 1]);
+            } else if (!valueGiven) {
                 if (i + 1 >= arguments.size() || looksLikeOption(arguments[i + 1]))
                     return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
                 value = arguments[++i];
@@ -194,7 +208,7 @@ QString helpText() {
                "用法：\n"
                "  Kavri [--data-dir 資料夾]\n"
                "  Kavri --export 檔案 [--data-dir 資料夾]\n"
-               "  Kavri --import 檔案 [--dry-run] [--data-dir 資料夾]\n"
+               "  Kavri --import 檔案 [--dry-run] [--replace] [--data-dir 資料夾]\n"
                "  Kavri --check-bets [--log 檔案] [--data-dir 資料夾]\n"
                "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
@@ -208,13 +222,18 @@ QString helpText() {
                "  --export 檔案     把所有開獎資料匯出成 CSV 檔（UTF-8，含位元組順序記號）。只寫一般檔案：\n"
                "                    新的檔案，或整個取代一個已有的一般檔案（保留它的權限與擁有者）；\n"
                "                    不會寫在 Kavri 自己的 LT.DBF 或 Kavri.Txt、資料夾、裝置或具名管道上。\n"
+               "                    「-」代表標準輸出（內容與寫入檔案時完全相同）。\n"
                "  --import 檔案     從 CSV 或文字檔（UTF-8 或 Big5）匯入開獎資料：先檢查每一行，全部正確\n"
                "                    才把新的開獎資料一次加入，否則一筆也不加入。「-」代表標準輸入。\n"
                "                    檔案最大 %1；具名管道、裝置與通訊端一律不讀。\n"
+               "                    資料庫還是原封不動的範例資料時，第一次匯入會整個取代範例資料。\n"
                "  --dry-run         配合 --import：只檢查並顯示結果，不寫入任何檔案。\n"
+               "  --replace         配合 --import：用檔案裡的開獎資料取代整個開獎資料（依開獎期數排序）；\n"
+               "                    原來的開獎資料庫先另存為資料夾裡的 LT-年月日-時分秒.DBF。\n"
                "  --check-bets      對獎：把下注記錄的每一筆下注和它那一期的開獎號碼對獎，以 CSV 印出\n"
                "                    BET,DRAW,PICKS,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3,STAKE；\n"
-               "                    還沒開獎的下注只填 BET、PICKS 與 STAKE。不是下注的行略過，行數印在標準錯誤。\n"
+               "                    還沒開獎的下注只填 BET、PICKS 與 "
+               "STAKE。不是下注的行略過，行數印在標準錯誤。\n"
                "  --log 檔案        配合 --check-bets：要對獎的下注記錄（預設是資料夾裡的 Kavri.Txt）。\n"
                "  --backtest 號碼   歷史回測：把 1 到 25 個 1 到 42 的號碼（以空白或逗號分開，例如\n"
                "                    \"03 11 17 25 33 40\"）和每一期開獎號碼對獎，以 CSV 印出\n"
@@ -225,14 +244,18 @@ QString helpText() {
                "選項：\n"
                "  --data-dir 資料夾  使用這個資料夾裡的開獎資料庫 LT.DBF 與下注記錄 Kavri.Txt，\n"
                "                    視窗與命令都適用；資料夾必須已經存在。\n"
+               "  --                之後的參數一律是檔案名稱，即使以「-」開頭（Kavri --import -- -x.csv）。\n"
                "\n"
                "資料放在哪裡：\n"
                "  開獎資料庫 LT.DBF 與下注記錄 Kavri.Txt 放在同一個資料夾，依序這樣決定：\n"
                "  1. 有 --data-dir 時，用它指定的資料夾。\n"
                "  2. 程式所在的資料夾裡已經有 LT.DBF 時，用程式所在的資料夾。\n"
                "  3. 安裝的程式（例如 /usr/bin/Kavri）用每位使用者自己的資料夾 ~/.local/share/Kavri/\n"
-               "     （設定了 XDG_DATA_HOME 時是 $XDG_DATA_HOME/Kavri/）。第一次開啟視窗時，在那裡放入\n"
-               "     範例開獎資料（隨機產生，不是真實開獎）與空白的下注記錄，之後都用你留下的資料。\n"
+               "     （設定了 XDG_DATA_HOME 時是 $XDG_DATA_HOME/Kavri/）。那裡既沒有 LT.DBF 也沒有 "
+               "Kavri.Txt\n"
+               "     "
+               "（新的使用者）時，開啟視窗會放入範例開獎資料（隨機產生，不是真實開獎）與空白的下注記錄；\n"
+               "     LT.DBF 被刪除過的資料夾只放入空的開獎資料庫，不再放範例資料。之後都用你留下的資料。\n"
                "  4. 其他情況，程式所在的資料夾可以寫入時用它，不能寫入時用 ~/.local/share/Kavri/。\n"
                "  資料夾或其中的 LT.DBF 還不存在時，--import 會建立資料夾、空的開獎資料庫與空的下注記錄\n"
                "  （不放範例資料），再匯入；--export 與 --dry-run 則說明找過哪裡。\n"

@@ -12,11 +12,11 @@
 namespace kavri {
 
 enum class Command {
-    Window,  // no command: the program's windows
-    Help,    // -h, --help
-    Version, // -v, --version
-    Export,  // --export FILE
-    Import,  // --import FILE [--dry-run]
+    Window,    // no command: the program's windows
+    Help,      // -h, --help
+    Version,   // -v, --version
+    Export,    // --export FILE ("-": standard output)
+    Import,    // --import FILE [--dry-run] [--replace]
     CheckBets, // --check-bets [--log FILE]
     Backtest,  // --backtest PICKS
 };
@@ -26,6 +26,7 @@ struct StartOptions {
     QString dataDirectory; // --data-dir DIR; empty when not given
     QString file;          // the FILE of --export or --import
     bool dryRun = false;   // --dry-run
+    bool replace = false;  // --replace: the file's draws become the whole history
     QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
     QString picks;         // the PICKS of --backtest
 };

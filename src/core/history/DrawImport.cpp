@@ -1,16 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/history/DrawImport.h"
 
+#include "core/history/SampleHistory.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
+#include "core/table/FaultPoints.h"
+#include "core/table/FileErrors.h"
 #include "core/table/LargePages.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kavri {
 
@@ -306,6 +318,7 @@ struct CheckedDraw {
     qint64 number = 0;
     bool numberOk = false;
     NumbersKey key = 0; // 0 unless all seven numbers are good
+    bool conflict = false; // the table has the draw with other numbers
 };
 
 void checkDrawNumber(QString &yearNo, Reasons &reasons, CheckedDraw &draw) {
@@ -483,6 +496,7 @@ Verdict check(Fields &f, const KnownDraws &known, Reasons &reasons, CheckedDraw 
             // is written.
             if (*inTable == draw.key)
                 return Verdict::Known;
+            draw.conflict = true;
             reasons.add(
                 [&] { return QStringLiteral("開獎期數 %1 已在資料庫中，但號碼不同").arg(f[YearNo]); });
         }
@@ -766,6 +780,8 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known) {
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes) {
     ImportPlan plan;
     plan.readable = text.readable;
+    plan.unreadableReason = text.unreadableReason;
+    plan.doubleEncodingUndone = text.doubleEncodingUndone;
     if (!text.readable)
         return plan;
     plan.separator = text.separator;
@@ -846,6 +862,7 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
                 take(draw.number, record.line);
                 return;
             case Verdict::Refused:
+                plan.conflicts += draw.conflict;
                 break;
             }
         }
@@ -906,6 +923,12 @@ void applyImport(DrawTable &table, const ImportPlan &plan) {
 void applyImport(DrawTable &table, ImportPlan &&plan) {
     if (!plan.canApply())
         throw TableError(importRefusal(plan));
+    if (plan.replaces != Replacing::Nothing) {
+        // The whole history goes, so even no draw at all would be a change: refused above,
+        // as a text without draws cannot be applied.
+        table.rewriteInDrawOrder(plan.newDraws.bytes(), DrawTable::Keeping::None);
+        return;
+    }
     if (plan.newDraws.isEmpty())
         return;
     if (plan.rewritesInOrder())
@@ -914,7 +937,109 @@ void applyImport(DrawTable &table, ImportPlan &&plan) {
         table.appendEncodedRecords(std::move(plan.newDraws.m_bytes));
 }
 
+ImportPlan planReplacement(DrawTextRead text, Replacing what, int replacedDraws) {
+    ImportPlan plan = planImport(std::move(text), KnownDraws());
+    plan.replaces = what;
+    plan.replacedDraws = replacedDraws;
+    return plan;
+}
+
+QString keptTableName(const QString &tablePath, const QDateTime &when, int attempt) {
+    const QFileInfo table(tablePath);
+    QString name = table.completeBaseName() + when.toString(QStringLiteral("-yyyyMMdd-HHmmss"));
+    if (attempt > 1)
+        name += QStringLiteral("-%1").arg(attempt);
+    return table.absoluteDir().filePath(name + QStringLiteral(".DBF"));
+}
+
+namespace {
+
+// The table's bytes copied to a file of its own beside it, made by this call alone (a file
+// or a link that has the name is never written through) and synced with its folder; a
+// failure leaves no part of a copy. Returns the copy's path.
+QString keepTableCopy(const QString &tablePath, const QDateTime &when) {
+    auto failed = [&](const QString &what, int error) {
+        return WriteError(
+            QStringLiteral("無法把原來的開獎資料庫另存為 %1：%2。開獎資料庫沒有改變。")
+                .arg(QDir::toNativeSeparators(what), describeFileError(error, FileAccess::Write)));
+    };
+    QFile table(tablePath);
+    if (!table.open(QIODevice::ReadOnly))
+        throw TableError(QStringLiteral("無法讀取開獎資料庫 %1：%2。開獎資料庫沒有改變。")
+                             .arg(QDir::toNativeSeparators(tablePath), table.errorString()));
+    const QByteArray bytes = table.readAll();
+    struct stat st {};
+    const mode_t mode = ::fstat(table.handle(), &st) == 0 ? (st.st_mode & 0666) | 0600 : 0644;
+    table.close();
+
+    QString kept;
+    int fd = -1;
+    for (int attempt = 1; fd < 0; ++attempt) {
+        kept = keptTableName(tablePath, when, attempt);
+        if (const int injected = injectedFailure("keep:create"))
+            throw failed(kept, injected);
+        fd = ::open(QFile::encodeName(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode);
+        if (fd < 0 && errno != EEXIST)
+            throw failed(kept, errno);
+    }
+    // Made by root in a user's folder, the copy stays the user's, as the table does.
+    if (::geteuid() == 0 && st.st_uid != 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    }
+    const QByteArray keptName = QFile::encodeName(kept);
+    auto give_up = [&](int error) {
+        ::close(fd);
+        ::unlink(keptName.constData());
+        return failed(kept, error);
+    };
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (const int injected = injectedFailure("keep:write"))
+            throw give_up(injected);
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw give_up(n < 0 ? errno : ENOSPC);
+        at += n;
+    }
+    faultPoint("keep:written");
+    if (const int injected = injectedFailure("keep:sync"))
+        throw give_up(injected);
+    if (::fsync(fd) != 0)
+        throw give_up(errno);
+    ::close(fd);
+    const int dir = ::open(QFile::encodeName(QFileInfo(kept).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    faultPoint("keep:synced");
+    return kept;
+}
+
+} // namespace
+
+QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when) {
+    if (!plan.canApply())
+        throw TableError(importRefusal(plan));
+    if (plan.replaces == Replacing::Nothing)
+        throw TableError(QStringLiteral("這次匯入不是取代整個開獎資料"));
+    const QString kept =
+        plan.replaces == Replacing::History ? keepTableCopy(table.filePath(), when) : QString();
+    try {
+        applyImport(table, std::move(plan));
+    } catch (...) {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        throw;
+    }
+    return kept;
+}
+
 QString importSummary(const ImportPlan &plan) {
+    if (!plan.readable && !plan.unreadableReason.isEmpty())
+        return plan.unreadableReason + QStringLiteral("。");
     if (!plan.readable)
         return QStringLiteral("這份資料不是 UTF-8 或 Big5 文字，無法讀取。");
     QStringList lines;
@@ -922,10 +1047,26 @@ QString importSummary(const ImportPlan &plan) {
                            : plan.headerUsable
                                ? QStringLiteral("第 %1 行是標題列").arg(plan.headerLine)
                                : QStringLiteral("第 %1 行的標題列無法使用").arg(plan.headerLine);
+    if (plan.replaces == Replacing::Sample)
+        lines << sampleHistoryNote();
     lines << QStringLiteral("讀取方式：欄位以%1分隔，%2").arg(separatorName(plan.separator), header)
           << QStringLiteral("新的開獎資料：%1 筆").arg(plan.newDraws.size())
-          << QStringLiteral("已在資料庫中：%1 筆").arg(plan.existing)
+          << (plan.replaces == Replacing::Nothing
+                  ? QStringLiteral("已在資料庫中：%1 筆").arg(plan.existing)
+                  : QStringLiteral("同一期重複出現：%1 筆").arg(plan.existing))
           << QStringLiteral("無法匯入：%1 行").arg(plan.rejected.size());
+    if (plan.doubleEncodingUndone)
+        lines << QStringLiteral("這份資料的中文字曾被試算表用錯誤的字集開啟過，已還原成原來的中文字。");
+    if (plan.replaces == Replacing::Sample)
+        lines << QStringLiteral("取代範例資料：資料庫中 %1 筆隨機產生的範例開獎資料，整個換成這份資料的 %2 筆"
+                                "（依開獎期數的順序）。")
+                     .arg(plan.replacedDraws)
+                     .arg(plan.newDraws.size());
+    if (plan.replaces == Replacing::History)
+        lines << QStringLiteral("取代整個開獎資料：資料庫中的 %1 筆開獎資料，整個換成這份資料的 %2 筆"
+                                "（依開獎期數的順序）；原來的開獎資料庫另存為 LT-年月日-時分秒.DBF。")
+                     .arg(plan.replacedDraws)
+                     .arg(plan.newDraws.size());
     if (!plan.hasDraws())
         lines << QStringLiteral("這份資料裡沒有任何開獎資料（只有空白行或標題列），沒有可以匯入的。");
     if (plan.rewritesInOrder())
@@ -945,10 +1086,20 @@ QString importSummary(const ImportPlan &plan) {
 }
 
 QString importRefusal(const ImportPlan &plan) {
+    if (!plan.readable && !plan.unreadableReason.isEmpty())
+        return plan.unreadableReason + QStringLiteral("；沒有寫入任何開獎資料。");
     if (!plan.readable)
         return QStringLiteral("這份資料不是 UTF-8 或 Big5 文字，沒有寫入任何開獎資料。");
     if (!plan.hasDraws())
         return QStringLiteral("這份資料裡沒有任何開獎資料，沒有寫入任何開獎資料。");
+    if (!plan.rejected.isEmpty() && plan.conflicts > 0)
+        return QStringLiteral(
+                   "有 %1 行無法匯入，沒有寫入任何開獎資料。其中 %2 行的開獎期數已在資料庫中但號碼不同；"
+                   "要用這份資料取代整個開獎資料，請加上 "
+                   "--replace（視窗：在匯入預覽選「取代整個開獎資料」），"
+                   "原來的開獎資料庫會另存一份。")
+            .arg(plan.rejected.size())
+            .arg(plan.conflicts);
     if (!plan.rejected.isEmpty())
         return QStringLiteral("有 %1 行無法匯入，沒有寫入任何開獎資料。").arg(plan.rejected.size());
     return {};

@@ -14,6 +14,11 @@
 // New draws newer than the table's newest are appended; when any is older, the table is
 // written anew in draw-number order (DrawTable::rewriteInDrawOrder), so its last record
 // stays the newest draw.
+//
+// A replacement makes the text's draws the whole history instead (planReplacement): the
+// first import into the untouched sample, or on purpose. The table is written anew through
+// the same rewrite, with none of its records kept; a history of the user's own is kept
+// first as a copy beside it (replaceHistory).
 
 #include "core/history/DrawText.h"
 
@@ -25,12 +30,17 @@
 
 #include <optional>
 
+class QDateTime;
+
 namespace kavri {
 
 class DrawTable;
 class KnownDraws;
 struct ImportPlan;
 enum class ImportLanes { Quick, Whole }; // see planImport
+// What an import takes the place of: nothing (the draws are added), the untouched sample,
+// or the user's whole history.
+enum class Replacing { Nothing, Sample, History };
 
 struct RejectedLine {
     int line = 0;
@@ -74,7 +84,9 @@ private:
 };
 
 struct ImportPlan {
-    bool readable = true; // false: the text is neither UTF-8 nor Big5
+    bool readable = true;              // false: the text is neither UTF-8 nor Big5, or unreadableReason
+    QString unreadableReason;          // as DrawTextRead's
+    bool doubleEncodingUndone = false; // as DrawTextRead's
     Separator separator = Separator::Comma;
     int headerLine = 0;       // 0: no header row
     bool headerUsable = true; // false: the header row could not be mapped (it is a rejected line)
@@ -83,10 +95,13 @@ struct ImportPlan {
     int existing = 0;         // already in the table (or earlier in the text) with the same numbers
     int older = 0;            // new draws older than the table's newest draw
     QString newest;           // the table's newest draw number, as stored
+    int conflicts = 0;        // rejected lines whose draw the table has with other numbers
+    Replacing replaces = Replacing::Nothing;
+    int replacedDraws = 0; // the draws of the table that a replacement takes the place of
     RejectedLines rejected;
     bool hasDraws() const { return drawLines > 0; }
     // Older draws are put in their place: the whole table is written anew, in order.
-    bool rewritesInOrder() const { return older > 0; }
+    bool rewritesInOrder() const { return older > 0 && replaces == Replacing::Nothing; }
     bool canApply() const { return readable && hasDraws() && rejected.isEmpty(); }
 };
 
@@ -104,6 +119,7 @@ public:
     // comes back to the draw it stood on.
     static KnownDraws fromAllDraws(DrawTable &table);
     void add(qint64 number, NumbersKey numbers) { m_draws.insert(number, numbers); }
+    int size() const { return int(m_draws.size()); }
     const NumbersKey *find(qint64 number) const;
     // The newest draw's number, as stored and as a number (when it is one).
     void setNewest(const QString &text);
@@ -123,6 +139,22 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known);
 // every other line, and with Whole every line, is read by libcsv, made into texts and
 // checked field by field. Both give the same plan: Whole is what Quick is tested against.
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes);
+
+// The text's draws as the whole history in place of the table's replacedDraws draws: checked
+// against no draws at all, so none conflicts; what would be replaced is said in the summary.
+ImportPlan planReplacement(DrawTextRead text, Replacing what, int replacedDraws);
+
+// The name a replaced table is kept under: LT-YYYYMMDD-HHMMSS.DBF from the local time of
+// the replacement, with "-2", "-3"... when a file has that name already.
+QString keptTableName(const QString &tablePath, const QDateTime &when, int attempt = 1);
+
+// Applies a replacement plan. A history of the user's own (Replacing::History) is first
+// copied whole beside the table under keptTableName (created anew, never over a file that
+// is there, synced), then the table is written anew with the plan's draws alone, in
+// draw-number order, as the in-order rewrite writes it (the table held alone). Returns the
+// kept copy's path, empty for the sample. Throws TableError (WriteError when a write
+// failed); the table is then as it was and no copy is left.
+QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when);
 
 // Adds the plan's new draws, all or none: appended when none is older than the table's
 // newest (DrawTable::appendEncodedRecords), else the table written anew in draw-number

@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <csv.h>
@@ -388,6 +389,15 @@ constexpr ColumnName kColumnNames[] = {
 };
 constexpr int kTotalField = 10;
 
+// A header cell as the column's name: LibreOffice Calc writes a dBASE table's header cells
+// as the field's name, type and width ("YEARNO,C,6", "TOTAL,N,3,0").
+QString columnName(const QString &cell) {
+    static const QRegularExpression dbaseHeader(QStringLiteral("^(.+),[A-Za-z],\\d+(,\\d+)?$"));
+    const QString name = cell.trimmed();
+    const QRegularExpressionMatch match = dbaseHeader.match(name);
+    return match.hasMatch() ? match.captured(1).trimmed() : name;
+}
+
 // The field a header names, -1 for none.
 int namedField(const QString &name) {
     for (const ColumnName &c : kColumnNames)
@@ -411,7 +421,7 @@ bool isAsciiDigits(const QString &text) {
 bool looksLikeHeader(const TextRecord &record) {
     bool anyNumber = false;
     for (const QString &field : record.fields) {
-        const QString name = field.trimmed();
+        const QString name = columnName(field);
         if (isAsciiDigits(name))
             anyNumber = true;
         else if (namedField(name) >= 0)
@@ -438,7 +448,7 @@ void mapHeader(const TextRecord &header, DrawTextRead &read) {
     QStringList twice;
     QVector<bool> seen(drawTextColumns().size(), false);
     for (const QString &field : header.fields) {
-        const QString name = field.trimmed();
+        const QString name = columnName(field);
         const int f = name.isEmpty() ? -1 : namedField(name);
         if (!name.isEmpty() && f < 0)
             unknown << name;
@@ -485,7 +495,109 @@ DrawTextRead readUtf8(QByteArray text, qsizetype start) {
     return read;
 }
 
+// --- a text a spreadsheet opened as Latin-1 and saved again as UTF-8 ---
+
+enum class DoubleEncoding { None, Undone, Broken };
+
+// The byte a character of Latin-1 or of Windows-1252 (which spreadsheets offer as "Western
+// Europe") stands for; -1 for any other character.
+int latinByte(char32_t c) {
+    if (c < 0x100)
+        return int(c);
+    static constexpr char16_t kWindows1252[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (kWindows1252[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+// The character of valid UTF-8 at p, p moved past it.
+char32_t nextCharacter(const uchar *&p) {
+    const uchar lead = *p++;
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = lead & (0x3F >> more);
+    for (int i = 0; i < more; ++i)
+        c = (c << 6) | (*p++ & 0x3F);
+    return c;
+}
+
+// Each run of non-ASCII characters of the valid UTF-8 text, taken back to the bytes the
+// characters stand for in Latin-1, must be UTF-8 itself: then undone holds the text as it
+// was meant. A plain UTF-8 text fails at its first Chinese character (none stands for a
+// byte), so it costs nothing. Broken: the text starts with the garbled byte-order mark, or
+// a run gave Chinese back, and yet another run does not undo.
+DoubleEncoding undoDoubleEncoding(QByteArrayView text, QByteArray &undone) {
+    const bool garbledMark = text.startsWith("\xC3\xAF\xC2\xBB\xC2\xBF");
+    const uchar *const begin = reinterpret_cast<const uchar *>(text.data());
+    const uchar *const end = begin + text.size();
+    bool chinese = false;
+    bool any = false;
+    const uchar *copied = begin;
+    QByteArray run;
+    for (const uchar *p = begin; p < end;) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const uchar *const start = p;
+        run.clear();
+        bool ok = true;
+        while (ok && p < end && *p >= 0x80) {
+            const int byte = latinByte(nextCharacter(p));
+            ok = byte >= 0x80;
+            run.append(char(byte));
+        }
+        ok = ok && QByteArrayView(run).isValidUtf8();
+        if (!ok)
+            return garbledMark || chinese ? DoubleEncoding::Broken : DoubleEncoding::None;
+        for (const char b : run)
+            chinese = chinese || uchar(b) >= 0xE0;
+        if (!any) {
+            undone.clear();
+            undone.reserve(text.size());
+            any = true;
+        }
+        undone.append(reinterpret_cast<const char *>(copied), start - copied);
+        undone.append(run);
+        copied = p;
+    }
+    if (!any)
+        return DoubleEncoding::None;
+    undone.append(reinterpret_cast<const char *>(copied), end - copied);
+    return DoubleEncoding::Undone;
+}
+
+// A text of valid UTF-8, the garbling of a spreadsheet undone first.
+DrawTextRead readValidUtf8(QByteArray bytes) {
+    QByteArray undone;
+    switch (undoDoubleEncoding(bytes, undone)) {
+    case DoubleEncoding::Broken: {
+        DrawTextRead refused;
+        refused.readable = false;
+        refused.unreadableReason = wrongCharsetText();
+        return refused;
+    }
+    case DoubleEncoding::Undone: {
+        const qsizetype start = undone.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+        DrawTextRead read = readUtf8(std::move(undone), start);
+        read.doubleEncodingUndone = true;
+        return read;
+    }
+    case DoubleEncoding::None:
+        break;
+    }
+    const qsizetype start = bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    return readUtf8(std::move(bytes), start);
+}
+
 } // namespace
+
+QString wrongCharsetText() {
+    return QStringLiteral("這個檔案的中文字被試算表用錯誤的字集開啟過：開啟 CSV 時請選 UTF-8");
+}
 
 const QStringList &drawTextColumns() {
     static const QStringList columns = [] {
@@ -533,7 +645,7 @@ QString separatorName(Separator separator) {
 DrawTextRead readDrawText(const QByteArray &bytes) {
     const QByteArrayView view(bytes);
     if (view.isValidUtf8())
-        return readUtf8(bytes, bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0);
+        return readValidUtf8(bytes);
     QByteArray utf8;
     if (big5ToUtf8(bytes, utf8))
         return readUtf8(std::move(utf8), 0);
@@ -543,8 +655,7 @@ DrawTextRead readDrawText(const QByteArray &bytes) {
 }
 
 DrawTextRead readDrawText(const QString &text) {
-    QByteArray bytes = text.toUtf8();
-    return readUtf8(bytes, bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0);
+    return readValidUtf8(text.toUtf8());
 }
 
 void forEachRawRecord(const DrawTextRead &read, const std::function<void(const RawRecord &)> &take,

@@ -6,7 +6,10 @@
 // the bytes are valid in; the separator (comma, semicolon, tab or runs of blanks) found
 // from the first lines; a header row in English (the field names) or in Chinese (the
 // grid's captions or the usual words) naming the columns in any order, or no header and
-// the columns in the table's order.
+// the columns in the table's order. Spreadsheets' own forms are read too: a header name
+// followed by the dBASE type and width LibreOffice Calc writes ("YEARNO,C,6"), and a UTF-8
+// text that was opened as Latin-1 and saved again (its byte-order mark become "ï»¿"), put
+// back when every run of its non-ASCII characters undoes that way, refused otherwise.
 //
 // Reading keeps one copy of the text and goes through it record by record, so a large
 // input costs little more than itself whatever it holds.
@@ -78,6 +81,12 @@ private:
 
 struct DrawTextRead {
     bool readable = true; // false: neither UTF-8 nor Big5; there are no records then
+    // Why the text cannot be read when it is not for want of UTF-8 or Big5: a file whose
+    // Chinese a spreadsheet garbled in a way that cannot be undone.
+    QString unreadableReason;
+    // The text had been opened as Latin-1 and saved again as UTF-8 (every byte of its
+    // UTF-8 a character of its own), and was read back as it was meant.
+    bool doubleEncodingUndone = false;
     Separator separator = Separator::Comma;
     // The header row's line; 0 when the first record is a draw (the columns are then
     // YEARNO, DATENO, WEEK, L1..L7 and TOTAL, which may be left off).
@@ -92,6 +101,9 @@ struct DrawTextRead {
     QByteArray text; // UTF-8 from textStart on
     qsizetype textStart = 0;
 };
+
+// The message for a text whose Chinese a spreadsheet opened with the wrong character set.
+QString wrongCharsetText();
 
 DrawTextRead readDrawText(const QByteArray &bytes);
 DrawTextRead readDrawText(const QString &text);

@@ -801,15 +801,14 @@ void DrawTable::appendEncodedRecords(QByteArray records)
     d->appendFileRecords(fileRecords(std::move(records), d->recordLength(), d->offsets));
 }
 
-void DrawTable::rewriteInDrawOrder(const QByteArray &records)
-{
+void DrawTable::rewriteInDrawOrder(const QByteArray &records, Keeping keeping) {
     d->requireActive();
     if (!d->exclusive)
         throw TableError(QStringLiteral("要依開獎期數的順序重寫開獎資料庫 %1，需要獨佔使用它").arg(d->path()));
     d->settlePending();
     const QByteArray added = fileRecords(records, d->recordLength(), d->offsets);
     const int length = d->recordLength();
-    const int present = d->file.records();
+    const int present = keeping == Keeping::PresentRecords ? d->file.records() : 0;
     const int total = present + int(added.size() / length);
     auto recordAt = [&](int i) {
         return i < present ? d->record(i) : added.constData() + qsizetype(i - present) * length;

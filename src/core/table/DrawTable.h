@@ -134,7 +134,10 @@ public:
     // draw (not deleted) has already is refused. Throws TableError (WriteError when the
     // write failed); the file and the table are then as before. The cursor then stands on
     // the last visible record.
-    void rewriteInDrawOrder(const QByteArray &records);
+    // With Keeping::None the present records are dropped: the new records alone, in
+    // draw-number order, become the whole table, written the same way.
+    enum class Keeping { PresentRecords, None };
+    void rewriteInDrawOrder(const QByteArray &records, Keeping keeping = Keeping::PresentRecords);
 
     // Takes in what another instance wrote since this one last read the file; a pending
     // edit stays pending. Returns true when anything changed.

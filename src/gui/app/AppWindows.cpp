@@ -21,12 +21,6 @@
 
 namespace kavri {
 
-namespace {
-
-const QString kSampleHistoryNote = QStringLiteral("範例資料：這些開獎號碼是隨機產生的，不是真實開獎");
-
-} // namespace
-
 AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
                        const QStringList &restartArguments)
     : m_services(services), m_dataDirectory(dataDirectory) {
@@ -42,10 +36,7 @@ AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
 
 AppWindows::AppWindows(const Services &services, const DataLocation &data,
                        const QStringList &restartArguments)
-    : AppWindows(services, data.directory, restartArguments) {
-    if (data.seededWithSample)
-        showSampleHistoryNote();
-}
+    : AppWindows(services, data.directory, restartArguments) {}
 
 AppWindows::~AppWindows() = default;
 
@@ -130,11 +121,6 @@ void AppWindows::showBetCheckWindow() {
     m_betCheck->show();
     m_betCheck->raise();
     m_betCheck->activateWindow();
-}
-
-void AppWindows::showSampleHistoryNote() {
-    // Through the hint feed: it knows the panel, and its next hint replaces the note.
-    m_main->showHint(kSampleHistoryNote);
 }
 
 void AppWindows::showOverdueWindow() {

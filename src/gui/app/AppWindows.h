@@ -30,9 +30,9 @@ public:
     // restartArguments are handed to the copy that the restart starts.
     AppWindows(const Services &services, const QString &dataDirectory,
                const QStringList &restartArguments = {});
-    // The same on the data folder this start settled on; when this start seeded it with the
-    // sample history, the main window's hint panel says that its draws are invented, until
-    // the next hint takes the panel over.
+    // The same on the data folder this start settled on. While its table is the untouched
+    // sample history, the main window's hint panel says that its draws are invented
+    // whenever no other hint is showing (TLTForm::updateSampleNote).
     AppWindows(const Services &services, const DataLocation &data, const QStringList &restartArguments = {});
     ~AppWindows();
     AppWindows(const AppWindows &) = delete;
@@ -60,7 +60,6 @@ private:
     void connectWindows();
     void showOverdueWindow();
     void showBetCheckWindow();
-    void showSampleHistoryNote();
 
     Services m_services;
     QString m_dataDirectory;

@@ -2,20 +2,21 @@
 #include "gui/app/TLTForm.h"
 #include "gui/widgets/DesignColors.h"
 
-#include "gui/app/ApplicationHint.h"
-#include "gui/widgets/Fonts.h"
-#include "gui/app/PanelStatusBar.h"
-#include "gui/widgets/SpeedButton.h"
-#include "gui/app/TUCStatusbarAutofeed.h"
+#include "core/history/RangeSearch.h"
+#include "core/history/SampleHistory.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
+#include "gui/app/ApplicationHint.h"
+#include "gui/app/PanelStatusBar.h"
+#include "gui/app/TUCStatusbarAutofeed.h"
 #include "gui/history/DrawTextTransfer.h"
 #include "gui/history/HistoryCommands.h"
 #include "gui/history/HistoryGridBehaviour.h"
 #include "gui/history/HistoryGridModel.h"
-#include "core/history/RangeSearch.h"
 #include "gui/shaking/ShakeBoard.h"
 #include "gui/shaking/ShakeLog.h"
+#include "gui/widgets/Fonts.h"
+#include "gui/widgets/SpeedButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -130,6 +131,10 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     m_hintFeed->setObjectName(QStringLiteral("UCStatusbarAutofeed1"));
     m_hintFeed->setStatusbar(m_statusBar);
     m_hintFeed->setPanelIndex(3);
+    // Any change to the table may make the sample the user's own history, or put the
+    // sample back (a replacement by it, a restart on another folder).
+    connect(m_table, &DrawTable::tableReset, this, &TLTForm::updateSampleNote);
+    connect(m_table, &DrawTable::rowChanged, this, &TLTForm::updateSampleNote);
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("TimerTimer"));
@@ -341,6 +346,11 @@ QToolButton *TLTForm::button(const char *objectName) const {
 
 void TLTForm::showHint(const QString &text) {
     m_hintFeed->FeedText(text);
+}
+
+void TLTForm::updateSampleNote() {
+    const bool sample = m_table->isActive() && isUntouchedSample(m_table->filePath());
+    m_hintFeed->setRestingText(sample ? sampleHistoryNote() : QString());
 }
 
 QString TLTForm::dateText() const {

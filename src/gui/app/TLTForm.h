@@ -55,6 +55,9 @@ public:
 
     // Shows text in the status bar's hint panel until the next hint replaces it.
     void showHint(const QString &text);
+    // Shows the sample note in the hint panel whenever no hint is showing while the table
+    // is the untouched sample, and nothing once it is not.
+    void updateSampleNote();
 
     // The options the restart hands to the new copy, so that it finds the same data folder.
     void setRestartArguments(const QStringList &arguments) { m_restartArguments = arguments; }

@@ -44,10 +44,20 @@ void TUCStatusbarAutofeed::HintChanged() {
 void TUCStatusbarAutofeed::FeedText(const QString &text) {
     if (!m_statusbar || !m_enabled)
         return;
+    m_hintShowing = !text.isEmpty();
+    const QString shown = text.isEmpty() ? m_restingText : text;
     if (m_statusbar->isSimplePanel())
-        m_statusbar->setSimpleText(text);
+        m_statusbar->setSimpleText(shown);
     else if (m_panelIndex < m_statusbar->panelCount())
-        m_statusbar->setPanelText(m_panelIndex, text);
+        m_statusbar->setPanelText(m_panelIndex, shown);
+}
+
+void TUCStatusbarAutofeed::setRestingText(const QString &text) {
+    if (text == m_restingText)
+        return;
+    m_restingText = text;
+    if (!m_hintShowing)
+        FeedText(QString());
 }
 
 void TUCStatusbarAutofeed::install() {

@@ -32,6 +32,11 @@ public:
     void HintChanged();
     void FeedText(const QString &text);
 
+    // What the panel shows whenever no hint is showing (an empty hint fed); empty by
+    // default, when the panel simply empties. Shown at once while no hint is showing.
+    void setRestingText(const QString &text);
+    QString restingText() const { return m_restingText; }
+
 private:
     void install();
     bool installed() const;
@@ -40,6 +45,8 @@ private:
     QPointer<PanelStatusBar> m_statusbar;
     int m_panelIndex = 0;
     bool m_enabled = false;
+    QString m_restingText;
+    bool m_hintShowing = false;
     ApplicationHint::Handler m_previousOnHint;
     const void *m_previousOwner = nullptr;
 };

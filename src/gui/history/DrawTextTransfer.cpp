@@ -4,15 +4,18 @@
 #include "core/app/InputFile.h"
 #include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
-#include "core/table/DrawTable.h"
 #include "core/history/DrawText.h"
+#include "core/history/SampleHistory.h"
+#include "core/table/DrawTable.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,30 +38,47 @@ class PreviewDialog final : public ImportPreview {
 public:
     explicit PreviewDialog(QWidget *parent) : m_parent(parent) {}
 
-    bool confirmImport(const QString &summary, bool canConfirm) override {
+    ImportChoice chooseImport(const ImportOffer &offer) override {
         QDialog dialog(m_parent);
         dialog.setWindowTitle(QStringLiteral("匯入開獎資料"));
         auto *layout = new QVBoxLayout(&dialog);
-        auto *text = new QPlainTextEdit(summary, &dialog);
+        auto *text = new QPlainTextEdit(offer.summary, &dialog);
         text->setReadOnly(true);
         text->setLineWrapMode(QPlainTextEdit::NoWrap);
         layout->addWidget(text);
-        layout->addWidget(new QLabel(
-            canConfirm ? QStringLiteral("要把新的開獎資料加入資料庫嗎?")
-                       : QStringLiteral("沒有可以加入的開獎資料，或有無法匯入的行；資料庫不會改變。"),
-            &dialog));
+        const QString question =
+            !offer.canConfirm ? QStringLiteral("沒有可以加入的開獎資料，或有無法匯入的行；資料庫不會改變。")
+            : offer.replaces == Replacing::Sample
+                ? QStringLiteral("要用這份資料取代範例資料嗎?範例資料是隨機產生的，不會保留。")
+            : offer.replaces == Replacing::History
+                ? QStringLiteral("要用這份資料取代整個開獎資料嗎?原來的開獎資料庫會另存一份。")
+                : QStringLiteral("要把新的開獎資料加入資料庫嗎?");
+        layout->addWidget(new QLabel(question, &dialog));
         auto *buttons = new QDialogButtonBox(&dialog);
-        if (canConfirm) {
-            buttons->addButton(QStringLiteral("匯入"), QDialogButtonBox::AcceptRole);
-            buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-        } else {
-            buttons->addButton(QStringLiteral("關閉"), QDialogButtonBox::RejectRole);
+        ImportChoice choice = ImportChoice::Cancel;
+        if (offer.canConfirm) {
+            QPushButton *confirm = buttons->addButton(
+                offer.replaces == Replacing::Nothing ? QStringLiteral("匯入") : QStringLiteral("取代"),
+                QDialogButtonBox::AcceptRole);
+            QObject::connect(confirm, &QPushButton::clicked, &dialog,
+                             [&] { choice = ImportChoice::Confirm; });
         }
+        if (offer.canReplace) {
+            QPushButton *replace =
+                buttons->addButton(QStringLiteral("取代整個開獎資料…"), QDialogButtonBox::ActionRole);
+            QObject::connect(replace, &QPushButton::clicked, &dialog, [&] {
+                choice = ImportChoice::ReplaceAll;
+                dialog.accept();
+            });
+        }
+        buttons->addButton(offer.canConfirm || offer.canReplace ? QStringLiteral("取消")
+                                                                : QStringLiteral("關閉"),
+                           QDialogButtonBox::RejectRole);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         layout->addWidget(buttons);
-        dialog.resize(520, 360);
-        return dialog.exec() == QDialog::Accepted && canConfirm;
+        dialog.resize(560, 380);
+        return dialog.exec() == QDialog::Accepted ? choice : ImportChoice::Cancel;
     }
 
 private:
@@ -74,7 +94,8 @@ std::unique_ptr<ImportPreview> makeImportPreview(QWidget *parent) {
 DrawTextTransfer::DrawTextTransfer(DrawTable *table, QTableView *grid, const Services &services,
                                    QObject *parent)
     : QObject(parent), m_table(table), m_grid(grid), m_messages(services.messages), m_files(services.files),
-      m_ownPreview(makeImportPreview(grid ? grid->window() : nullptr)), m_preview(m_ownPreview.get()) {
+      m_ownPreview(makeImportPreview(grid ? grid->window() : nullptr)), m_preview(m_ownPreview.get()),
+      m_now([] { return QDateTime::currentDateTime(); }) {
     if (grid)
         grid->installEventFilter(this);
 }
@@ -145,16 +166,14 @@ void DrawTextTransfer::PasteDraws() {
 }
 
 bool DrawTextTransfer::importBytes(const QByteArray &bytes) {
-    return previewAndAppend(
-        [&bytes, this] { return planImport(readDrawText(bytes), KnownDraws::fromAllDraws(*m_table)); });
+    return previewAndAppend([&bytes] { return readDrawText(bytes); });
 }
 
 bool DrawTextTransfer::importPastedText(const QString &text) {
-    return previewAndAppend(
-        [&text, this] { return planImport(readDrawText(text), KnownDraws::fromAllDraws(*m_table)); });
+    return previewAndAppend([&text] { return readDrawText(text); });
 }
 
-bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makePlan) {
+bool DrawTextTransfer::previewAndAppend(const std::function<DrawTextRead()> &readText) {
     if (!m_table->isActive()) {
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯入"));
         return false;
@@ -162,12 +181,31 @@ bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makeP
     try {
         if (m_beforeTableUse)
             m_beforeTableUse();
-        const ImportPlan plan = makePlan();
-        const bool canConfirm = plan.canApply() && !plan.newDraws.isEmpty();
-        if (!m_preview->confirmImport(importSummary(plan), canConfirm) || !canConfirm)
+        const KnownDraws known = KnownDraws::fromAllDraws(*m_table);
+        // The invented sample never mixes with real draws: the import takes its place.
+        const bool sample = isUntouchedSample(m_table->filePath());
+        ImportPlan plan = sample ? planReplacement(readText(), Replacing::Sample, known.size())
+                                 : planImport(readText(), known);
+        ImportOffer offer;
+        offer.summary = importSummary(plan);
+        offer.canConfirm = plan.canApply() && !plan.newDraws.isEmpty();
+        offer.canReplace = !sample && plan.readable && plan.hasDraws();
+        offer.replaces = plan.replaces;
+        const ImportChoice choice = m_preview->chooseImport(offer);
+        if (choice == ImportChoice::ReplaceAll && offer.canReplace) {
+            // Asked again over what the replacement itself will do.
+            plan = planReplacement(readText(), Replacing::History, known.size());
+            offer.summary = importSummary(plan);
+            offer.canConfirm = plan.canApply();
+            offer.canReplace = false;
+            offer.replaces = plan.replaces;
+            if (m_preview->chooseImport(offer) != ImportChoice::Confirm || !offer.canConfirm)
+                return false;
+        } else if (choice != ImportChoice::Confirm || !offer.canConfirm) {
             return false;
-        if (plan.rewritesInOrder())
-            return rewriteInOrder(plan);
+        }
+        if (plan.rewritesInOrder() || plan.replaces != Replacing::Nothing)
+            return rewriteAlone(std::move(plan));
         applyImport(*m_table, plan);
         m_table->last();
         return true;
@@ -177,10 +215,12 @@ bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makeP
     }
 }
 
-// Older draws put in their place write the whole table anew, which needs it alone: as the
-// consolidation does, the table is closed, opened exclusively, written, and opened shared
-// again on every path, with the busy pointer meanwhile.
-bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
+// Older draws put in their place, and a replacement, write the whole table anew, which
+// needs it alone: as the consolidation does, the table is closed, opened exclusively,
+// written, and opened shared again on every path, with the busy pointer meanwhile.
+bool DrawTextTransfer::rewriteAlone(ImportPlan &&plan) {
+    const Replacing replaces = plan.replaces;
+    QString kept;
     const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -190,13 +230,18 @@ bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
     try {
         m_table->open();
     } catch (const TableError &e) {
-        failure = QStringLiteral("要依開獎期數的順序重寫開獎資料庫，需要獨佔使用它：%1\n"
+        failure = QStringLiteral("要%1，需要獨佔使用它：%2\n"
                                  "請關閉其他開著這個資料庫的程式後再匯入一次；沒有寫入任何開獎資料。")
-                      .arg(e.message());
+                      .arg(replaces == Replacing::Nothing ? QStringLiteral("依開獎期數的順序重寫開獎資料庫")
+                                                          : QStringLiteral("取代開獎資料"),
+                           e.message());
     }
     if (failure.isEmpty()) {
         try {
-            applyImport(*m_table, plan);
+            if (replaces == Replacing::Nothing)
+                applyImport(*m_table, std::move(plan));
+            else
+                kept = replaceHistory(*m_table, std::move(plan), m_now());
         } catch (const TableError &e) {
             failure = e.message();
         }
@@ -209,7 +254,7 @@ bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
             m_table->last();
     } catch (const TableError &e) {
         failure = failure.isEmpty()
-                      ? QStringLiteral("開獎資料已依開獎期數的順序加入，但無法再開啟開獎資料庫：%1").arg(e.message())
+                      ? QStringLiteral("開獎資料已寫入，但無法再開啟開獎資料庫：%1").arg(e.message())
                       : failure + QLatin1Char('\n') + e.message();
     }
     if (busy)
@@ -218,6 +263,9 @@ bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
         m_messages->error(failure);
         return false;
     }
+    if (!kept.isEmpty())
+        m_messages->inform(QStringLiteral("已取代整個開獎資料；原來的開獎資料庫另存為 %1")
+                               .arg(QDir::toNativeSeparators(kept)));
     return true;
 }
 

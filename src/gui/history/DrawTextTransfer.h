@@ -8,9 +8,12 @@
 // already there, older than the newest, every rejected line with its reasons) and adds
 // the new draws only when nothing is rejected and the user confirms: appended, or, when
 // one is older than the newest draw, with the table written anew in draw-number order,
-// which needs the table to itself.
+// which needs the table to itself. While the table is the untouched sample the import
+// replaces it whole instead; otherwise the preview also offers to replace the whole history
+// (the old table kept as a copy beside it), shown in a second preview before it is done.
 
 #include "core/Services.h"
+#include "core/history/DrawImport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,18 +26,29 @@ class QMenu;
 class QTableView;
 class QWidget;
 
+class QDateTime;
+
 namespace kavri {
 
 class DrawTable;
-struct ImportPlan;
+
+// What the preview offers: the plan's summary; with canConfirm the plan can be carried out
+// (adding the draws, or the replacement it is); with canReplace the user may choose to
+// replace the whole history by the text's draws instead.
+struct ImportOffer {
+    QString summary;
+    bool canConfirm = false;
+    bool canReplace = false;
+    Replacing replaces = Replacing::Nothing;
+};
+enum class ImportChoice { Cancel, Confirm, ReplaceAll };
 
 // The import's preview, behind a seam so tests never open a modal box (the files are named
 // in the services' file dialogs).
 class ImportPreview {
 public:
     virtual ~ImportPreview() = default;
-    // Shows the preview; with canConfirm the user may append the new draws. True to append.
-    virtual bool confirmImport(const QString &summary, bool canConfirm) = 0;
+    virtual ImportChoice chooseImport(const ImportOffer &offer) = 0;
 };
 
 // The real preview dialog, parented to a window.
@@ -55,7 +69,10 @@ public:
     // Run before the table is read or written: stores what is still being typed in the grid.
     void setBeforeTableUse(std::function<void()> step) { m_beforeTableUse = std::move(step); }
 
-    // Previews and, when confirmed, appends. Returns true when draws were appended.
+    // The clock of a replacement, which names the kept table (a test seam).
+    void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+    // Previews and, when confirmed, appends or replaces. Returns true when the table changed.
     bool importBytes(const QByteArray &bytes);
     bool importPastedText(const QString &text);
 
@@ -68,8 +85,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool previewAndAppend(const std::function<ImportPlan()> &makePlan);
-    bool rewriteInOrder(const ImportPlan &plan);
+    bool previewAndAppend(const std::function<DrawTextRead()> &readText);
+    bool rewriteAlone(ImportPlan &&plan);
 
     DrawTable *m_table;
     // Kept as a plain QObject: the filter also sees the events the grid sends while it is
@@ -80,6 +97,7 @@ private:
     std::unique_ptr<ImportPreview> m_ownPreview;
     ImportPreview *m_preview = nullptr;
     std::function<void()> m_beforeTableUse;
+    std::function<QDateTime()> m_now;
 };
 
 } // namespace kavri

@@ -4,6 +4,7 @@
 // the per-user folder seeding it without ever replacing what is there.
 
 #include "core/app/DataLocation.h"
+#include "core/table/DrawFile.h"
 
 #include <QtTest>
 
@@ -146,8 +147,11 @@ void TestDataLocation::firstStartSeedsWithoutReplacing_data() {
     QTest::newRow("later start keeps both") << mine << bets << true << mine << bets;
     QTest::newRow("deleted log comes back empty, table kept")
         << mine << none << true << mine << QByteArray("");
-    QTest::newRow("deleted table comes back as the sample, log kept")
-        << none << bets << true << kSampleBytes << bets;
+    // The sample goes into a new user's folder only: a folder with a log has had a table.
+    QTest::newRow("deleted table comes back empty, never as the sample, log kept")
+        << none << bets << true << QByteArray("<empty table>") << bets;
+    QTest::newRow("folder with only an empty log gets an empty table")
+        << none << QByteArray("") << true << QByteArray("<empty table>") << QByteArray("");
     QTest::newRow("no sample installed: log only")
         << none << none << false << QByteArray("<missing>") << QByteArray("");
 }
@@ -166,15 +170,22 @@ void TestDataLocation::firstStartSeedsWithoutReplacing() {
     const QString folder = root.filePath("home/.local/share/Kavri/");
     if (!tableBefore.isEmpty())
         writeFile(folder + "LT.DBF", tableBefore);
-    if (!logBefore.isEmpty())
+    if (!logBefore.isNull())
         writeFile(folder + "Kavri.Txt", logBefore);
+    if (tableAfter == "<empty table>") {
+        kavri::createDrawFile(root.filePath("empty.DBF"), {});
+        tableAfter = readFile(root.filePath("empty.DBF"));
+        QFile::remove(root.filePath("empty.DBF"));
+    }
 
     bool seeded = !(tableBefore.isEmpty() && sampleInstalled);
-    const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, folder},
-                                                       sampleInstalled ? sample : QString(), &seeded);
+    bool madeEmpty = true;
+    const QString problem = kavri::prepareDataLocation(
+        {DataPlace::PerUser, folder}, sampleInstalled ? sample : QString(), &seeded, &madeEmpty);
     QCOMPARE(problem, QString());
     // Only a start that put the sample in says so (the window then tells that it is invented).
-    QCOMPARE(seeded, tableBefore.isEmpty() && sampleInstalled);
+    QCOMPARE(seeded, tableBefore.isEmpty() && logBefore.isNull() && sampleInstalled);
+    QCOMPARE(madeEmpty, tableBefore.isEmpty() && !logBefore.isNull());
     QCOMPARE(readFile(folder + "LT.DBF"), tableAfter);
     QCOMPARE(readFile(folder + "Kavri.Txt"), logAfter);
     // Nothing but the two files: no temporary copies left behind.

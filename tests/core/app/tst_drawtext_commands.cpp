@@ -7,6 +7,7 @@
 #include "core/app/DataLocation.h"
 #include "core/app/DrawTextCommands.h"
 #include "core/history/DrawText.h"
+#include "core/history/SampleHistory.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
@@ -46,6 +47,7 @@ struct Run {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes;
 };
 
 QByteArray readFile(const QString &path) {
@@ -104,28 +106,41 @@ private slots:
     void importIntoNewUsersFolderBeforeTheFirstStart();
     void newTableFailsOrDiesWhole_data();
     void newTableFailsOrDiesWhole();
+    void firstImports_data();
+    void firstImports();
+    void exportToStandardOutput();
+    void endOfOptions();
+    void windowWithoutDisplay_data();
+    void windowWithoutDisplay();
 
 private:
-    // dataDir empty: no --data-dir added.
-    Run run(const QStringList &arguments, const QString &dataDir, const QByteArray &standardInput = {});
+    // dataDir empty: no --data-dir added. environment: NAME=value pairs added to one
+    // without any display.
+    Run run(const QStringList &arguments, const QString &dataDir, const QByteArray &standardInput = {},
+            const QStringList &environment = {}, const QString &workingDirectory = {});
 };
 
 Run TestDrawTextCommands::run(const QStringList &arguments, const QString &dataDir,
-                              const QByteArray &standardInput) {
+                              const QByteArray &standardInput, const QStringList &environment,
+                              const QString &workingDirectory) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
+    for (const QString &pair : environment)
+        env.insert(pair.section('=', 0, 0), pair.section('=', 1));
     process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(KAVRI_PROGRAM),
                   dataDir.isEmpty() ? arguments : arguments + QStringList{"--data-dir", dataDir});
     process.write(standardInput);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))
         return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    const QByteArray out = process.readAllStandardOutput();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(out),
+            QString::fromUtf8(process.readAllStandardError()), out};
 }
 
 void TestDrawTextCommands::commands_data() {
@@ -427,7 +442,9 @@ void TestDrawTextCommands::helpDescribesWindowCommandsAndData() {
     for (const char *text :
          {"用法：", "只打 Kavri（不加命令）就開啟主視窗", "命令（不開視窗", "--export 檔案", "--import 檔案",
           "「-」代表標準輸入", "檔案最大 256 MB", "--dry-run", "選項：", "--data-dir 資料夾",
-          "資料放在哪裡：", "~/.local/share/Kavri/", "程式所在的資料夾", "結束代碼："})
+          "資料放在哪裡：", "~/.local/share/Kavri/", "程式所在的資料夾", "結束代碼：",
+          "--replace", "LT-年月日-時分秒.DBF", "「-」代表標準輸出", "Kavri --import -- -x.csv",
+          "既沒有 LT.DBF 也沒有 Kavri.Txt"})
         QVERIFY2(result.out.contains(QString::fromUtf8(text)), text);
     for (const char *english : {"Usage:", "Options:", "Arguments:", "Displays"})
         QVERIFY2(!result.out.contains(QLatin1String(english)), english);
@@ -572,6 +589,152 @@ void TestDrawTextCommands::newTableFailsOrDiesWhole() {
 
     QCOMPARE(runCommand(options, location, out, err), 0);
     QCOMPARE(drawNumbers(location.directory), (QStringList{"91003", "91004", "91005"}));
+}
+
+// The first import into the sample and later ones: the untouched sample goes whole,
+// conflicts or not, with no copy; once a draw of it is edited it is the user's, and a
+// conflicting import is refused with the way to replace on purpose; --replace keeps the old
+// table beside the new one; a dry run writes nothing.
+void TestDrawTextCommands::firstImports_data() {
+    QTest::addColumn<bool>("edited"); // one draw of the sample edited before
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<bool>("replaced"); // the table holds the file's draws afterwards
+    QTest::addColumn<bool>("kept");     // the old table is kept as LT-<time>.DBF
+
+    const QString sampleSummary = "範例資料（隨機產生，不是真實開獎）\n讀取方式：欄位以逗號分隔，沒有標題列，"
+                                  "欄位依序是 開獎期數、開獎日期、星期、七個號碼、總和\n"
+                                  "新的開獎資料：2 筆\n同一期重複出現：0 筆\n無法匯入：0 行\n"
+                                  "取代範例資料：資料庫中 200 筆隨機產生的範例開獎資料，整個換成這份資料的 2 "
+                                  "筆（依開獎期數的順序）。\n";
+    const QString wholeSummary =
+        "新的開獎資料：2 筆\n同一期重複出現：0 筆\n無法匯入：0 行\n"
+        "取代整個開獎資料：資料庫中的 200 筆開獎資料，整個換成這份資料的 2 筆（依開獎期數的順序）；"
+        "原來的開獎資料庫另存為 LT-年月日-時分秒.DBF。\n";
+    QTest::newRow("into the untouched sample: replaced")
+        << false << QStringList{} << 0
+        << sampleSummary + "已取代範例資料：DIR/LT.DBF 現在是這份資料的 2 筆開獎資料"
+        << "" << true << false;
+    QTest::newRow("into the untouched sample with --replace: replaced, no copy")
+        << false << QStringList{"--replace"} << 0 << sampleSummary + "已取代範例資料"
+        << "" << true << false;
+    QTest::newRow("into the untouched sample, dry run")
+        << false << QStringList{"--dry-run"} << 0 << sampleSummary + "只是試算，沒有寫入任何開獎資料。"
+        << "" << false << false;
+    QTest::newRow("into an edited sample: refused, the way to replace said")
+        << true << QStringList{} << 1 << "第 2 行：開獎期數 113001 已在資料庫中，但號碼不同"
+        << "的開獎期數已在資料庫中但號碼不同；要用這份資料取代整個開獎資料，請加上 --replace" << false
+        << false;
+    QTest::newRow("into an edited sample with --replace: replaced, old table kept")
+        << true << QStringList{"--replace"} << 0
+        << wholeSummary +
+               "已取代整個開獎資料：DIR/LT.DBF 現在是這份資料的 2 筆開獎資料；原來的開獎資料庫另存為 DIR/LT-"
+        << "" << true << true;
+    QTest::newRow("into an edited sample with --replace, dry run")
+        << true << QStringList{"--replace", "--dry-run"} << 0
+        << wholeSummary + "只是試算，沒有寫入任何開獎資料。"
+        << "" << false << false;
+}
+
+void TestDrawTextCommands::firstImports() {
+    QFETCH(bool, edited);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(bool, replaced);
+    QFETCH(bool, kept);
+
+    QTemporaryDir folder;
+    QVector<QStringList> sample = sampleHistoryDraws();
+    if (edited)
+        sample[5][10] = "999";
+    createDrawFile(folder.filePath("LT.DBF"), sample);
+    const QByteArray before = readFile(folder.filePath("LT.DBF"));
+    QCOMPARE(isSampleTableBytes(before), !edited);
+    // 113001 has other numbers in the sample.
+    const QVector<QStringList> mine{
+        {"113001", "  113.1.2", "二", "01", "02", "03", "04", "05", "06", "07", "28"},
+        {"113002", "  113.1.5", "五", "01", "02", "03", "04", "05", "06", "08", "29"}};
+    QTemporaryDir files;
+    writeFile(files.filePath("in.csv"), "113002,  113.1.5,五,01,02,03,04,05,06,08,\n"
+                                        "113001,  113.1.2,二,01,02,03,04,05,06,07,\n");
+    createDrawFile(files.filePath("LT.DBF"), mine);
+    out.replace("DIR", folder.path());
+
+    const Run result = run(QStringList{"--import", files.filePath("in.csv")} + options, folder.path());
+    QVERIFY2(result.out.contains(out), qPrintable(result.out));
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(readFile(folder.filePath("LT.DBF")), replaced ? readFile(files.filePath("LT.DBF")) : before);
+    const QStringList copies = QDir(folder.path()).entryList({"LT-*.DBF"});
+    QCOMPARE(copies.size(), kept ? 1 : 0);
+    if (kept) {
+        QVERIFY2(QRegularExpression("^LT-\\d{8}-\\d{6}\\.DBF$").match(copies[0]).hasMatch(),
+                 qPrintable(copies[0]));
+        QVERIFY2(result.out.contains(copies[0]), qPrintable(result.out));
+        QCOMPARE(readFile(folder.filePath(copies[0])), before);
+    }
+    QCOMPARE(entries(folder.path()).size(), 1 + copies.size());
+}
+
+// "--export -" writes the very bytes the file would hold to standard output, and nothing else.
+void TestDrawTextCommands::exportToStandardOutput() {
+    TableFixture fx;
+    fx.write(threeDraws());
+    const QString file = fx.directory() + "/out.csv";
+    QCOMPARE(run({"--export", file}, fx.directory()).exitCode, 0);
+    const Run result = run({"--export", "-"}, fx.directory());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    QVERIFY(result.outBytes.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(result.outBytes, readFile(file));
+}
+
+// "--" ends the options: a file whose name starts with "-" is imported, and nothing may
+// follow it.
+void TestDrawTextCommands::endOfOptions() {
+    TableFixture fx;
+    fx.write(threeDraws());
+    writeFile(fx.directory() + "/-x.csv", kGood);
+    const Run imported =
+        run({"--data-dir", fx.directory(), "--import", "--", "-x.csv"}, QString(), {}, {}, fx.directory());
+    QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+    QCOMPARE(drawNumbers(fx.directory()), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
+    const Run extra = run({"--import", "--", "-x.csv", "--dry-run"}, QString(), {}, {}, fx.directory());
+    QCOMPARE(extra.exitCode, 2);
+    QVERIFY2(extra.err.contains("不明的參數：--dry-run"), qPrintable(extra.err));
+}
+
+// The window without a display to open on: a Chinese message with the way to a virtual
+// display and exit code 2, never Qt's abort.
+void TestDrawTextCommands::windowWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no display at all") << QStringList{} << "沒有設定 DISPLAY 或 WAYLAND_DISPLAY";
+    QTest::newRow("an X server that is not there")
+        << QStringList{"DISPLAY=:97"} << "DISPLAY=:97 所指的 X 顯示伺服器無法連線";
+    QTest::newRow("a remote X server that does not answer")
+        << QStringList{"DISPLAY=127.0.0.1:97"} << "DISPLAY=127.0.0.1:97 所指的 X 顯示伺服器無法連線";
+}
+
+void TestDrawTextCommands::windowWithoutDisplay() {
+    QFETCH(QStringList, environment);
+    QFETCH(QString, why);
+    if (QFile::exists("/tmp/.X11-unix/X97"))
+        QSKIP("an X server runs on display 97");
+    TableFixture fx;
+    fx.write(threeDraws());
+    const QByteArray before = fx.bytes();
+    const Run result = run({}, fx.directory(), {}, environment);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains("Kavri：主視窗需要桌面或虛擬顯示器才能開啟：" + why),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains("xvfb-run -a Kavri"), qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(fx.bytes(), before);
 }
 
 QTEST_GUILESS_MAIN(TestDrawTextCommands)

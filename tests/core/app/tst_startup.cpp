@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the program takes from its command line, and Qt's own texts in Traditional Chinese.
 
+#include "core/app/DisplayCheck.h"
 #include "core/app/QtTranslation.h"
 #include "core/app/StartOptions.h"
 
@@ -22,6 +23,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void standardButtonsSpeakChinese();
+    void displayFoundBeforeQtStarts_data();
+    void displayFoundBeforeQtStarts();
 };
 
 void TestStartup::dataDirectoryOption_data() {
@@ -79,6 +82,12 @@ void TestStartup::commandLine_data() {
         << QStringList{"--import", "in.csv", "--help"} << Command::Help << "in.csv" << false;
     QTest::newRow("short help") << QStringList{"-h"} << Command::Help << "" << false;
     QTest::newRow("short version") << QStringList{"-v"} << Command::Version << "" << false;
+    QTest::newRow("export to standard output")
+        << QStringList{"--export", "-"} << Command::Export << "-" << false;
+    QTest::newRow("-- before a file that starts with a dash")
+        << QStringList{"--import", "--", "-x.csv"} << Command::Import << "-x.csv" << false;
+    QTest::newRow("replace") << QStringList{"--import", "in.csv", "--replace"} << Command::Import << "in.csv"
+                             << false;
 }
 
 void TestStartup::commandLine() {
@@ -92,6 +101,7 @@ void TestStartup::commandLine() {
     QCOMPARE(options.command, command);
     QCOMPARE(options.file, file);
     QCOMPARE(options.dryRun, dryRun);
+    QCOMPARE(options.replace, arguments.contains("--replace"));
 }
 
 // Each wrong command line has its own message, naming what is wrong.
@@ -119,7 +129,10 @@ void TestStartup::usageErrors_data() {
     QTest::newRow("dry run alone") << QStringList{"--dry-run"} << "--dry-run 只能配合 --import 使用";
     QTest::newRow("dry run with the export")
         << QStringList{"--export", "a.csv", "--dry-run"} << "--dry-run 只能配合 --import 使用";
-    QTest::newRow("export to standard output") << QStringList{"--export", "-"} << "--export 要接一個檔案名稱";
+    QTest::newRow("replace alone") << QStringList{"--replace"} << "--replace 只能配合 --import 使用";
+    QTest::newRow("nothing after --") << QStringList{"--import", "--"} << "--import 後面要接一個檔案";
+    QTest::newRow("more after the file that follows --")
+        << QStringList{"--import", "--", "-x.csv", "b.csv"} << "不明的參數：b.csv";
     QTest::newRow("a window option with a command")
         << QStringList{"-platform", "offscreen", "--export", "a.csv"} << "-platform 是視窗的選項";
 }
@@ -140,6 +153,41 @@ void TestStartup::standardButtonsSpeakChinese() {
     QCOMPARE(box.button(QMessageBox::No)->text(), QString("否(&N)"));
     QMessageBox ok(QMessageBox::NoIcon, "Kavri", "?", QMessageBox::Ok);
     QCOMPARE(ok.button(QMessageBox::Ok)->text(), QString("確定"));
+}
+
+// Which starts the window can try without Qt's abort: a display named, Qt told where to go,
+// or an X server that answers. Nothing here answers on display 97.
+void TestStartup::displayFoundBeforeQtStarts_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("missing");
+
+    QTest::newRow("nothing at all") << QStringList{} << QStringList{} << true;
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << QStringList{} << false;
+    QTest::newRow("--platform=offscreen") << QStringList{"--platform=offscreen"} << QStringList{} << false;
+    QTest::newRow("-display") << QStringList{"-display", ":0"} << QStringList{} << false;
+    QTest::newRow("QT_QPA_PLATFORM") << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+    QTest::newRow("WAYLAND_DISPLAY") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+    QTest::newRow("DISPLAY with no server") << QStringList{} << QStringList{"DISPLAY=:97"} << true;
+    QTest::newRow("DISPLAY that is not one") << QStringList{} << QStringList{"DISPLAY=nonsense"} << true;
+}
+
+void TestStartup::displayFoundBeforeQtStarts() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, missing);
+    if (QFile::exists("/tmp/.X11-unix/X97"))
+        QSKIP("an X server runs on display 97");
+    const auto lookup = [&environment](const char *name) {
+        for (const QString &pair : environment)
+            if (pair.section('=', 0, 0) == QLatin1String(name))
+                return pair.section('=', 1);
+        return QString();
+    };
+    const QString text = kavri::missingDisplayText(QStringList{"Kavri"} + arguments, lookup);
+    QCOMPARE(!text.isEmpty(), missing);
+    if (missing)
+        QVERIFY2(text.contains("xvfb-run -a Kavri"), qPrintable(text));
 }
 
 QTEST_MAIN(TestStartup)

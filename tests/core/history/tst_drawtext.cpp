@@ -123,6 +123,8 @@ private slots:
     void newDrawsGoInAscendingOrder();
     void encodings_data();
     void encodings();
+    void spreadsheetForms_data();
+    void spreadsheetForms();
     void pastedColumns();
     void inputWithoutADraw_data();
     void inputWithoutADraw();
@@ -579,6 +581,69 @@ void TestDrawText::encodings() {
     QCOMPARE(t.table.displayText(3, 2), QStringLiteral("五"));
 }
 
+// What LibreOffice Calc 7.4 writes: a dBASE table's header cells with type and width, and a
+// UTF-8 file opened as Latin-1 (or Windows-1252) and saved again as UTF-8, its byte-order
+// mark become "ï»¿" and each byte of a Chinese character a character of its own. The bytes
+// are written out here by hand: 五 is E4 BA 94, which Latin-1 shows as "ä", "º" and the
+// control U+0094 (C3 A4 C2 BA C2 94 in UTF-8), Windows-1252 as "ä", "º" and "”" (E2 80 9D).
+void TestDrawText::spreadsheetForms_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("undone"); // read as it was meant before the spreadsheet garbled it
+    QTest::addColumn<int>("headerLine");
+
+    const QByteArray garbledMark = "\xC3\xAF\xC2\xBB\xC2\xBF";
+    const QByteArray draw = "91004,91.1.11,WEEK,01,02,03,04,05,06,07,28\r\n";
+    auto with = [&draw](const QByteArray &week) { return QByteArray(draw).replace("WEEK", week); };
+    QTest::newRow("LibreOffice's dBASE header") << "\"YEARNO,C,6\",\"DATENO,C,10\",\"WEEK,C,2\",\"L1,C,2\","
+                                                   "\"L2,C,2\",\"L3,C,2\",\"L4,C,2\",\"L5,C,2\","
+                                                   "\"L6,C,2\",\"L7,C,2\",\"TOTAL,N,3,0\"\r\n" +
+                                                       with("\xE4\xBA\x94")
+                                                << true << false << 1;
+    QTest::newRow("opened as Latin-1, saved as UTF-8")
+        << garbledMark + kHeader + with("\xC3\xA4\xC2\xBA\xC2\x94") << true << true << 1;
+    QTest::newRow("opened as Windows-1252, saved as UTF-8")
+        << garbledMark + kHeader + with("\xC3\xA4\xC2\xBA\xE2\x80\x9D") << true << true << 1;
+    QTest::newRow("garbled without the mark")
+        << kHeader + with("\xC3\xA4\xC2\xBA\xC2\x94") << true << true << 1;
+    QTest::newRow("garbled mark, Chinese left as it was: refused")
+        << garbledMark + kHeader + with("\xE4\xBA\x94") << false << false << 0;
+    QTest::newRow("garbled Chinese beside plain Chinese: refused")
+        << kHeader + with("\xC3\xA4\xC2\xBA\xC2\x94") + with("\xE4\xBA\x94").replace("91004", "91005")
+        << false << false << 0;
+    QTest::newRow("plain UTF-8 with its mark")
+        << "\xEF\xBB\xBF" + kHeader + with("\xE4\xBA\x94") << true << false << 1;
+    QTest::newRow("plain UTF-8 without a mark") << with("\xE4\xBA\x94") << true << false << 0;
+    QTest::newRow("plain Big5") << kHeader + with("\xA4\xAD") << true << false << 1;
+}
+
+void TestDrawText::spreadsheetForms() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readable);
+    QFETCH(bool, undone);
+    QFETCH(int, headerLine);
+    OpenTable t(threeDraws());
+    const DrawTextRead read = readDrawText(bytes);
+    QCOMPARE(read.readable, readable);
+    QCOMPARE(read.doubleEncodingUndone, undone);
+    const ImportPlan p = planImport(read, KnownDraws::fromTable(t.table));
+    if (!readable) {
+        QCOMPARE(importRefusal(p), wrongCharsetText() + QStringLiteral("；沒有寫入任何開獎資料。"));
+        QCOMPARE(importSummary(p), wrongCharsetText() + QStringLiteral("。"));
+        return;
+    }
+    QCOMPARE(read.headerLine, headerLine);
+    QVERIFY2(p.canApply(), qPrintable(importSummary(p)));
+    QCOMPARE(p.newDraws.toList(), (QVector<QStringList>{{"91004", "  91.1.11", "五", "01", "02", "03", "04",
+                                                         "05", "06", "07", "28"}}));
+    QCOMPARE(importSummary(p).contains(QStringLiteral("已還原成原來的中文字")), undone);
+    // Pasted, the same text reads the same way.
+    if (QByteArrayView(bytes).isValidUtf8())
+        QCOMPARE(planImport(readDrawText(QString::fromUtf8(bytes)), KnownDraws::fromTable(t.table))
+                     .newDraws.bytes(),
+                 p.newDraws.bytes());
+}
+
 // Lines pasted from a spreadsheet or typed: blanks and tabs between columns, a blank
 // TOTAL left off the end, no header; line numbers count the blank lines; the dates get the
 // blanks a new draw's date has.
@@ -824,6 +889,16 @@ void TestDrawText::quickLaneAgreesWithTheWholeWay_data() {
     QTest::newRow("number with forty zeros before it")
         << QByteArray("91004,91.1.11,五,01,02,03,") + QByteArray(40, '0') + "04,05,06,07,28\n" << 0;
     QTest::newRow("Big5") << QByteArray("91004,91.1.11,\xA4\xAD,01,02,03,04,05,06,07,28\r\n") << 1;
+    QTest::newRow("LibreOffice's dBASE header")
+        << QByteArray(
+               "\"YEARNO,C,6\",\"DATENO,C,10\",\"WEEK,C,2\",\"L1,C,2\",\"L2,C,2\",\"L3,C,2\",\"L4,C,2\","
+               "\"L5,C,2\",\"L6,C,2\",\"L7,C,2\",\"TOTAL,C,3\"\r\n91004,91.1.11,五,01,02,03,04,05,06,07,"
+               "28\r\n")
+        << 1;
+    QTest::newRow("opened as Latin-1 and saved as UTF-8")
+        << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF") + kHeader +
+               "91004,91.1.11,\xC3\xA4\xC2\xBA\xC2\x94,01,02,03,04,05,06,07,28\r\n"
+        << 1;
 }
 
 void TestDrawText::quickLaneAgreesWithTheWholeWay() {

@@ -7,14 +7,19 @@
 #include "FakeServices.h"
 #include "TableFixture.h"
 #include "core/history/DrawText.h"
+#include "core/history/SampleHistory.h"
+#include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
+#include "gui/app/ApplicationHint.h"
+#include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/DrawTextTransfer.h"
 #include "gui/history/HistoryGridModel.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -35,14 +40,19 @@ namespace {
 
 class FakePreview final : public ImportPreview {
 public:
-    bool confirmImport(const QString &summary, bool canConfirm) override {
-        previews << summary;
-        confirmable << canConfirm;
-        return answer;
+    ImportChoice chooseImport(const ImportOffer &offer) override {
+        previews << offer.summary;
+        confirmable << offer.canConfirm;
+        replaceable << offer.canReplace;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return answer ? ImportChoice::Confirm : ImportChoice::Cancel;
     }
     bool answer = true;
+    QList<ImportChoice> answers; // taken first, one for each preview
     QStringList previews;
     QList<bool> confirmable;
+    QList<bool> replaceable;
 };
 
 QVector<DrawRow> threeDraws() {
@@ -52,8 +62,11 @@ QVector<DrawRow> threeDraws() {
 }
 
 struct Window {
-    Window() {
-        fx.write(threeDraws());
+    explicit Window(bool sample = false) {
+        if (sample)
+            createDrawFile(fx.path(), sampleHistoryDraws());
+        else
+            fx.write(threeDraws());
         form = std::make_unique<TLTForm>(fakes.services(), fx.directory());
         form->textTransfer()->setPreview(&preview);
     }
@@ -91,6 +104,10 @@ private slots:
     void rewriteRefusedWhileAnotherProgramHasTheTable();
     void failedRewriteLeavesTheTable();
     void gridDestroyedBeforeTheTransfer();
+    void firstImportReplacesTheSample_data();
+    void firstImportReplacesTheSample();
+    void previewReplacesTheWholeHistory_data();
+    void previewReplacesTheWholeHistory();
 };
 
 void TestDrawTextWindow::exportWritesTheVisibleDraws() {
@@ -337,6 +354,112 @@ void TestDrawTextWindow::gridDestroyedBeforeTheTransfer() {
     QVERIFY(!transfer.importPastedText("91004 91.1.11 五 01 02 03 04 05 06 07"));
     QCOMPARE(preview.previews.size(), 2);
     QVERIFY(fakes.messages.shown().isEmpty());
+}
+
+// Draws that conflict with the sample's (113001 has other numbers there) and draws it does
+// not have: either way the sample goes whole, after the preview has said so.
+void TestDrawTextWindow::firstImportReplacesTheSample_data() {
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("answer");
+    const QByteArray conflicting = "113002,  113.1.5,五,01,02,03,04,05,06,08,\n"
+                                   "113001,  113.1.2,二,01,02,03,04,05,06,07,\n";
+    const QByteArray apart = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n";
+    QTest::newRow("file with conflicting draws") << false << conflicting << true;
+    QTest::newRow("pasted draws of other numbers") << true << apart << true;
+    QTest::newRow("cancelled") << false << conflicting << false;
+}
+
+void TestDrawTextWindow::firstImportReplacesTheSample() {
+    QFETCH(bool, pasted);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, answer);
+    ApplicationHint::instance().setHint(QString());
+    Window w(true);
+    const QByteArray sample = w.fx.bytes();
+    const QString note = QStringLiteral("範例資料（隨機產生，不是真實開獎）");
+    QCOMPARE(w.form->statusBar()->panelText(3), note);
+    w.preview.answer = answer;
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+        QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+        w.fakes.files.answer = w.writeInput(text);
+        w.entry("ImportDrawsItem")->trigger();
+    }
+
+    const QString preview = w.preview.previews.value(0);
+    QVERIFY2(preview.startsWith(note + '\n'), qPrintable(preview));
+    QVERIFY2(
+        preview.contains(
+            QStringLiteral("取代範例資料：資料庫中 200 筆隨機產生的範例開獎資料，整個換成這份資料的 %1 筆")
+                .arg(text.count('\n'))),
+        qPrintable(preview));
+    QCOMPARE(w.preview.confirmable, QList<bool>{true});
+    QCOMPARE(w.preview.replaceable, QList<bool>{false});
+    QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
+    if (!answer) {
+        QCOMPARE(w.fx.bytes(), sample);
+        QCOMPARE(w.form->statusBar()->panelText(3), note);
+        return;
+    }
+    QStringList expected = pasted ? QStringList{"91004"} : QStringList{"113001", "113002"};
+    QCOMPARE(w.draws(), expected);
+    QVERIFY(!w.form->table()->isExclusive());
+    QCOMPARE(QDir(w.fx.directory()).entryList({"LT-*"}), QStringList{});
+    QCOMPARE(w.form->statusBar()->panelText(3), QString());
+}
+
+// The user's own history replaced on purpose from the preview: a second preview says what
+// the replacement does; confirmed, the old table is kept byte for byte under the time's
+// name (the next free one), the table holds the text's draws in order, and the message
+// names the copy. Cancelled at the second preview, nothing changes.
+void TestDrawTextWindow::previewReplacesTheWholeHistory_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled at the second preview") << false;
+}
+
+void TestDrawTextWindow::previewReplacesTheWholeHistory() {
+    QFETCH(bool, confirmed);
+    Window w;
+    const QByteArray before = w.fx.bytes();
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    w.form->textTransfer()->setNow([when] { return when; });
+    const QString taken = w.fx.directory() + "/LT-20260102-030405.DBF";
+    {
+        QFile f(taken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("an earlier copy");
+    }
+    // 91002 conflicts: the import alone is refused, the replacement is offered.
+    w.fakes.files.answer = w.writeInput("91009,  91.1.29,二,01,02,03,04,05,06,07,\n"
+                                        "91002,  91.1.4,五,01,02,03,04,05,06,08,\n");
+    w.preview.answers = {ImportChoice::ReplaceAll, confirmed ? ImportChoice::Confirm : ImportChoice::Cancel};
+    w.entry("ImportDrawsItem")->trigger();
+
+    QCOMPARE(w.preview.confirmable, (QList<bool>{false, true}));
+    QCOMPARE(w.preview.replaceable, (QList<bool>{true, false}));
+    QVERIFY2(w.preview.previews.value(1).contains(
+                 QStringLiteral("取代整個開獎資料：資料庫中的 3 筆開獎資料，整個換成這份資料的 2 筆")),
+             qPrintable(w.preview.previews.value(1)));
+    const QString kept = w.fx.directory() + "/LT-20260102-030405-2.DBF";
+    if (!confirmed) {
+        QCOMPARE(w.fx.bytes(), before);
+        QVERIFY(!QFile::exists(kept));
+        QVERIFY(w.fakes.messages.shown().isEmpty());
+        return;
+    }
+    QCOMPARE(w.draws(), (QStringList{"91002", "91009"}));
+    QFile copy(kept);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), before);
+    QFile earlier(taken);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("an earlier copy"));
+    QCOMPARE(w.fakes.messages.texts(),
+             QStringList{QStringLiteral("已取代整個開獎資料；原來的開獎資料庫另存為 %1").arg(kept)});
+    QVERIFY(!w.form->table()->isExclusive());
 }
 
 QTEST_MAIN(TestDrawTextWindow)

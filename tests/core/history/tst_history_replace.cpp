@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The whole history replaced by an import's draws (--replace, the preview's choice): the old
+// table kept byte for byte under the time's name beside it, never over a file that has the
+// name, then the table written anew with the new draws alone through the in-order rewrite.
+// A failure at any step leaves the table as it was with no copy; a kill leaves the old
+// table until the new one has taken its name, the new one after.
+
+#include "TableFixture.h"
+#include "core/history/DrawImport.h"
+#include "core/history/DrawText.h"
+#include "core/table/DrawTable.h"
+#include "core/table/FaultPoints.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kavri;
+using kavri::test::draw;
+using kavri::test::TableFixture;
+
+namespace {
+
+// 91002 conflicts with the table's, so only a replacement takes these draws.
+const QByteArray kImport = "91009,  91.1.29,二,01,02,03,04,05,06,07,\n"
+                           "91002,  91.1.4,五,01,02,03,04,05,06,08,\n";
+const QDateTime kWhen(QDate(2026, 1, 2), QTime(3, 4, 5));
+
+void writeTable(TableFixture &fx) {
+    fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
+              draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
+              draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})},
+             {1});
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList leftBeside(const TableFixture &fx) {
+    return QDir(fx.directory()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QString replaceIn(const TableFixture &fx) {
+    DrawTable t;
+    t.setDatabaseName(fx.directory());
+    t.setExclusive(true);
+    t.open();
+    return replaceHistory(t, planReplacement(readDrawText(kImport), Replacing::History, t.recordCount()),
+                          kWhen);
+}
+
+// The table a replacement makes from before: found by running it without faults.
+QByteArray replaced(const QByteArray &before) {
+    TableFixture fx;
+    fx.setBytes(before);
+    replaceIn(fx);
+    return fx.bytes();
+}
+
+const char *g_point = nullptr;
+int g_errno = 0;
+
+int failAtPoint(const char *point) {
+    return std::strcmp(point, g_point) == 0 ? g_errno : 0;
+}
+
+void killAtPoint(const char *point) {
+    if (std::strcmp(point, g_point) == 0)
+        ::raise(SIGKILL);
+}
+
+} // namespace
+
+class TestHistoryReplace : public QObject {
+    Q_OBJECT
+private slots:
+    void replacementKeepsTheOldTable();
+    void keptNameIsNeverWrittenOver();
+    void failureLeavesTheTable_data();
+    void failureLeavesTheTable();
+    void killLeavesOldOrNew_data();
+    void killLeavesOldOrNew();
+};
+
+void TestHistoryReplace::replacementKeepsTheOldTable() {
+    TableFixture fx;
+    writeTable(fx);
+    const QByteArray before = fx.bytes();
+    const QString kept = replaceIn(fx);
+    QCOMPARE(kept, fx.directory() + "/LT-20260102-030405.DBF");
+    QCOMPARE(readFile(kept), before);
+    QCOMPARE(leftBeside(fx), (QStringList{"LT-20260102-030405.DBF", "LT.DBF"}));
+    DrawTable t;
+    t.setDatabaseName(fx.directory());
+    t.open();
+    QCOMPARE(t.recordCount(), 2);
+    QCOMPARE(t.displayText(0, 0), QStringLiteral("91002"));
+    QCOMPARE(t.displayText(1, 0), QStringLiteral("91009"));
+    QCOMPARE(t.displayText(0, 9), QStringLiteral("08")); // L7
+}
+
+// A file, or a link, that has the name already stays as it is: the next free name is taken.
+void TestHistoryReplace::keptNameIsNeverWrittenOver() {
+    TableFixture fx;
+    writeTable(fx);
+    const QByteArray before = fx.bytes();
+    QTemporaryDir elsewhere;
+    {
+        QFile f(fx.directory() + "/LT-20260102-030405.DBF");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+        QFile target(elsewhere.filePath("target"));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("someone's file");
+    }
+    QVERIFY(QFile::link(elsewhere.filePath("target"), fx.directory() + "/LT-20260102-030405-2.DBF"));
+    QCOMPARE(replaceIn(fx), fx.directory() + "/LT-20260102-030405-3.DBF");
+    QCOMPARE(readFile(fx.directory() + "/LT-20260102-030405.DBF"), QByteArray("earlier"));
+    QCOMPARE(readFile(elsewhere.filePath("target")), QByteArray("someone's file"));
+    QCOMPARE(readFile(fx.directory() + "/LT-20260102-030405-3.DBF"), before);
+}
+
+void TestHistoryReplace::failureLeavesTheTable_data() {
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("the copy cannot be made") << QByteArray("keep:create") << int(EACCES) << "唯讀";
+    QTest::newRow("disk full while copying") << QByteArray("keep:write") << int(ENOSPC) << "磁碟已滿";
+    QTest::newRow("I/O error on the copy's sync") << QByteArray("keep:sync") << int(EIO) << "磁碟讀寫錯誤";
+    QTest::newRow("the new table cannot be made") << QByteArray("rewrite:create") << int(EACCES) << "唯讀";
+    QTest::newRow("disk full while writing") << QByteArray("rewrite:write") << int(ENOSPC) << "磁碟已滿";
+    QTest::newRow("I/O error on the sync") << QByteArray("rewrite:sync") << int(EIO) << "磁碟讀寫錯誤";
+    QTest::newRow("the rename fails") << QByteArray("rewrite:rename") << int(EIO) << "磁碟讀寫錯誤";
+}
+
+// The process goes on with the error; the table is the old one byte for byte with no copy
+// and nothing else left beside it; the same replacement done again succeeds.
+void TestHistoryReplace::failureLeavesTheTable() {
+    QFETCH(QByteArray, point);
+    QFETCH(int, error);
+    QFETCH(QString, cause);
+    TableFixture fx;
+    writeTable(fx);
+    const QByteArray before = fx.bytes();
+    const QByteArray after = replaced(before);
+
+    g_point = point.constData();
+    g_errno = error;
+    setFailureHook(failAtPoint);
+    QString message;
+    try {
+        replaceIn(fx);
+    } catch (const WriteError &e) {
+        message = e.message();
+    }
+    setFailureHook(nullptr);
+    QVERIFY2(message.contains(cause) && message.contains(QStringLiteral("開獎資料庫沒有改變")),
+             qPrintable(message));
+    QCOMPARE(fx.bytes(), before);
+    QCOMPARE(leftBeside(fx), QStringList{"LT.DBF"});
+
+    const QString kept = replaceIn(fx);
+    QCOMPARE(fx.bytes(), after);
+    QCOMPARE(readFile(kept), before);
+}
+
+void TestHistoryReplace::killLeavesOldOrNew_data() {
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<bool>("renamed");
+    for (const char *step :
+         {"keep:written", "keep:synced", "rewrite:before-write", "rewrite:written", "rewrite:synced"})
+        QTest::addRow("killed at %s", step) << QByteArray(step) << false;
+    QTest::newRow("killed at rewrite:renamed") << QByteArray("rewrite:renamed") << true;
+}
+
+// A child process replaces and is killed at a point: the table is the old file byte for byte
+// until the new one has its name, the new one after; a copy left beside it is the old table
+// whole; a later replacement works and never writes over that copy.
+void TestHistoryReplace::killLeavesOldOrNew() {
+    QFETCH(QByteArray, point);
+    QFETCH(bool, renamed);
+    TableFixture fx;
+    writeTable(fx);
+    const QByteArray before = fx.bytes();
+    const QByteArray after = replaced(before);
+
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        try {
+            g_point = point.constData();
+            setFaultHook(killAtPoint);
+            replaceIn(fx);
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the replacement never reached its point");
+
+    QCOMPARE(fx.bytes(), renamed ? after : before);
+    const QString copy = fx.directory() + "/LT-20260102-030405.DBF";
+    // Every point lies after the copy was written whole.
+    QCOMPARE(readFile(copy), before);
+    if (!renamed) {
+        const QString kept = replaceIn(fx);
+        QCOMPARE(fx.bytes(), after);
+        QCOMPARE(readFile(kept), before);
+        QVERIFY(!QFileInfo::exists(fx.path() + ".sorted"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHistoryReplace)
+#include "tst_history_replace.moc"
