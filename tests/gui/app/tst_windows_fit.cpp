@@ -162,7 +162,11 @@ void TestWindowsFit::dialogsFit() {
         looked = true;
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     });
-    QVERIFY(!makeImportPreview(&parent)->confirmImport(summary, true));
+    ImportOffer offer;
+    offer.summary = summary;
+    offer.canConfirm = true;
+    offer.canReplace = true;
+    QCOMPARE(makeImportPreview(&parent)->chooseImport(offer), ImportChoice::Cancel);
     QVERIFY(looked);
 
     looked = false;
