@@ -156,6 +156,10 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
                     return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
                 value = arguments[++i];
             }
+            // "--log=" or "--log ''" is most likely a variable left empty in a script: taken
+            // as no value, it would quietly become the default.
+            if (value.isEmpty())
+                return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
         } else if (valueGiven) {
             return QStringLiteral("%1 後面不接值").arg(name);
         }
