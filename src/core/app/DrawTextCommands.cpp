@@ -7,6 +7,7 @@
 #include "core/app/FileCause.h"
 #include "core/app/InputFile.h"
 #include "core/app/SaveFile.h"
+#include "core/app/StandardStreams.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
 #include "core/table/DrawFile.h"
@@ -153,6 +154,8 @@ int exportDraws(const StartOptions &options, const DataLocation &data, QTextStre
     DrawTable table;
     if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
         return ExitFileError;
+    if (!outputProblem(out).isEmpty())
+        return ExitFileError; // said when the command ends; no file is written for nothing
     if (const QString problem = saveToFile(options.file, drawsToCsv(table), data.directory);
         !problem.isEmpty()) {
         err << problem << Qt::endl;
@@ -190,6 +193,10 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
             out << importSummary(*freshPlan) << Qt::endl;
             return reportRejected(*freshPlan, err);
         }
+        if (!outputProblem(out).isEmpty()) {
+            err << kNothingWritten << Qt::endl;
+            return ExitFileError;
+        }
         if (!prepareFreshFolder(data, out, err))
             return ExitFileError;
     }
@@ -210,6 +217,12 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
     if (options.dryRun) {
         out << QStringLiteral("只是試算，") << kNothingWritten << Qt::endl;
         return ExitOk;
+    }
+    // A report that cannot be written stops the import before the table changes (the
+    // problem itself is said once the command ends, as for every command).
+    if (!outputProblem(out).isEmpty()) {
+        err << kNothingWritten << Qt::endl;
+        return ExitFileError;
     }
     const int added = plan.newDraws.size();
     try {
@@ -246,17 +259,37 @@ const struct {
 
 int runCommand(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
     for (const auto &entry : kCommands) {
-        if (entry.command == options.command)
-            return entry.run(options, data, out, err);
+        if (entry.command != options.command)
+            continue;
+        const int exitCode = entry.run(options, data, out, err);
+        // Output that did not reach standard output is a failure of any command: a script
+        // must never take an empty or cut result for the whole one.
+        if (const QString problem = outputProblem(out); !problem.isEmpty()) {
+            err << problem << Qt::endl;
+            return exitCode == ExitUsage ? exitCode : ExitFileError;
+        }
+        return exitCode;
     }
     err << usageErrorText(QStringLiteral("這個命令需要視窗")) << Qt::endl;
     return ExitUsage;
 }
 
 int runCommand(const StartOptions &options) {
-    QTextStream out(stdout);
+    const DataLocation data = chooseDataLocation(runningProgramFacts(options.dataDirectory));
+    StandardOutput standardOutput;
+    QTextStream out(&standardOutput);
     QTextStream err(stderr);
-    return runCommand(options, chooseDataLocation(runningProgramFacts(options.dataDirectory)), out, err);
+    // Output sent into the table or the log (Kavri --backtest ... >> LT.DBF) would damage
+    // them: refused before anything is written, the descriptor put on /dev/null meanwhile.
+    const int detached = detachFromFiles({data.directory + tableFileName(), data.directory + betLogFileName(),
+                                          options.logFile});
+    if (detached != 0) {
+        err << QStringLiteral("標準%1是 Kavri 自己的開獎資料庫或下注記錄，不能寫在那裡；請把輸出導向其他檔案。")
+                   .arg(detached & 1 ? QStringLiteral("輸出") : QStringLiteral("錯誤輸出"))
+            << Qt::endl;
+        return ExitFileError;
+    }
+    return runCommand(options, data, out, err);
 }
 
 QString usageErrorText(const QString &problem) {
