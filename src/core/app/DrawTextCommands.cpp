@@ -4,7 +4,6 @@
 #include "core/app/BetCheckCommands.h"
 #include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
-#include "core/app/FileCause.h"
 #include "core/app/InputFile.h"
 #include "core/app/SaveFile.h"
 #include "core/app/StandardStreams.h"
@@ -12,6 +11,7 @@
 #include "core/history/DrawText.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
+#include "core/table/FileErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +62,7 @@ QString makeFolder(const QString &directory) {
         if (::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
         return QStringLiteral("無法建立資料夾 %1：%2")
-            .arg(shown(made), fileCause(error == EEXIST ? ENOTDIR : error));
+            .arg(shown(made), describeFileError(error == EEXIST ? ENOTDIR : error, FileAccess::Create));
     }
     return {};
 }
@@ -109,7 +109,9 @@ bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream 
         ::close(fd);
         made << QStringLiteral("空的下注記錄 %1").arg(betLogFileName());
     } else if (errno != EEXIST) {
-        err << QStringLiteral("無法建立下注記錄 %1：%2").arg(shown(log), fileCause(errno)) << Qt::endl;
+        err << QStringLiteral("無法建立下注記錄 %1：%2")
+                   .arg(shown(log), describeFileError(errno, FileAccess::Create))
+            << Qt::endl;
         QFile::remove(partial);
         return false;
     }
@@ -123,7 +125,8 @@ bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream 
         if (placeError != EEXIST) {
             if (!made.isEmpty()) // the log made just now, still empty
                 ::unlink(logName.constData());
-            err << QStringLiteral("無法建立開獎資料庫 %1：%2").arg(shown(table), fileCause(placeError))
+            err << QStringLiteral("無法建立開獎資料庫 %1：%2")
+                       .arg(shown(table), describeFileError(placeError, FileAccess::Create))
                 << Qt::endl;
             return false;
         }

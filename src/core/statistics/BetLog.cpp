@@ -6,7 +6,6 @@
 #include "core/table/FileErrors.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -121,17 +120,35 @@ QStringList splitLines(const QString &text) {
 }
 
 QStringList loadBetLog(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw BetLogError(QStringLiteral("無法開啟檔案 %1：檔案不存在").arg(path));
-    if (!info.isFile())
+    const QByteArray name = QFile::encodeName(path);
+    // Found first, so that a folder on the way the user may not enter is told apart from a
+    // log that is not there.
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        throw BetLogError(
+            QStringLiteral("無法開啟檔案 %1：%2").arg(path, describeFileError(errno, FileAccess::Reach)));
+    if (!S_ISREG(info.st_mode))
         throw BetLogError(QStringLiteral("無法開啟檔案 %1：不是一般的文字檔").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw BetLogError(QStringLiteral("無法開啟檔案 %1：%2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw BetLogError(QStringLiteral("無法讀取檔案 %1：%2").arg(path, file.errorString()));
+    Descriptor file;
+    do
+        file.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (file.fd < 0 && errno == EINTR);
+    if (file.fd < 0)
+        throw BetLogError(
+            QStringLiteral("無法開啟檔案 %1：%2").arg(path, describeFileError(errno, FileAccess::Read)));
+    QByteArray bytes;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw BetLogError(
+                QStringLiteral("無法讀取檔案 %1：%2").arg(path, describeFileError(errno, FileAccess::Read)));
+        if (n == 0)
+            break;
+        bytes.append(chunk, n);
+    }
     return splitLines(big5::decode(bytes));
 }
 
