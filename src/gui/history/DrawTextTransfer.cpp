@@ -65,6 +65,28 @@ private:
     QWidget *m_parent;
 };
 
+// After the table was opened again: the cursor on the draw it stood on before (found by its
+// place in the file, or by its draw number when the file changed meanwhile), else the newest.
+void returnToDraw(DrawTable &table, DrawTable::Bookmark place, const QString &drawNumber) {
+    if (place >= 0) {
+        try {
+            table.gotoBookmark(place);
+            if (table.displayText(QStringLiteral("YEARNO")) == drawNumber)
+                return;
+        } catch (const TableError &) {
+            // Not visible any more: looked for by its number below.
+        }
+    }
+    const int yearNo = table.fieldIndex(QStringLiteral("YEARNO"));
+    for (int row = table.recordCount() - 1; row >= 0 && !drawNumber.isEmpty(); --row) {
+        if (table.displayText(row, yearNo) == drawNumber) {
+            table.moveBy(row - table.position());
+            return;
+        }
+    }
+    table.last();
+}
+
 } // namespace
 
 std::unique_ptr<ImportPreview> makeImportPreview(QWidget *parent) {
@@ -159,32 +181,51 @@ bool DrawTextTransfer::previewAndAppend(const std::function<ImportPlan()> &makeP
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯入"));
         return false;
     }
-    try {
-        if (m_beforeTableUse)
-            m_beforeTableUse();
-        const ImportPlan plan = makePlan();
-        const bool canConfirm = plan.canApply() && !plan.newDraws.isEmpty();
-        if (!m_preview->confirmImport(importSummary(plan), canConfirm) || !canConfirm)
+    // Planned against the table as it is on the disk, and applied only to that: when another
+    // window or program writes between the preview and the confirmation, the import is
+    // checked again and the new preview shown, never applied on the old one's word.
+    QString changedNote;
+    for (;;) {
+        try {
+            if (m_beforeTableUse)
+                m_beforeTableUse();
+            m_table->refresh();
+            const ImportPlan plan = makePlan();
+            const bool canConfirm = plan.canApply() && !plan.newDraws.isEmpty();
+            if (!m_preview->confirmImport(changedNote + importSummary(plan), canConfirm) || !canConfirm)
+                return false;
+            if (plan.rewritesInOrder()) {
+                const RewriteOutcome outcome = rewriteInOrder(plan);
+                if (outcome != RewriteOutcome::Outdated)
+                    return outcome == RewriteOutcome::Done;
+            } else {
+                applyImport(*m_table, plan);
+                m_table->last();
+                return true;
+            }
+        } catch (const OutdatedImportPlan &) {
+            // Planned again below, against what the other one wrote.
+        } catch (const TableError &e) {
+            m_messages->error(e.message());
             return false;
-        if (plan.rewritesInOrder())
-            return rewriteInOrder(plan);
-        applyImport(*m_table, plan);
-        m_table->last();
-        return true;
-    } catch (const TableError &e) {
-        m_messages->error(e.message());
-        return false;
+        }
+        changedNote = QStringLiteral("開獎資料庫在上次預覽之後已被另一個視窗或程式改過，"
+                                     "以下是依現在的開獎資料庫重新檢查的結果：\n\n");
     }
 }
 
 // Older draws put in their place write the whole table anew, which needs it alone: as the
 // consolidation does, the table is closed, opened exclusively, written, and opened shared
-// again on every path, with the busy pointer meanwhile.
-bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
+// again on every path, with the busy pointer meanwhile. When the write does not happen the
+// cursor goes back to the draw it stood on (the next saved bet is for the draw after it).
+DrawTextTransfer::RewriteOutcome DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
     const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const QString drawBefore = m_table->displayText(QStringLiteral("YEARNO"));
+    const DrawTable::Bookmark placeBefore = m_table->getBookmark();
     QString failure;
+    bool outdated = false;
     m_table->close();
     m_table->setExclusive(true);
     try {
@@ -197,28 +238,34 @@ bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
     if (failure.isEmpty()) {
         try {
             applyImport(*m_table, plan);
+        } catch (const OutdatedImportPlan &) {
+            outdated = true;
         } catch (const TableError &e) {
             failure = e.message();
         }
     }
+    const bool written = failure.isEmpty() && !outdated;
     m_table->close();
     m_table->setExclusive(false);
     try {
         m_table->open();
-        if (failure.isEmpty())
+        if (written)
             m_table->last();
+        else
+            returnToDraw(*m_table, placeBefore, drawBefore);
     } catch (const TableError &e) {
-        failure = failure.isEmpty()
-                      ? QStringLiteral("開獎資料已依開獎期數的順序加入，但無法再開啟開獎資料庫：%1").arg(e.message())
-                      : failure + QLatin1Char('\n') + e.message();
+        failure = written ? QStringLiteral("開獎資料已依開獎期數的順序加入，但無法再開啟開獎資料庫：%1")
+                                .arg(e.message())
+                  : failure.isEmpty() ? e.message()
+                                      : failure + QLatin1Char('\n') + e.message();
     }
     if (busy)
         QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
         m_messages->error(failure);
-        return false;
+        return RewriteOutcome::Failed;
     }
-    return true;
+    return outdated ? RewriteOutcome::Outdated : RewriteOutcome::Done;
 }
 
 bool DrawTextTransfer::eventFilter(QObject *watched, QEvent *event) {

@@ -68,8 +68,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class RewriteOutcome { Done, Failed, Outdated };
     bool previewAndAppend(const std::function<ImportPlan()> &makePlan);
-    bool rewriteInOrder(const ImportPlan &plan);
+    RewriteOutcome rewriteInOrder(const ImportPlan &plan);
 
     DrawTable *m_table;
     // Kept as a plain QObject: the filter also sees the events the grid sends while it is
