@@ -270,6 +270,19 @@ inline void exerciseImport(const QString &dir, const QByteArray &bytes, TextSour
     const ImportPlan again = planImport(read, KnownDraws::fromTable(after));
     KAVRI_CHECK(again.canApply() && again.newDraws.isEmpty());
     KAVRI_CHECK(again.existing == plan.existing + plan.newDraws.size());
+
+    // The first plan once more, on the table it changed: refused as planned against other
+    // draws, nothing written twice.
+    const QByteArray imported = fileBytes(path);
+    bool outdated = false;
+    try {
+        applyImport(after, plan);
+    } catch (const OutdatedImportPlan &) {
+        outdated = true;
+    }
+    KAVRI_CHECK(outdated);
+    after.close();
+    KAVRI_CHECK(fileBytes(path) == imported);
 }
 
 } // namespace kavri::exercise

@@ -933,9 +933,9 @@ void applyImport(DrawTable &table, ImportPlan &&plan) {
                                "沒有寫入任何開獎資料，要依現在的開獎資料庫重新檢查一次。"));
     };
     if (plan.rewritesInOrder()) {
-        // Held alone for the rewrite, so nothing else writes between the check and it.
-        if (table.isExclusive())
-            planStillHolds();
+        // Held alone for the rewrite (which refuses a shared table), so nothing else writes
+        // between the check and it.
+        planStillHolds();
         table.rewriteInDrawOrder(plan.newDraws.bytes());
     } else {
         table.appendEncodedRecords(std::move(plan.newDraws.m_bytes), planStillHolds);
