@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/history/DrawTextTransfer.h"
 
+#include "gui/history/DrawPlace.h"
+
 #include "core/app/InputFile.h"
 #include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
@@ -64,28 +66,6 @@ public:
 private:
     QWidget *m_parent;
 };
-
-// After the table was opened again: the cursor on the draw it stood on before (found by its
-// place in the file, or by its draw number when the file changed meanwhile), else the newest.
-void returnToDraw(DrawTable &table, DrawTable::Bookmark place, const QString &drawNumber) {
-    if (place >= 0) {
-        try {
-            table.gotoBookmark(place);
-            if (table.displayText(QStringLiteral("YEARNO")) == drawNumber)
-                return;
-        } catch (const TableError &) {
-            // Not visible any more: looked for by its number below.
-        }
-    }
-    const int yearNo = table.fieldIndex(QStringLiteral("YEARNO"));
-    for (int row = table.recordCount() - 1; row >= 0 && !drawNumber.isEmpty(); --row) {
-        if (table.displayText(row, yearNo) == drawNumber) {
-            table.moveBy(row - table.position());
-            return;
-        }
-    }
-    table.last();
-}
 
 } // namespace
 
@@ -222,8 +202,7 @@ DrawTextTransfer::RewriteOutcome DrawTextTransfer::rewriteInOrder(const ImportPl
     const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const QString drawBefore = m_table->displayText(QStringLiteral("YEARNO"));
-    const DrawTable::Bookmark placeBefore = m_table->getBookmark();
+    const DrawPlace placeBefore = DrawPlace::of(*m_table);
     QString failure;
     bool outdated = false;
     m_table->close();
@@ -252,7 +231,7 @@ DrawTextTransfer::RewriteOutcome DrawTextTransfer::rewriteInOrder(const ImportPl
         if (written)
             m_table->last();
         else
-            returnToDraw(*m_table, placeBefore, drawBefore);
+            placeBefore.returnTo(*m_table);
     } catch (const TableError &e) {
         failure = written ? QStringLiteral("開獎資料已依開獎期數的順序加入，但無法再開啟開獎資料庫：%1")
                                 .arg(e.message())
