@@ -274,14 +274,27 @@ inline void exerciseImport(const QString &dir, const QByteArray &bytes, TextSour
     DrawTable after;
     after.setDatabaseName(dir);
     after.open();
-    const ImportPlan again = planImport(read, KnownDraws::fromTable(after));
+    const KnownDraws stored = KnownDraws::fromTable(after);
+    const ImportPlan again = planImport(read, stored);
     KAVRI_CHECK(again.canApply() && again.newDraws.isEmpty());
     KAVRI_CHECK(again.existing == plan.existing + plan.newDraws.size());
+
+    // The first plan once more, on the table it changed: refused as planned against other
+    // draws, nothing written twice.
+    const QByteArray imported = fileBytes(path);
+    bool outdated = false;
+    try {
+        applyImport(after, plan);
+    } catch (const OutdatedImportPlan &) {
+        outdated = true;
+    }
+    KAVRI_CHECK(outdated);
     after.close();
+    KAVRI_CHECK(fileBytes(path) == imported);
 
     // The same text as the whole history: checked against no draws, so nothing conflicts;
     // applied, the table holds its draws alone, in draw-number order.
-    const ImportPlan replacement = planReplacement(read, Replacing::Sample, int(expected.size()));
+    const ImportPlan replacement = planReplacement(read, Replacing::Sample, stored);
     KAVRI_CHECK(replacement.conflicts == 0);
     KAVRI_CHECK(samePlan(planImport(read, KnownDraws()), replacement));
     checkPlan(replacement, read, KnownDraws());

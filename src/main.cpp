@@ -5,6 +5,7 @@
 #include "core/app/DisplayCheck.h"
 #include "core/app/DrawTextCommands.h"
 #include "core/app/QtTranslation.h"
+#include "core/app/StandardStreams.h"
 #include "core/app/StartOptions.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/ApplicationHint.h"
@@ -21,6 +22,9 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    // Before anything is opened: a descriptor 0, 1 or 2 left closed by whoever started the
+    // program would otherwise be the next file opened, the draw table, and take the output.
+    kavri::settleStandardDescriptors();
     // A file-size limit then fails the write with EFBIG, which every write of the table and
     // the bet log checks and takes back, instead of killing the program half way through.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -57,6 +61,9 @@ int main(int argc, char **argv) {
 
     kavri::RealServices services;
     const kavri::DataLocation data = kavri::settleDataLocation(options.dataDirectory, services.messages);
+    // Qt's warnings go to standard error: never into the table or the log.
+    kavri::detachFromFiles(
+        {data.directory + kavri::tableFileName(), data.directory + kavri::betLogFileName()});
     // Created in their order, each running its creation steps; only the main window shows.
     kavri::AppWindows windows(services.services(), data, QApplication::arguments().mid(1));
     kavri::TLTForm &mainForm = *windows.mainForm();

@@ -4,14 +4,15 @@
 #include "core/app/BetCheckCommands.h"
 #include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
-#include "core/app/FileCause.h"
 #include "core/app/InputFile.h"
 #include "core/app/SaveFile.h"
+#include "core/app/StandardStreams.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
+#include "core/table/FileErrors.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -63,7 +64,7 @@ QString makeFolder(const QString &directory) {
         if (::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
         return QStringLiteral("無法建立資料夾 %1：%2")
-            .arg(shown(made), fileCause(error == EEXIST ? ENOTDIR : error));
+            .arg(shown(made), describeFileError(error == EEXIST ? ENOTDIR : error, FileAccess::Create));
     }
     return {};
 }
@@ -110,7 +111,9 @@ bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream 
         ::close(fd);
         made << QStringLiteral("空的下注記錄 %1").arg(betLogFileName());
     } else if (errno != EEXIST) {
-        err << QStringLiteral("無法建立下注記錄 %1：%2").arg(shown(log), fileCause(errno)) << Qt::endl;
+        err << QStringLiteral("無法建立下注記錄 %1：%2")
+                   .arg(shown(log), describeFileError(errno, FileAccess::Create))
+            << Qt::endl;
         QFile::remove(partial);
         return false;
     }
@@ -124,7 +127,8 @@ bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream 
         if (placeError != EEXIST) {
             if (!made.isEmpty()) // the log made just now, still empty
                 ::unlink(logName.constData());
-            err << QStringLiteral("無法建立開獎資料庫 %1：%2").arg(shown(table), fileCause(placeError))
+            err << QStringLiteral("無法建立開獎資料庫 %1：%2")
+                       .arg(shown(table), describeFileError(placeError, FileAccess::Create))
                 << Qt::endl;
             return false;
         }
@@ -173,6 +177,8 @@ int exportDraws(const StartOptions &options, const DataLocation &data, QTextStre
         return ExitFileError;
     if (options.file == QLatin1String("-"))
         return writeToStandardOutput(drawsToCsv(table), out, err);
+    if (!outputProblem(out).isEmpty())
+        return ExitFileError; // said when the command ends; no file is written for nothing
     if (const QString problem = saveToFile(options.file, drawsToCsv(table), data.directory);
         !problem.isEmpty()) {
         err << problem << Qt::endl;
@@ -210,6 +216,10 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
             out << importSummary(*freshPlan) << Qt::endl;
             return reportRejected(*freshPlan, err);
         }
+        if (!outputProblem(out).isEmpty()) {
+            err << kNothingWritten << Qt::endl;
+            return ExitFileError;
+        }
         if (!prepareFreshFolder(data, out, err))
             return ExitFileError;
     }
@@ -227,7 +237,7 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
                                 : options.replace && !table.isEmpty() ? Replacing::History
                                                                       : Replacing::Nothing;
     ImportPlan plan = replacing != Replacing::Nothing
-                          ? planReplacement(std::move(text), replacing, table.recordCount())
+                          ? planReplacement(std::move(text), replacing, KnownDraws::fromTable(table))
                       : freshPlan ? std::move(*freshPlan)
                                   : planImport(std::move(text), KnownDraws::fromTable(table));
     text = DrawTextRead(); // nothing of the input is needed past the plan
@@ -237,6 +247,12 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
     if (options.dryRun) {
         out << QStringLiteral("只是試算，") << kNothingWritten << Qt::endl;
         return ExitOk;
+    }
+    // A report that cannot be written stops the import before the table changes (the
+    // problem itself is said once the command ends, as for every command).
+    if (!outputProblem(out).isEmpty()) {
+        err << kNothingWritten << Qt::endl;
+        return ExitFileError;
     }
     if (replacing != Replacing::Nothing) {
         const int count = plan.newDraws.size();
@@ -296,17 +312,37 @@ const struct {
 
 int runCommand(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
     for (const auto &entry : kCommands) {
-        if (entry.command == options.command)
-            return entry.run(options, data, out, err);
+        if (entry.command != options.command)
+            continue;
+        const int exitCode = entry.run(options, data, out, err);
+        // Output that did not reach standard output is a failure of any command: a script
+        // must never take an empty or cut result for the whole one.
+        if (const QString problem = outputProblem(out); !problem.isEmpty()) {
+            err << problem << Qt::endl;
+            return exitCode == ExitUsage ? exitCode : ExitFileError;
+        }
+        return exitCode;
     }
     err << usageErrorText(QStringLiteral("這個命令需要視窗")) << Qt::endl;
     return ExitUsage;
 }
 
 int runCommand(const StartOptions &options) {
-    QTextStream out(stdout);
+    const DataLocation data = chooseDataLocation(runningProgramFacts(options.dataDirectory));
+    StandardOutput standardOutput;
+    QTextStream out(&standardOutput);
     QTextStream err(stderr);
-    return runCommand(options, chooseDataLocation(runningProgramFacts(options.dataDirectory)), out, err);
+    // Output sent into the table or the log (Kavri --backtest ... >> LT.DBF) would damage
+    // them: refused before anything is written, the descriptor put on /dev/null meanwhile.
+    const int detached = detachFromFiles({data.directory + tableFileName(), data.directory + betLogFileName(),
+                                          options.logFile});
+    if (detached != 0) {
+        err << QStringLiteral("標準%1是 Kavri 自己的開獎資料庫或下注記錄，不能寫在那裡；請把輸出導向其他檔案。")
+                   .arg(detached & 1 ? QStringLiteral("輸出") : QStringLiteral("錯誤輸出"))
+            << Qt::endl;
+        return ExitFileError;
+    }
+    return runCommand(options, data, out, err);
 }
 
 QString usageErrorText(const QString &problem) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/InputFile.h"
 
-#include "core/app/FileCause.h"
 #include "core/table/FaultPoints.h"
+#include "core/table/FileErrors.h"
 #include "core/table/LargePages.h"
 
 #include <QDir>
@@ -70,7 +70,7 @@ InputFile readInputFile(const QString &path, qint64 limit) {
         // Looked at before it is opened: opening a FIFO without a writer waits for ever.
         struct stat st;
         if (path.isEmpty() || ::stat(file.constData(), &st) != 0)
-            return failed(fileCause(path.isEmpty() ? ENOENT : errno));
+            return failed(describeFileError(path.isEmpty() ? ENOENT : errno, FileAccess::Reach));
         if (!S_ISREG(st.st_mode))
             return failed(kindCause(st.st_mode));
         if (st.st_size > limit)
@@ -78,9 +78,10 @@ InputFile readInputFile(const QString &path, qint64 limit) {
         // Non-blocking still, in case a FIFO took the file's place meanwhile.
         fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
-            return failed(fileCause(errno));
+            return failed(describeFileError(errno, FileAccess::Read));
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            const QString cause = S_ISREG(st.st_mode) ? fileCause(errno) : kindCause(st.st_mode);
+            const QString cause =
+                S_ISREG(st.st_mode) ? describeFileError(errno, FileAccess::Read) : kindCause(st.st_mode);
             ::close(fd);
             return failed(cause);
         }
@@ -108,7 +109,7 @@ InputFile readInputFile(const QString &path, qint64 limit) {
         if (n < 0) {
             if (errno == EINTR || (errno == EAGAIN && waitReadable(fd)))
                 continue;
-            cause = fileCause(errno);
+            cause = describeFileError(errno, FileAccess::Read);
             break;
         }
         if (n == 0)

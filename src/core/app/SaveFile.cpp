@@ -2,8 +2,8 @@
 #include "core/app/SaveFile.h"
 
 #include "core/app/DataLocation.h"
-#include "core/app/FileCause.h"
 #include "core/table/FaultPoints.h"
+#include "core/table/FileErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,14 +82,15 @@ QString findLanding(const QByteArray &given, Landing &landing) {
     QByteArray lastLink;
     for (int hops = 0;; ++hops) {
         if (hops > 40)
-            return fileCause(ELOOP);
+            return describeFileError(ELOOP, FileAccess::Reach);
         const QByteArray name = nameOf(path);
         if (name.isEmpty() || name == "." || name == "..") {
             // The path ends as only a folder's path does.
             struct stat st;
             if (::stat(path.constData(), &st) != 0)
-                return fileCause(errno);
-            return S_ISDIR(st.st_mode) ? kindCause(st.st_mode) : fileCause(ENOTDIR);
+                return describeFileError(errno, FileAccess::Reach);
+            return S_ISDIR(st.st_mode) ? kindCause(st.st_mode)
+                                       : describeFileError(ENOTDIR, FileAccess::Reach);
         }
         const QByteArray folder = folderOf(path);
         struct stat st;
@@ -97,7 +98,7 @@ QString findLanding(const QByteArray &given, Landing &landing) {
             if (errno == ENOENT && !lastLink.isEmpty())
                 return QStringLiteral("符號連結 %1 指向的 %2 不存在").arg(shown(lastLink), shown(path));
             if (errno != ENOENT)
-                return fileCause(errno);
+                return describeFileError(errno, FileAccess::Reach);
             landing = {folder, name, false};
             return {};
         }
@@ -107,7 +108,7 @@ QString findLanding(const QByteArray &given, Landing &landing) {
         }
         struct stat dir;
         if (::stat(folder.constData(), &dir) != 0)
-            return fileCause(errno);
+            return describeFileError(errno, FileAccess::Reach);
         const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
         if (shared && st.st_uid != ::geteuid() && st.st_uid != dir.st_uid)
             return QStringLiteral("%1 是其他使用者放在共用資料夾裡的符號連結，為了安全不跟隨它")
@@ -115,9 +116,9 @@ QString findLanding(const QByteArray &given, Landing &landing) {
         char target[PATH_MAX];
         const ssize_t length = ::readlink(path.constData(), target, sizeof target);
         if (length < 0)
-            return fileCause(errno);
+            return describeFileError(errno, FileAccess::Reach);
         if (length == ssize_t(sizeof target))
-            return fileCause(ENAMETOOLONG);
+            return describeFileError(ENAMETOOLONG, FileAccess::Reach);
         lastLink = path;
         const QByteArray next(target, int(length));
         path = next.startsWith('/') ? next : folder + '/' + next;
@@ -132,7 +133,7 @@ QString ownFileCause(int folder, const QByteArray &name, const struct stat *exis
         return {};
     struct stat folderStat;
     if (::fstat(folder, &folderStat) != 0)
-        return fileCause(errno);
+        return describeFileError(errno, FileAccess::Reach);
     const struct {
         QString file;
         QString what;
@@ -189,13 +190,13 @@ QString save(const QByteArray &given, const QByteArray &bytes, const QString &da
         return cause;
     const Descriptor folder(::open(landing.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
-        return fileCause(errno);
+        return describeFileError(errno, FileAccess::Reach);
 
     // Checked again through the open folder: what is checked is what gets replaced.
     struct stat old;
     const bool exists = ::fstatat(folder.get(), landing.name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
-        return fileCause(errno);
+        return describeFileError(errno, FileAccess::Reach);
     if (exists != landing.exists || (exists && S_ISLNK(old.st_mode)))
         return QStringLiteral("檔案在檢查時被其他程式換掉了");
     if (exists && !S_ISREG(old.st_mode))
@@ -210,7 +211,7 @@ QString save(const QByteArray &given, const QByteArray &bytes, const QString &da
             return QStringLiteral("這個檔案屬於另一位使用者（UID %1），取代它就會變成你的檔案")
                 .arg(old.st_uid);
         if (::faccessat(folder.get(), landing.name.constData(), W_OK, AT_EACCESS) != 0)
-            return errno == EACCES ? QStringLiteral("檔案是唯讀的") : fileCause(errno);
+            return describeFileError(errno, FileAccess::Write);
     }
 
     // A replaced file's content is no one else's business while it is written: 0600 first,
@@ -229,44 +230,45 @@ QString save(const QByteArray &given, const QByteArray &bytes, const QString &da
             break;
     }
     if (fd < 0)
-        return fileCause(errno);
+        return describeFileError(errno, FileAccess::Create);
     Descriptor out(fd);
     TempFile temp(folder.get(), tempName);
 
     if (exists) {
         struct stat mine;
         if (::fstat(fd, &mine) != 0)
-            return fileCause(errno);
+            return describeFileError(errno, FileAccess::Write);
         // Root gives the file back to its owner; a user keeps its group if they are in it.
         if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) {
             const uid_t owner = mine.st_uid != old.st_uid ? old.st_uid : uid_t(-1);
             const gid_t group = mine.st_gid != old.st_gid ? old.st_gid : gid_t(-1);
             if (::fchown(fd, owner, group) != 0)
-                return errno == EPERM ? QStringLiteral("無法保留檔案原本的擁有者與群組") : fileCause(errno);
+                return errno == EPERM ? QStringLiteral("無法保留檔案原本的擁有者與群組")
+                                      : describeFileError(errno, FileAccess::Write);
         }
         if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return fileCause(errno);
+            return describeFileError(errno, FileAccess::Write);
     }
 
     for (qsizetype done = 0; done < bytes.size();) {
         if (const int injected = injectedFailure("save:write"))
-            return fileCause(injected);
+            return describeFileError(injected, FileAccess::Write);
         const ssize_t n =
             ::write(fd, bytes.constData() + done, size_t(qMin<qsizetype>(bytes.size() - done, 1 << 20)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return fileCause(errno);
+            return describeFileError(errno, FileAccess::Write);
         }
         done += n;
     }
     faultPoint("save:written");
     if (const int injected = injectedFailure("save:sync"))
-        return fileCause(injected);
+        return describeFileError(injected, FileAccess::Write);
     if (::fsync(fd) != 0)
-        return fileCause(errno);
+        return describeFileError(errno, FileAccess::Write);
     if (::close(out.release()) != 0)
-        return fileCause(errno);
+        return describeFileError(errno, FileAccess::Write);
     faultPoint("save:synced");
 
     struct stat now;
@@ -274,9 +276,9 @@ QString save(const QByteArray &given, const QByteArray &bytes, const QString &da
     if (stillThere != exists || (exists && (now.st_dev != old.st_dev || now.st_ino != old.st_ino)))
         return QStringLiteral("檔案在儲存時被其他程式換掉了");
     if (const int injected = injectedFailure("save:rename"))
-        return fileCause(injected);
+        return describeFileError(injected, FileAccess::Create);
     if (::renameat(folder.get(), temp.name().constData(), folder.get(), landing.name.constData()) != 0)
-        return fileCause(errno);
+        return describeFileError(errno, FileAccess::Create);
     temp.keep();
     faultPoint("save:renamed");
     // The rename reaches the disk with the folder; the new file is in place whatever this says.
@@ -287,8 +289,8 @@ QString save(const QByteArray &given, const QByteArray &bytes, const QString &da
 } // namespace
 
 QString saveToFile(const QString &path, const QByteArray &bytes, const QString &dataDirectory) {
-    const QString cause =
-        path.isEmpty() ? fileCause(ENOENT) : save(QFile::encodeName(path), bytes, dataDirectory);
+    const QString cause = path.isEmpty() ? describeFileError(ENOENT, FileAccess::Reach)
+                                         : save(QFile::encodeName(path), bytes, dataDirectory);
     if (cause.isEmpty())
         return {};
     return QStringLiteral("無法寫入 %1：%2").arg(QDir::toNativeSeparators(path), cause);

@@ -2,9 +2,13 @@
 #include "core/app/StartOptions.h"
 
 #include "core/app/InputFile.h"
+#include "core/table/FileErrors.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -105,9 +109,17 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
         return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
     // A folder that is not there is most likely a typing slip: starting with a missing
     // table there would look like a lost history.
-    if (dataDirectoryGiven && (options.dataDirectory.isEmpty() || !QFileInfo(options.dataDirectory).isDir()))
-        return QStringLiteral("--data-dir：找不到資料夾 %1")
-            .arg(QDir::toNativeSeparators(options.dataDirectory));
+    if (dataDirectoryGiven) {
+        struct stat st;
+        const bool found = ::stat(QFile::encodeName(options.dataDirectory).constData(), &st) == 0;
+        if (!found && (errno == EACCES || errno == EPERM))
+            return QStringLiteral("--data-dir：無法進入資料夾 %1：%2")
+                .arg(QDir::toNativeSeparators(options.dataDirectory),
+                     describeFileError(errno, FileAccess::Reach));
+        if (!found || !S_ISDIR(st.st_mode))
+            return QStringLiteral("--data-dir：找不到資料夾 %1")
+                .arg(QDir::toNativeSeparators(options.dataDirectory));
+    }
     return {};
 }
 
@@ -170,6 +182,10 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
                     return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
                 value = arguments[++i];
             }
+            // "--log=" or "--log ''" is most likely a variable left empty in a script: taken
+            // as no value, it would quietly become the default.
+            if (value.isEmpty())
+                return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
         } else if (valueGiven) {
             return QStringLiteral("%1 後面不接值").arg(name);
         }
@@ -262,7 +278,7 @@ QString helpText() {
                "\n"
                "結束代碼：\n"
                "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入（--backtest：號碼不對）；\n"
-               "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫。\n")
+               "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫，或結果無法寫到標準輸出。\n")
         .arg(sizeLimitText());
 }
 

@@ -700,8 +700,24 @@ QVector<QStringList> NewDraws::toList() const {
 
 // --- KnownDraws ---
 
+quint64 tableFingerprint(const DrawTable &table) {
+    // FNV-1a over every field's bytes: one pass at memory speed, and a change anywhere
+    // (a draw added, deleted, or one field of one draw) gives another number.
+    quint64 hash = kNoDrawsFingerprint;
+    const auto &fields = DrawTable::layout();
+    table.forEachRecord(RecordScope::Whole, [&](const StoredRecord &record) {
+        for (int f = 0; f < fields.size(); ++f) {
+            const char *bytes = record.field(f);
+            for (int i = 0; i < fields[f].width; ++i)
+                hash = (hash ^ quint8(bytes[i])) * 1099511628211ull;
+        }
+    });
+    return hash;
+}
+
 KnownDraws KnownDraws::fromTable(const DrawTable &table) {
     KnownDraws known;
+    known.m_basis = tableFingerprint(table);
     const int rows = table.recordCount();
     known.m_draws.reserve(rows);
     for (int row = 0; row < rows; ++row) {
@@ -788,6 +804,7 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
     plan.headerLine = text.headerLine;
     plan.headerUsable = text.headerProblem.isEmpty();
     plan.newest = known.newestText();
+    plan.basis = known.basis();
     if (!text.headerProblem.isEmpty())
         plan.rejected.add({text.headerLine, {text.headerProblem}});
 
@@ -923,24 +940,39 @@ void applyImport(DrawTable &table, const ImportPlan &plan) {
 void applyImport(DrawTable &table, ImportPlan &&plan) {
     if (!plan.canApply())
         throw TableError(importRefusal(plan));
+    const quint64 basis = plan.basis;
+    const auto planStillHolds = [&table, basis] {
+        if (tableFingerprint(table) != basis)
+            throw OutdatedImportPlan(
+                QStringLiteral("開獎資料庫在檢查匯入的資料之後，已被另一個視窗或程式改過；"
+                               "沒有寫入任何開獎資料，要依現在的開獎資料庫重新檢查一次。"));
+    };
     if (plan.replaces != Replacing::Nothing) {
         // The whole history goes, so even no draw at all would be a change: refused above,
-        // as a text without draws cannot be applied.
+        // as a text without draws cannot be applied. Held alone, as the rewrite needs.
+        planStillHolds();
         table.rewriteInDrawOrder(plan.newDraws.bytes(), DrawTable::Keeping::None);
         return;
     }
     if (plan.newDraws.isEmpty())
         return;
-    if (plan.rewritesInOrder())
+    if (plan.rewritesInOrder()) {
+        // Held alone for the rewrite (which refuses a shared table), so nothing else writes
+        // between the check and it.
+        planStillHolds();
         table.rewriteInDrawOrder(plan.newDraws.bytes());
-    else
-        table.appendEncodedRecords(std::move(plan.newDraws.m_bytes));
+    } else {
+        table.appendEncodedRecords(std::move(plan.newDraws.m_bytes), planStillHolds);
+    }
 }
 
-ImportPlan planReplacement(DrawTextRead text, Replacing what, int replacedDraws) {
+ImportPlan planReplacement(DrawTextRead text, Replacing what, const KnownDraws &replaced) {
     ImportPlan plan = planImport(std::move(text), KnownDraws());
     plan.replaces = what;
-    plan.replacedDraws = replacedDraws;
+    plan.replacedDraws = replaced.size();
+    // Applied only to the draws it would replace: the sample that another window changed
+    // meanwhile is the user's own and is kept first.
+    plan.basis = replaced.basis();
     return plan;
 }
 

@@ -21,6 +21,7 @@
 // first as a copy beside it (replaceHistory).
 
 #include "core/history/DrawText.h"
+#include "core/table/TableError.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -98,12 +99,26 @@ struct ImportPlan {
     int conflicts = 0;        // rejected lines whose draw the table has with other numbers
     Replacing replaces = Replacing::Nothing;
     int replacedDraws = 0; // the draws of the table that a replacement takes the place of
+    quint64 basis = 0;        // the draws it was planned against (tableFingerprint)
     RejectedLines rejected;
     bool hasDraws() const { return drawLines > 0; }
     // Older draws are put in their place: the whole table is written anew, in order.
     bool rewritesInOrder() const { return older > 0 && replaces == Replacing::Nothing; }
     bool canApply() const { return readable && hasDraws() && rejected.isEmpty(); }
 };
+
+// A plan met a table that changed since it was made (another window or program wrote
+// meanwhile): nothing was written; plan again against the table as it is now.
+class OutdatedImportPlan : public TableError {
+public:
+    using TableError::TableError;
+};
+
+// The draws of the whole table (every record not marked deleted, in file order, whatever a
+// range filter hides) in one number: any draw added, changed or deleted changes it.
+quint64 tableFingerprint(const DrawTable &table);
+// That of a table without draws.
+constexpr quint64 kNoDrawsFingerprint = 14695981039346656037ull;
 
 // The same draw's numbers, L1..L6 in any order and the special number apart: a bit for
 // each of the six, the special number above them. Valid numbers "01".."42" only.
@@ -125,8 +140,12 @@ public:
     void setNewest(const QString &text);
     QString newestText() const { return m_newestText; }
     std::optional<qint64> newest() const { return m_newest; }
+    // The table's tableFingerprint; that of a table without draws for known draws not
+    // read from a table.
+    quint64 basis() const { return m_basis; }
 
 private:
+    quint64 m_basis = kNoDrawsFingerprint;
     QHash<qint64, NumbersKey> m_draws;
     QString m_newestText;
     std::optional<qint64> m_newest;
@@ -140,9 +159,10 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known);
 // checked field by field. Both give the same plan: Whole is what Quick is tested against.
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes);
 
-// The text's draws as the whole history in place of the table's replacedDraws draws: checked
-// against no draws at all, so none conflicts; what would be replaced is said in the summary.
-ImportPlan planReplacement(DrawTextRead text, Replacing what, int replacedDraws);
+// The text's draws as the whole history in place of the replaced draws (the table's, read by
+// KnownDraws::fromTable): checked against no draws at all, so none conflicts; what would be
+// replaced is said in the summary, and it is applied only while the table holds those draws.
+ImportPlan planReplacement(DrawTextRead text, Replacing what, const KnownDraws &replaced);
 
 // The name a replaced table is kept under: LT-YYYYMMDD-HHMMSS.DBF from the local time of
 // the replacement, with "-2", "-3"... when a file has that name already.
@@ -158,9 +178,11 @@ QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &whe
 
 // Adds the plan's new draws, all or none: appended when none is older than the table's
 // newest (DrawTable::appendEncodedRecords), else the table written anew in draw-number
-// order (DrawTable::rewriteInDrawOrder), which needs it open exclusively. Throws
-// TableError when the plan cannot be applied, the table is not held alone for a rewrite,
-// or the write fails; the table is then as it was.
+// order (DrawTable::rewriteInDrawOrder), which needs it open exclusively. Only to the
+// draws it was planned against: checked under the write lock, a table that another
+// window or program changed since the plan throws OutdatedImportPlan. Throws TableError
+// when the plan cannot be applied, the table is not held alone for a rewrite, or the
+// write fails; the table is then as it was.
 void applyImport(DrawTable &table, const ImportPlan &plan);
 // The same, handing the plan's draws over to the table rather than copying them.
 void applyImport(DrawTable &table, ImportPlan &&plan);

@@ -7,7 +7,6 @@
 #include "core/table/FileErrors.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -148,23 +147,47 @@ QStringList splitLines(const QString &text) {
 }
 
 QStringList loadBetLog(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw BetLogError(QStringLiteral("無法開啟檔案 %1：檔案不存在").arg(path));
-    if (!info.isFile())
+    const QByteArray name = QFile::encodeName(path);
+    // Found first, so that a folder on the way the user may not enter is told apart from a
+    // log that is not there.
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        throw BetLogError(
+            QStringLiteral("無法開啟檔案 %1：%2").arg(path, describeFileError(errno, FileAccess::Reach)));
+    if (!S_ISREG(info.st_mode))
         throw BetLogError(QStringLiteral("無法開啟檔案 %1：不是一般的文字檔").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw BetLogError(QStringLiteral("無法開啟檔案 %1：%2").arg(path, file.errorString()));
+    Descriptor file;
+    do
+        file.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (file.fd < 0 && errno == EINTR);
+    if (file.fd < 0)
+        throw BetLogError(
+            QStringLiteral("無法開啟檔案 %1：%2").arg(path, describeFileError(errno, FileAccess::Read)));
     // Bounded as an import's input is: a larger log is refused before anything is read.
-    const qint64 size = file.size();
-    if (size > kInputSizeLimit)
+    struct stat opened {};
+    if (::fstat(file.fd, &opened) != 0)
+        throw BetLogError(
+            QStringLiteral("無法讀取檔案 %1：%2").arg(path, describeFileError(errno, FileAccess::Read)));
+    if (opened.st_size > kInputSizeLimit)
         throw BetLogError(QStringLiteral("下注記錄檔 %1 超過 %2，無法讀取（下注記錄最多 %2）")
                               .arg(path, sizeLimitText(kInputSizeLimit)));
     // What was there when it was opened; a file growing meanwhile adds nothing past the bound.
-    const QByteArray bytes = file.read(size);
-    if (file.error() != QFileDevice::NoError)
-        throw BetLogError(QStringLiteral("無法讀取檔案 %1：%2").arg(path, file.errorString()));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(opened.st_size));
+    qint64 left = opened.st_size;
+    char chunk[1 << 16];
+    while (left > 0) {
+        const ssize_t n = ::read(file.fd, chunk, size_t(qMin<qint64>(left, qint64(sizeof chunk))));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw BetLogError(
+                QStringLiteral("無法讀取檔案 %1：%2").arg(path, describeFileError(errno, FileAccess::Read)));
+        if (n == 0)
+            break;
+        bytes.append(chunk, n);
+        left -= n;
+    }
     return splitLines(big5::decode(bytes));
 }
 

@@ -280,10 +280,19 @@ struct DrawTable::Impl {
 
     // Every move stores a pending edit that changed something and drops one that did not.
     // Appends whole records of this file, all or none, and stands on the newest draw.
-    void appendFileRecords(QByteArray bytes)
+    void appendFileRecords(QByteArray bytes, const std::function<void()> &checkUnderLock = {})
     {
         {
             TableFile::Session session(file);
+            if (checkUnderLock) {
+                try {
+                    checkUnderLock();
+                } catch (...) {
+                    if (session.changed())
+                        takeInChanges();
+                    throw;
+                }
+            }
             file.appendRecords(std::move(bytes));
         }
         rebuildVisible();
@@ -794,11 +803,11 @@ QByteArray fileRecords(QByteArray fieldBytes, int recordLength, const std::array
 }
 } // namespace
 
-void DrawTable::appendEncodedRecords(QByteArray records)
+void DrawTable::appendEncodedRecords(QByteArray records, const std::function<void()> &checkUnderLock)
 {
     d->requireActive();
     d->settlePending();
-    d->appendFileRecords(fileRecords(std::move(records), d->recordLength(), d->offsets));
+    d->appendFileRecords(fileRecords(std::move(records), d->recordLength(), d->offsets), checkUnderLock);
 }
 
 void DrawTable::rewriteInDrawOrder(const QByteArray &records, Keeping keeping) {

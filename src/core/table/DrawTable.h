@@ -124,7 +124,10 @@ public:
     // (kRecordLength - 1 bytes each, every field Big5 and blank padded as encodeField makes
     // it). Appended as appendRecords appends them: all or none, the cursor then on the last
     // visible record. Bytes moved in are made into the table's records where they lie.
-    void appendEncodedRecords(QByteArray records);
+    // checkUnderLock, when given, runs under the write lock with the table brought up to
+    // date with what other instances wrote, before anything is written: what it throws
+    // leaves the file as it was (the table then shows what the others wrote).
+    void appendEncodedRecords(QByteArray records, const std::function<void()> &checkUnderLock = {});
     // The same records put among the present ones in draw-number order (YEARNO read as a
     // number): the table is written anew as pack() writes it (a new file beside it, synced,
     // then renamed over it), every present record kept byte for byte, deleted ones

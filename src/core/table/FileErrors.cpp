@@ -9,6 +9,19 @@ namespace kavri {
 namespace {
 QString plainWords(int error, FileAccess access) {
     const bool reading = access == FileAccess::Read;
+    if (access == FileAccess::Reach) {
+        switch (error) {
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("路徑上有資料夾無法進入（沒有權限）");
+        case ENOENT:
+            return QStringLiteral("找不到這個檔案或資料夾");
+        default:
+            break;
+        }
+    } else if (access == FileAccess::Create && (error == EACCES || error == EPERM)) {
+        return QStringLiteral("沒有在這個資料夾建立或更動檔案的權限");
+    }
     switch (error) {
     case ENOSPC:
         return QStringLiteral("磁碟已滿");
@@ -56,6 +69,14 @@ QString plainWords(int error, FileAccess access) {
         return QStringLiteral("檔案太大，無法讀取");
     case EINVAL:
         return QStringLiteral("這個檔案不支援這項操作");
+    case EOPNOTSUPP:
+        return QStringLiteral("檔案系統不支援這項操作");
+    case EBUSY:
+        return QStringLiteral("檔案正在使用中");
+    case EEXIST:
+        return QStringLiteral("檔案已經存在");
+    case EXDEV:
+        return QStringLiteral("不在同一個檔案系統上");
     default:
         return {};
     }

@@ -3,6 +3,7 @@
 
 #include "core/Services.h"
 #include "core/table/DrawTable.h"
+#include "gui/history/DrawPlace.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -90,6 +91,7 @@ ConsolidationOutcome consolidateTable(DrawTable &table, MessageService &messages
     // still open and the typed row still pending.
     if (table.isActive())
         table.moveBy(0);
+    const DrawPlace placeBefore = DrawPlace::of(table);
     table.close();
     BusyPointer busy;
 
@@ -103,6 +105,10 @@ ConsolidationOutcome consolidateTable(DrawTable &table, MessageService &messages
         // is done before the error box, so the box neither sits under a busy pointer nor lets
         // timers and other handlers run against a closed table while it is open.
         const QString reopenError = reopenShared(table);
+        // Nothing was written: the cursor stays on its draw (the next saved bet is for the
+        // draw after it).
+        if (table.isActive())
+            placeBefore.returnTo(table);
         busy.restore();
         outcome.reopened = table.isActive();
         messages.error(e.message());

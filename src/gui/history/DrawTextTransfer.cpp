@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/history/DrawTextTransfer.h"
 
+#include "gui/history/DrawPlace.h"
+
 #include "core/app/InputFile.h"
 #include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
@@ -178,53 +180,72 @@ bool DrawTextTransfer::previewAndAppend(const std::function<DrawTextRead()> &rea
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯入"));
         return false;
     }
-    try {
-        if (m_beforeTableUse)
-            m_beforeTableUse();
-        const KnownDraws known = KnownDraws::fromAllDraws(*m_table);
-        // The invented sample never mixes with real draws: the import takes its place.
-        const bool sample = isUntouchedSample(m_table->filePath());
-        ImportPlan plan = sample ? planReplacement(readText(), Replacing::Sample, known.size())
-                                 : planImport(readText(), known);
-        ImportOffer offer;
-        offer.summary = importSummary(plan);
-        offer.canConfirm = plan.canApply() && !plan.newDraws.isEmpty();
-        offer.canReplace = !sample && plan.readable && plan.hasDraws();
-        offer.replaces = plan.replaces;
-        const ImportChoice choice = m_preview->chooseImport(offer);
-        if (choice == ImportChoice::ReplaceAll && offer.canReplace) {
-            // Asked again over what the replacement itself will do.
-            plan = planReplacement(readText(), Replacing::History, known.size());
-            offer.summary = importSummary(plan);
-            offer.canConfirm = plan.canApply();
-            offer.canReplace = false;
+    // Planned against the table as it is on the disk, and applied only to that: when another
+    // window or program writes between the preview and the confirmation, the import is
+    // checked again and the new preview shown, never applied on the old one's word.
+    QString changedNote;
+    for (;;) {
+        try {
+            if (m_beforeTableUse)
+                m_beforeTableUse();
+            m_table->refresh();
+            const KnownDraws known = KnownDraws::fromAllDraws(*m_table);
+            // The invented sample never mixes with real draws: the import takes its place.
+            const bool sample = isUntouchedSample(m_table->filePath());
+            ImportPlan plan = sample ? planReplacement(readText(), Replacing::Sample, known)
+                                     : planImport(readText(), known);
+            ImportOffer offer;
+            offer.summary = changedNote + importSummary(plan);
+            offer.canConfirm = plan.canApply() && !plan.newDraws.isEmpty();
+            offer.canReplace = !sample && plan.readable && plan.hasDraws();
             offer.replaces = plan.replaces;
-            if (m_preview->chooseImport(offer) != ImportChoice::Confirm || !offer.canConfirm)
+            const ImportChoice choice = m_preview->chooseImport(offer);
+            if (choice == ImportChoice::ReplaceAll && offer.canReplace) {
+                // Asked again over what the replacement itself will do.
+                plan = planReplacement(readText(), Replacing::History, known);
+                offer.summary = changedNote + importSummary(plan);
+                offer.canConfirm = plan.canApply();
+                offer.canReplace = false;
+                offer.replaces = plan.replaces;
+                if (m_preview->chooseImport(offer) != ImportChoice::Confirm || !offer.canConfirm)
+                    return false;
+            } else if (choice != ImportChoice::Confirm || !offer.canConfirm) {
                 return false;
-        } else if (choice != ImportChoice::Confirm || !offer.canConfirm) {
+            }
+            if (plan.rewritesInOrder() || plan.replaces != Replacing::Nothing) {
+                const RewriteOutcome outcome = rewriteAlone(std::move(plan));
+                if (outcome != RewriteOutcome::Outdated)
+                    return outcome == RewriteOutcome::Done;
+            } else {
+                applyImport(*m_table, plan);
+                m_table->last();
+                return true;
+            }
+        } catch (const OutdatedImportPlan &) {
+            // Planned again below, against what the other one wrote.
+        } catch (const TableError &e) {
+            m_messages->error(e.message());
             return false;
         }
-        if (plan.rewritesInOrder() || plan.replaces != Replacing::Nothing)
-            return rewriteAlone(std::move(plan));
-        applyImport(*m_table, plan);
-        m_table->last();
-        return true;
-    } catch (const TableError &e) {
-        m_messages->error(e.message());
-        return false;
+        changedNote = QStringLiteral("開獎資料庫在上次預覽之後已被另一個視窗或程式改過，"
+                                     "以下是依現在的開獎資料庫重新檢查的結果：\n\n");
     }
 }
 
 // Older draws put in their place, and a replacement, write the whole table anew, which
 // needs it alone: as the consolidation does, the table is closed, opened exclusively,
-// written, and opened shared again on every path, with the busy pointer meanwhile.
-bool DrawTextTransfer::rewriteAlone(ImportPlan &&plan) {
+// written, and opened shared again on every path, with the busy pointer meanwhile. When the
+// write does not happen the cursor goes back to the draw it stood on (the next saved bet is
+// for the draw after it).
+DrawTextTransfer::RewriteOutcome DrawTextTransfer::rewriteAlone(ImportPlan &&plan) {
     const Replacing replaces = plan.replaces;
     QString kept;
     const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const DrawPlace placeBefore = DrawPlace::of(*m_table);
     QString failure;
+    bool outdated = false;
     m_table->close();
     m_table->setExclusive(true);
     try {
@@ -242,31 +263,36 @@ bool DrawTextTransfer::rewriteAlone(ImportPlan &&plan) {
                 applyImport(*m_table, std::move(plan));
             else
                 kept = replaceHistory(*m_table, std::move(plan), m_now());
+        } catch (const OutdatedImportPlan &) {
+            outdated = true;
         } catch (const TableError &e) {
             failure = e.message();
         }
     }
+    const bool written = failure.isEmpty() && !outdated;
     m_table->close();
     m_table->setExclusive(false);
     try {
         m_table->open();
-        if (failure.isEmpty())
+        if (written)
             m_table->last();
+        else
+            placeBefore.returnTo(*m_table);
     } catch (const TableError &e) {
-        failure = failure.isEmpty()
-                      ? QStringLiteral("開獎資料已寫入，但無法再開啟開獎資料庫：%1").arg(e.message())
-                      : failure + QLatin1Char('\n') + e.message();
+        failure = written ? QStringLiteral("開獎資料已寫入，但無法再開啟開獎資料庫：%1").arg(e.message())
+                  : failure.isEmpty() ? e.message()
+                                      : failure + QLatin1Char('\n') + e.message();
     }
     if (busy)
         QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
         m_messages->error(failure);
-        return false;
+        return RewriteOutcome::Failed;
     }
     if (!kept.isEmpty())
         m_messages->inform(QStringLiteral("已取代整個開獎資料；原來的開獎資料庫另存為 %1")
                                .arg(QDir::toNativeSeparators(kept)));
-    return true;
+    return outdated ? RewriteOutcome::Outdated : RewriteOutcome::Done;
 }
 
 bool DrawTextTransfer::eventFilter(QObject *watched, QEvent *event) {

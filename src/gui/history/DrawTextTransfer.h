@@ -85,8 +85,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class RewriteOutcome { Done, Failed, Outdated };
     bool previewAndAppend(const std::function<DrawTextRead()> &readText);
-    bool rewriteAlone(ImportPlan &&plan);
+    RewriteOutcome rewriteAlone(ImportPlan &&plan);
 
     DrawTable *m_table;
     // Kept as a plain QObject: the filter also sees the events the grid sends while it is

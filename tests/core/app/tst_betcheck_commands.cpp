@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace kavri;
 using kavri::test::draw;
@@ -52,18 +55,29 @@ private slots:
     void commands();
     void logOverTheBound();
     void helpListsThem();
+    void causesInChinese_data();
+    void causesInChinese();
 
 private:
-    Run run(const QStringList &arguments, const QString &dataDir);
+    Run run(const QStringList &arguments, const QString &dataDir, const QStringList &asOtherUser = {});
 };
 
-Run TestBetCheckCommands::run(const QStringList &arguments, const QString &dataDir) {
+// asOtherUser: a command that starts the program under another user (setpriv ...), empty
+// to start it as this one.
+Run TestBetCheckCommands::run(const QStringList &arguments, const QString &dataDir,
+                              const QStringList &asOtherUser) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KAVRI_PROGRAM), QStringList{"--data-dir", dataDir} + arguments);
+    const QStringList programArguments =
+        arguments.contains("--data-dir") ? arguments : QStringList{"--data-dir", dataDir} + arguments;
+    if (asOtherUser.isEmpty())
+        process.start(QStringLiteral(KAVRI_PROGRAM), programArguments);
+    else
+        process.start(asOtherUser.first(),
+                      asOtherUser.mid(1) + QStringList{QStringLiteral(KAVRI_PROGRAM)} + programArguments);
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -180,6 +194,69 @@ void TestBetCheckCommands::helpListsThem() {
     const QString help = QString::fromUtf8(result.out);
     for (const char *option : {"--check-bets", "--log 檔案", "--backtest 號碼"})
         QVERIFY2(help.contains(QString::fromUtf8(option)), option);
+}
+
+// Why a log cannot be read, in the program's one vocabulary of causes: a folder on the way
+// that may not be entered is unreachable, never a missing log. Root passes every permission,
+// so as root the program runs as nobody.
+void TestBetCheckCommands::causesInChinese_data() {
+    QTest::addColumn<QStringList>(
+        "arguments"); // LOCKED: a folder the user may not enter; DIR: the data folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("notSaid");
+
+    QTest::newRow("log behind a folder that cannot be entered")
+        << QStringList{"--check-bets", "--log", "LOCKED/Kavri.Txt"} << 3
+        << "無法開啟檔案 LOCKED/Kavri.Txt：路徑上有資料夾無法進入（沒有權限）"
+        << "不存在";
+    QTest::newRow("log that may not be read") << QStringList{"--check-bets", "--log", "DIR/secret.txt"} << 3
+                                              << "無法開啟檔案 DIR/secret.txt：沒有讀取這個檔案的權限"
+                                              << "唯讀";
+    QTest::newRow("log not there") << QStringList{"--check-bets", "--log", "DIR/none.txt"} << 3
+                                   << "無法開啟檔案 DIR/none.txt：找不到這個檔案或資料夾"
+                                   << "權限";
+    QTest::newRow("data folder that cannot be entered")
+        << QStringList{"--check-bets", "--data-dir", "LOCKED/data"} << 2
+        << "--data-dir：無法進入資料夾 LOCKED/data：路徑上有資料夾無法進入"
+        << "找不到";
+}
+
+void TestBetCheckCommands::causesInChinese() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    QFETCH(QString, notSaid);
+
+    const bool root = ::geteuid() == 0;
+    const QStringList asNobody{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (root && QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("needs setpriv to run the program as another user");
+    TableFixture fx;
+    fx.write({draw("114001", "二", {"01", "02", "03", "10", "11", "12", "13"})});
+    QTemporaryDir other;
+    const QString locked = other.filePath("locked");
+    QVERIFY(QDir().mkpath(locked + "/data"));
+    QFile secret(fx.directory() + "/secret.txt");
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write(logBytes());
+    secret.close();
+    // Everything open to every user but the locked folder and the secret log.
+    for (const QString &path : {fx.directory(), other.path()})
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(fx.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(locked, root ? QFile::ReadOwner | QFile::ExeOwner : QFile::Permissions()));
+    QVERIFY(QFile::setPermissions(secret.fileName(), root ? QFile::ReadOwner : QFile::Permissions()));
+
+    arguments.replaceInStrings("LOCKED", locked);
+    arguments.replaceInStrings("DIR", fx.directory());
+    err.replace("LOCKED", locked).replace("DIR", fx.directory());
+    const Run result = run(arguments, fx.directory(), root ? asNobody : QStringList());
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QTEST(result.exitCode, "exitCode");
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QVERIFY2(!result.err.contains(notSaid), qPrintable(result.err));
+    QCOMPARE(result.out, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestBetCheckCommands)

@@ -96,7 +96,7 @@ void TestInputFile::readErrorFailsTheWholeRead_data() {
     QTest::addColumn<QString>("cause");
     QTest::newRow("first read, I/O error") << 1 << EIO << "磁碟讀寫錯誤";
     QTest::newRow("third read, I/O error") << 3 << EIO << "磁碟讀寫錯誤";
-    QTest::newRow("last read, no permission") << 4 << EACCES << "沒有權限";
+    QTest::newRow("last read, no permission") << 4 << EACCES << "沒有讀取這個檔案的權限";
 }
 
 void TestInputFile::readErrorFailsTheWholeRead() {
@@ -115,7 +115,7 @@ void TestInputFile::readErrorFailsTheWholeRead() {
     kavri::setFailureHook(nullptr);
 
     QVERIFY(in.bytes.isEmpty());
-    QCOMPARE(in.error, QStringLiteral("無法讀取 %1：%2").arg(path, cause));
+    QVERIFY2(in.error.startsWith(QStringLiteral("無法讀取 %1：%2").arg(path, cause)), qPrintable(in.error));
     QCOMPARE(readInputFile(path).bytes, pattern(200 * 1024));
 }
 

@@ -181,8 +181,9 @@ void TestSaveFile::failureLeavesTheOldFile_data() {
     QTest::newRow("disk full while writing") << QByteArray("save:write") << ENOSPC << "磁碟已滿";
     QTest::newRow("quota used up while writing") << QByteArray("save:write") << EDQUOT << "磁碟配額已用完";
     QTest::newRow("I/O error while syncing") << QByteArray("save:sync") << EIO << "磁碟讀寫錯誤";
-    QTest::newRow("folder not writable") << QByteArray("save:create") << EACCES << "沒有權限";
-    QTest::newRow("read-only file system") << QByteArray("save:create") << EROFS << "檔案系統是唯讀的";
+    QTest::newRow("folder not writable")
+        << QByteArray("save:create") << EACCES << "沒有在這個資料夾建立或更動檔案的權限";
+    QTest::newRow("read-only file system") << QByteArray("save:create") << EROFS << "磁碟是唯讀的";
     QTest::newRow("rename refused") << QByteArray("save:rename") << EBUSY << "檔案正在使用中";
 }
 
@@ -200,7 +201,8 @@ void TestSaveFile::failureLeavesTheOldFile() {
     const QString problem = saveToFile(path, kNew, dir.path());
     kavri::setFailureHook(nullptr);
 
-    QCOMPARE(problem, QStringLiteral("無法寫入 %1：%2").arg(path, cause));
+    QVERIFY2(problem.startsWith(QStringLiteral("無法寫入 %1：").arg(path)) && problem.contains(cause),
+             qPrintable(problem));
     QCOMPARE(readFile(path), kOld);
     QCOMPARE(entries(dir.path()), QStringList{"draws.csv"});
 }

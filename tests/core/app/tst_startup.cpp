@@ -117,6 +117,11 @@ void TestStartup::usageErrors_data() {
     QTest::newRow("an option where the value should be")
         << QStringList{"--export", "--dry-run"} << "--export 後面要接一個檔案";
     QTest::newRow("missing folder") << QStringList{"--data-dir"} << "--data-dir 後面要接一個資料夾";
+    QTest::newRow("empty log after an equals sign")
+        << QStringList{"--check-bets", "--log="} << "--log 後面要接一個檔案";
+    QTest::newRow("empty log as the next argument")
+        << QStringList{"--check-bets", "--log", ""} << "--log 後面要接一個檔案";
+    QTest::newRow("empty picks") << QStringList{"--backtest="} << "--backtest 後面要接一個號碼";
     QTest::newRow("folder that is not there")
         << QStringList{"--data-dir", "/nonexistent/kavri"} << "找不到資料夾 /nonexistent/kavri";
     QTest::newRow("a value for a switch")

@@ -133,6 +133,8 @@ private slots:
     void rewriteKeepsEveryRecordInDrawOrder();
     void rewriteNeedsTheTableAlone();
     void rewriteRefusesADrawTheTableHasMeanwhile();
+    void planAppliedOnlyToTheTableItWasMadeFor_data();
+    void planAppliedOnlyToTheTableItWasMadeFor();
     void failureLeavesTheTable_data();
     void failureLeavesTheTable();
     void killLeavesOldOrNew_data();
@@ -285,11 +287,79 @@ void TestDrawImportOrder::rewriteRefusesADrawTheTableHasMeanwhile() {
     try {
         applyImport(t, p);
         QFAIL("a draw was added twice");
-    } catch (const TableError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("開獎期數 91003 已在開獎資料庫中")),
-                 qPrintable(e.message()));
+    } catch (const OutdatedImportPlan &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("已被另一個視窗或程式改過")), qPrintable(e.message()));
     }
     QCOMPARE(fx.bytes(), before);
+}
+
+// Two windows on one folder: one plans an append, the other writes before it is applied.
+// The plan is applied only to the draws it was made against; any change of the other's
+// refuses it under the write lock, nothing written, and the plan made again holds.
+void TestDrawImportOrder::planAppliedOnlyToTheTableItWasMadeFor_data() {
+    QTest::addColumn<QString>("other"); // what the other window does meanwhile
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QStringList>("drawsAfter"); // once planned again and applied
+    const QStringList before{"91002", "91006", "", "91004"};
+    QTest::newRow("nothing") << "nothing" << true << before + QStringList{"91007", "91008"};
+    QTest::newRow("appends a draw of the import")
+        << "append 91007" << false << before + QStringList{"91007", "91008"};
+    QTest::newRow("appends a newer draw: the import is older now")
+        << "append 91009" << false << QStringList{"91002", "91004", "91006", "", "91007", "91008", "91009"};
+    QTest::newRow("changes a draw's numbers") << "edit" << false << before + QStringList{"91007", "91008"};
+    QTest::newRow("deletes a draw") << "delete" << false
+                                    << QStringList{"91002", "91006", "", "91007", "91008"};
+}
+
+void TestDrawImportOrder::planAppliedOnlyToTheTableItWasMadeFor() {
+    QFETCH(QString, other);
+    QFETCH(bool, applied);
+    QFETCH(QStringList, drawsAfter);
+
+    const QByteArray newer = "91007,  91.1.22,二,01,02,03,04,05,06,07,\n"
+                             "91008,  91.1.25,五,01,02,03,04,05,06,08,\n";
+    TableFixture fx;
+    fx.write(tableRows(), kDeleted);
+    DrawTable mine;
+    openTable(mine, fx, false);
+    DrawTable theirs;
+    openTable(theirs, fx, false);
+    const ImportPlan p = planImport(readDrawText(newer), KnownDraws::fromTable(mine));
+    QVERIFY(p.canApply() && !p.rewritesInOrder());
+
+    if (other.startsWith("append")) {
+        theirs.appendRecords({{other.mid(7), "", "二", "01", "02", "03", "04", "05", "06", "07", ""}});
+    } else if (other == "edit") {
+        theirs.last();
+        theirs.edit();
+        theirs.setFieldText("L7", "42");
+        theirs.post();
+    } else if (other == "delete") {
+        theirs.last();
+        theirs.deleteRecord();
+    }
+    const QByteArray written = fx.bytes();
+    try {
+        applyImport(mine, p);
+        QVERIFY(applied);
+    } catch (const OutdatedImportPlan &) {
+        QVERIFY(!applied);
+        QCOMPARE(fx.bytes(), written);
+        // Planned again against what the other wrote, which the table now shows.
+        const ImportPlan again = planImport(readDrawText(newer), KnownDraws::fromTable(mine));
+        QVERIFY(again.canApply());
+        if (again.rewritesInOrder()) {
+            theirs.close();
+            mine.close();
+            openTable(mine, fx, true);
+        }
+        applyImport(mine, again);
+    }
+    mine.close();
+    theirs.close();
+    DrawTable check;
+    openTable(check, fx, false);
+    QCOMPARE(yearNos(check), drawsAfter);
 }
 
 void TestDrawImportOrder::failureLeavesTheTable_data() {

@@ -54,7 +54,7 @@ QString replaceIn(const TableFixture &fx) {
     t.setDatabaseName(fx.directory());
     t.setExclusive(true);
     t.open();
-    return replaceHistory(t, planReplacement(readDrawText(kImport), Replacing::History, t.recordCount()),
+    return replaceHistory(t, planReplacement(readDrawText(kImport), Replacing::History, KnownDraws::fromTable(t)),
                           kWhen);
 }
 

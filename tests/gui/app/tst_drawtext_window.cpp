@@ -28,6 +28,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 using namespace kavri;
 using kavri::test::draw;
@@ -44,12 +46,15 @@ public:
         previews << offer.summary;
         confirmable << offer.canConfirm;
         replaceable << offer.canReplace;
+        if (whileShown) // what another window does while this preview waits for the user
+            std::exchange(whileShown, nullptr)();
         if (!answers.isEmpty())
             return answers.takeFirst();
         return answer ? ImportChoice::Confirm : ImportChoice::Cancel;
     }
     bool answer = true;
     QList<ImportChoice> answers; // taken first, one for each preview
+    std::function<void()> whileShown;
     QStringList previews;
     QList<bool> confirmable;
     QList<bool> replaceable;
@@ -103,6 +108,8 @@ private slots:
     void olderDrawsAreRewrittenInOrder();
     void rewriteRefusedWhileAnotherProgramHasTheTable();
     void failedRewriteLeavesTheTable();
+    void importPlannedAgainAfterAnotherWindowWrote_data();
+    void importPlannedAgainAfterAnotherWindowWrote();
     void gridDestroyedBeforeTheTransfer();
     void firstImportReplacesTheSample_data();
     void firstImportReplacesTheSample();
@@ -284,6 +291,7 @@ void TestDrawTextWindow::rewriteRefusedWhileAnotherProgramHasTheTable() {
     other.setDatabaseName(w.fx.directory());
     other.open();
     const QByteArray before = w.fx.bytes();
+    w.form->table()->prior(); // on 91002: the next saved bet is for the draw after it
     QGuiApplication::clipboard()->setText(QString::fromUtf8(kOlderAndNewer));
     QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
 
@@ -297,6 +305,8 @@ void TestDrawTextWindow::rewriteRefusedWhileAnotherProgramHasTheTable() {
     QVERIFY(w.form->table()->isActive());
     QVERIFY(!w.form->table()->isExclusive());
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003"}));
+    QCOMPARE(w.form->table()->displayText("YEARNO"), QStringLiteral("91002"));
+    QCOMPARE(w.form->grid()->currentIndex().row(), 1);
 
     other.close();
     QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
@@ -309,6 +319,7 @@ void TestDrawTextWindow::rewriteRefusedWhileAnotherProgramHasTheTable() {
 void TestDrawTextWindow::failedRewriteLeavesTheTable() {
     Window w;
     const QByteArray before = w.fx.bytes();
+    w.form->table()->first();
     w.fakes.files.answer = w.writeInput(kOlderAndNewer);
     g_failErrno = ENOSPC;
     setFailureHook(failTheRewrite);
@@ -324,6 +335,74 @@ void TestDrawTextWindow::failedRewriteLeavesTheTable() {
     QVERIFY(w.form->table()->isActive());
     QVERIFY(sharedAgain(w.fx));
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003"}));
+    QCOMPARE(w.form->table()->displayText("YEARNO"), QStringLiteral("91001"));
+}
+
+// Another window writes while this one's preview waits for the user: the import is checked
+// again against what is on the disk now and the new preview shown; what is added then keeps
+// the draws in draw-number order, each draw number once.
+void TestDrawTextWindow::importPlannedAgainAfterAnotherWindowWrote_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("otherAppends"); // draw number and special number of each
+    QTest::addColumn<QString>("secondPreview");    // contained in the preview shown again
+    QTest::addColumn<bool>("confirmable");
+    QTest::addColumn<QStringList>("drawsAfter");
+
+    const QByteArray newer = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
+                             "91005,  91.1.15,二,01,02,03,04,05,06,08,\n";
+    QTest::newRow("the other added a draw of the import")
+        << newer << QStringList{"91004:07"} << "新的開獎資料：1 筆\n已在資料庫中：1 筆" << true
+        << QStringList{"91001", "91002", "91003", "91004", "91005"};
+    QTest::newRow("the other added a newer draw: the import is older now")
+        << newer << QStringList{"91006:09"} << "比資料庫中最新的一期（91006）舊" << true
+        << QStringList{"91001", "91002", "91003", "91004", "91005", "91006"};
+    QTest::newRow("the other added the same draw number with other numbers")
+        << newer << QStringList{"91005:30"} << "無法匯入：1 行" << false
+        << QStringList{"91001", "91002", "91003", "91005"};
+    QTest::newRow("a rewrite, the other added one of its draws")
+        << kOlderAndNewer << QStringList{"91004:07"} << "新的開獎資料：1 筆\n已在資料庫中：1 筆" << true
+        << QStringList{"91000", "91001", "91002", "91003", "91004"};
+}
+
+void TestDrawTextWindow::importPlannedAgainAfterAnotherWindowWrote() {
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, otherAppends);
+    QFETCH(QString, secondPreview);
+    QFETCH(bool, confirmable);
+    QFETCH(QStringList, drawsAfter);
+
+    Window w;
+    w.preview.whileShown = [&w, otherAppends] {
+        DrawTable other;
+        other.setDatabaseName(w.fx.directory());
+        other.open();
+        QVector<QStringList> rows;
+        for (const QString &appended : otherAppends) {
+            const QStringList parts = appended.split(':');
+            rows << (draw(parts[0], "二", {"01", "02", "03", "04", "05", "06", parts[1]}) << QString());
+        }
+        other.appendRecords(rows);
+    };
+    w.fakes.files.answer = w.writeInput(input);
+    w.entry("ImportDrawsItem")->trigger();
+
+    QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
+    QCOMPARE(w.preview.previews.size(), 2);
+    const QString again = w.preview.previews[1];
+    QVERIFY2(again.startsWith(QStringLiteral("開獎資料庫在上次預覽之後已被另一個視窗或程式改過")),
+             qPrintable(again));
+    QVERIFY2(again.contains(secondPreview), qPrintable(again));
+    QCOMPARE(w.preview.confirmable, (QList<bool>{true, confirmable}));
+
+    // What the disk holds, read afresh: in order, each draw once.
+    DrawTable check;
+    check.setDatabaseName(w.fx.directory());
+    check.open();
+    QStringList onDisk;
+    for (int r = 0; r < check.recordCount(); ++r)
+        onDisk << check.displayText(r, 0);
+    QCOMPARE(onDisk, drawsAfter);
+    QCOMPARE(w.draws(), drawsAfter);
 }
 
 // The main window deletes its grid while the transfer, which watches the grid's keys, lives

@@ -228,6 +228,7 @@ void TestConsolidation::heldByAnotherProgram()
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(table.isActive());
     QVERIFY(!table.isExclusive());
+    QCOMPARE(table.displayText("YEARNO"), QStringLiteral("91005")); // where it stood
     QCOMPARE(drawNumbers(table), (QStringList{"91001", "91003", "91005"}));
     table.edit(); // usable for writing again
     table.setFieldText("TOTAL", "139");

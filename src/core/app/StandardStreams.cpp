@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/app/StandardStreams.h"
+
+#include "core/table/FileErrors.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QTextStream>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kavri {
+
+namespace {
+
+constexpr int kFileErrorExit = 3; // as the commands' ExitFileError
+
+// /dev/null, read-only, as descriptor fd. Not closed on exec: a program started from here
+// finds its descriptors as this one had them.
+bool putNullOn(int fd) {
+    int opened;
+    do
+        opened = ::open("/dev/null", O_RDONLY);
+    while (opened < 0 && errno == EINTR);
+    if (opened < 0)
+        return false;
+    if (opened == fd)
+        return true;
+    const bool moved = ::dup2(opened, fd) == fd;
+    ::close(opened);
+    return moved;
+}
+
+} // namespace
+
+void settleStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (!putNullOn(fd))
+            std::_Exit(kFileErrorExit);
+    }
+}
+
+int detachFromFiles(const QStringList &files) {
+    int detached = 0;
+    for (const int fd : {1, 2}) {
+        struct stat open {};
+        if (::fstat(fd, &open) != 0 || !S_ISREG(open.st_mode))
+            continue;
+        for (const QString &file : files) {
+            struct stat named {};
+            if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &named) != 0)
+                continue;
+            if (named.st_dev == open.st_dev && named.st_ino == open.st_ino) {
+                if (!putNullOn(fd))
+                    std::_Exit(kFileErrorExit);
+                detached |= fd == 1 ? 1 : 2;
+                break;
+            }
+        }
+    }
+    return detached;
+}
+
+StandardOutput::StandardOutput(int fd) : m_fd(fd) {
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // Known before the first write: a descriptor that was closed (and so is /dev/null for
+    // reading now) takes nothing, and a command asks before it changes anything.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+        m_error = EBADF;
+}
+
+qint64 StandardOutput::writeData(const char *data, qint64 length) {
+    if (m_error != 0)
+        return -1; // what follows a lost part is no use to anyone
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t written = ::write(m_fd, data + done, size_t(length - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            m_error = written < 0 ? errno : EIO;
+            return -1;
+        }
+        done += written;
+    }
+    return done;
+}
+
+void StandardOutput::checkDeferredError() {
+    if (m_error != 0)
+        return;
+    const int copy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 3);
+    if (copy >= 0 && ::close(copy) != 0 && errno != EINTR && errno != EINPROGRESS)
+        m_error = errno;
+}
+
+QString outputProblem(QTextStream &out) {
+    out.flush();
+    int error = 0;
+    bool failed = out.status() != QTextStream::Ok;
+    if (auto *standard = dynamic_cast<StandardOutput *>(out.device())) {
+        standard->checkDeferredError();
+        error = standard->error();
+    } else if (auto *file = qobject_cast<QFileDevice *>(out.device())) {
+        failed = failed || file->error() != QFileDevice::NoError;
+    }
+    if (!failed && error == 0)
+        return {};
+    const QString cause = error == EBADF ? QStringLiteral("標準輸出已關閉或只能讀取")
+                                         : describeFileError(error, FileAccess::Write);
+    return QStringLiteral("無法把結果寫到標準輸出：%1。").arg(cause);
+}
+
+} // namespace kavri

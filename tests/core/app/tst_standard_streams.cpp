@@ -1,0 +1,288 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The commands started with their standard descriptors closed, sent to a full device or
+// into the program's own files, as a careless script or an attacker would start them: the
+// built program under /bin/sh, which closes or redirects the descriptors before it becomes
+// Kavri. The draw table and the bet log keep their bytes unless the command is an import
+// that may be done, and output that is lost is a failure (exit code 3), never a success.
+
+#include "TableFixture.h"
+#include "core/app/StandardStreams.h"
+#include "core/table/DrawTable.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace kavri;
+using kavri::test::draw;
+using kavri::test::TableFixture;
+
+namespace {
+
+const QByteArray kGood = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
+                         "91005,  91.1.15,二,01,02,03,04,05,06,08,\n";
+const QByteArray kBad = "91004,  91.1.11,五,01,02,03,04,05,43,07,\n";
+const QByteArray kLog = "bets\r\n";
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList drawNumbers(const QString &directory) {
+    DrawTable table;
+    table.setDatabaseName(directory);
+    table.setReadOnly(true);
+    table.open();
+    QStringList draws;
+    for (int r = 0; r < table.recordCount(); ++r)
+        draws << table.displayText(r, 0);
+    return draws;
+}
+
+// Kavri with the shell's redirections (in the data folder, so "LT.DBF" names the table).
+Run runRedirected(const QString &redirections, const QStringList &arguments, const QString &folder) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("/bin/sh"),
+                  QStringList{"-c", QStringLiteral("exec \"$0\" \"$@\" %1").arg(redirections),
+                              QStringLiteral(KAVRI_PROGRAM), "--data-dir", folder} +
+                      arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestStandardStreams : public QObject {
+    Q_OBJECT
+private slots:
+    void closedDescriptors_data();
+    void closedDescriptors();
+    void lostOutput_data();
+    void lostOutput();
+    void outputIntoOwnFiles_data();
+    void outputIntoOwnFiles();
+    void brokenPipeEndsQuietly();
+    void deviceRemembersTheFirstFailure();
+};
+
+// Every command × descriptor 0, 1, 2 or all three closed. A closed 0 is an input that ends at
+// once; a closed 1 is output that cannot be written, found before anything is changed.
+void TestStandardStreams::closedDescriptors_data() {
+    QTest::addColumn<QStringList>("arguments"); // IN, BAD and OUT stand for files outside the folder
+    QTest::addColumn<QString>("redirections");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("imported"); // the table holds the two new draws afterwards
+    QTest::addColumn<bool>("exported"); // OUT holds the draws afterwards
+
+    const struct {
+        const char *name;
+        QStringList arguments;
+        int exitCode; // with every descriptor open
+        bool writesTable;
+        bool writesOut;
+    } commands[] = {
+        {"backtest", {"--backtest", "1 2 3"}, 0, false, false},
+        {"check-bets", {"--check-bets"}, 0, false, false},
+        {"export", {"--export", "OUT"}, 0, false, true},
+        {"import", {"--import", "IN"}, 0, true, false},
+        {"import from standard input", {"--import", "-"}, 1, false, false},
+        {"dry run", {"--import", "IN", "--dry-run"}, 0, false, false},
+        {"refused import", {"--import", "BAD"}, 1, false, false},
+        {"help", {"--help"}, 0, false, false},
+        {"version", {"--version"}, 0, false, false},
+    };
+    const struct {
+        const char *name;
+        const char *redirections;
+        bool outputLost;
+    } closings[] = {
+        {"0 closed", "<&-", false},
+        {"1 closed", ">&-", true},
+        {"2 closed", "2>&-", false},
+        {"all closed", "<&- >&- 2>&-", true},
+    };
+    for (const auto &command : commands) {
+        for (const auto &closing : closings) {
+            const bool done = !closing.outputLost && command.exitCode == 0;
+            QTest::addRow("%s, %s", command.name, closing.name)
+                << command.arguments << QString::fromLatin1(closing.redirections)
+                << (closing.outputLost ? 3 : command.exitCode) << (done && command.writesTable)
+                << (done && command.writesOut);
+        }
+    }
+}
+
+void TestStandardStreams::closedDescriptors() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, redirections);
+    QFETCH(bool, imported);
+    QFETCH(bool, exported);
+
+    TableFixture fx;
+    fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
+              draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
+              draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})});
+    const QString log = fx.directory() + "/Kavri.Txt";
+    writeFile(log, kLog);
+    QTemporaryDir files;
+    writeFile(files.filePath("in.csv"), kGood);
+    writeFile(files.filePath("bad.csv"), kBad);
+    arguments.replaceInStrings(QRegularExpression("^IN$"), files.filePath("in.csv"));
+    arguments.replaceInStrings(QRegularExpression("^BAD$"), files.filePath("bad.csv"));
+    arguments.replaceInStrings(QRegularExpression("^OUT$"), files.filePath("out.csv"));
+    const QByteArray before = fx.bytes();
+
+    const Run result = runRedirected(redirections, arguments, fx.directory());
+    QTEST(result.exitCode, "exitCode");
+    if (imported)
+        QCOMPARE(drawNumbers(fx.directory()), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
+    else
+        QCOMPARE(fx.bytes(), before);
+    QCOMPARE(readFile(log), kLog);
+    QCOMPARE(QFile::exists(files.filePath("out.csv")), exported);
+    QCOMPARE(QDir(fx.directory()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"Kavri.Txt", "LT.DBF"}));
+}
+
+// Output to a full device: the same refusal with its cause, and an import stops before the
+// table changes.
+void TestStandardStreams::lostOutput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("backtest") << QStringList{"--backtest", "1 2 3"} << false;
+    QTest::newRow("check-bets") << QStringList{"--check-bets"} << false;
+    QTest::newRow("help") << QStringList{"--help"} << false;
+    QTest::newRow("version") << QStringList{"--version"} << false;
+    QTest::newRow("import") << QStringList{"--import", "IN"} << false;
+    QTest::newRow("export, its file written before the report") << QStringList{"--export", "OUT"} << true;
+}
+
+void TestStandardStreams::lostOutput() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, exported);
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+
+    TableFixture fx;
+    fx.write(kavri::test::numberedDraws(3));
+    writeFile(fx.directory() + "/Kavri.Txt", kLog);
+    QTemporaryDir files;
+    writeFile(files.filePath("in.csv"), kGood);
+    arguments.replaceInStrings(QRegularExpression("^IN$"), files.filePath("in.csv"));
+    arguments.replaceInStrings(QRegularExpression("^OUT$"), files.filePath("out.csv"));
+    const QByteArray before = fx.bytes();
+
+    const Run result = runRedirected(">/dev/full", arguments, fx.directory());
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains("無法把結果寫到標準輸出：磁碟已滿"), qPrintable(result.err));
+    QCOMPARE(fx.bytes(), before);
+    QCOMPARE(QFile::exists(files.filePath("out.csv")), exported);
+}
+
+// Standard output or error that is the table or the log itself, by any name: refused before
+// a byte is written.
+void TestStandardStreams::outputIntoOwnFiles_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("redirections");
+    QTest::addColumn<QString>("err");
+
+    const QString intoOwn = QStringLiteral("是 Kavri 自己的開獎資料庫或下注記錄");
+    QTest::newRow("backtest appended to the table") << QStringList{"--backtest", "1 2 3"} << ">> LT.DBF"
+                                                    << "標準輸出" + intoOwn;
+    QTest::newRow("check-bets over the table, read and write") << QStringList{"--check-bets"} << "1<> LT.DBF"
+                                                               << "標準輸出" + intoOwn;
+    QTest::newRow("help into the bet log") << QStringList{"--help"} << ">> Kavri.Txt"
+                                           << "標準輸出" + intoOwn;
+    QTest::newRow("help through a hard link to the table") << QStringList{"--help"} << ">> link.dbf"
+                                                           << "標準輸出" + intoOwn;
+    QTest::newRow("check-bets into the log it checks")
+        << QStringList{"--check-bets", "--log", "other.txt"} << ">> other.txt"
+        << "標準輸出" + intoOwn;
+    QTest::newRow("messages appended to the table")
+        << QStringList{"--import", "IN"} << "2>> LT.DBF" << QString();
+}
+
+void TestStandardStreams::outputIntoOwnFiles() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, redirections);
+    QFETCH(QString, err);
+
+    TableFixture fx;
+    fx.write(kavri::test::numberedDraws(3));
+    const QString log = fx.directory() + "/Kavri.Txt";
+    writeFile(log, kLog);
+    writeFile(fx.directory() + "/other.txt", kLog);
+    QCOMPARE(::link(QFile::encodeName(fx.path()).constData(),
+                    QFile::encodeName(fx.directory() + "/link.dbf").constData()),
+             0);
+    QTemporaryDir files;
+    writeFile(files.filePath("in.csv"), kGood);
+    arguments.replaceInStrings(QRegularExpression("^IN$"), files.filePath("in.csv"));
+    arguments.replaceInStrings("other.txt", fx.directory() + "/other.txt");
+    const QByteArray before = fx.bytes();
+
+    const Run result = runRedirected(redirections, arguments, fx.directory());
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QCOMPARE(fx.bytes(), before);
+    QCOMPARE(readFile(log), kLog);
+    QCOMPARE(readFile(fx.directory() + "/other.txt"), kLog);
+}
+
+// A reader that goes away (| head -1) ends the program as it always has, quietly.
+void TestStandardStreams::brokenPipeEndsQuietly() {
+    TableFixture fx;
+    fx.write(kavri::test::numberedDraws(3000));
+    const Run result = runRedirected("| head -1", {"--backtest", "1 2 3"}, fx.directory());
+    QCOMPARE(result.out, QByteArray("DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3\n"));
+}
+
+void TestStandardStreams::deviceRemembersTheFirstFailure() {
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    {
+        StandardOutput fine(ends[1]);
+        QTextStream out(&fine);
+        out << "line\n";
+        QCOMPARE(outputProblem(out), QString());
+    }
+    char buffer[8] = {};
+    QCOMPARE(::read(ends[0], buffer, sizeof buffer), ssize_t(5));
+    ::close(ends[1]);
+
+    // Read-only, as a closed descriptor is after settleStandardDescriptors.
+    StandardOutput closed(ends[0]);
+    QTextStream out(&closed);
+    out << "lost\n";
+    QCOMPARE(closed.error(), EBADF);
+    QVERIFY(outputProblem(out).contains("標準輸出已關閉"));
+    ::close(ends[0]);
+}
+
+QTEST_GUILESS_MAIN(TestStandardStreams)
+#include "tst_standard_streams.moc"
