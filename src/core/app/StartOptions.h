@@ -19,6 +19,7 @@ enum class Command {
     Import,  // --import FILE [--dry-run]
     CheckBets, // --check-bets [--log FILE]
     Backtest,  // --backtest PICKS
+    Repair,    // --repair keep|cut
 };
 
 struct StartOptions {
@@ -28,6 +29,7 @@ struct StartOptions {
     bool dryRun = false;   // --dry-run
     QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
     QString picks;         // the PICKS of --backtest
+    QString repair;        // keep or cut, of --repair
 };
 
 // The program's arguments as Qt decodes them (the program's name first).

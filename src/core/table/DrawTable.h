@@ -87,11 +87,15 @@ public:
     // delete, appendRecords, pack) then throws WriteError saying the table is read-only.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
-    // Set when the last open found bytes past the header's record count (what an append cut
-    // short by a kill or a power failure left: draws never stored) and cut them off, or,
-    // opened read-only or unable to write, left them; says what was found and done. Empty
-    // otherwise. The table never shows those draws.
+    // Set when the last open found bytes past the header's record count that an append of
+    // this program cut short by a kill or a power failure left (draws never stored) and cut
+    // them off, or, opened read-only or unable to write, left them for the next write to
+    // cut; says what was found and done. Empty otherwise. The table never shows those draws.
+    // Anything else past the count is damage: open() throws DamagedTableError.
     QString recoveryNote() const;
+    // Set by a pack or an in-order rewrite that stored the draws but could not keep the old
+    // file's owner, group or mode, or sync the folder: to be shown to the user. Empty otherwise.
+    QString writeWarning() const;
 
     // Cursor. Every move first stores a pending edit that changed something, or drops one
     // that changed nothing.
