@@ -220,6 +220,8 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
         return ExitFileError;
     }
     out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(added).arg(table.filePath()) << Qt::endl;
+    if (!table.writeWarning().isEmpty())
+        err << table.writeWarning() << Qt::endl;
     return ExitOk;
 }
 

@@ -44,6 +44,15 @@ bool BoxMessages::confirm(const QString &text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+int BoxMessages::choose(const QString &text, const QStringList &choices) {
+    QMessageBox box(QMessageBox::Warning, kWarningCaption, text, QMessageBox::NoButton, boxParent());
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
 void BoxMessages::error(const QString &text) {
     QMessageBox box(QMessageBox::Critical, programTitle(), text, QMessageBox::Ok, boxParent());
     box.exec();

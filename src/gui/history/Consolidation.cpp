@@ -125,6 +125,8 @@ ConsolidationOutcome consolidateTable(DrawTable &table, MessageService &messages
     }
     outcome.packed = true;
     outcome.message = consolidationMessage(outcome.resultCode, description);
+    // Packed, but the old file's owner, group or mode, or the folder's sync, could not be had.
+    const QString warning = outcome.resultCode == DrawTable::PackOk ? table.writeWarning() : QString();
 
     const QString reopenError = reopenShared(table);
     busy.restore();
@@ -132,6 +134,8 @@ ConsolidationOutcome consolidateTable(DrawTable &table, MessageService &messages
     if (!reopenError.isEmpty())
         messages.error(reopenError);
     messages.inform(outcome.message);
+    if (!warning.isEmpty())
+        messages.warn(QStringLiteral("警告"), warning);
     return outcome;
 }
 

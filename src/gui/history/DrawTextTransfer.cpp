@@ -194,9 +194,11 @@ bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
                                  "請關閉其他開著這個資料庫的程式後再匯入一次；沒有寫入任何開獎資料。")
                       .arg(e.message());
     }
+    QString warning; // the draws are in, but not all of the old file's settings were kept
     if (failure.isEmpty()) {
         try {
             applyImport(*m_table, plan);
+            warning = m_table->writeWarning();
         } catch (const TableError &e) {
             failure = e.message();
         }
@@ -218,6 +220,8 @@ bool DrawTextTransfer::rewriteInOrder(const ImportPlan &plan) {
         m_messages->error(failure);
         return false;
     }
+    if (!warning.isEmpty())
+        m_messages->warn(QStringLiteral("警告"), warning);
     return true;
 }
 
