@@ -441,7 +441,7 @@ bool TableFile::intentMatches() const {
                          (intent.oldSize == end || intent.oldSize == end + 1) && st.st_size >= intent.oldSize &&
                          st.st_size <= intent.newSize;
     if (matches)
-        const_cast<TableFile *>(this)->m_undoSize = intent.oldSize;
+        m_undoSize = intent.oldSize;
     return matches;
 }
 

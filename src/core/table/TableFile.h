@@ -182,7 +182,7 @@ private:
     qint64 m_tailBytes = 0;
     int m_uncounted = 0;        // whole records among it
     QString m_uncountedNumbers; // their draw numbers, first and last
-    qint64 m_undoSize = -1;     // the size an interrupted append of ours started from
+    mutable qint64 m_undoSize = -1; // the size an interrupted append of ours started from
 
     dbf::Header m_header;
     QByteArray m_headerBytes; // as read, so a pack keeps what other tools put there

@@ -331,8 +331,7 @@ enum class Expect { Before, After, Either };
 void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expect expect,
                    bool *repaired = nullptr) {
     const QByteArray left = fx.bytes();
-    // An interrupted undo leaves the table being undone, itself the table before the append.
-    checkReaders(left, path == Path::RepairingOpen ? ref.after : ref.before, ref.after);
+    checkReaders(left, ref.before, ref.after);
     QString note;
     QStringList shown;
     {

@@ -163,6 +163,8 @@ QByteArray encodedDraw(const QString &yearNo) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(RepairChoice)
+
 class TestTableSafety : public QObject {
     Q_OBJECT
 private slots:
