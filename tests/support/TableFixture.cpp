@@ -74,8 +74,12 @@ bool TableFixture::interruptAppend(const QVector<DrawRow> &rows) const
             t.setDatabaseName(directory());
             t.setTableName(QStringLiteral("LT.DBF"));
             t.open();
+            QVector<QStringList> full = rows;
+            for (QStringList &row : full)
+                while (row.size() < DrawTable::layout().size())
+                    row << QString();
             setFaultHook(killOnceWritten);
-            t.appendRecords(rows);
+            t.appendRecords(full);
         } catch (...) {
         }
         ::_exit(1);

@@ -111,7 +111,7 @@ void writeInterrupted(const TableFixture &fx, int draws) {
             DrawTable t;
             openTable(t, fx.directory(), false);
             setFaultHook(killAtRecordWritten);
-            t.appendRecords({rows.last()});
+            t.appendRecords({rows.last() + QStringList{QString()}}); // the total left blank
         } catch (...) {
         }
         ::_exit(1);

@@ -440,7 +440,7 @@ void TestTableSafety::unwritableTableRefusesEveryWrite() {
                 shared.first();
                 shared.deleteRecord();
             });
-            refused([&] { shared.appendRecords({numberedDraws(4).last()}); });
+            refused([&] { shared.appendRecords({numberedDraws(4).last() + QStringList{QString()}}); });
             shared.close();
             DrawTable alone;
             openTable(alone, dir.path(), true);
@@ -453,8 +453,10 @@ void TestTableSafety::unwritableTableRefusesEveryWrite() {
         if (!first.contains(QStringLiteral("無法寫入開獎資料庫")) || !first.contains(path))
             ::_exit(12);
         for (int i = 1; i < messages.size(); ++i)
-            if (messages[i] != first)
+            if (messages[i] != first) {
+                qWarning("write %d said: %s", i, qPrintable(messages[i]));
                 ::_exit(20 + i);
+            }
         ::_exit(0);
     }
     const int status = waitFor(pid);
