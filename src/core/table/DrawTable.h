@@ -136,7 +136,8 @@ public:
     // after the record it followed, and a new record follows a present one of the same
     // number. Needs the table open exclusively. A new record whose draw number a present
     // draw (not deleted) has already is refused. Throws TableError (WriteError when the
-    // write failed); the file and the table are then as before. The cursor then stands on
+    // write failed, or the user may not write the file); the file and the table are then as
+    // before. writeWarning() tells what of the old file could not be kept. The cursor then stands on
     // the last visible record.
     void rewriteInDrawOrder(const QByteArray &records);
 
@@ -169,7 +170,7 @@ public:
     QString displayText(int visibleRow, int fieldIndex) const;
 
     // Physically removes the records marked deleted; needs the table open exclusively (and
-    // not read-only: that throws WriteError).
+    // not read-only, nor a file the user may not write: that throws WriteError).
     // The packed table goes to a new file beside the old one (made afresh, never through a
     // link left there), is flushed to the disk and then renamed over it (over the link's
     // target when LT.DBF is a link), so a failure at any point leaves the old file whole. Returns a

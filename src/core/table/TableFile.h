@@ -133,10 +133,12 @@ public:
     void markDeleted(int physical);
 
     // Writes the records not marked deleted to a new file beside the table (created
-    // exclusively, never through a symbolic link), syncs it and renames it over the table;
-    // when the table's name is a symbolic link, over the link's target. Needs the table
-    // open exclusively. Returns false with *error set when it failed; the old file is then
-    // untouched. Opened read-only, throws WriteError.
+    // exclusively, never through a symbolic link, with the table's owner, group and mode),
+    // syncs it and renames it over the table; when the table's name is a symbolic link, over
+    // the link's target. Needs the table open exclusively. Returns false with *error set when
+    // it failed; the old file is then untouched. Opened read-only, or on a table the user may
+    // not write, throws WriteError with the words the append refuses with. What could not be
+    // kept once the new file was in place is in writeWarning().
     bool pack(QString *error);
     // Replaces the records by these (whole records, flags included, in the order given) as
     // pack() replaces them: a new file beside the table, synced, then renamed over it, with
