@@ -12,6 +12,7 @@
 #include "core/table/DrawTable.h"
 #include "core/table/TableFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QVector>
@@ -450,14 +451,23 @@ inline bool exerciseTable(const QString &dir, uint32_t seed) {
             refused = true;
         }
         KAVRI_CHECK(refused && fileBytes() == before);
-        const RepairOutcome outcome = repairTable(path, RepairChoice::Cut, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        // Mended on a copy, so the refused file itself stays as it was.
+        const QString mendDir = dir + QStringLiteral("/mended");
+        QDir().mkpath(mendDir);
+        const QString copy = mendDir + QStringLiteral("/LT.DBF");
+        QFile::remove(copy);
+        KAVRI_CHECK(QFile::copy(path, copy));
+        const RepairOutcome outcome = repairTable(copy, RepairChoice::Cut, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         KAVRI_CHECK(outcome.result == RepairOutcome::Repaired);
         QFile backup(outcome.backup);
         KAVRI_CHECK(backup.open(QIODevice::ReadOnly) && backup.readAll() == before);
-        t.setReadOnly(false);
-        t.open();
-        KAVRI_CHECK(t.recoveryNote().isEmpty());
-        t.close();
+        DrawTable mended;
+        mended.setDatabaseName(mendDir);
+        mended.setTableName(QStringLiteral("LT.DBF"));
+        mended.open();
+        KAVRI_CHECK(mended.recoveryNote().isEmpty());
+        mended.close();
+        QDir(mendDir).removeRecursively();
         return false;
     } catch (const TableOpenError &) {
         KAVRI_CHECK(!t.isActive());
