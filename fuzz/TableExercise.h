@@ -457,7 +457,8 @@ inline bool exerciseTable(const QString &dir, uint32_t seed) {
         const QString copy = mendDir + QStringLiteral("/LT.DBF");
         QFile::remove(copy);
         KAVRI_CHECK(QFile::copy(path, copy));
-        const RepairOutcome outcome = repairTable(copy, RepairChoice::Cut, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        const RepairOutcome outcome =
+            repairTable(copy, RepairChoice::Cut, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
         KAVRI_CHECK(outcome.result == RepairOutcome::Repaired);
         QFile backup(outcome.backup);
         KAVRI_CHECK(backup.open(QIODevice::ReadOnly) && backup.readAll() == before);

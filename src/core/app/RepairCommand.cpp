@@ -14,9 +14,9 @@ int runRepair(const QString &choice, const QString &dataDirectory, QTextStream &
     QString folder = dataDirectory;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const RepairOutcome outcome =
-        repairTable(folder + tableFileName(), choice == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
-                    QDateTime::currentDateTime());
+    const RepairOutcome outcome = repairTable(
+        folder + tableFileName(), choice == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
+        QDateTime::currentDateTime());
     if (outcome.result == RepairOutcome::Failed) {
         err << outcome.message << Qt::endl;
         return ExitFileError;

@@ -24,7 +24,8 @@ public:
 // uncounted() tells how many complete records lie past the count.
 class DamagedTableError : public TableOpenError {
 public:
-    DamagedTableError(const QString &message, int uncounted) : TableOpenError(message), m_uncounted(uncounted) {}
+    DamagedTableError(const QString &message, int uncounted)
+        : TableOpenError(message), m_uncounted(uncounted) {}
     int uncounted() const { return m_uncounted; }
 
 private:

@@ -14,9 +14,9 @@
 #include <limits>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -222,16 +222,17 @@ void TableFile::open(const QString &path, bool exclusive, bool readOnly) {
             ::close(fd);
             if (statError == 0 && !S_ISDIR(st.st_mode))
                 throw TableOpenError(
-                    QStringLiteral("無法開啟開獎資料庫 %1：它不是一般的檔案（是 FIFO、裝置或通訊端）").arg(path));
+                    QStringLiteral("無法開啟開獎資料庫 %1：它不是一般的檔案（是 FIFO、裝置或通訊端）")
+                        .arg(path));
             throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2")
                                      .arg(path, readErrorText(statError ? statError : EISDIR)));
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(fd);
-            throw TableOpenError(exclusive
-                                     ? QStringLiteral("無法獨佔開啟開獎資料庫 %1：另一個程式正在使用它").arg(path)
-                                     : QStringLiteral("無法開啟開獎資料庫 %1：另一個程式正獨佔使用它").arg(path));
+            throw TableOpenError(
+                exclusive ? QStringLiteral("無法獨佔開啟開獎資料庫 %1：另一個程式正在使用它").arg(path)
+                          : QStringLiteral("無法開啟開獎資料庫 %1：另一個程式正獨佔使用它").arg(path));
         }
         faultPoint("open:locked");
         if (namesFile(fd, name))
@@ -265,10 +266,12 @@ void TableFile::open(const QString &path, bool exclusive, bool readOnly) {
             if (m_readOnly || !m_writable) {
                 m_recoveryNote =
                     tailFound() +
-                    (m_readOnly ? QStringLiteral("這次是唯讀開啟，檔案沒有改動，只讀取%1；下一次寫入開獎資料庫時會把它們移除。")
-                                      .arg(counted())
-                                : QStringLiteral("檔案無法寫入（%1），沒有改動，只讀取%2。")
-                                      .arg(errnoText(m_writeErrno), counted()));
+                    (m_readOnly
+                         ? QStringLiteral(
+                               "這次是唯讀開啟，檔案沒有改動，只讀取%1；下一次寫入開獎資料庫時會把它們移除。")
+                               .arg(counted())
+                         : QStringLiteral("檔案無法寫入（%1），沒有改動，只讀取%2。")
+                               .arg(errnoText(m_writeErrno), counted()));
             } else {
                 try {
                     Session repair(*this); // undoes the append, unless another instance did meanwhile
@@ -392,8 +395,8 @@ struct TableFile::Intent {
     qint64 newSize = 0;
 
     QByteArray text() const {
-        return QByteArray("kavri-append 1 ") + QByteArray::number(device) + ' ' + QByteArray::number(inode) + ' ' +
-               QByteArray::number(oldCount) + ' ' + QByteArray::number(oldSize) + ' ' +
+        return QByteArray("kavri-append 1 ") + QByteArray::number(device) + ' ' + QByteArray::number(inode) +
+               ' ' + QByteArray::number(oldCount) + ' ' + QByteArray::number(oldSize) + ' ' +
                QByteArray::number(newCount) + ' ' + QByteArray::number(newSize) + '\n';
     }
     static bool parse(const QByteArray &text, Intent *intent) {
@@ -420,7 +423,8 @@ QString TableFile::intentPath() const {
 // ours cut short: the same file, the count still the old one, the size between the size
 // the append started from and the one it was to reach. m_undoSize is then that start.
 bool TableFile::intentMatches() const {
-    const int fd = ::open(QFile::encodeName(intentPath()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(intentPath()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     char buffer[256];
@@ -438,8 +442,8 @@ bool TableFile::intentMatches() const {
     const qint64 end = m_header.headerLength + qint64(m_records) * m_header.recordLength;
     const bool matches = intent.device == quint64(st.st_dev) && intent.inode == quint64(st.st_ino) &&
                          intent.oldCount == quint32(m_records) && intent.newCount > intent.oldCount &&
-                         (intent.oldSize == end || intent.oldSize == end + 1) && st.st_size >= intent.oldSize &&
-                         st.st_size <= intent.newSize;
+                         (intent.oldSize == end || intent.oldSize == end + 1) &&
+                         st.st_size >= intent.oldSize && st.st_size <= intent.newSize;
     if (matches)
         m_undoSize = intent.oldSize;
     return matches;
@@ -496,8 +500,10 @@ void TableFile::writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize) {
     if (!syncFolder(folder, "intent:dirsync")) {
         const QString cause = errnoText(errno);
         ::unlink(QFile::encodeName(final).constData());
-        throw WriteError(QStringLiteral("無法新增記錄到開獎資料庫 %1：無法把進度記錄 %2 寫入磁碟：%3。開獎資料庫沒有改變。")
-                             .arg(m_path, final, cause));
+        throw WriteError(
+            QStringLiteral(
+                "無法新增記錄到開獎資料庫 %1：無法把進度記錄 %2 寫入磁碟：%3。開獎資料庫沒有改變。")
+                .arg(m_path, final, cause));
     }
 }
 
@@ -511,13 +517,15 @@ void TableFile::requireSoundTail() const {
         return;
     const qint64 loose = m_tailBytes - qint64(m_uncounted) * m_header.recordLength;
     const QString whole =
-        m_uncounted > 0 ? QStringLiteral("%1 筆完整的記錄（開獎期數 %2）").arg(m_uncounted).arg(m_uncountedNumbers)
-                        : QStringLiteral("0 筆完整的記錄");
+        m_uncounted > 0
+            ? QStringLiteral("%1 筆完整的記錄（開獎期數 %2）").arg(m_uncounted).arg(m_uncountedNumbers)
+            : QStringLiteral("0 筆完整的記錄");
     throw DamagedTableError(
-        QStringLiteral("開獎資料庫 %1 已損壞：檔頭記載 %2 期，但檔案在它們之後還有%3%4，"
-                       "這不是本程式中斷的寫入留下的。檔案沒有改動。修復前請先選擇：保留（把檔頭的期數改為檔案中"
-                       "完整記錄的數目，%5 期）或截斷（把檔案截回檔頭記載的 %2 期）；兩者都會先把檔案備份為 "
-                       "LT-年月日-時分秒.DBF。也可以用命令 Kavri --repair keep 或 Kavri --repair cut 修復。")
+        QStringLiteral(
+            "開獎資料庫 %1 已損壞：檔頭記載 %2 期，但檔案在它們之後還有%3%4，"
+            "這不是本程式中斷的寫入留下的。檔案沒有改動。修復前請先選擇：保留（把檔頭的期數改為檔案中"
+            "完整記錄的數目，%5 期）或截斷（把檔案截回檔頭記載的 %2 期）；兩者都會先把檔案備份為 "
+            "LT-年月日-時分秒.DBF。也可以用命令 Kavri --repair keep 或 Kavri --repair cut 修復。")
             .arg(m_path)
             .arg(m_records)
             .arg(whole)
@@ -538,14 +546,16 @@ void TableFile::reopenReplaced() {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int fd = openFile(name, O_RDWR);
         if (fd < 0)
-            throw WriteError(QStringLiteral("開獎資料庫 %1 已被另一個程式換掉，又無法開啟新的檔案：%2；沒有寫入任何東西。")
-                                 .arg(m_path, errnoText(errno)));
+            throw WriteError(
+                QStringLiteral("開獎資料庫 %1 已被另一個程式換掉，又無法開啟新的檔案：%2；沒有寫入任何東西。")
+                    .arg(m_path, errnoText(errno)));
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
             ::flock(fd, (m_exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(fd);
             throw WriteError(
-                QStringLiteral("開獎資料庫 %1 已被另一個程式換掉，新的檔案無法鎖定；沒有寫入任何東西。").arg(m_path));
+                QStringLiteral("開獎資料庫 %1 已被另一個程式換掉，新的檔案無法鎖定；沒有寫入任何東西。")
+                    .arg(m_path));
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         if (!setRangeLock(fd, F_WRLCK, true)) {
@@ -571,8 +581,9 @@ void TableFile::requireWritable() const {
 void TableFile::removeStaleTemporaries() const {
     const QFileInfo info(m_path);
     const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
-    const QStringList names = QDir(info.absolutePath())
-                                  .entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(info.absolutePath())
+            .entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         const QStringList parts = name.mid(prefix.size()).split(QLatin1Char('.'));
         if (parts.size() != 2 || (parts[1] != QLatin1String("new") && parts[1] != QLatin1String("append")))
@@ -705,7 +716,8 @@ void TableFile::appendRecords(QByteArray records) {
     auto failed = [&] { writeFailed(what, rollback, errnoText(errno), true); };
     // Every step synced before the next, so none reaches the disk ahead of the one before.
     // A table without an end mark gets one first: the same table to every reader.
-    if (rollback.oldSize() == end && (!pwriteAll(m_fd, &mark, 1, end, "file:write") || !syncFd(m_fd, "file:sync")))
+    if (rollback.oldSize() == end &&
+        (!pwriteAll(m_fd, &mark, 1, end, "file:write") || !syncFd(m_fd, "file:sync")))
         failed();
     // Behind the old end mark: a reader that stops at it sees none of this.
     if (!pwriteAll(m_fd, first + length, added - length + 1, end + length, "file:write") ||
@@ -969,7 +981,6 @@ bool TableFile::replaceRecords(QByteArray records, const Replacement &how, QStri
     return true;
 }
 
-
 // --- Repair of a damaged table ---
 
 namespace {
@@ -989,7 +1000,8 @@ bool placeIfAbsent(const QByteArray &from, const QByteArray &to) {
 // A copy of bytes beside path as <name>-YYYYMMDD-HHMMSS.DBF, -2, -3 ... when taken: written
 // whole under a name of this process, synced, then given the first free name. Returns the
 // name, or empty with *cause set.
-QString backUp(const QString &path, const QByteArray &bytes, mode_t mode, const QDateTime &now, QString *cause) {
+QString backUp(const QString &path, const QByteArray &bytes, mode_t mode, const QDateTime &now,
+               QString *cause) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     const QString temp = folder + QStringLiteral("/.%1.%2.new").arg(info.fileName()).arg(::getpid());
@@ -1011,7 +1023,8 @@ QString backUp(const QString &path, const QByteArray &bytes, mode_t mode, const 
         const QString stem = folder + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') +
                              now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
         for (int n = 1; n < 1000 && placed.isEmpty(); ++n) {
-            const QString name = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".DBF");
+            const QString name =
+                stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".DBF");
             if (placeIfAbsent(tempName, QFile::encodeName(name)))
                 placed = name;
             else if (errno != EEXIST)
@@ -1035,8 +1048,9 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
     const QByteArray name = QFile::encodeName(path);
     const int fd = openFile(name, O_RDWR);
     if (fd < 0) {
-        out.message = errno == ENOENT ? QStringLiteral("找不到開獎資料庫 %1").arg(path)
-                                      : QStringLiteral("無法開啟開獎資料庫 %1 來修復：%2").arg(path, errnoText(errno));
+        out.message = errno == ENOENT
+                          ? QStringLiteral("找不到開獎資料庫 %1").arg(path)
+                          : QStringLiteral("無法開啟開獎資料庫 %1 來修復：%2").arg(path, errnoText(errno));
         return out;
     }
     struct Closer {
@@ -1070,7 +1084,8 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
         return out;
     }
     const QFileInfo info(path);
-    const QString intent = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".append");
+    const QString intent =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".append");
     if (image.cleanTail) {
         out.result = RepairOutcome::Sound;
         out.message = QStringLiteral("開獎資料庫 %1 沒有損壞，不需要修復；沒有改動任何東西。").arg(path);
@@ -1083,7 +1098,8 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
         return out;
     }
     const int length = image.header.recordLength;
-    const quint32 count = image.header.recordCount + (choice == RepairChoice::Keep ? quint32(image.uncountedRecords) : 0);
+    const quint32 count =
+        image.header.recordCount + (choice == RepairChoice::Keep ? quint32(image.uncountedRecords) : 0);
     const qint64 end = image.header.headerLength + qint64(count) * length;
     FileRollback rollback(fd, path);
     rollback.save(0, dbf::kHeaderSize);
@@ -1118,8 +1134,9 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
                   .arg(path, out.backup)
                   .arg(image.header.recordCount)
                   .arg(count)
-            : QStringLiteral("已把開獎資料庫 %1 備份為 %2，並把檔案截回檔頭記載的 %3 期（移除其後的 %4 筆完整記錄"
-                             "與不完整的資料）。")
+            : QStringLiteral(
+                  "已把開獎資料庫 %1 備份為 %2，並把檔案截回檔頭記載的 %3 期（移除其後的 %4 筆完整記錄"
+                  "與不完整的資料）。")
                   .arg(path, out.backup)
                   .arg(count)
                   .arg(image.uncountedRecords);

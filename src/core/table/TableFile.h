@@ -182,8 +182,8 @@ private:
     // What lies past the counted records, as last read.
     bool m_cleanTail = true;
     qint64 m_tailBytes = 0;
-    int m_uncounted = 0;        // whole records among it
-    QString m_uncountedNumbers; // their draw numbers, first and last
+    int m_uncounted = 0;            // whole records among it
+    QString m_uncountedNumbers;     // their draw numbers, first and last
     mutable qint64 m_undoSize = -1; // the size an interrupted append of ours started from
 
     dbf::Header m_header;

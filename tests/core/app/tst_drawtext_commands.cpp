@@ -639,7 +639,8 @@ void TestDrawTextCommands::readCommandsNeverWrite() {
     {
         QFile table(fx.path());
         QVERIFY(table.open(QIODevice::ReadWrite));
-        QVERIFY(table.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
+        QVERIFY(table.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)),
+                                  QFileDevice::FileModificationTime));
     }
     const QByteArray before = fx.bytes();
     const qint64 mtime = modifiedNs(fx.path());
@@ -662,11 +663,16 @@ void TestDrawTextCommands::repairCommand_data() {
     QTest::addColumn<QString>("said");
     QTest::addColumn<QStringList>("drawsAfter");
     const QStringList three{"91001", "91002", "91003"};
-    QTest::newRow("keep") << "keep" << "damaged" << 0 << "備份" << three;
-    QTest::newRow("cut") << "cut" << "damaged" << 0 << "備份" << QStringList{"91001", "91002"};
-    QTest::newRow("a sound table") << "cut" << "sound" << 0 << "不需要修復" << three;
-    QTest::newRow("no table") << "keep" << "missing" << 3 << "找不到開獎資料庫" << QStringList();
-    QTest::newRow("neither keep nor cut") << "both" << "damaged" << 2 << "--repair 要接 keep 或 cut" << QStringList();
+    QTest::newRow("keep") << "keep"
+                          << "damaged" << 0 << "備份" << three;
+    QTest::newRow("cut") << "cut"
+                         << "damaged" << 0 << "備份" << QStringList{"91001", "91002"};
+    QTest::newRow("a sound table") << "cut"
+                                   << "sound" << 0 << "不需要修復" << three;
+    QTest::newRow("no table") << "keep"
+                              << "missing" << 3 << "找不到開獎資料庫" << QStringList();
+    QTest::newRow("neither keep nor cut") << "both"
+                                          << "damaged" << 2 << "--repair 要接 keep 或 cut" << QStringList();
 }
 
 // --repair keep|cut: a copy first, then the chosen mend; nothing to do on a sound table.

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table's write paths killed part way. A child process opens LT.DBF and runs one write
 // (post of an edit, append of one draw, append of several (an import), delete mark, pack,
-// the undo of an interrupted append at the next open) with a fault hook that kills it at a chosen point, or with a
-// file-size limit that stops it after a chosen number of bytes. The parent then opens the
-// table: it must open, and hold either the state before the write or the state after it,
-// byte for byte, with nothing after the last counted record but the end-of-file mark, every
-// record posted earlier present exactly once and no half-written record visible. Before the
-// parent's open, two other dBASE readers look at what the kill left: one that reads records
-// up to the end-of-file mark and one that trusts the header's count; each must find the old
-// table or the new one.
+// the undo of an interrupted append at the next open) with a fault hook that kills it at a chosen point, or
+// with a file-size limit that stops it after a chosen number of bytes. The parent then opens the table: it
+// must open, and hold either the state before the write or the state after it, byte for byte, with nothing
+// after the last counted record but the end-of-file mark, every record posted earlier present exactly once
+// and no half-written record visible. Before the parent's open, two other dBASE readers look at what the kill
+// left: one that reads records up to the end-of-file mark and one that trusts the header's count; each must
+// find the old table or the new one.
 //
 // The same writes failing with the process alive, the read-only open, and the messages of a
 // table that cannot be read at all.
@@ -38,8 +37,8 @@
 
 using namespace kavri;
 using kavri::test::draw;
-using kavri::test::numberedDraws;
 using kavri::test::DrawRow;
+using kavri::test::numberedDraws;
 using kavri::test::TableFixture;
 
 namespace {
@@ -403,8 +402,8 @@ int failNth(const char *point) {
         return 0; // a table that cannot be read: unreadableTable
     // Past the rename the new table is in: what fails there is warned of, not undone
     // (tst_table_safety).
-    for (const char *kept : {"pack:chown", "pack:chmod", "pack:dirsync", "rewrite:chown", "rewrite:chmod",
-                             "rewrite:dirsync"})
+    for (const char *kept :
+         {"pack:chown", "pack:chmod", "pack:dirsync", "rewrite:chown", "rewrite:chmod", "rewrite:dirsync"})
         if (std::strcmp(point, kept) == 0)
             return 0;
     return ++g_operations == g_failAt ? g_failErrno : 0;
@@ -536,7 +535,8 @@ private slots:
 void TestTableFaults::initTestCase() {
     // Hundreds of small tables are written and synced here; in memory each sync costs
     // nothing, where on a disk shared with other builds it can cost a wait of its own.
-    if (qEnvironmentVariableIsEmpty("KAVRI_FAULTS_ON_DISK") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+    if (qEnvironmentVariableIsEmpty("KAVRI_FAULTS_ON_DISK") &&
+        QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         qputenv("TMPDIR", "/dev/shm");
 }
 
@@ -613,7 +613,8 @@ void TestTableFaults::killBeforeEveryFileWrite() {
         TableFixture fx;
         prepare(fx, path);
         // The appends and the undo go through the table's own writes, not through shapelib.
-        const bool ownWrites = path == Path::Append || path == Path::AppendRecords || path == Path::RepairingOpen;
+        const bool ownWrites =
+            path == Path::Append || path == Path::AppendRecords || path == Path::RepairingOpen;
         const int status = runChild(fx, path, ownWrites ? "file:write" : "shp:write", n);
         if (WIFEXITED(status)) {
             QCOMPARE(WEXITSTATUS(status), int(Completed));
@@ -1016,9 +1017,12 @@ void TestTableFaults::damageIsRefusedUntouched_data() {
     QTest::newRow("two whole records and part of one") << record + record + " 91" << QString() << 2;
     QTest::newRow("a count set too low, no end mark") << record << QString() << 1;
     // An intent left beside the table that is not this file's, or not from this count.
-    QTest::newRow("an intent of another file") << record + "\x1a" << "other-file" << 1;
-    QTest::newRow("an intent from another count") << record + "\x1a" << "other-count" << 1;
-    QTest::newRow("an intent that is not one") << record + "\x1a" << "garbage" << 1;
+    QTest::newRow("an intent of another file") << record + "\x1a"
+                                               << "other-file" << 1;
+    QTest::newRow("an intent from another count") << record + "\x1a"
+                                                  << "other-count" << 1;
+    QTest::newRow("an intent that is not one") << record + "\x1a"
+                                               << "garbage" << 1;
 }
 
 // A count that disagrees with the size in a way no append of ours explains: every open (the
@@ -1041,8 +1045,9 @@ void TestTableFaults::damageIsRefusedUntouched() {
         const qint64 end = headerLength + 3 * qint64(DrawTable::kRecordLength);
         QByteArray text = "kavri-append 1 " + QByteArray::number(quint64(st.st_dev)) + ' ' +
                           QByteArray::number(quint64(st.st_ino) + (intent == "other-file" ? 1 : 0)) + ' ' +
-                          QByteArray::number(intent == "other-count" ? 2 : 3) + ' ' + QByteArray::number(end + 1) +
-                          " 5 " + QByteArray::number(end + 1 + 2 * DrawTable::kRecordLength) + '\n';
+                          QByteArray::number(intent == "other-count" ? 2 : 3) + ' ' +
+                          QByteArray::number(end + 1) + " 5 " +
+                          QByteArray::number(end + 1 + 2 * DrawTable::kRecordLength) + '\n';
         if (intent == "garbage")
             text = "kavri-append 1 x\n";
         QFile f(fx.directory() + "/.LT.DBF.append");
@@ -1064,8 +1069,8 @@ void TestTableFaults::damageIsRefusedUntouched() {
         }
         QVERIFY2(!message.isEmpty(), "a damaged table opened");
         QVERIFY(!t.isActive());
-        QVERIFY2(message.contains(QStringLiteral("%1 筆完整的記錄").arg(whole)) && message.contains(fx.path()) &&
-                     message.contains(QStringLiteral("--repair")),
+        QVERIFY2(message.contains(QStringLiteral("%1 筆完整的記錄").arg(whole)) &&
+                     message.contains(fx.path()) && message.contains(QStringLiteral("--repair")),
                  qPrintable(message));
     }
     QCOMPARE(fx.bytes(), bytes);

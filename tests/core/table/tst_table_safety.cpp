@@ -42,7 +42,8 @@ void openTable(DrawTable &t, const QString &dir, bool exclusive = false) {
 }
 
 quint32 headerCount(const QByteArray &bytes) {
-    return quint8(bytes[4]) | quint8(bytes[5]) << 8 | quint8(bytes[6]) << 16 | quint32(quint8(bytes[7])) << 24;
+    return quint8(bytes[4]) | quint8(bytes[5]) << 8 | quint8(bytes[6]) << 16 |
+           quint32(quint8(bytes[7])) << 24;
 }
 
 // Three counted draws, then whole more draws past the count, then, when partial, the start
@@ -148,7 +149,8 @@ void appendDraw(DrawTable &t, const QString &yearNo) {
     t.setFieldText("YEARNO", yearNo);
     t.setFieldText("WEEK", "五");
     for (int i = 1; i <= 7; ++i)
-        t.setFieldText(QStringLiteral("L%1").arg(i), QStringLiteral("%1").arg(i * 3, 2, 10, QLatin1Char('0')));
+        t.setFieldText(QStringLiteral("L%1").arg(i),
+                       QStringLiteral("%1").arg(i * 3, 2, 10, QLatin1Char('0')));
     t.post();
 }
 
@@ -275,7 +277,8 @@ void TestTableSafety::repairFailureLeavesTheTable() {
         }
         ++failures;
         QCOMPARE(outcome.result, RepairOutcome::Failed);
-        QVERIFY2(outcome.message.contains(QStringLiteral("磁碟讀寫錯誤")) && outcome.message.contains(fx.path()),
+        QVERIFY2(outcome.message.contains(QStringLiteral("磁碟讀寫錯誤")) &&
+                     outcome.message.contains(fx.path()),
                  qPrintable(outcome.message));
         QCOMPARE(fx.bytes(), damaged);
         for (const QString &name : folderNames(fx.directory()))
@@ -292,7 +295,8 @@ void TestTableSafety::repairKilledCanBeRunAgain_data() {
     QTest::addColumn<RepairChoice>("choice");
     QTest::addColumn<QByteArray>("point");
     for (const RepairChoice choice : {RepairChoice::Keep, RepairChoice::Cut})
-        for (const char *point : {"repair:backup-write", "repair:backed-up", "file:write", "repair:cut", "repair:mended"}) {
+        for (const char *point :
+             {"repair:backup-write", "repair:backed-up", "file:write", "repair:cut", "repair:mended"}) {
             if (choice == RepairChoice::Cut && std::strcmp(point, "repair:cut") == 0)
                 continue;
             QTest::addRow("%s at %s", choice == RepairChoice::Keep ? "keep" : "cut", point)
@@ -508,7 +512,8 @@ void TestTableSafety::replacementWarnsWhatItCannotKeep_data() {
     for (const char *kind : {"rewrite", "pack"}) {
         QTest::addRow("%s, the owner", kind) << QByteArray(kind) + ":chown" << QStringLiteral("擁有者");
         QTest::addRow("%s, the mode", kind) << QByteArray(kind) + ":chmod" << QStringLiteral("權限");
-        QTest::addRow("%s, the folder's sync", kind) << QByteArray(kind) + ":dirsync" << QStringLiteral("斷電");
+        QTest::addRow("%s, the folder's sync", kind)
+            << QByteArray(kind) + ":dirsync" << QStringLiteral("斷電");
     }
 }
 
@@ -550,9 +555,11 @@ void TestTableSafety::leftoversOfKilledWritersAreRemoved() {
     TableFixture fx;
     fx.write(numberedDraws(3));
     const pid_t dead = deadPid();
-    const QStringList stale = {QStringLiteral(".LT.DBF.%1.new").arg(dead), QStringLiteral(".LT.DBF.%1.append").arg(dead)};
+    const QStringList stale = {QStringLiteral(".LT.DBF.%1.new").arg(dead),
+                               QStringLiteral(".LT.DBF.%1.append").arg(dead)};
     const QStringList kept = {QStringLiteral(".LT.DBF.1.new"), QStringLiteral(".LT.DBF.%1.other").arg(dead),
-                              QStringLiteral("LT.DBF.%1.new").arg(dead), QStringLiteral(".LT.DBF.x%1.new").arg(dead)};
+                              QStringLiteral("LT.DBF.%1.new").arg(dead),
+                              QStringLiteral(".LT.DBF.x%1.new").arg(dead)};
     for (const QString &name : stale + kept) {
         QFile f(fx.directory() + '/' + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
