@@ -24,6 +24,7 @@ public:
     void inform(const QString &text) override { last = text; }
     void warn(const QString &, const QString &text) override { last = text; }
     bool confirm(const QString &) override { return true; }
+    int choose(const QString &, const QStringList &) override { return -1; }
     void error(const QString &text) override { last = text; }
     QString last;
 };

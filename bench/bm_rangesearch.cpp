@@ -29,6 +29,7 @@ public:
     void inform(const QString &) override { ++shown; }
     void warn(const QString &, const QString &) override { ++shown; }
     bool confirm(const QString &) override { return ++shown, false; }
+    int choose(const QString &, const QStringList &) override { return ++shown, -1; }
     void error(const QString &) override { ++shown; }
     int shown = 0;
 };

@@ -10,7 +10,9 @@
 #include "ExerciseCheck.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
+#include "core/table/TableFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QVector>
@@ -427,8 +429,47 @@ inline bool exerciseTable(const QString &dir, uint32_t seed) {
     DrawTable t;
     t.setDatabaseName(dir);
     t.setTableName(QStringLiteral("LT.DBF"));
+    const QString path = dir + QStringLiteral("/LT.DBF");
+    auto fileBytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
     try {
         t.open();
+    } catch (const DamagedTableError &e) {
+        // A count that disagrees with the size: refused untouched, by the read-only open too;
+        // cut back to the count on request, it then opens as a sound table.
+        KAVRI_CHECK(!t.isActive());
+        KAVRI_CHECK(e.uncounted() >= 0);
+        KAVRI_CHECK(fileBytes() == before);
+        t.setReadOnly(true);
+        bool refused = false;
+        try {
+            t.open();
+        } catch (const DamagedTableError &) {
+            refused = true;
+        }
+        KAVRI_CHECK(refused && fileBytes() == before);
+        // Mended on a copy, so the refused file itself stays as it was.
+        const QString mendDir = dir + QStringLiteral("/mended");
+        QDir().mkpath(mendDir);
+        const QString copy = mendDir + QStringLiteral("/LT.DBF");
+        QFile::remove(copy);
+        KAVRI_CHECK(QFile::copy(path, copy));
+        const RepairOutcome outcome =
+            repairTable(copy, RepairChoice::Cut, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        KAVRI_CHECK(outcome.result == RepairOutcome::Repaired);
+        QFile backup(outcome.backup);
+        KAVRI_CHECK(backup.open(QIODevice::ReadOnly) && backup.readAll() == before);
+        DrawTable mended;
+        mended.setDatabaseName(mendDir);
+        mended.setTableName(QStringLiteral("LT.DBF"));
+        mended.open();
+        KAVRI_CHECK(mended.recoveryNote().isEmpty());
+        mended.close();
+        QDir(mendDir).removeRecursively();
+        return false;
     } catch (const TableOpenError &) {
         KAVRI_CHECK(!t.isActive());
         return false;

@@ -21,6 +21,9 @@ public:
     virtual bool confirm(const QString &text) = 0;
     // The application's standard error box, showing an error's own text.
     virtual void error(const QString &text) = 0;
+    // Warning box with one button per choice, in order; the index of the one pressed, -1
+    // when the box was closed without one.
+    virtual int choose(const QString &text, const QStringList &choices) = 0;
 };
 
 class Clock {

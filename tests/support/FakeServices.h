@@ -11,7 +11,7 @@
 namespace kavri::test {
 
 struct ShownMessage {
-    enum Kind { Inform, Warn, Confirm, Error } kind;
+    enum Kind { Inform, Warn, Confirm, Error, Choose } kind;
     QString caption; // "警告" for warnings, empty otherwise
     QString text;
 };
@@ -29,6 +29,12 @@ public:
         return m_answers.isEmpty() ? m_defaultAnswer : m_answers.takeFirst();
     }
     void error(const QString &text) override { m_shown.append({ShownMessage::Error, {}, text}); }
+    int choose(const QString &text, const QStringList &choices) override
+    {
+        m_shown.append({ShownMessage::Choose, choices.join(QLatin1Char('|')), text});
+        return m_choices.isEmpty() ? -1 : m_choices.takeFirst();
+    }
+    void chooseNext(int index) { m_choices.append(index); }
 
     void answerNext(bool yes) { m_answers.append(yes); }
     void setDefaultAnswer(bool yes) { m_defaultAnswer = yes; }
@@ -40,6 +46,7 @@ public:
 private:
     QList<ShownMessage> m_shown;
     QList<bool> m_answers;
+    QList<int> m_choices;
     bool m_defaultAnswer = true;
 };
 

@@ -2,10 +2,26 @@
 #include "TableFixture.h"
 
 #include "core/table/DrawFile.h"
+#include "core/table/DrawTable.h"
+#include "core/table/FaultPoints.h"
 
 #include <QFile>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kavri::test {
+
+namespace {
+void killOnceWritten(const char *point)
+{
+    if (std::strcmp(point, "append:record-written") == 0)
+        ::raise(SIGKILL);
+}
+} // namespace
 
 DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numbers)
 {
@@ -45,6 +61,33 @@ void TableFixture::setBytes(const QByteArray &bytes)
     QFile f(path());
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes);
+}
+
+bool TableFixture::interruptAppend(const QVector<DrawRow> &rows) const
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        try {
+            DrawTable t;
+            t.setDatabaseName(directory());
+            t.setTableName(QStringLiteral("LT.DBF"));
+            t.open();
+            QVector<QStringList> full = rows;
+            for (QStringList &row : full)
+                while (row.size() < DrawTable::layout().size())
+                    row << QString();
+            setFaultHook(killOnceWritten);
+            t.appendRecords(full);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 } // namespace kavri::test

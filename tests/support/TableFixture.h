@@ -27,6 +27,10 @@ public:
     QString path() const;
     QByteArray bytes() const;
     void setBytes(const QByteArray &bytes);
+    // Appends rows in a child process killed once their records are written but before the
+    // header counts them: what an import cut short by a kill leaves (its intent beside the
+    // table). Returns false when the child was not killed there.
+    bool interruptAppend(const QVector<DrawRow> &rows) const;
 
 private:
     QTemporaryDir m_dir;

@@ -58,7 +58,7 @@ int runCheckBets(const QString &logPath, const QString &dataDirectory, QTextStre
         return ExitFileError;
     }
     DrawTable table;
-    if (!openCommandTable(table, dataDirectory, TableUse::Shared, err))
+    if (!openCommandTable(table, dataDirectory, TableUse::ReadOnly, err))
         return ExitFileError;
     const BetCheckReport report = checkBets(log, table);
 
@@ -88,7 +88,7 @@ int runBacktest(const QString &picks, const QString &dataDirectory, QTextStream 
         return ExitRejected;
     }
     DrawTable table;
-    if (!openCommandTable(table, dataDirectory, TableUse::Shared, err))
+    if (!openCommandTable(table, dataDirectory, TableUse::ReadOnly, err))
         return ExitFileError;
     const BacktestReport report = backtest(parse.picks, table);
 

@@ -5,6 +5,7 @@
 #include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
 #include "core/app/InputFile.h"
+#include "core/app/RepairCommand.h"
 #include "core/app/SaveFile.h"
 #include "core/app/StandardStreams.h"
 #include "core/history/DrawImport.h"
@@ -275,6 +276,8 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
                        .arg(count)
                        .arg(shown(kept))
                 << Qt::endl;
+        if (!table.writeWarning().isEmpty())
+            err << table.writeWarning() << Qt::endl;
         return ExitOk;
     }
     const int added = plan.newDraws.size();
@@ -285,6 +288,8 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
         return ExitFileError;
     }
     out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(added).arg(table.filePath()) << Qt::endl;
+    if (!table.writeWarning().isEmpty())
+        err << table.writeWarning() << Qt::endl;
     return ExitOk;
 }
 
@@ -305,6 +310,10 @@ const struct {
     {Command::Backtest,
      [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
          return runBacktest(o.picks, d.directory, out, err);
+     }},
+    {Command::Repair,
+     [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
+         return runRepair(o.repair, d.directory, out, err);
      }},
 };
 

@@ -47,6 +47,7 @@ const OptionSpec kOptions[] = {
     {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
     {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
     {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks},
+    {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
 };
@@ -107,6 +108,9 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
         return QStringLiteral("--export 要接一個檔案名稱（「-」代表標準輸出）");
     if (options.command == Command::Import && options.file.isEmpty())
         return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
+    if (options.command == Command::Repair && options.repair != QLatin1String("keep") &&
+        options.repair != QLatin1String("cut"))
+        return QStringLiteral("--repair 要接 keep 或 cut");
     // A folder that is not there is most likely a typing slip: starting with a missing
     // table there would look like a lost history.
     if (dataDirectoryGiven) {
@@ -227,6 +231,7 @@ QString helpText() {
                "  Kavri --import 檔案 [--dry-run] [--replace] [--data-dir 資料夾]\n"
                "  Kavri --check-bets [--log 檔案] [--data-dir 資料夾]\n"
                "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
+               "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
                "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
@@ -254,6 +259,9 @@ QString helpText() {
                "  --backtest 號碼   歷史回測：把 1 到 25 個 1 到 42 的號碼（以空白或逗號分開，例如\n"
                "                    \"03 11 17 25 33 40\"）和每一期開獎號碼對獎，以 CSV 印出\n"
                "                    DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3。\n"
+               "  --repair keep|cut 修復檔頭期數與檔案大小不符的開獎資料庫（例如被別的程式寫壞）：先把它\n"
+               "                    備份為同一資料夾裡的 LT-年月日-時分秒.DBF，再把檔頭的期數改為檔案中完整\n"
+               "                    記錄的數目（keep），或把檔案截回檔頭記載的期數（cut）。沒有損壞時不做任何事。\n"
                "  -h, --help        顯示這份說明。\n"
                "  -v, --version     顯示版本。\n"
                "\n"
@@ -278,7 +286,7 @@ QString helpText() {
                "\n"
                "結束代碼：\n"
                "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入（--backtest：號碼不對）；\n"
-               "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫，或結果無法寫到標準輸出。\n")
+               "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫（--repair：無法修復），或結果無法寫到標準輸出。\n")
         .arg(sizeLimitText());
 }
 

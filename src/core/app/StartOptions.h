@@ -19,6 +19,7 @@ enum class Command {
     Import,    // --import FILE [--dry-run] [--replace]
     CheckBets, // --check-bets [--log FILE]
     Backtest,  // --backtest PICKS
+    Repair,    // --repair keep|cut
 };
 
 struct StartOptions {
@@ -29,6 +30,7 @@ struct StartOptions {
     bool replace = false;  // --replace: the file's draws become the whole history
     QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
     QString picks;         // the PICKS of --backtest
+    QString repair;        // keep or cut, of --repair
 };
 
 // The program's arguments as Qt decodes them (the program's name first).

@@ -408,6 +408,7 @@ void DrawTable::setReadOnly(bool readOnly)
 
 bool DrawTable::isReadOnly() const { return d->readOnly; }
 QString DrawTable::recoveryNote() const { return d->file.recoveryNote(); }
+QString DrawTable::writeWarning() const { return d->file.writeWarning(); }
 
 void DrawTable::first()
 {

@@ -87,11 +87,15 @@ public:
     // delete, appendRecords, pack) then throws WriteError saying the table is read-only.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
-    // Set when the last open found bytes past the header's record count (what an append cut
-    // short by a kill or a power failure left: draws never stored) and cut them off, or,
-    // opened read-only or unable to write, left them; says what was found and done. Empty
-    // otherwise. The table never shows those draws.
+    // Set when the last open found bytes past the header's record count that an append of
+    // this program cut short by a kill or a power failure left (draws never stored) and cut
+    // them off, or, opened read-only or unable to write, left them for the next write to
+    // cut; says what was found and done. Empty otherwise. The table never shows those draws.
+    // Anything else past the count is damage: open() throws DamagedTableError.
     QString recoveryNote() const;
+    // Set by a pack or an in-order rewrite that stored the draws but could not keep the old
+    // file's owner, group or mode, or sync the folder: to be shown to the user. Empty otherwise.
+    QString writeWarning() const;
 
     // Cursor. Every move first stores a pending edit that changed something, or drops one
     // that changed nothing.
@@ -135,7 +139,8 @@ public:
     // after the record it followed, and a new record follows a present one of the same
     // number. Needs the table open exclusively. A new record whose draw number a present
     // draw (not deleted) has already is refused. Throws TableError (WriteError when the
-    // write failed); the file and the table are then as before. The cursor then stands on
+    // write failed, or the user may not write the file); the file and the table are then as
+    // before. writeWarning() tells what of the old file could not be kept. The cursor then stands on
     // the last visible record.
     // With Keeping::None the present records are dropped: the new records alone, in
     // draw-number order, become the whole table, written the same way.
@@ -171,7 +176,7 @@ public:
     QString displayText(int visibleRow, int fieldIndex) const;
 
     // Physically removes the records marked deleted; needs the table open exclusively (and
-    // not read-only: that throws WriteError).
+    // not read-only, nor a file the user may not write: that throws WriteError).
     // The packed table goes to a new file beside the old one (made afresh, never through a
     // link left there), is flushed to the disk and then renamed over it (over the link's
     // target when LT.DBF is a link), so a failure at any point leaves the old file whole. Returns a

@@ -19,6 +19,18 @@ class TableOpenError : public TableError {
 public:
     using TableError::TableError;
 };
+// A table whose header's count disagrees with its size in a way no interrupted write of
+// this program explains (another program wrote it, or the disk): refused, left untouched.
+// uncounted() tells how many complete records lie past the count.
+class DamagedTableError : public TableOpenError {
+public:
+    DamagedTableError(const QString &message, int uncounted)
+        : TableOpenError(message), m_uncounted(uncounted) {}
+    int uncounted() const { return m_uncounted; }
+
+private:
+    int m_uncounted;
+};
 // A strict read of a blank field, or of any field on an empty table.
 class ConversionError : public TableError {
 public:

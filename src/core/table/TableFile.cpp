@@ -6,10 +6,16 @@
 #include "core/table/FileErrors.h"
 #include "core/table/ShapelibIo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <limits>
+
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -124,6 +130,29 @@ bool setRangeLock(int fd, short type, bool wait) {
     return true;
 }
 
+// The path still names the file open on fd (a symbolic link followed, as the open did).
+bool namesFile(int fd, const QByteArray &name) {
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::stat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Syncs a folder, so that a name just made, renamed or removed in it stays on the disk.
+bool syncFolder(const QString &folder, const char *point) {
+    if (const int injected = injectedFailure(point)) {
+        errno = injected;
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
 void putCount(QByteArray &header, quint32 count) {
     for (int i = 0; i < 4; ++i)
         header[4 + i] = char((count >> (8 * i)) & 0xFF);
@@ -171,33 +200,47 @@ TableFile::~TableFile() {
 void TableFile::open(const QString &path, bool exclusive, bool readOnly) {
     close();
     const QByteArray name = QFile::encodeName(path);
-    int fd = readOnly ? -1 : openFile(name, O_RDWR);
-    const int writeErrno = readOnly ? 0 : (fd < 0 ? errno : 0);
-    if (fd < 0 && (readOnly || errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY))
-        fd = openFile(name, O_RDONLY);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            throw TableOpenError(QStringLiteral("找不到開獎資料庫 %1").arg(path));
-        throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2").arg(path, readErrorText(errno)));
-    }
-    // Only a regular file is a table: a directory opened for reading, a FIFO or a device
-    // would otherwise fail later with a cause that says nothing to the user.
-    struct stat st;
-    const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (statError != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (statError == 0 && !S_ISDIR(st.st_mode))
+    int fd = -1;
+    int writeErrno = 0;
+    // A file put in the table's place between the open and the lock is not the table: the
+    // path is opened and locked again, until what is locked is what the path names.
+    for (int attempt = 0;; ++attempt) {
+        fd = readOnly ? -1 : openFile(name, O_RDWR);
+        writeErrno = readOnly ? 0 : (fd < 0 ? errno : 0);
+        if (fd < 0 && (readOnly || errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY))
+            fd = openFile(name, O_RDONLY);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                throw TableOpenError(QStringLiteral("找不到開獎資料庫 %1").arg(path));
+            throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2").arg(path, readErrorText(errno)));
+        }
+        // Only a regular file is a table: a directory opened for reading, a FIFO or a device
+        // would otherwise fail later with a cause that says nothing to the user.
+        struct stat st;
+        const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+        if (statError != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            if (statError == 0 && !S_ISDIR(st.st_mode))
+                throw TableOpenError(
+                    QStringLiteral("無法開啟開獎資料庫 %1：它不是一般的檔案（是 FIFO、裝置或通訊端）")
+                        .arg(path));
+            throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2")
+                                     .arg(path, readErrorText(statError ? statError : EISDIR)));
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            ::close(fd);
             throw TableOpenError(
-                QStringLiteral("無法開啟開獎資料庫 %1：它不是一般的檔案（是 FIFO、裝置或通訊端）").arg(path));
-        throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2")
-                                 .arg(path, readErrorText(statError ? statError : EISDIR)));
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+                exclusive ? QStringLiteral("無法獨佔開啟開獎資料庫 %1：另一個程式正在使用它").arg(path)
+                          : QStringLiteral("無法開啟開獎資料庫 %1：另一個程式正獨佔使用它").arg(path));
+        }
+        faultPoint("open:locked");
+        if (namesFile(fd, name))
+            break;
         ::close(fd);
-        throw TableOpenError(exclusive
-                                 ? QStringLiteral("無法獨佔開啟開獎資料庫 %1：另一個程式正在使用它").arg(path)
-                                 : QStringLiteral("無法開啟開獎資料庫 %1：另一個程式正獨佔使用它").arg(path));
+        if (attempt == 4)
+            throw TableOpenError(
+                QStringLiteral("無法開啟開獎資料庫 %1：另一個程式一再把它換成別的檔案").arg(path));
     }
     m_fd = fd;
     m_path = path;
@@ -219,15 +262,19 @@ void TableFile::open(const QString &path, bool exclusive, bool readOnly) {
         unlockRange();
         adopt(std::move(bytes));
         if (!m_cleanTail) {
-            if (m_readOnly) {
+            requireSoundTail(); // damage is refused here, the file untouched
+            if (m_readOnly || !m_writable) {
                 m_recoveryNote =
-                    tailFound() + QStringLiteral("這次是唯讀開啟，檔案沒有修正，只讀取%1。").arg(counted());
-            } else if (!m_writable) {
-                m_recoveryNote = tailFound() + QStringLiteral("檔案無法寫入（%1），沒有修正，只讀取%2。")
-                                                   .arg(errnoText(m_writeErrno), counted());
+                    tailFound() +
+                    (m_readOnly
+                         ? QStringLiteral(
+                               "這次是唯讀開啟，檔案沒有改動，只讀取%1；下一次寫入開獎資料庫時會把它們移除。")
+                               .arg(counted())
+                         : QStringLiteral("檔案無法寫入（%1），沒有改動，只讀取%2。")
+                               .arg(errnoText(m_writeErrno), counted()));
             } else {
                 try {
-                    Session repair(*this); // cuts the tail, unless another instance did meanwhile
+                    Session repair(*this); // undoes the append, unless another instance did meanwhile
                 } catch (const WriteError &e) {
                     m_recoveryNote = e.message();
                 }
@@ -250,6 +297,7 @@ void TableFile::close() {
     m_tailBytes = 0;
     m_uncounted = 0;
     m_uncountedNumbers.clear();
+    m_undoSize = -1;
 }
 
 QByteArray TableFile::readAll() const {
@@ -335,20 +383,242 @@ bool TableFile::refresh() {
     }
 }
 
+// --- The intent of an append, and what is checked under the lock ---
+
+// What an append is about to do, as it records it beside the table before it writes.
+struct TableFile::Intent {
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint32 oldCount = 0;
+    qint64 oldSize = 0;
+    quint32 newCount = 0;
+    qint64 newSize = 0;
+
+    QByteArray text() const {
+        return QByteArray("kavri-append 1 ") + QByteArray::number(device) + ' ' + QByteArray::number(inode) +
+               ' ' + QByteArray::number(oldCount) + ' ' + QByteArray::number(oldSize) + ' ' +
+               QByteArray::number(newCount) + ' ' + QByteArray::number(newSize) + '\n';
+    }
+    static bool parse(const QByteArray &text, Intent *intent) {
+        const QList<QByteArray> parts = text.trimmed().split(' ');
+        if (parts.size() != 8 || parts[0] != "kavri-append" || parts[1] != "1")
+            return false;
+        bool ok[6] = {};
+        intent->device = parts[2].toULongLong(&ok[0]);
+        intent->inode = parts[3].toULongLong(&ok[1]);
+        intent->oldCount = parts[4].toUInt(&ok[2]);
+        intent->oldSize = parts[5].toLongLong(&ok[3]);
+        intent->newCount = parts[6].toUInt(&ok[4]);
+        intent->newSize = parts[7].toLongLong(&ok[5]);
+        return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; });
+    }
+};
+
+QString TableFile::intentPath() const {
+    const QFileInfo info(m_path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".append");
+}
+
+// True when the intent beside the table tells the bytes past the count for an append of
+// ours cut short: the same file, the count still the old one, the size between the size
+// the append started from and the one it was to reach. m_undoSize is then that start.
+bool TableFile::intentMatches() const {
+    const int fd =
+        ::open(QFile::encodeName(intentPath()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[256];
+    struct stat own;
+    ssize_t got = -1;
+    if (::fstat(fd, &own) == 0 && S_ISREG(own.st_mode))
+        got = ::pread(fd, buffer, sizeof buffer, 0);
+    ::close(fd);
+    Intent intent;
+    if (got <= 0 || !Intent::parse(QByteArray(buffer, int(got)), &intent))
+        return false;
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        return false;
+    const qint64 end = m_header.headerLength + qint64(m_records) * m_header.recordLength;
+    const bool matches = intent.device == quint64(st.st_dev) && intent.inode == quint64(st.st_ino) &&
+                         intent.oldCount == quint32(m_records) && intent.newCount > intent.oldCount &&
+                         (intent.oldSize == end || intent.oldSize == end + 1) &&
+                         st.st_size >= intent.oldSize && st.st_size <= intent.newSize;
+    if (matches)
+        m_undoSize = intent.oldSize;
+    return matches;
+}
+
+// Records the intent: written whole under a name of this process, synced, then renamed into
+// place and the folder synced, so that a kill leaves the old intent or this one, and the
+// intent is on the disk before any byte of the append. Throws WriteError, nothing written.
+void TableFile::writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize) {
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        throw WriteError(QStringLiteral("無法讀取 %1 的大小：%2").arg(m_path, errnoText(errno)));
+    Intent intent;
+    intent.device = quint64(st.st_dev);
+    intent.inode = quint64(st.st_ino);
+    intent.oldCount = quint32(m_records);
+    intent.oldSize = oldSize;
+    intent.newCount = newCount;
+    intent.newSize = newSize;
+    const QByteArray text = intent.text();
+    const QFileInfo info(m_path);
+    const QString folder = info.absolutePath();
+    const QString final = intentPath();
+    const QString temp = folder + QStringLiteral("/.%1.%2.append").arg(info.fileName()).arg(::getpid());
+    const QByteArray tempName = QFile::encodeName(temp);
+    ::unlink(tempName.constData()); // a leftover of this very process id, never followed
+    int fd = -1;
+    auto fail = [&](const QString &step) {
+        const QString cause = errnoText(errno);
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(tempName.constData());
+        throw WriteError(QStringLiteral("無法新增記錄到開獎資料庫 %1：%2 %3：%4。開獎資料庫沒有改變。")
+                             .arg(m_path, step, final, cause));
+    };
+    if (const int injected = injectedFailure("intent:create")) {
+        errno = injected;
+        fail(QStringLiteral("無法建立進度記錄"));
+    }
+    fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail(QStringLiteral("無法建立進度記錄"));
+    if (!pwriteAll(fd, text.constData(), text.size(), 0, "intent:write") || !syncFd(fd, "intent:sync"))
+        fail(QStringLiteral("無法寫入進度記錄"));
+    ::close(fd);
+    fd = -1;
+    if (const int injected = injectedFailure("intent:rename")) {
+        errno = injected;
+        fail(QStringLiteral("無法寫入進度記錄"));
+    }
+    if (::rename(tempName.constData(), QFile::encodeName(final).constData()) != 0)
+        fail(QStringLiteral("無法寫入進度記錄"));
+    faultPoint("intent:renamed");
+    if (!syncFolder(folder, "intent:dirsync")) {
+        const QString cause = errnoText(errno);
+        ::unlink(QFile::encodeName(final).constData());
+        throw WriteError(
+            QStringLiteral(
+                "無法新增記錄到開獎資料庫 %1：無法把進度記錄 %2 寫入磁碟：%3。開獎資料庫沒有改變。")
+                .arg(m_path, final, cause));
+    }
+}
+
+void TableFile::dropIntent() const {
+    ::unlink(QFile::encodeName(intentPath()).constData());
+}
+
+// Past the count lies what an append of ours left, or damage: refused, nothing written.
+void TableFile::requireSoundTail() const {
+    if (m_cleanTail || intentMatches())
+        return;
+    const qint64 loose = m_tailBytes - qint64(m_uncounted) * m_header.recordLength;
+    const QString whole =
+        m_uncounted > 0
+            ? QStringLiteral("%1 筆完整的記錄（開獎期數 %2）").arg(m_uncounted).arg(m_uncountedNumbers)
+            : QStringLiteral("0 筆完整的記錄");
+    throw DamagedTableError(
+        QStringLiteral(
+            "開獎資料庫 %1 已損壞：檔頭記載 %2 期，但檔案在它們之後還有%3%4，"
+            "這不是本程式中斷的寫入留下的。檔案沒有改動。修復前請先選擇：保留（把檔頭的期數改為檔案中"
+            "完整記錄的數目，%5 期）或截斷（把檔案截回檔頭記載的 %2 期）；兩者都會先把檔案備份為 "
+            "LT-年月日-時分秒.DBF。也可以用命令 Kavri --repair keep 或 Kavri --repair cut 修復。")
+            .arg(m_path)
+            .arg(m_records)
+            .arg(whole)
+            .arg(loose > 1 ? QStringLiteral("與 %1 位元組不完整的資料").arg(loose) : QString())
+            .arg(m_records + m_uncounted),
+        m_uncounted);
+}
+
+bool TableFile::namesLockedFile() const {
+    return namesFile(m_fd, QFile::encodeName(m_path));
+}
+
+// Under the write lock the path named another file: that one is opened and locked as the
+// table was (the flock, then the write lock), until the path names what is locked. The
+// old file is let go; nothing is written into it.
+void TableFile::reopenReplaced() {
+    const QByteArray name = QFile::encodeName(m_path);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = openFile(name, O_RDWR);
+        if (fd < 0)
+            throw WriteError(
+                QStringLiteral("開獎資料庫 %1 已被另一個程式換掉，又無法開啟新的檔案：%2；沒有寫入任何東西。")
+                    .arg(m_path, errnoText(errno)));
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            ::flock(fd, (m_exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            ::close(fd);
+            throw WriteError(
+                QStringLiteral("開獎資料庫 %1 已被另一個程式換掉，新的檔案無法鎖定；沒有寫入任何東西。")
+                    .arg(m_path));
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (!setRangeLock(fd, F_WRLCK, true)) {
+            ::close(fd);
+            throw WriteError(QStringLiteral("無法鎖定開獎資料庫 %1：%2").arg(m_path, errnoText(errno)));
+        }
+        ::close(m_fd); // its locks go with it
+        m_fd = fd;
+        if (namesLockedFile())
+            return;
+    }
+    throw WriteError(QStringLiteral("開獎資料庫 %1 一再被另一個程式換掉；沒有寫入任何東西。").arg(m_path));
+}
+
+// Where the append refuses, every write refuses, with the same words.
+void TableFile::requireWritable() const {
+    if (!m_writable)
+        throw WriteError(QStringLiteral("無法寫入開獎資料庫 %1：%2").arg(m_path, errnoText(m_writeErrno)));
+}
+
+// Files of our own naming beside the table (.LT.DBF.<process id>.<kind>) whose writer is no
+// longer running: what a kill left. Removed; a name whose process still runs stays.
+void TableFile::removeStaleTemporaries() const {
+    const QFileInfo info(m_path);
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QStringList names =
+        QDir(info.absolutePath())
+            .entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QStringList parts = name.mid(prefix.size()).split(QLatin1Char('.'));
+        if (parts.size() != 2 || (parts[1] != QLatin1String("new") && parts[1] != QLatin1String("append")))
+            continue;
+        bool ok = false;
+        const qint64 pid = parts[0].toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+            continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            ::unlink(QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name).constData());
+    }
+}
+
 TableFile::Session::Session(TableFile &file) : m_file(file) {
     if (file.m_fd < 0)
         throw TableError(QStringLiteral("資料表沒有開啟"));
     if (file.m_readOnly)
         throw WriteError(QStringLiteral("開獎資料庫 %1 這次是以唯讀方式開啟的，不能寫入；沒有寫入任何東西。")
                              .arg(file.m_path));
-    if (!file.m_writable)
-        throw WriteError(
-            QStringLiteral("無法寫入開獎資料庫 %1：%2").arg(file.m_path, errnoText(file.m_writeErrno)));
+    file.requireWritable();
     file.lockRange(F_WRLCK);
     try {
-        m_changed = file.adopt(file.readAll());
-        if (!file.m_cleanTail)
+        faultPoint("write:locked");
+        if (!file.namesLockedFile()) {
+            file.reopenReplaced(); // the file now in the table's place, locked the same way
+            m_changed = true;
+        }
+        m_changed = file.adopt(file.readAll()) || m_changed;
+        if (!file.m_cleanTail) {
+            file.requireSoundTail();
             file.cutTail();
+        } else {
+            file.dropIntent(); // left by an append that completed, or by one never begun
+        }
+        file.removeStaleTemporaries();
     } catch (...) {
         file.unlockRange();
         throw;
@@ -359,11 +629,15 @@ TableFile::Session::~Session() {
     m_file.unlockRange();
 }
 
-void TableFile::writeFailed(const QString &what, const FileRollback &rollback, const QString &cause) {
+void TableFile::writeFailed(const QString &what, const FileRollback &rollback, const QString &cause,
+                            bool dropsIntent) {
     const QString undo = rollback.restore();
-    if (undo.isEmpty())
+    if (undo.isEmpty()) {
+        if (dropsIntent)
+            dropIntent();
         throw WriteError(QStringLiteral("無法%1開獎資料庫 %2：%3。開獎資料庫已還原為寫入前的內容。")
                              .arg(what, m_path, cause));
+    }
     throw WriteError(
         QStringLiteral("無法%1開獎資料庫 %2：%3；還原時又發生錯誤：%4").arg(what, m_path, cause, undo));
 }
@@ -410,17 +684,16 @@ void TableFile::appendRecords(QByteArray records) {
     const QString what = QStringLiteral("新增記錄到");
     FileRollback rollback(m_fd, m_path);
     rollback.save(0, dbf::kHeaderSize);
-    // The end-of-file mark after the last record is overwritten.
+    // The old end-of-file mark is overwritten by the first record; the session has cut the
+    // file to its counted records and that mark (or none, in a table written without one).
     const qint64 end = m_header.headerLength + qint64(m_records) * length;
     rollback.save(end, rollback.oldSize() - end);
-    faultPoint("append:before-write");
-    // Killed or cut off by a power failure before the count below is on the disk, the
-    // append leaves only bytes past the header's count: no part of the table, and cut off
-    // at the next open. So the import is all of its records or none of them.
-    // The records and the end mark are written from where the records are kept in memory
-    // (taken back there on a failure), so a large append is not held twice over.
     const qsizetype kept = m_data.size();
     const qsizetype added = qsizetype(count) * length;
+    writeIntent(quint32(m_records + count), rollback.oldSize(), end + added + 1);
+    faultPoint("append:before-write");
+    // The records and the end mark are written from where the records are kept in memory
+    // (taken back there on a failure), so a large append is not held twice over.
     if (kept == 0 && records.size() == added) {
         m_data = std::move(records); // an empty table takes the new records' bytes as they are
         m_data.reserve(added + 1);
@@ -438,16 +711,30 @@ void TableFile::appendRecords(QByteArray records) {
                 data.truncate(size);
         }
     } untaken{m_data, kept};
-    // Synced before the header counts them: a header must never reach the disk ahead of
-    // its records, which a power cut between the two writes could otherwise leave.
-    if (!pwriteAll(m_fd, m_data.constData() + kept, added + 1, end, "file:write") || !syncFd(m_fd, "file:sync"))
-        writeFailed(what, rollback, errnoText(errno));
+    const char *first = m_data.constData() + kept;
+    const char mark = dbf::kEndOfFile;
+    auto failed = [&] { writeFailed(what, rollback, errnoText(errno), true); };
+    // Every step synced before the next, so none reaches the disk ahead of the one before.
+    // A table without an end mark gets one first: the same table to every reader.
+    if (rollback.oldSize() == end &&
+        (!pwriteAll(m_fd, &mark, 1, end, "file:write") || !syncFd(m_fd, "file:sync")))
+        failed();
+    // Behind the old end mark: a reader that stops at it sees none of this.
+    if (!pwriteAll(m_fd, first + length, added - length + 1, end + length, "file:write") ||
+        !syncFd(m_fd, "file:sync"))
+        failed();
+    faultPoint("append:tail-written");
+    // The first record over the old end mark, in one write: from here a reader that reads to
+    // the end mark sees every new record, one that trusts the count none yet.
+    if (!pwriteAll(m_fd, first, length, end, "file:write") || !syncFd(m_fd, "file:sync"))
+        failed();
     faultPoint("append:record-written");
     QByteArray header = m_headerBytes.left(dbf::kHeaderSize);
     putCount(header, quint32(m_records + count));
     if (!pwriteAll(m_fd, header.constData() + 4, 4, 4, "file:write") || !syncFd(m_fd, "file:sync"))
-        writeFailed(what, rollback, errnoText(errno));
+        failed();
     faultPoint("append:synced");
+    dropIntent();
     m_data.chop(1); // the end mark stays only on the disk
     untaken.taken = true;
     m_records += count;
@@ -455,30 +742,9 @@ void TableFile::appendRecords(QByteArray records) {
     putCount(m_headerBytes, m_header.recordCount);
 }
 
-// A single record, as "新增" and the grid post it: through shapelib, every step checked.
+// A single record, as "新增" and the grid post it: the append above, with one record.
 void TableFile::appendRecord(const QByteArray &record) {
-    const int length = m_header.recordLength;
-    const QString what = QStringLiteral("新增記錄到");
-    FileRollback rollback(m_fd, m_path);
-    rollback.save(0, dbf::kHeaderSize);
-    const qint64 end = m_header.headerLength + qint64(m_records) * length;
-    rollback.save(end, rollback.oldSize() - end);
-    faultPoint("append:before-write");
-    DBFHandle h = openForWrite(m_path);
-    QByteArray buffer = record.left(length);
-    bool ok = h && DBFWriteTuple(h, m_records, buffer.data()) && !shp::failed();
-    if (ok)
-        faultPoint("append:record-written");
-    ok = ok && shp::sync(h);
-    const QString cause = failure();
-    shp::close(h);
-    if (!ok)
-        writeFailed(what, rollback, cause);
-    faultPoint("append:synced");
-    m_data.append(buffer);
-    ++m_records;
-    m_header.recordCount = quint32(m_records);
-    putCount(m_headerBytes, m_header.recordCount);
+    appendRecords(record.left(m_header.recordLength));
 }
 
 void TableFile::markDeleted(int physical) {
@@ -522,17 +788,19 @@ QString TableFile::counted() const {
     return QStringLiteral("檔頭記載的 %1 期").arg(m_records);
 }
 
-// Under the write lock: the file is cut back to its counted records and one end-of-file
-// mark. The mark goes first, over the first byte past the count, so a kill before the cut
-// leaves no whole record there to be taken for a draw; the next open cuts again.
+// Under the write lock: an append of ours cut short is undone, the file cut back to the size
+// it started from. The old end mark goes back first, over the first byte past the count, so
+// a reader that reads to the mark sees the old table from then on, and a kill before the
+// cut leaves the same intent matching for the next write to finish the undo.
 void TableFile::cutTail() {
     const QString found = tailFound();
     const qint64 end = m_header.headerLength + qint64(m_records) * m_header.recordLength;
+    const qint64 undoSize = m_undoSize >= end ? m_undoSize : end + 1;
     FileRollback rollback(m_fd, m_path);
     rollback.save(end, rollback.oldSize() - end);
     faultPoint("repair:before-write");
     const char mark = dbf::kEndOfFile;
-    if (!pwriteAll(m_fd, &mark, 1, end, "file:write") || !truncateFd(m_fd, end + 1, "file:truncate") ||
+    if (!pwriteAll(m_fd, &mark, 1, end, "file:write") || !truncateFd(m_fd, undoSize, "file:truncate") ||
         !syncFd(m_fd, "file:sync")) {
         const QString cause = errnoText(errno);
         const QString undo = rollback.restore();
@@ -544,8 +812,10 @@ void TableFile::cutTail() {
                  : QStringLiteral("無法把它們從檔案移除：%1；還原時又發生錯誤：%2").arg(cause, undo)));
     }
     faultPoint("repair:synced");
+    dropIntent();
     m_cleanTail = true;
-    m_tailBytes = 1;
+    m_tailBytes = undoSize - end;
+    m_undoSize = -1;
     m_recoveryNote =
         found +
         (m_uncounted > 0
@@ -597,6 +867,15 @@ bool TableFile::rewrite(QByteArray records, QString *error) {
 }
 
 bool TableFile::replaceRecords(QByteArray records, const Replacement &how, QString *error) {
+    m_writeWarning.clear();
+    requireWritable(); // a table the user may not write is not replaced either
+    // Held alone, yet another program may have put a file in the table's place: its
+    // content is not in the picture, and replacing it would lose it.
+    if (!namesLockedFile()) {
+        *error = QStringLiteral("開獎資料庫 %1 已被另一個程式換成別的檔案；請重新開啟它").arg(m_path);
+        return false;
+    }
+    removeStaleTemporaries();
     const quint32 count = quint32(records.size() / m_header.recordLength);
     QByteArray file = m_headerBytes;
     file.reserve(m_headerBytes.size() + records.size() + 1);
@@ -640,12 +919,19 @@ bool TableFile::replaceRecords(QByteArray records, const Replacement &how, QStri
     fd = ::open(tempName.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(QStringLiteral("無法建立%1 %2").arg(how.noun, temp));
-    struct stat st;
-    if (::fstat(m_fd, &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
-        // Replaced by root, a user's table stays the user's.
-        if (::geteuid() == 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    // The new table gets the old one's owner, group and mode before it takes its name. What
+    // cannot be kept is said once the draws are in: they stay in, the user is warned.
+    QStringList unkept;
+    struct stat st, made;
+    if (::fstat(m_fd, &st) == 0 && ::fstat(fd, &made) == 0) {
+        if (made.st_uid != st.st_uid || made.st_gid != st.st_gid) {
+            int injected = injectedFailure(pointName("chown").constData());
+            if (injected || ::fchown(fd, st.st_uid, st.st_gid) != 0)
+                unkept << QStringLiteral("擁有者與群組（%1）").arg(errnoText(injected ? injected : errno));
         }
+        const int injected = injectedFailure(pointName("chmod").constData());
+        if (injected || ::fchmod(fd, st.st_mode & 07777) != 0)
+            unkept << QStringLiteral("權限（%1）").arg(errnoText(injected ? injected : errno));
     }
     // A fault hook may throw (tests inject failures that way): the new file must not stay
     // open and locked behind it, or no later pack or open could lock the table again.
@@ -677,12 +963,14 @@ bool TableFile::replaceRecords(QByteArray records, const Replacement &how, QStri
         return fail(QStringLiteral("無法以%1取代 %2").arg(how.noun, target));
     renamed = true;
     point("renamed");
-    const QByteArray dirName = QFile::encodeName(QFileInfo(target).absolutePath());
-    const int dirFd = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!syncFolder(folder, pointName("dirsync").constData()))
+        m_writeWarning = QStringLiteral("資料夾 %1 無法寫入磁碟（%2）：開獎資料已存入，但電腦若在此時斷電，"
+                                        "開獎資料庫可能回到這次寫入之前。")
+                             .arg(folder, errnoText(errno));
+    if (!unkept.isEmpty())
+        m_writeWarning.prepend(QStringLiteral("開獎資料已存入 %1，但無法保留原來檔案的%2。")
+                                   .arg(target, unkept.join(QStringLiteral("與"))));
 
     ::close(m_fd);
     m_fd = fd;
@@ -691,6 +979,168 @@ bool TableFile::replaceRecords(QByteArray records, const Replacement &how, QStri
     m_data = std::move(records);
     m_records = int(count);
     return true;
+}
+
+// --- Repair of a damaged table ---
+
+namespace {
+
+// Puts the file from in place as to unless something is there already (false, EEXIST).
+bool placeIfAbsent(const QByteArray &from, const QByteArray &to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+// A copy of bytes beside path as <name>-YYYYMMDD-HHMMSS.DBF, -2, -3 ... when taken: written
+// whole under a name of this process, synced, then given the first free name. Returns the
+// name, or empty with *cause set.
+QString backUp(const QString &path, const QByteArray &bytes, mode_t mode, const QDateTime &now,
+               QString *cause) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString temp = folder + QStringLiteral("/.%1.%2.new").arg(info.fileName()).arg(::getpid());
+    const QByteArray tempName = QFile::encodeName(temp);
+    ::unlink(tempName.constData());
+    int fd = -1;
+    if (const int injected = injectedFailure("repair:backup"))
+        errno = injected;
+    else
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ::fchmod(fd, mode & 0666) == 0 &&
+              pwriteAll(fd, bytes.constData(), bytes.size(), 0, "repair:backup-write") &&
+              syncFd(fd, "repair:backup-sync");
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    QString placed;
+    if (ok) {
+        const QString stem = folder + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') +
+                             now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (int n = 1; n < 1000 && placed.isEmpty(); ++n) {
+            const QString name =
+                stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".DBF");
+            if (placeIfAbsent(tempName, QFile::encodeName(name)))
+                placed = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        ok = !placed.isEmpty() && syncFolder(folder, "repair:backup-dirsync");
+    }
+    if (!ok) {
+        *cause = errnoText(placed.isEmpty() && fd < 0 ? error : errno);
+        ::unlink(tempName.constData());
+        return {};
+    }
+    faultPoint("repair:backed-up");
+    return placed;
+}
+
+} // namespace
+
+RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now) {
+    RepairOutcome out;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = openFile(name, O_RDWR);
+    if (fd < 0) {
+        out.message = errno == ENOENT
+                          ? QStringLiteral("找不到開獎資料庫 %1").arg(path)
+                          : QStringLiteral("無法開啟開獎資料庫 %1 來修復：%2").arg(path, errnoText(errno));
+        return out;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.message = QStringLiteral("無法開啟開獎資料庫 %1 來修復：它不是一般的檔案").arg(path);
+        return out;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        out.message = QStringLiteral("無法修復開獎資料庫 %1：另一個程式正在使用它；請先關閉它。").arg(path);
+        return out;
+    }
+    if (!setRangeLock(fd, F_WRLCK, true) || !namesFile(fd, name)) {
+        out.message = QStringLiteral("無法修復開獎資料庫 %1：無法鎖定它，或它剛被換成別的檔案。").arg(path);
+        return out;
+    }
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    if (!preadAll(fd, bytes.data(), st.st_size, 0, "read:table")) {
+        out.message = QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(path, readErrorText(errno));
+        return out;
+    }
+    dbf::Image image;
+    try {
+        image = dbf::validate(bytes, path);
+    } catch (const TableError &e) {
+        out.message = e.message() + QStringLiteral("（這種損壞無法以保留或截斷修復，檔案沒有改動）");
+        return out;
+    }
+    const QFileInfo info(path);
+    const QString intent =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".append");
+    if (image.cleanTail) {
+        out.result = RepairOutcome::Sound;
+        out.message = QStringLiteral("開獎資料庫 %1 沒有損壞，不需要修復；沒有改動任何東西。").arg(path);
+        return out;
+    }
+    QString cause;
+    out.backup = backUp(path, bytes, st.st_mode, now, &cause);
+    if (out.backup.isEmpty()) {
+        out.message = QStringLiteral("無法備份開獎資料庫 %1：%2；沒有修復，檔案沒有改動。").arg(path, cause);
+        return out;
+    }
+    const int length = image.header.recordLength;
+    const quint32 count =
+        image.header.recordCount + (choice == RepairChoice::Keep ? quint32(image.uncountedRecords) : 0);
+    const qint64 end = image.header.headerLength + qint64(count) * length;
+    FileRollback rollback(fd, path);
+    rollback.save(0, dbf::kHeaderSize);
+    rollback.save(end, rollback.oldSize() - end);
+    const char mark = dbf::kEndOfFile;
+    char countBytes[4];
+    for (int i = 0; i < 4; ++i)
+        countBytes[i] = char((count >> (8 * i)) & 0xFF);
+    // The end mark after the records kept, the file cut after it, then the count.
+    bool ok = pwriteAll(fd, &mark, 1, end, "file:write") && truncateFd(fd, end + 1, "file:truncate") &&
+              syncFd(fd, "file:sync");
+    if (ok && choice == RepairChoice::Keep) {
+        faultPoint("repair:cut");
+        ok = pwriteAll(fd, countBytes, 4, 4, "file:write") && syncFd(fd, "file:sync");
+    }
+    if (!ok) {
+        const QString why = errnoText(errno);
+        const QString undo = rollback.restore();
+        out.message = QStringLiteral("無法修復開獎資料庫 %1：%2；%3備份在 %4。")
+                          .arg(path, why,
+                               undo.isEmpty() ? QStringLiteral("檔案已還原為修復前的內容，")
+                                              : QStringLiteral("還原時又發生錯誤：%1；").arg(undo),
+                               out.backup);
+        return out;
+    }
+    faultPoint("repair:mended");
+    ::unlink(QFile::encodeName(intent).constData());
+    out.result = RepairOutcome::Repaired;
+    out.message =
+        choice == RepairChoice::Keep
+            ? QStringLiteral("已把開獎資料庫 %1 備份為 %2，並把檔頭的期數由 %3 改為檔案中完整記錄的 %4 期。")
+                  .arg(path, out.backup)
+                  .arg(image.header.recordCount)
+                  .arg(count)
+            : QStringLiteral(
+                  "已把開獎資料庫 %1 備份為 %2，並把檔案截回檔頭記載的 %3 期（移除其後的 %4 筆完整記錄"
+                  "與不完整的資料）。")
+                  .arg(path, out.backup)
+                  .arg(count)
+                  .arg(image.uncountedRecords);
+    return out;
 }
 
 } // namespace kavri

@@ -15,20 +15,34 @@
 // is put back byte for byte and WriteError names the file and the cause; the picture is
 // then unchanged too.
 //
-// The table is the header's count of records. An append writes its records (and the
-// end-of-file mark after them) past the counted ones and syncs them, and only then the
-// count, four bytes in the header's first sector, synced again: a kill or a power cut at
-// any moment leaves the old count, with whatever part of the new records got written
-// lying past it, or the new count with every record it counts on the disk. What lies past
-// the count is never part of the table: every read takes the counted records only, and
-// under the write lock (at the open, and at the start of every write) the file is cut
-// back to its counted records and one end-of-file mark, so no other dBASE reader sees an
-// extra, blank or half-written draw either. recoveryNote() tells what was cut.
+// The table is the header's count of records. An append first records its intent (the
+// file's identity, the old count and size, the new count and size) in a small file beside
+// the table, written whole under another name, synced and renamed into place, so a kill
+// leaves the old record or the new one, never part of one. It then writes, each step
+// synced before the next: the records after the first, with the end-of-file mark after
+// them, past the old end mark (which stays where it was); the first record over the old
+// end mark, in one write; and last the count, four bytes in the header's first sector. A
+// reader that reads to the end mark and one that trusts the count each find the old table
+// or the new one at every moment: the first sees the new one from the moment the first
+// record is written, the second from the moment the count is.
+//
+// What lies past the count is never part of the table: every read takes the counted
+// records only. When the intent beside the table matches the file (same file, the count
+// still the old one, the size between the old and the new), it is an append of ours cut
+// short, and under the write lock (at the open, and at the start of every write) the file
+// is cut back to its old size; recoveryNote() tells what was cut. Anything else past the
+// count (another program's records, a count set too low) is damage, and the open refuses
+// it with DamagedTableError, the file untouched; repairTable() mends it on request.
+//
+// After the lock is taken, the path is checked to still name the file that was locked; a
+// file put in its place meanwhile is opened and locked instead, so nothing is ever written
+// into a file that is no longer the table.
 
 #include "core/table/DbfFormat.h"
 #include "core/table/TableError.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -65,11 +79,12 @@ public:
     TableFile &operator=(const TableFile &) = delete;
 
     // Locks (shared or exclusive, never waiting), reads and validates the file. What an
-    // interrupted append left past the header's count is cut off under the write lock;
-    // recoveryNote() then says what was cut. Read-only, the file is opened for reading
-    // only and nothing is ever written to it (not even that repair: the counted records
-    // are read and the note says the file was left as it was); every write then throws
-    // WriteError. Throws TableOpenError.
+    // interrupted append of ours left past the header's count is cut off under the write
+    // lock; recoveryNote() then says what was cut. Read-only, the file is opened for reading
+    // only and nothing is ever written to it or its folder (not even that undo: the counted
+    // records are read and the note says the next write will finish it); every write then
+    // throws WriteError. Throws TableOpenError, DamagedTableError for a count that
+    // disagrees with the size in any other way.
     void open(const QString &path, bool exclusive, bool readOnly = false);
     void close();
     bool isWritable() const { return m_writable; }
@@ -77,6 +92,9 @@ public:
     bool isExclusive() const { return m_exclusive; }
     QString path() const { return m_path; }
     QString recoveryNote() const { return m_recoveryNote; }
+    // What the last pack or rewrite could not keep once the new table was in place (the
+    // owner, group or mode, the folder's sync): the draws are in, the user is to be told.
+    QString writeWarning() const { return m_writeWarning; }
 
     // The picture: what the file held when this instance last read or wrote it.
     const dbf::Header &header() const { return m_header; }
@@ -115,10 +133,12 @@ public:
     void markDeleted(int physical);
 
     // Writes the records not marked deleted to a new file beside the table (created
-    // exclusively, never through a symbolic link), syncs it and renames it over the table;
-    // when the table's name is a symbolic link, over the link's target. Needs the table
-    // open exclusively. Returns false with *error set when it failed; the old file is then
-    // untouched. Opened read-only, throws WriteError.
+    // exclusively, never through a symbolic link, with the table's owner, group and mode),
+    // syncs it and renames it over the table; when the table's name is a symbolic link, over
+    // the link's target. Needs the table open exclusively. Returns false with *error set when
+    // it failed; the old file is then untouched. Opened read-only, or on a table the user may
+    // not write, throws WriteError with the words the append refuses with. What could not be
+    // kept once the new file was in place is in writeWarning().
     bool pack(QString *error);
     // Replaces the records by these (whole records, flags included, in the order given) as
     // pack() replaces them: a new file beside the table, synced, then renamed over it, with
@@ -129,6 +149,16 @@ public:
 private:
     friend class Session;
     struct Replacement;
+    struct Intent;
+    QString intentPath() const;
+    bool intentMatches() const;
+    void writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize);
+    void dropIntent() const;
+    void requireSoundTail() const;
+    bool namesLockedFile() const;
+    void reopenReplaced();
+    void requireWritable() const;
+    void removeStaleTemporaries() const;
     bool replaceRecords(QByteArray records, const Replacement &how, QString *error);
     QByteArray readAll() const;
     bool adopt(QByteArray bytes);
@@ -137,7 +167,8 @@ private:
     void cutTail();
     QString tailFound() const;
     QString counted() const;
-    [[noreturn]] void writeFailed(const QString &what, const FileRollback &rollback, const QString &cause);
+    [[noreturn]] void writeFailed(const QString &what, const FileRollback &rollback, const QString &cause,
+                                  bool dropsIntent = false);
 
     QString m_path;
     int m_fd = -1;
@@ -146,17 +177,36 @@ private:
     bool m_readOnly = false;
     bool m_exclusive = false;
     QString m_recoveryNote;
+    QString m_writeWarning;
 
     // What lies past the counted records, as last read.
     bool m_cleanTail = true;
     qint64 m_tailBytes = 0;
-    int m_uncounted = 0;        // whole records among it
-    QString m_uncountedNumbers; // their draw numbers, first and last
+    int m_uncounted = 0;            // whole records among it
+    QString m_uncountedNumbers;     // their draw numbers, first and last
+    mutable qint64 m_undoSize = -1; // the size an interrupted append of ours started from
 
     dbf::Header m_header;
     QByteArray m_headerBytes; // as read, so a pack keeps what other tools put there
     QByteArray m_data;        // every counted record, flags included
     int m_records = 0;
 };
+
+// The two mends of a damaged table: keep the complete records past the count (the count
+// is set to them), or cut the file back to its count.
+enum class RepairChoice { Keep, Cut };
+
+struct RepairOutcome {
+    enum Result { Repaired, Sound, Failed };
+    Result result = Failed;
+    QString message; // what was done, or why nothing was
+    QString backup;  // the copy made first, when one was
+};
+
+// Takes the table at path alone, and when its count disagrees with its size, first copies
+// it beside itself as <name>-YYYYMMDD-HHMMSS.DBF (now, local time; created exclusively, with
+// -2, -3 ... when the name is taken), synced, then mends it as chosen, the end-of-file mark
+// after the last counted record. A sound table is left alone (Sound).
+RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now);
 
 } // namespace kavri

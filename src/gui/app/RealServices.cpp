@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QUrl>
 
 namespace kavri {
@@ -42,6 +43,15 @@ bool BoxMessages::confirm(const QString &text) {
                     boxParent());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+int BoxMessages::choose(const QString &text, const QStringList &choices) {
+    QMessageBox box(QMessageBox::Warning, kWarningCaption, text, QMessageBox::NoButton, boxParent());
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 void BoxMessages::error(const QString &text) {

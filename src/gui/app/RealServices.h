@@ -14,6 +14,7 @@ public:
     void inform(const QString &text) override;
     void warn(const QString &caption, const QString &text) override;
     bool confirm(const QString &text) override;
+    int choose(const QString &text, const QStringList &choices) override;
     void error(const QString &text) override;
 };
 

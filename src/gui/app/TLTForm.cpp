@@ -9,6 +9,7 @@
 #include "gui/app/ApplicationHint.h"
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TUCStatusbarAutofeed.h"
+#include "core/table/TableFile.h"
 #include "gui/history/DrawTextTransfer.h"
 #include "gui/history/HistoryCommands.h"
 #include "gui/history/HistoryGridBehaviour.h"
@@ -377,7 +378,14 @@ void TLTForm::FormCreate() {
     try {
         m_table->setDatabaseName(m_tableDirectory);
         m_table->setTableName(QStringLiteral("LT.DBF"));
-        m_table->open();
+        try {
+            m_table->open();
+        } catch (const DamagedTableError &e) {
+            // Mended only as the user chooses, after a copy; then opened again.
+            if (!offerRepair(e.message()))
+                return;
+            m_table->open();
+        }
         m_table->last();
     } catch (const TableError &e) {
         // The window still opens, with an empty grid and the targets at their default.
@@ -396,6 +404,24 @@ void TLTForm::FormCreate() {
     } catch (const TableError &e) {
         m_services.messages->error(e.message());
     }
+}
+
+// A table whose count disagrees with its size: keep the records past the count, cut them,
+// or leave the table as it is (the window then opens without it). Returns true when it was
+// mended.
+bool TLTForm::offerRepair(const QString &damage) {
+    const int choice = m_services.messages->choose(
+        damage, {QStringLiteral("保留（keep）"), QStringLiteral("截斷（cut）"), QStringLiteral("不修復")});
+    if (choice != 0 && choice != 1)
+        return false;
+    const RepairOutcome outcome = repairTable(m_table->filePath(), choice == 0 ? RepairChoice::Keep : RepairChoice::Cut,
+                                              m_services.clock ? m_services.clock->localNow() : QDateTime::currentDateTime());
+    if (outcome.result == RepairOutcome::Failed) {
+        m_services.messages->error(outcome.message);
+        return false;
+    }
+    m_services.messages->inform(outcome.message);
+    return true;
 }
 
 void TLTForm::showEvent(QShowEvent *event) {

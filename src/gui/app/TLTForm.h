@@ -130,6 +130,7 @@ private:
     void loadTargetsFromLastDraw();
     void FormCreate();
     void FormShow();
+    bool offerRepair(const QString &damage);
 
     Services m_services;
     QString m_tableDirectory;

@@ -131,6 +131,8 @@ ConsolidationOutcome consolidateTable(DrawTable &table, MessageService &messages
     }
     outcome.packed = true;
     outcome.message = consolidationMessage(outcome.resultCode, description);
+    // Packed, but the old file's owner, group or mode, or the folder's sync, could not be had.
+    const QString warning = outcome.resultCode == DrawTable::PackOk ? table.writeWarning() : QString();
 
     const QString reopenError = reopenShared(table);
     busy.restore();
@@ -138,6 +140,8 @@ ConsolidationOutcome consolidateTable(DrawTable &table, MessageService &messages
     if (!reopenError.isEmpty())
         messages.error(reopenError);
     messages.inform(outcome.message);
+    if (!warning.isEmpty())
+        messages.warn(QStringLiteral("警告"), warning);
     return outcome;
 }
 

@@ -257,12 +257,14 @@ DrawTextTransfer::RewriteOutcome DrawTextTransfer::rewriteAlone(ImportPlan &&pla
                                                           : QStringLiteral("取代開獎資料"),
                            e.message());
     }
+    QString warning; // the draws are in, but not all of the old file's settings were kept
     if (failure.isEmpty()) {
         try {
             if (replaces == Replacing::Nothing)
                 applyImport(*m_table, std::move(plan));
             else
                 kept = replaceHistory(*m_table, std::move(plan), m_now());
+            warning = m_table->writeWarning();
         } catch (const OutdatedImportPlan &) {
             outdated = true;
         } catch (const TableError &e) {
@@ -292,6 +294,8 @@ DrawTextTransfer::RewriteOutcome DrawTextTransfer::rewriteAlone(ImportPlan &&pla
     if (!kept.isEmpty())
         m_messages->inform(QStringLiteral("已取代整個開獎資料；原來的開獎資料庫另存為 %1")
                                .arg(QDir::toNativeSeparators(kept)));
+    if (!warning.isEmpty())
+        m_messages->warn(QStringLiteral("警告"), warning);
     return outdated ? RewriteOutcome::Outdated : RewriteOutcome::Done;
 }
 

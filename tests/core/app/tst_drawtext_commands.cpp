@@ -112,6 +112,10 @@ private slots:
     void endOfOptions();
     void windowWithoutDisplay_data();
     void windowWithoutDisplay();
+    void readCommandsNeverWrite_data();
+    void readCommandsNeverWrite();
+    void repairCommand_data();
+    void repairCommand();
 
 private:
     // dataDir empty: no --data-dir added. environment: NAME=value pairs added to one
@@ -735,6 +739,128 @@ void TestDrawTextCommands::windowWithoutDisplay() {
     QVERIFY2(result.err.contains("xvfb-run -a Kavri"), qPrintable(result.err));
     QCOMPARE(result.out, QString());
     QCOMPARE(fx.bytes(), before);
+}
+
+namespace {
+
+qint64 modifiedNs(const QString &path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// The table as another program may leave it (a record past a count set too low), or as an
+// import of ours cut short by a kill leaves it (its intent beside the table).
+void prepareTable(TableFixture &fx, const QString &state) {
+    if (state == "interrupted") {
+        fx.write(threeDraws());
+        QVERIFY(fx.interruptAppend({draw("91004", "五", {"01", "02", "03", "04", "05", "06", "07"})}));
+    } else {
+        fx.write(threeDraws());
+        QByteArray bytes = fx.bytes();
+        bytes[4] = 2;
+        fx.setBytes(bytes);
+    }
+}
+
+} // namespace
+
+void TestDrawTextCommands::readCommandsNeverWrite_data() {
+    QTest::addColumn<QStringList>("arguments"); // "IN" the input file, "OUT" the export's target
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    const QList<QStringList> commands = {{"--export", "OUT"},
+                                         {"--check-bets"},
+                                         {"--backtest", "1 2 3 4 5 6"},
+                                         {"--import", "IN", "--dry-run"}};
+    for (const QStringList &command : commands) {
+        QTest::addRow("%s, damaged", qPrintable(command.first()))
+            << command << "damaged" << 3 << QStringLiteral("1 筆完整的記錄");
+        QTest::addRow("%s, an import of ours cut short", qPrintable(command.first()))
+            << command << "interrupted" << 0 << QStringLiteral("下一次寫入");
+    }
+}
+
+// A command that only reads opens the table read-only, whatever it finds: a damaged table is
+// refused (exit 3), an import of ours cut short is read as its count says, with a word that
+// the next write finishes undoing it; the table's bytes and time and the folder stay as they
+// are.
+void TestDrawTextCommands::readCommandsNeverWrite() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, state);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    TableFixture fx;
+    prepareTable(fx, state);
+    writeFile(fx.directory() + "/Kavri.Txt", QByteArray());
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath("in.csv"), kGood);
+    arguments.replaceInStrings(QRegularExpression("^IN$"), elsewhere.filePath("in.csv"));
+    arguments.replaceInStrings(QRegularExpression("^OUT$"), elsewhere.filePath("out.csv"));
+    {
+        QFile table(fx.path());
+        QVERIFY(table.open(QIODevice::ReadWrite));
+        QVERIFY(table.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)),
+                                  QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = fx.bytes();
+    const qint64 mtime = modifiedNs(fx.path());
+    const QStringList names = entries(fx.directory());
+
+    const Run result = run(arguments, fx.directory());
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QCOMPARE(fx.bytes(), before);
+    QCOMPARE(modifiedNs(fx.path()), mtime);
+    QCOMPARE(entries(fx.directory()), names);
+    if (exitCode == 0 && arguments.first() == "--backtest")
+        QCOMPARE(result.out.count('\n'), 1 + 3); // the header and the three counted draws
+}
+
+void TestDrawTextCommands::repairCommand_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("state"); // damaged, sound, missing
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("drawsAfter");
+    const QStringList three{"91001", "91002", "91003"};
+    QTest::newRow("keep") << "keep"
+                          << "damaged" << 0 << "備份" << three;
+    QTest::newRow("cut") << "cut"
+                         << "damaged" << 0 << "備份" << QStringList{"91001", "91002"};
+    QTest::newRow("a sound table") << "cut"
+                                   << "sound" << 0 << "不需要修復" << three;
+    QTest::newRow("no table") << "keep"
+                              << "missing" << 3 << "找不到開獎資料庫" << QStringList();
+    QTest::newRow("neither keep nor cut") << "both"
+                                          << "damaged" << 2 << "--repair 要接 keep 或 cut" << QStringList();
+}
+
+// --repair keep|cut: a copy first, then the chosen mend; nothing to do on a sound table.
+void TestDrawTextCommands::repairCommand() {
+    QFETCH(QString, choice);
+    QFETCH(QString, state);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QFETCH(QStringList, drawsAfter);
+    TableFixture fx;
+    if (state == "damaged")
+        prepareTable(fx, state);
+    else if (state == "sound")
+        fx.write(threeDraws());
+    const QByteArray before = fx.bytes();
+    const Run result = run({"--repair", choice}, fx.directory());
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2((result.out + result.err).contains(said), qPrintable(result.out + result.err));
+    if (exitCode != 0)
+        return;
+    QCOMPARE(drawNumbers(fx.directory()), drawsAfter);
+    const QStringList backups = QDir(fx.directory()).entryList({"LT-*.DBF"});
+    QCOMPARE(backups.size(), state == "damaged" ? 1 : 0);
+    if (!backups.isEmpty())
+        QCOMPARE(readFile(fx.directory() + '/' + backups.first()), before);
 }
 
 QTEST_GUILESS_MAIN(TestDrawTextCommands)

@@ -507,47 +507,51 @@ void TestDrawTable::uncountedBytesAreCutOff_data()
 {
     QTest::addColumn<int>("counted");     // of the three records the header counts
     QTest::addColumn<QByteArray>("tail"); // replaces the end-of-file mark
-    QTest::addColumn<QString>("told");    // what the note names, empty for no note
+    QTest::addColumn<int>("whole");       // complete records past the count, -1 for a sound table
 
-    QTest::newRow("the last record not counted") << 2 << QByteArray("\x1a") << "91003";
-    QTest::newRow("two records not counted, no end mark") << 1 << QByteArray() << "91002 到 91003";
-    QTest::newRow("part of a record after the last") << 3 << QByteArray(" 0910", 5) << "5 位元組";
-    QTest::newRow("a record and part of the next not counted") << 2 << QByteArray(" 9100", 5) << "91003";
-    QTest::newRow("two end marks") << 3 << QByteArray("\x1a\x1a") << "2 位元組";
-    QTest::newRow("only the end mark: nothing to cut") << 3 << QByteArray("\x1a") << "";
+    // Written by another program (no append of ours left them): damage, refused untouched.
+    QTest::newRow("the last record not counted") << 2 << QByteArray("\x1a") << 1;
+    QTest::newRow("two records not counted, no end mark") << 1 << QByteArray() << 2;
+    QTest::newRow("part of a record after the last") << 3 << QByteArray(" 0910", 5) << 0;
+    QTest::newRow("a record and part of the next not counted") << 2 << QByteArray(" 9100", 5) << 1;
+    QTest::newRow("two end marks") << 3 << QByteArray("\x1a\x1a") << 0;
+    QTest::newRow("only the end mark: nothing to cut") << 3 << QByteArray("\x1a") << -1;
 }
 
-// What an append cut short left past the header's count is no part of the table: the open
-// shows the counted draws, cuts the file back to them and one end-of-file mark (so other
-// dBASE readers see the same), and says once what it removed.
+// What lies past the header's count is no part of the table. Unless an append of ours left
+// it (tst_table_faults), it is damage: the open refuses it, says how many complete records
+// lie there and how to mend it, and leaves the file as it is.
 void TestDrawTable::uncountedBytesAreCutOff()
 {
     QFETCH(int, counted);
     QFETCH(QByteArray, tail);
-    QFETCH(QString, told);
+    QFETCH(int, whole);
     TableFixture fx;
     fx.write(numberedDraws(3));
     QByteArray bytes = fx.bytes();
-    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
     bytes[4] = char(counted);
     bytes.chop(1);
     bytes += tail;
     fx.setBytes(bytes);
-    {
+    if (whole < 0) {
         auto t = openTable(fx);
         QCOMPARE(t->recordCount(), counted);
-        t->last();
-        QCOMPARE(t->asString("YEARNO"), QString::number(91000 + counted));
-        QVERIFY2(told.isEmpty() ? t->recoveryNote().isEmpty() : t->recoveryNote().contains(told),
-                 qPrintable(t->recoveryNote()));
-        if (!told.isEmpty())
-            QVERIFY2(t->recoveryNote().contains(fx.path()) && t->recoveryNote().contains("移除"),
-                     qPrintable(t->recoveryNote()));
+        QVERIFY(t->recoveryNote().isEmpty());
+        return;
     }
-    QCOMPARE(fx.bytes(), bytes.left(headerLength + counted * DrawTable::kRecordLength) + "\x1a");
-    auto again = openTable(fx);
-    QCOMPARE(again->recordCount(), counted);
-    QVERIFY(again->recoveryNote().isEmpty());
+    DrawTable t;
+    t.setDatabaseName(fx.directory());
+    QString message;
+    try {
+        t.open();
+    } catch (const DamagedTableError &e) {
+        message = e.message();
+        QCOMPARE(e.uncounted(), whole);
+    }
+    QVERIFY2(!t.isActive() && message.contains(QStringLiteral("%1 筆完整的記錄").arg(whole)) &&
+                 message.contains(fx.path()) && message.contains(QStringLiteral("--repair")),
+             qPrintable(message));
+    QCOMPARE(fx.bytes(), bytes);
 }
 
 void TestDrawTable::exclusiveOpenIsRespected()

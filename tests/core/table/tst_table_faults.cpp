@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table's write paths killed part way. A child process opens LT.DBF and runs one write
 // (post of an edit, append of one draw, append of several (an import), delete mark, pack,
-// the cut of a repairing open) with a fault hook that kills it at a chosen point, or with a
-// file-size limit that stops it after a chosen number of bytes. The parent then opens the
-// table: it must open, and hold either the state before the write or the state after it,
-// byte for byte, with nothing after the last counted record but the end-of-file mark, every
-// record posted earlier present exactly once and no half-written record visible.
+// the undo of an interrupted append at the next open) with a fault hook that kills it at a chosen point, or
+// with a file-size limit that stops it after a chosen number of bytes. The parent then opens the table: it
+// must open, and hold either the state before the write or the state after it, byte for byte, with nothing
+// after the last counted record but the end-of-file mark, every record posted earlier present exactly once
+// and no half-written record visible. Before the parent's open, two other dBASE readers look at what the kill
+// left: one that reads records up to the end-of-file mark and one that trusts the header's count; each must
+// find the old table or the new one.
 //
 // The same writes failing with the process alive, the read-only open, and the messages of a
 // table that cannot be read at all.
@@ -35,8 +37,8 @@
 
 using namespace kavri;
 using kavri::test::draw;
-using kavri::test::numberedDraws;
 using kavri::test::DrawRow;
+using kavri::test::numberedDraws;
 using kavri::test::TableFixture;
 
 namespace {
@@ -74,7 +76,7 @@ const QVector<QStringList> kSeveralDraws = {
 
 struct Scenario {
     bool exclusive = false;
-    bool countBehind = false; // the file's header misses its last record (an append cut short)
+    bool interrupted = false; // an append of ours killed before its count: its records lie past it
     int draws = 3;
     QVector<int> deleted;
 };
@@ -86,20 +88,45 @@ Scenario scenario(Path path) {
         s.draws = 5;
         s.deleted = {1, 3};
     }
-    s.countBehind = path == Path::RepairingOpen;
+    s.interrupted = path == Path::RepairingOpen;
     return s;
+}
+
+void openTable(DrawTable &t, const QString &dir, bool exclusive);
+
+void killAtRecordWritten(const char *point) {
+    if (std::strcmp(point, "append:record-written") == 0)
+        ::raise(SIGKILL);
+}
+
+// draws draws, then one more appended by a child killed once the new record is written but
+// not yet counted: what an import cut short by a kill leaves, its intent beside the table.
+void writeInterrupted(const TableFixture &fx, int draws) {
+    const QVector<DrawRow> rows = numberedDraws(draws + 1);
+    createDrawFile(fx.path(), rows.mid(0, draws));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            DrawTable t;
+            openTable(t, fx.directory(), false);
+            setFaultHook(killAtRecordWritten);
+            t.appendRecords({rows.last() + QStringList{QString()}}); // the total left blank
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    QVERIFY2(WIFSIGNALED(status), "the append was not cut short");
 }
 
 void prepare(const TableFixture &fx, Path path) {
     const Scenario s = scenario(path);
-    createDrawFile(fx.path(), numberedDraws(s.draws), s.deleted);
-    if (s.countBehind) {
-        QFile f(fx.path());
-        f.open(QIODevice::ReadWrite);
-        f.seek(4);
-        const char count[4] = {char(s.draws - 1), 0, 0, 0};
-        f.write(count, 4);
-    }
+    if (s.interrupted)
+        writeInterrupted(fx, s.draws - 1);
+    else
+        createDrawFile(fx.path(), numberedDraws(s.draws), s.deleted);
 }
 
 void openTable(DrawTable &t, const QString &dir, bool exclusive) {
@@ -264,6 +291,37 @@ bool endsAtTheCount(const QByteArray &bytes) {
     return bytes.size() == end + 1 && bytes.endsWith('\x1a');
 }
 
+// The records of a file as a reader that trusts the header's count sees them.
+QList<QByteArray> countReader(const QByteArray &bytes) {
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+    QList<QByteArray> records;
+    for (quint32 r = 0; r < headerCount(bytes); ++r)
+        records << bytes.mid(headerLength + qsizetype(r) * recordLength, recordLength);
+    return records;
+}
+
+// The records as a reader sees them that reads up to the end-of-file mark (or the end of the
+// file), whatever the count says: a record cut short at the end is seen cut short.
+QList<QByteArray> markReader(const QByteArray &bytes) {
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+    QList<QByteArray> records;
+    for (qsizetype at = headerLength; at < bytes.size() && bytes[at] != '\x1a'; at += recordLength)
+        records << bytes.mid(at, recordLength);
+    return records;
+}
+
+// Both readers find the table before the write or the one after it, never part of either.
+void checkReaders(const QByteArray &left, const QByteArray &before, const QByteArray &after) {
+    const QList<QByteArray> byCount = countReader(left);
+    QVERIFY2(byCount == countReader(before) || byCount == countReader(after),
+             "a reader that trusts the count sees part of the write");
+    const QList<QByteArray> byMark = markReader(left);
+    QVERIFY2(byMark == markReader(before) || byMark == markReader(after),
+             "a reader that reads to the end mark sees part of the write");
+}
+
 enum class Expect { Before, After, Either };
 
 // What the parent finds after the child died: the table opens, shows the draws of one side
@@ -272,6 +330,7 @@ enum class Expect { Before, After, Either };
 void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expect expect,
                    bool *repaired = nullptr) {
     const QByteArray left = fx.bytes();
+    checkReaders(left, ref.before, ref.after);
     QString note;
     QStringList shown;
     {
@@ -341,6 +400,12 @@ int failNth(const char *point) {
         return 0; // the undo itself is not what is tested here
     if (std::strncmp(point, "read:", 5) == 0)
         return 0; // a table that cannot be read: unreadableTable
+    // Past the rename the new table is in: what fails there is warned of, not undone
+    // (tst_table_safety).
+    for (const char *kept :
+         {"pack:chown", "pack:chmod", "pack:dirsync", "rewrite:chown", "rewrite:chmod", "rewrite:dirsync"})
+        if (std::strcmp(point, kept) == 0)
+            return 0;
     return ++g_operations == g_failAt ? g_failErrno : 0;
 }
 
@@ -457,6 +522,8 @@ private slots:
     void packNeverWritesThroughALink();
     void readOnlyOpenWritesNothing_data();
     void readOnlyOpenWritesNothing();
+    void damageIsRefusedUntouched_data();
+    void damageIsRefusedUntouched();
     void unreadableTable_data();
     void unreadableTable();
     void fileErrorsInPlainWords_data();
@@ -468,7 +535,8 @@ private slots:
 void TestTableFaults::initTestCase() {
     // Hundreds of small tables are written and synced here; in memory each sync costs
     // nothing, where on a disk shared with other builds it can cost a wait of its own.
-    if (qEnvironmentVariableIsEmpty("KAVRI_FAULTS_ON_DISK") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+    if (qEnvironmentVariableIsEmpty("KAVRI_FAULTS_ON_DISK") &&
+        QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         qputenv("TMPDIR", "/dev/shm");
 }
 
@@ -484,11 +552,18 @@ void TestTableFaults::killAtNamedPoint_data() {
     } rows[] = {
         {Path::Edit, "edit:before-write", Expect::Before},
         {Path::Edit, "edit:synced", Expect::After},
+        {Path::Append, "intent:write", Expect::Before},
+        {Path::Append, "intent:renamed", Expect::Before},
         {Path::Append, "append:before-write", Expect::Before},
-        // The record is on the disk (or in shapelib's buffer), the count is not: never a draw.
+        {Path::Append, "append:tail-written", Expect::Before},
+        // The record is on the disk, the count is not: never a draw.
         {Path::Append, "append:record-written", Expect::Before},
         {Path::Append, "append:synced", Expect::After},
+        {Path::AppendRecords, "intent:write", Expect::Before},
+        {Path::AppendRecords, "intent:renamed", Expect::Before},
         {Path::AppendRecords, "append:before-write", Expect::Before},
+        // The records after the first behind the old end mark: no reader sees them.
+        {Path::AppendRecords, "append:tail-written", Expect::Before},
         // Every record written and synced past the count, the count not yet: none of them.
         {Path::AppendRecords, "append:record-written", Expect::Before},
         {Path::AppendRecords, "append:synced", Expect::After},
@@ -537,9 +612,9 @@ void TestTableFaults::killBeforeEveryFileWrite() {
         QVERIFY2(n < 50, "the write never completed");
         TableFixture fx;
         prepare(fx, path);
-        // The several records and the repair's cut go through the table's own writes, not
-        // through shapelib.
-        const bool ownWrites = path == Path::AppendRecords || path == Path::RepairingOpen;
+        // The appends and the undo go through the table's own writes, not through shapelib.
+        const bool ownWrites =
+            path == Path::Append || path == Path::AppendRecords || path == Path::RepairingOpen;
         const int status = runChild(fx, path, ownWrites ? "file:write" : "shp:write", n);
         if (WIFEXITED(status)) {
             QCOMPARE(WEXITSTATUS(status), int(Completed));
@@ -557,7 +632,7 @@ void TestTableFaults::killBeforeEveryFileWrite() {
         repairs += repaired;
     }
     QVERIFY(kills > 0);
-    // An append killed between its records and the header's count, and a repair killed
+    // An append killed between its records and the header's count, and an undo killed
     // before its cut, leave bytes past the count for the next open to cut off.
     if (path == Path::Append || path == Path::RepairingOpen || path == Path::AppendRecords)
         QVERIFY(repairs > 0);
@@ -843,45 +918,71 @@ int failReads(const char *point) {
 void TestTableFaults::readOnlyOpenWritesNothing_data() {
     QTest::addColumn<QByteArray>("tail"); // put after the three counted records
     QTest::addColumn<bool>("exclusive");
-    QTest::newRow("a table as it should be") << QByteArray("\x1a") << false;
-    QTest::newRow("a table as it should be, exclusive") << QByteArray("\x1a") << true;
-    QTest::newRow("a whole record past the count")
-        << QByteArray(" 91009") + QByteArray(30, ' ') + "\x1a" << false;
-    QTest::newRow("part of a record past the count") << QByteArray(" 9100") << false;
+    QTest::addColumn<bool>("interrupted"); // an import of ours cut short instead of the tail
+    QTest::newRow("a table as it should be") << QByteArray("\x1a") << false << false;
+    QTest::newRow("a table as it should be, exclusive") << QByteArray("\x1a") << true << false;
+    QTest::newRow("an import of ours cut short") << QByteArray() << false << true;
+    QTest::newRow("an import of ours cut short, exclusive") << QByteArray() << true << true;
 }
 
-// The open of --dry-run and --export: it shows what a normal open shows (after the repair
-// a normal open would make), leaves the file's bytes and modification time alone, and
+namespace {
+
+// The file as its count says: the counted records and the end mark.
+QByteArray countedOnly(const QByteArray &bytes) {
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+    return bytes.left(headerLength + qsizetype(headerCount(bytes)) * recordLength) + '\x1a';
+}
+
+QStringList folderNames(const QString &dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void setOldTime(const QString &path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(
+        file.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// The open of the read commands (--export, --check-bets, --backtest, --dry-run): it shows
+// the counted records, leaves the file's bytes, its modification time and its folder alone
+// (an import of ours cut short is left for the next write to undo, and said so), and
 // refuses every write with a message that says why.
 void TestTableFaults::readOnlyOpenWritesNothing() {
     QFETCH(QByteArray, tail);
     QFETCH(bool, exclusive);
+    QFETCH(bool, interrupted);
     TableFixture fx;
-    fx.write(numberedDraws(3));
-    QByteArray bytes = fx.bytes();
-    bytes.chop(1);
-    bytes += tail;
-    fx.setBytes(bytes);
-    const bool needsRepair = tail != "\x1a";
+    QByteArray bytes;
+    if (interrupted) {
+        writeInterrupted(fx, 3);
+        bytes = fx.bytes();
+    } else {
+        fx.write(numberedDraws(3));
+        bytes = fx.bytes();
+        bytes.chop(1);
+        bytes += tail;
+        fx.setBytes(bytes);
+    }
     // An old time, so that any write, however soon, would change it.
-    QFile file(fx.path());
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(
-        file.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
-    file.close();
+    setOldTime(fx.path());
     const qint64 mtime = modifiedNs(fx.path());
+    const QStringList names = folderNames(fx.directory());
 
-    const QStringList repairedDraws = drawsOf(bytes); // a normal open of a copy
+    const QStringList countedDraws = drawsOf(countedOnly(bytes));
     DrawTable t;
     t.setReadOnly(true);
     QVERIFY(t.isReadOnly());
     openTable(t, fx.directory(), exclusive);
-    QCOMPARE(visibleDraws(t), repairedDraws);
+    QCOMPARE(visibleDraws(t), countedDraws);
     QCOMPARE(t.recordCount(), 3);
-    QCOMPARE(t.recoveryNote().isEmpty(), !needsRepair);
-    if (needsRepair)
+    QCOMPARE(t.recoveryNote().isEmpty(), !interrupted);
+    if (interrupted)
         QVERIFY2(t.recoveryNote().contains(QStringLiteral("唯讀")) &&
-                     t.recoveryNote().contains(QStringLiteral("沒有修正")),
+                     t.recoveryNote().contains(QStringLiteral("下一次寫入")),
                  qPrintable(t.recoveryNote()));
     QVERIFY_THROWS_EXCEPTION(TableError, t.setReadOnly(false));
 
@@ -893,14 +994,88 @@ void TestTableFaults::readOnlyOpenWritesNothing() {
     t.close();
     QCOMPARE(fx.bytes(), bytes);
     QCOMPARE(modifiedNs(fx.path()), mtime);
+    QCOMPARE(folderNames(fx.directory()), names);
 
-    // Opened as usual again, it is repaired as before.
+    // Opened as usual again, the import cut short is undone.
     t.setReadOnly(false);
     openTable(t, fx.directory(), false);
-    QCOMPARE(t.recoveryNote().isEmpty(), !needsRepair);
-    QCOMPARE(visibleDraws(t), repairedDraws);
+    QCOMPARE(t.recoveryNote().isEmpty(), !interrupted);
+    QCOMPARE(visibleDraws(t), countedDraws);
     t.close();
     QVERIFY(endsAtTheCount(fx.bytes()));
+    QCOMPARE(fx.bytes(), countedOnly(bytes));
+}
+
+void TestTableFaults::damageIsRefusedUntouched_data() {
+    QTest::addColumn<QByteArray>("tail"); // put after the three counted records
+    QTest::addColumn<QString>("intent");  // what lies beside the table as an append's intent
+    QTest::addColumn<int>("whole");       // complete records past the count
+    const QByteArray record = QByteArray(" 91009") + QByteArray(30, ' ');
+    // The kept cases of uncounted records past the count: never taken for an append of ours.
+    QTest::newRow("a whole record past the count") << record + "\x1a" << QString() << 1;
+    QTest::newRow("part of a record past the count") << QByteArray(" 9100") << QString() << 0;
+    QTest::newRow("two whole records and part of one") << record + record + " 91" << QString() << 2;
+    QTest::newRow("a count set too low, no end mark") << record << QString() << 1;
+    // An intent left beside the table that is not this file's, or not from this count.
+    QTest::newRow("an intent of another file") << record + "\x1a"
+                                               << "other-file" << 1;
+    QTest::newRow("an intent from another count") << record + "\x1a"
+                                                  << "other-count" << 1;
+    QTest::newRow("an intent that is not one") << record + "\x1a"
+                                               << "garbage" << 1;
+}
+
+// A count that disagrees with the size in a way no append of ours explains: every open (the
+// usual one, exclusive, read-only) refuses it, the message tells how many complete records
+// lie past the count, and neither the file, its time nor its folder is touched.
+void TestTableFaults::damageIsRefusedUntouched() {
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, intent);
+    QFETCH(int, whole);
+    TableFixture fx;
+    fx.write(numberedDraws(3));
+    QByteArray bytes = fx.bytes();
+    bytes.chop(1);
+    bytes += tail;
+    fx.setBytes(bytes);
+    if (!intent.isEmpty()) {
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(fx.path()).constData(), &st), 0);
+        const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+        const qint64 end = headerLength + 3 * qint64(DrawTable::kRecordLength);
+        QByteArray text = "kavri-append 1 " + QByteArray::number(quint64(st.st_dev)) + ' ' +
+                          QByteArray::number(quint64(st.st_ino) + (intent == "other-file" ? 1 : 0)) + ' ' +
+                          QByteArray::number(intent == "other-count" ? 2 : 3) + ' ' +
+                          QByteArray::number(end + 1) + " 5 " +
+                          QByteArray::number(end + 1 + 2 * DrawTable::kRecordLength) + '\n';
+        if (intent == "garbage")
+            text = "kavri-append 1 x\n";
+        QFile f(fx.directory() + "/.LT.DBF.append");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    setOldTime(fx.path());
+    const qint64 mtime = modifiedNs(fx.path());
+    const QStringList names = folderNames(fx.directory());
+    for (const int how : {0, 1, 2}) { // usual, exclusive, read-only
+        DrawTable t;
+        t.setReadOnly(how == 2);
+        QString message;
+        try {
+            openTable(t, fx.directory(), how == 1);
+        } catch (const DamagedTableError &e) {
+            message = e.message();
+            QCOMPARE(e.uncounted(), whole);
+        }
+        QVERIFY2(!message.isEmpty(), "a damaged table opened");
+        QVERIFY(!t.isActive());
+        QVERIFY2(message.contains(QStringLiteral("%1 筆完整的記錄").arg(whole)) &&
+                     message.contains(fx.path()) && message.contains(QStringLiteral("--repair")),
+                 qPrintable(message));
+    }
+    QCOMPARE(fx.bytes(), bytes);
+    QCOMPARE(modifiedNs(fx.path()), mtime);
+    QCOMPARE(folderNames(fx.directory()), names);
 }
 
 void TestTableFaults::unreadableTable_data() {

@@ -268,28 +268,44 @@ void TestTableSharing::twoProcessesWritingAtOnce() {
             QCOMPARE(draws.count(QStringLiteral("%1 %2").arg(first + i).arg(i)), 1);
 }
 
-// Another instance killed in the middle of an append leaves bytes past the header's count.
-// One that has the table open never shows them, and its next write first cuts them off,
-// under the write lock, so its own draw follows the counted ones with nothing after it.
+// Another instance killed in the middle of an append leaves bytes past the header's count,
+// with its intent beside the table. One that has the table open never shows them, and its
+// next write first cuts them off, under the write lock, so its own draw follows the counted
+// ones with nothing after it. The same bytes written there by another program are damage:
+// the next write is refused and the file left as it is.
 void TestTableSharing::anotherInstanceKilledInAnAppend() {
-    TableFixture fx;
-    fx.write(numberedDraws(3));
-    DrawTable a;
-    openTable(a, fx);
-    QByteArray bytes = fx.bytes();
-    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
-    bytes.chop(1);
-    bytes += QByteArray(" 91099") + QByteArray(DrawTable::kRecordLength - 6, ' ') + " 9109";
-    fx.setBytes(bytes);
-    QVERIFY(!a.refresh());
-    QCOMPARE(a.recordCount(), 3);
-    a.last();
-    appendDraw(a, "91004");
-    QCOMPARE(a.recordCount(), 4);
-    QCOMPARE(onDisk(fx), (QStringList{"91001", "91002", "91003", "91004"}));
-    const QByteArray now = fx.bytes();
-    QCOMPARE(now.size(), headerLength + 4 * DrawTable::kRecordLength + 1);
-    QCOMPARE(now.back(), '\x1a');
+    for (const bool ours : {true, false}) {
+        TableFixture fx;
+        fx.write(numberedDraws(3));
+        DrawTable a;
+        openTable(a, fx);
+        QByteArray bytes = fx.bytes();
+        const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+        if (ours) {
+            QVERIFY(fx.interruptAppend(numberedDraws(5).mid(3)));
+        } else {
+            bytes.chop(1);
+            bytes += QByteArray(" 91099") + QByteArray(DrawTable::kRecordLength - 6, ' ') + " 9109";
+            fx.setBytes(bytes);
+        }
+        bytes = fx.bytes();
+        QVERIFY(bytes.size() > headerLength + 3 * DrawTable::kRecordLength + 1);
+        QVERIFY(!a.refresh());
+        QCOMPARE(a.recordCount(), 3);
+        a.last();
+        if (!ours) {
+            QVERIFY_THROWS_EXCEPTION(DamagedTableError, appendDraw(a, "91004"));
+            a.cancel();
+            QCOMPARE(fx.bytes(), bytes);
+            continue;
+        }
+        appendDraw(a, "91004");
+        QCOMPARE(a.recordCount(), 4);
+        QCOMPARE(onDisk(fx), (QStringList{"91001", "91002", "91003", "91004"}));
+        const QByteArray now = fx.bytes();
+        QCOMPARE(now.size(), headerLength + 4 * DrawTable::kRecordLength + 1);
+        QCOMPARE(now.back(), '\x1a');
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTableSharing)

@@ -112,6 +112,8 @@ private slots:
     void everyWayOfEndingStoresATypedRow();
     void rightClickKeepsTheCurrentDraw();
     void interruptedWriteIsToldOnce();
+    void damagedTableOffersKeepOrCut_data();
+    void damagedTableOffersKeepOrCut();
     void missingBig5CodecIsToldAndNoChineseIsStored();
 };
 
@@ -569,15 +571,13 @@ void TestLTForm::rightClickKeepsTheCurrentDraw() {
     QCOMPARE(form.table()->displayText("TOTAL"), QString());
 }
 
-// A draw an interrupted write left past the header's count was never stored: it is cut off
-// and the user is told once, in plain words, which draw to enter again; the next start finds
-// the file repaired and says nothing.
+// A draw an interrupted write of ours left past the header's count was never stored: it is
+// cut off and the user is told once, in plain words, which draw to enter again; the next
+// start finds the file repaired and says nothing.
 void TestLTForm::interruptedWriteIsToldOnce() {
     TableFixture fixture;
-    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
-    QByteArray bytes = fixture.bytes();
-    bytes[4] = 1;
-    fixture.setBytes(bytes);
+    fixture.write({draw("103001", "二", kOlderNumbers)});
+    QVERIFY(fixture.interruptAppend({draw("103002", "五", kNewestNumbers)}));
     for (int start = 0; start < 2; ++start) {
         FakeServices fakes;
         TLTForm form(fakes.services(), fixture.directory());
@@ -588,6 +588,46 @@ void TestLTForm::interruptedWriteIsToldOnce() {
             QVERIFY2(note.contains("103002") && note.contains("移除"), qPrintable(note));
         }
     }
+}
+
+void TestLTForm::damagedTableOffersKeepOrCut_data() {
+    QTest::addColumn<int>("choice"); // the button pressed: 0 keep, 1 cut, -1 the box closed
+    QTest::addColumn<int>("shown");  // draws in the grid then
+    QTest::newRow("keep") << 0 << 2;
+    QTest::newRow("cut") << 1 << 1;
+    QTest::newRow("neither") << -1 << 0;
+}
+
+// A record another program wrote past the count: the window names the damage and offers the
+// two mends; the chosen one copies the table first and the window opens on the mended table;
+// closing the box leaves the file as it was and the grid empty.
+void TestLTForm::damagedTableOffersKeepOrCut() {
+    QFETCH(int, choice);
+    QFETCH(int, shown);
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    QByteArray bytes = fixture.bytes();
+    bytes[4] = 1;
+    fixture.setBytes(bytes);
+    FakeServices fakes;
+    fakes.messages.chooseNext(choice);
+    TLTForm form(fakes.services(), fixture.directory());
+    QCOMPARE(fakes.messages.count(ShownMessage::Choose), 1);
+    const ShownMessage asked = fakes.messages.shown().first();
+    QVERIFY2(asked.text.contains(QStringLiteral("1 筆完整的記錄")), qPrintable(asked.text));
+    QCOMPARE(asked.caption.split('|').size(), 3);
+    QCOMPARE(form.table()->isActive(), choice >= 0);
+    if (choice < 0) {
+        QCOMPARE(fixture.bytes(), bytes);
+        return;
+    }
+    QCOMPARE(form.table()->recordCount(), shown);
+    const QStringList backups = QDir(fixture.directory()).entryList({"LT-*.DBF"});
+    QCOMPARE(backups.size(), 1);
+    QFile backup(fixture.directory() + '/' + backups.first());
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), bytes);
+    QVERIFY(fakes.messages.texts().join('\n').contains(backups.first()));
 }
 
 // Without the codec the program says so at start, and a Chinese text typed into the grid is

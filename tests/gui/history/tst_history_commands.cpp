@@ -614,7 +614,7 @@ void TestHistoryCommands::addOnAFullDiskIsReportedAndUndone()
     Harness h(threeDraws());
     h.date = "  91.1.22";
     const QByteArray before = h.fx.bytes();
-    setFailureHook([](const char *point) { return qstrcmp(point, "shp:write") == 0 ? ENOSPC : 0; });
+    setFailureHook([](const char *point) { return qstrcmp(point, "file:write") == 0 ? ENOSPC : 0; });
     h.commands.AddSpeedButtonClick();
     setFailureHook(nullptr);
 

@@ -62,6 +62,7 @@ public:
     void inform(const QString &) override {}
     void warn(const QString &, const QString &) override {}
     bool confirm(const QString &) override { return true; }
+    int choose(const QString &, const QStringList &) override { return -1; }
     void error(const QString &text) override {
         errors << text;
         maxDepth = std::max(maxDepth, ++depth);
