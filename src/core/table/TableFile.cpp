@@ -124,7 +124,10 @@ bool setRangeLock(int fd, short type, bool wait) {
     return true;
 }
 
+// The header as a write leaves it: the record count, and the day of the write as the
+// last-update date (shapelib's writes stamp the same day, see ShapelibIo).
 void putCount(QByteArray &header, quint32 count) {
+    dbf::putUpdateDate(header, dbf::updateDate());
     for (int i = 0; i < 4; ++i)
         header[4 + i] = char((count >> (8 * i)) & 0xFF);
 }
@@ -445,7 +448,8 @@ void TableFile::appendRecords(QByteArray records) {
     faultPoint("append:record-written");
     QByteArray header = m_headerBytes.left(dbf::kHeaderSize);
     putCount(header, quint32(m_records + count));
-    if (!pwriteAll(m_fd, header.constData() + 4, 4, 4, "file:write") || !syncFd(m_fd, "file:sync"))
+    // The date and the count in one write (bytes 1..7).
+    if (!pwriteAll(m_fd, header.constData() + 1, 7, 1, "file:write") || !syncFd(m_fd, "file:sync"))
         writeFailed(what, rollback, errnoText(errno));
     faultPoint("append:synced");
     m_data.chop(1); // the end mark stays only on the disk
