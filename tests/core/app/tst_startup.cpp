@@ -107,6 +107,10 @@ void TestStartup::usageErrors_data() {
     QTest::newRow("an option where the value should be")
         << QStringList{"--export", "--dry-run"} << "--export 後面要接一個檔案";
     QTest::newRow("missing folder") << QStringList{"--data-dir"} << "--data-dir 後面要接一個資料夾";
+    QTest::newRow("missing numbers: a set of them, with an example")
+        << QStringList{"--backtest"} << "--backtest 後面要接號碼，例如 \"03 11 17 25 33 40\"";
+    QTest::newRow("an option where the numbers should be")
+        << QStringList{"--backtest", "--data-dir", "/tmp"} << "--backtest 後面要接號碼，例如 \"03 11 17 25 33 40\"";
     QTest::newRow("folder that is not there")
         << QStringList{"--data-dir", "/nonexistent/kavri"} << "找不到資料夾 /nonexistent/kavri";
     QTest::newRow("a value for a switch")
