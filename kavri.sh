@@ -24,7 +24,7 @@ PACKAGES=(
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth
   qt6-translations-l10n
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file groff-base
 )
 
 # How long the set-up waits for another package manager (the desktop's automatic updates,
