@@ -7,7 +7,9 @@
 #   ./kavri.sh build install what is missing and build everything
 #   ./kavri.sh package [CMAKE-OPTION...]  install what is missing, build the Release
 #                    configuration with Debian's build flags in build-package/, make the Debian
-#                    package quendra_*.deb there (e.g. -DQUENDRA_MAINTAINER="Name <address>")
+#                    package quendra_*.deb there (e.g. -DQUENDRA_MAINTAINER="Name <address>");
+#                    the same commit gives the same .deb, byte for byte (its file times are
+#                    SOURCE_DATE_EPOCH, or packaging/changelog's newest date when it is unset)
 #   ./kavri.sh sanitize install what is missing, build with AddressSanitizer and
 #                       UndefinedBehaviorSanitizer in build-asan/ (no benchmarks, no package
 #                       test), run every test headless: any finding fails its test
