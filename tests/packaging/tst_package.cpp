@@ -251,7 +251,8 @@ void TestPackage::datesEveryFileByTheChangelog() {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(run("gzip", {"-dc", m_root + "/usr/share/doc/quendra/changelog.gz"}).toUtf8());
     }
-    const qint64 seconds = run("dpkg-parsechangelog", {"-l", changelog, "-S", "Timestamp"}, &exitCode).toLongLong();
+    const qint64 seconds =
+        run("dpkg-parsechangelog", {"-l", changelog, "-S", "Timestamp"}, &exitCode).toLongLong();
     QCOMPARE(exitCode, 0);
     QVERIFY(seconds > 0);
     const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
@@ -279,7 +280,8 @@ void TestPackage::datesEveryFileByTheChangelog() {
 
 void TestPackage::carriesNoCommentSection() {
     int exitCode = -1;
-    const QString sections = run("readelf", {"--section-headers", "--wide", m_root + "/usr/bin/Kavri"}, &exitCode);
+    const QString sections =
+        run("readelf", {"--section-headers", "--wide", m_root + "/usr/bin/Kavri"}, &exitCode);
     QCOMPARE(exitCode, 0);
     QVERIFY2(sections.contains(" .text "), qPrintable(sections));
     QVERIFY2(!sections.contains(" .comment "), qPrintable(sections));

@@ -44,18 +44,17 @@ void TestCheckSpdx::listsFilesWithout_data() {
     QTest::newRow("header without") << "bench/c.h" << QByteArray("#pragma once\n") << true;
     QTest::newRow("header, the line after #pragma once")
         << "src/d.h" << QByteArray("#pragma once\n") + cpp << false;
-    QTest::newRow("the line too far down")
-        << "fuzz/e.cpp" << QByteArray("\n\n\n\n\n") + cpp << true;
+    QTest::newRow("the line too far down") << "fuzz/e.cpp" << QByteArray("\n\n\n\n\n") + cpp << true;
     QTest::newRow("CMakeLists.txt without") << "tests/CMakeLists.txt" << QByteArray("add_test()\n") << true;
     QTest::newRow("CMake module without") << "packaging/f.cmake" << QByteArray("set(a b)\n") << true;
-    QTest::newRow("script after its #! line")
-        << "tools/g.sh" << QByteArray("#!/bin/sh\n") + hash << false;
+    QTest::newRow("script after its #! line") << "tools/g.sh" << QByteArray("#!/bin/sh\n") + hash << false;
     QTest::newRow("script without") << "tools/h.sh" << QByteArray("#!/bin/sh\necho\n") << true;
     QTest::newRow("CI script without") << ".ci/run" << QByteArray("#!/bin/sh\n") << true;
-    QTest::newRow("desktop entry without") << "packaging/i.desktop" << QByteArray("[Desktop Entry]\n") << true;
+    QTest::newRow("desktop entry without")
+        << "packaging/i.desktop" << QByteArray("[Desktop Entry]\n") << true;
     QTest::newRow("desktop entry with it") << "packaging/j.desktop" << hash + "[Desktop Entry]\n" << false;
-    QTest::newRow("a fuzz regression case") << "tests/core/table/fuzz-regressions/k/input.cpp"
-                                            << QByteArray("\x03\x7e") << false;
+    QTest::newRow("a fuzz regression case")
+        << "tests/core/table/fuzz-regressions/k/input.cpp" << QByteArray("\x03\x7e") << false;
     QTest::newRow("a fixture") << "tests/fixtures/l.h" << QByteArray("data\n") << false;
     QTest::newRow("not code") << "docs/notes.txt" << QByteArray("notes\n") << false;
 }

@@ -90,9 +90,8 @@ void TestTableDate::writeDatesTheTable_data() {
         t.first();
         t.deleteRecord();
     });
-    QTest::newRow("import: appended records") << false << Write([](DrawTable &t) {
-        t.appendRecords({kNewDraw});
-    });
+    QTest::newRow("import: appended records")
+        << false << Write([](DrawTable &t) { t.appendRecords({kNewDraw}); });
     QTest::newRow("import: appended encoded records")
         << false << Write([](DrawTable &t) { t.appendEncodedRecords(encoded(kNewDraw)); });
     QTest::newRow("import: rewrite in draw order") << true << Write([](DrawTable &t) {
