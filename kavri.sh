@@ -7,7 +7,9 @@
 #   ./kavri.sh build install what is missing and build everything
 #   ./kavri.sh package [CMAKE-OPTION...]  install what is missing, build the Release
 #                    configuration with Debian's build flags in build-package/, make the Debian
-#                    package quendra_*.deb there (e.g. -DQUENDRA_MAINTAINER="Name <address>")
+#                    package quendra_*.deb there (e.g. -DQUENDRA_MAINTAINER="Name <address>");
+#                    the same commit gives the same .deb, byte for byte (its file times are
+#                    SOURCE_DATE_EPOCH, or packaging/changelog's newest date when it is unset)
 #   ./kavri.sh sanitize install what is missing, build with AddressSanitizer and
 #                       UndefinedBehaviorSanitizer in build-asan/ (no benchmarks, no package
 #                       test), run every test headless: any finding fails its test
@@ -24,22 +26,67 @@ PACKAGES=(
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth
   qt6-translations-l10n
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file groff-base
 )
+
+# How long the set-up waits for another package manager (the desktop's automatic updates,
+# a software centre, another apt) to let go of its lock.
+APT_LOCK_TIMEOUT=600
+
+# Installed: "install ok installed", or configured with its triggers still to run
+# ("triggers-pending", "triggers-awaited"), which the next apt run completes.
+is_installed() {
+  case "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" in
+    "install ok installed" | "install ok triggers-pending" | "install ok triggers-awaited") return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+# lock_held FILE: true while some process holds a lock on FILE (apt and dpkg lock their lock
+# files with fcntl; /proc/locks names each locked file by its device and inode).
+lock_held() {
+  local dev inode major minor
+  dev=$(stat -c %d "$1" 2>/dev/null) || return 1
+  inode=$(stat -c %i "$1") || return 1
+  major=$(((dev >> 8) & 0xfff))
+  minor=$(((dev & 0xff) | ((dev >> 12) & 0xfff00)))
+  grep -qiE " $(printf '%02x:%02x' "$major" "$minor"):$inode " /proc/locks
+}
+
+# wait_for_lock FILE WHAT: waits up to APT_LOCK_TIMEOUT seconds while another program holds
+# FILE, saying what it waits for; then goes on (apt itself reports a lock still held).
+wait_for_lock() {
+  local file=$1 what=$2 waited=0
+  lock_held "$file" || return 0
+  echo "Waiting for $what: another program (often the automatic updates) holds $file;" \
+       "waiting up to $((APT_LOCK_TIMEOUT / 60)) minutes..." >&2
+  while lock_held "$file" && [ "$waited" -lt "$APT_LOCK_TIMEOUT" ]; do
+    sleep 5
+    waited=$((waited + 5))
+  done
+  if lock_held "$file"; then
+    echo "$file is still held after $((APT_LOCK_TIMEOUT / 60)) minutes." >&2
+  else
+    echo "$file is free after ${waited} s; going on." >&2
+  fi
+}
 
 install_missing() {
   local missing=()
   for p in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$p")
-    fi
+    is_installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  # apt-get update waits for nobody: the package lists' lock is waited for here. apt-get
+  # install waits for dpkg's lock itself (DPkg::Lock::Timeout).
+  wait_for_lock /var/lib/apt/lists/lock "the package lists (apt-get update)"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  wait_for_lock /var/lib/dpkg/lock-frontend "the package manager (apt-get install)"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout="$APT_LOCK_TIMEOUT" "${missing[@]}"
 }
 
 # configure [CMAKE-OPTION...]

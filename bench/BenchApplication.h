@@ -2,10 +2,22 @@
 #pragma once
 // The one QApplication of the benchmark program, made on first use and headless. Null when
 // another kind of application object already exists.
+//
+// It is ended by endWidgetApplication() at the end of main (BenchMain.cpp), never by the
+// program's exit: Qt's own statics made while a benchmark ran (the input devices a shown
+// window asked for) are destroyed at exit before a static application would be, and the
+// application's end then touched what they had freed.
 
 #include <QApplication>
 
+#include <memory>
+
 namespace kavri::bench {
+
+inline std::unique_ptr<QApplication> &widgetApplicationSlot() {
+    static std::unique_ptr<QApplication> app;
+    return app;
+}
 
 inline QApplication *widgetApplication() {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -16,8 +28,14 @@ inline QApplication *widgetApplication() {
     static int argc = 1;
     static char name[] = "kavri_bench";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return &app;
+    widgetApplicationSlot() = std::make_unique<QApplication>(argc, argv);
+    return widgetApplicationSlot().get();
+}
+
+// Ends the application made by widgetApplication(), if there is one, while all of Qt is
+// still there.
+inline void endWidgetApplication() {
+    widgetApplicationSlot().reset();
 }
 
 } // namespace kavri::bench

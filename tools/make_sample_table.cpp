@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a sample draw history: plausible draws on alternating Tuesdays and Fridays.
 //   kavri_sample [--if-missing] [--draws N] PATH
+// Every count it accepts (up to about 832,000 draws, the last in the year 9999) gives draw
+// numbers and dates that the program's own export writes and its import reads back.
 // With --if-missing an existing file is left alone: a user's own table is never replaced.
 
 #include "core/history/SampleHistory.h"
@@ -40,13 +42,19 @@ int main(int argc, char **argv) {
                      count, kavri::kMaxSampleDraws);
         return 64;
     }
+    if (count > kavri::maxDatedSampleDraws()) {
+        std::fprintf(stderr, "kavri_sample: %d draws would run past the year 9999 (at most %d)\n", count,
+                     kavri::maxDatedSampleDraws());
+        return 64;
+    }
     if (ifMissing && QFileInfo::exists(path))
         return 0;
     // Written beside the target and renamed over it only when whole: a build stopped half
     // way must not leave a broken table that --if-missing would then keep for good.
     const QString partial = path + QStringLiteral(".part");
     try {
-        kavri::createDrawFile(partial, kavri::sampleHistoryDraws(count));
+        // Dated by its newest draw, not by the day of the build: every build writes the same bytes.
+        kavri::createSampleTable(partial, kavri::sampleHistoryDraws(count));
     } catch (const kavri::TableError &e) {
         QFile::remove(partial);
         std::fprintf(stderr, "%s\n", e.what());

@@ -4,7 +4,8 @@
 // the user's data in their own data folder, seeded on the first start and left alone later.
 // It carries what Debian asks of a package: the copyright file, the changelog and the manual
 // pages (compressed without a time stamp), fixed-size icons, one version everywhere, and
-// lintian finds nothing to object to.
+// lintian finds nothing to object to. Packed twice it is the same file, byte for byte: every
+// time in it is the newest changelog entry's (SOURCE_DATE_EPOCH, unset here).
 
 #include "TableFixture.h"
 
@@ -56,6 +57,9 @@ private slots:
     void declaresWhatItNeedsAtRunTime_data();
     void declaresWhatItNeedsAtRunTime();
     void lintianFindsNothing();
+    void packsTheSameTwice();
+    void datesEveryFileByTheChangelog();
+    void carriesNoCommentSection();
     void installedProgramKeepsDataInTheUsersFolder();
 
 private:
@@ -68,17 +72,30 @@ private:
     QString m_root;
 };
 
-void TestPackage::initTestCase() {
-    QVERIFY(m_work.isValid());
+// Packs the built program into folder with cpack; returns the package's path, or an empty
+// text with *problem set.
+QString pack(const QString &folder, QString *problem) {
     int exitCode = -1;
     const QString output =
         run(QStringLiteral(KAVRI_CPACK),
-            {"--config", QStringLiteral(KAVRI_CPACK_CONFIG), "-G", "DEB", "-B", m_work.filePath("out")},
-            &exitCode);
-    QVERIFY2(exitCode == 0, qPrintable(output));
-    const QStringList debs = QDir(m_work.filePath("out")).entryList({"quendra_*.deb"}, QDir::Files);
-    QCOMPARE(debs.size(), 1);
-    m_package = m_work.filePath("out/" + debs.constFirst());
+            {"--config", QStringLiteral(KAVRI_CPACK_CONFIG), "-G", "DEB", "-B", folder}, &exitCode);
+    const QStringList debs = QDir(folder).entryList({"quendra_*.deb"}, QDir::Files);
+    if (exitCode != 0 || debs.size() != 1) {
+        *problem = output;
+        return {};
+    }
+    return folder + '/' + debs.constFirst();
+}
+
+void TestPackage::initTestCase() {
+    QVERIFY(m_work.isValid());
+    // The package's own times, as a packager who sets nothing gets them; shown in UTC.
+    qunsetenv("SOURCE_DATE_EPOCH");
+    qputenv("TZ", "UTC");
+    QString problem;
+    m_package = pack(m_work.filePath("out"), &problem);
+    QVERIFY2(!m_package.isEmpty(), qPrintable(problem));
+    int exitCode = -1;
 
     m_root = m_work.filePath("root");
     const QString unpacked = run("dpkg-deb", {"-x", m_package, m_root}, &exitCode);
@@ -215,6 +232,59 @@ void TestPackage::lintianFindsNothing() {
              qPrintable(output + QString::fromLocal8Bit(process.readAllStandardError())));
     QVERIFY2(!output.contains(QRegularExpression("^[EW]: ", QRegularExpression::MultilineOption)),
              qPrintable(output));
+}
+
+void TestPackage::packsTheSameTwice() {
+    QString problem;
+    const QString again = pack(m_work.filePath("again"), &problem);
+    QVERIFY2(!again.isEmpty(), qPrintable(problem));
+    QCOMPARE(QFileInfo(again).fileName(), QFileInfo(m_package).fileName());
+    QVERIFY2(readFile(again) == readFile(m_package), "two packs of the same build differ");
+}
+
+void TestPackage::datesEveryFileByTheChangelog() {
+    // The newest entry of the changelog the package carries, read as Debian's tools read it.
+    int exitCode = -1;
+    const QString changelog = m_work.filePath("changelog");
+    {
+        QFile file(changelog);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(run("gzip", {"-dc", m_root + "/usr/share/doc/quendra/changelog.gz"}).toUtf8());
+    }
+    const qint64 seconds =
+        run("dpkg-parsechangelog", {"-l", changelog, "-S", "Timestamp"}, &exitCode).toLongLong();
+    QCOMPARE(exitCode, 0);
+    QVERIFY(seconds > 0);
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+
+    // Every file and folder in the package, then the package's own members.
+    const QString listing = run("dpkg-deb", {"--contents", m_package}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    const QString stamp = time.toString("yyyy-MM-dd HH:mm");
+    const QStringList entries = listing.split('\n', Qt::SkipEmptyParts);
+    QVERIFY(entries.size() > 20);
+    for (const QString &entry : entries)
+        QVERIFY2(entry.contains(stamp), qPrintable(entry + " is not dated " + stamp));
+    const QString members = run("ar", {"tv", m_package}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    // ar's own form: "Dec 16 12:00 2026", the day padded with a blank to two places.
+    const QString arStamp = QStringLiteral("%1 %2 %3")
+                                .arg(QLocale::c().toString(time, "MMM"))
+                                .arg(time.date().day(), 2)
+                                .arg(QLocale::c().toString(time, "HH:mm yyyy"));
+    const QStringList memberLines = members.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(memberLines.size(), 3);
+    for (const QString &member : memberLines)
+        QVERIFY2(member.contains(arStamp), qPrintable(member + " is not dated " + arStamp));
+}
+
+void TestPackage::carriesNoCommentSection() {
+    int exitCode = -1;
+    const QString sections =
+        run("readelf", {"--section-headers", "--wide", m_root + "/usr/bin/Kavri"}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(sections.contains(" .text "), qPrintable(sections));
+    QVERIFY2(!sections.contains(" .comment "), qPrintable(sections));
 }
 
 QString TestPackage::startAndEnd() {

@@ -39,6 +39,13 @@ QVector<DrawRow> numberedDraws(int count)
     return rows;
 }
 
+QByteArray undated(QByteArray bytes)
+{
+    for (int i = 1; i <= 3 && i < bytes.size(); ++i)
+        bytes[i] = '\0';
+    return bytes;
+}
+
 TableFixture::TableFixture() = default;
 
 QString TableFixture::path() const { return m_dir.filePath(QStringLiteral("LT.DBF")); }

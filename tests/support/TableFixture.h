@@ -2,6 +2,7 @@
 #pragma once
 // Small draw tables made in a temporary directory for tests.
 
+#include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
@@ -16,6 +17,10 @@ DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numb
 
 // count draws numbered 91001 upwards, alternating "二" and "五", with distinct seventh numbers.
 QVector<DrawRow> numberedDraws(int count);
+
+// A table's bytes with the header's last-update date (bytes 1..3) blanked: two tables
+// compared this way are the same table whatever day each was last written on.
+QByteArray undated(QByteArray bytes);
 
 class TableFixture {
 public:

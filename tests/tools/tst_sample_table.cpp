@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sample tool run as the build runs it: every draw number unique and six digits long for
-// every count it accepts, and a count it cannot number refused with nothing written.
+// every count it accepts, dates the program's own export writes and its import reads back
+// (the benchmarks' 100,000 draws among them), the table dated by its newest draw, and a
+// count it cannot number or date refused with nothing written.
 
 #include "core/history/SampleHistory.h"
+#include "core/table/DbfFormat.h"
 #include "core/table/DrawTable.h"
 
 #include <QProcess>
@@ -15,6 +18,9 @@ class TestSampleTable : public QObject {
 private slots:
     void drawNumbers_data();
     void drawNumbers();
+    void datedByItsNewestDraw();
+    void exportImportsAgain_data();
+    void exportImportsAgain();
     void refusedCounts_data();
     void refusedCounts();
     void theBuildsSampleIsKnownByItsBytes_data();
@@ -22,6 +28,8 @@ private slots:
 
 private:
     int runTool(const QStringList &arguments);
+    // Runs Kavri on the data folder dataDir; returns its exit code, output in *output.
+    int runProgram(const QStringList &arguments, const QString &dataDir, QString *output);
 };
 
 int TestSampleTable::runTool(const QStringList &arguments) {
@@ -30,6 +38,17 @@ int TestSampleTable::runTool(const QStringList &arguments) {
     if (!tool.waitForFinished(120000))
         return -1;
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+int TestSampleTable::runProgram(const QStringList &arguments, const QString &dataDir, QString *output) {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(KAVRI_PROGRAM), arguments + QStringList{"--data-dir", dataDir});
+    const bool finished = program.waitForFinished(240000);
+    *output = QString::fromUtf8(program.readAll());
+    if (!finished)
+        return -1;
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
 void TestSampleTable::drawNumbers_data() {
@@ -72,8 +91,61 @@ void TestSampleTable::drawNumbers() {
     QCOMPARE(table.displayText(count - 1, 0), last);
 }
 
+void TestSampleTable::datedByItsNewestDraw() {
+    // The build's sample: its newest draw is 114.11.28, and so is its header's date, however
+    // often and on whatever day it is made.
+    QTemporaryDir dir;
+    QCOMPARE(runTool({dir.filePath("LT.DBF")}), 0);
+    QFile file(dir.filePath("LT.DBF"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(kavri::dbf::lastUpdateDate(bytes), QDate(2025, 11, 28));
+    DrawTable table;
+    table.setDatabaseName(dir.path());
+    table.open();
+    table.last();
+    QCOMPARE(table.displayText("DATENO"), QStringLiteral(" 114.11.28"));
+}
+
+void TestSampleTable::exportImportsAgain_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("newestDate");
+    QTest::newRow("the build's sample") << 200 << " 114.11.28";
+    QTest::newRow("the most that ROC years date") << 92563 << " 999.12.30";
+    QTest::newRow("one more: Gregorian dates") << 92564 << "2911-01-02";
+    QTest::newRow("the benchmarks' 100000 draws") << 100000 << "2982-04-05";
+    QTest::newRow("the most it makes") << 832336 << "9999-12-31";
+}
+
+void TestSampleTable::exportImportsAgain() {
+    QFETCH(int, count);
+    QFETCH(QString, newestDate);
+    QTemporaryDir made, imported;
+    QCOMPARE(runTool({"--draws", QString::number(count), made.filePath("LT.DBF")}), 0);
+    const QString csv = made.filePath("draws.csv");
+    QString output;
+    QVERIFY2(runProgram({"--export", csv}, made.path(), &output) == 0, qPrintable(output));
+    QVERIFY2(runProgram({"--import", csv}, imported.path(), &output) == 0, qPrintable(output));
+
+    DrawTable original, again;
+    original.setDatabaseName(made.path());
+    original.open();
+    again.setDatabaseName(imported.path());
+    again.open();
+    QCOMPARE(again.recordCount(), count);
+    original.last();
+    QCOMPARE(original.displayText("DATENO"), newestDate);
+    for (int r = 0; r < count; ++r)
+        if (again.rawRecord(r) != original.rawRecord(r))
+            QFAIL(qPrintable(QStringLiteral("draw %1 came back as %2, not %3")
+                                 .arg(r + 1)
+                                 .arg(QString::fromLatin1(again.rawRecord(r)),
+                                      QString::fromLatin1(original.rawRecord(r)))));
+}
+
 void TestSampleTable::refusedCounts_data() {
     QTest::addColumn<QString>("count");
+    QTest::newRow("one more than the year 9999 holds") << "832337";
     QTest::newRow("one more than six digits can number") << "900000";
     QTest::newRow("not a number") << "many";
     QTest::newRow("negative") << "-1";

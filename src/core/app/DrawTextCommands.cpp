@@ -136,7 +136,7 @@ bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream 
     }
     if (!made.isEmpty())
         out << QStringLiteral("資料夾 %1 還沒有開獎資料庫：已建立%2（沒有放入範例資料）。")
-                   .arg(shown(data.directory), made.join(QStringLiteral("與")))
+                   .arg(shown(data.directory), made.join(QStringLiteral(" 與")))
             << Qt::endl;
     return true;
 }

@@ -32,6 +32,7 @@ struct OptionSpec {
     unsigned usableWith; // settings only: the commands it goes with
     QString StartOptions::*text = nullptr;
     bool StartOptions::*flag = nullptr;
+    const char *example = nullptr; // a value, shown when it is missing; nullptr for none
 };
 
 const OptionSpec kOptions[] = {
@@ -46,7 +47,8 @@ const OptionSpec kOptions[] = {
      &StartOptions::replace},
     {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
     {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
-    {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks},
+    {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks, nullptr,
+     "\"03 11 17 25 33 40\""},
     {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
@@ -182,14 +184,22 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
                 if (i + 1 < arguments.size())
                     return QStringLiteral("不明的參數：%1").arg(arguments[i + 1]);
             } else if (!valueGiven) {
-                if (i + 1 >= arguments.size() || looksLikeOption(arguments[i + 1]))
+                if (i + 1 >= arguments.size() || looksLikeOption(arguments[i + 1])) {
+                    if (spec->example) // a set of numbers, not "one" of anything
+                        return QStringLiteral("%1 後面要接%2，例如 %3")
+                            .arg(name, QString::fromUtf8(spec->valueName), QString::fromUtf8(spec->example));
                     return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
+                }
                 value = arguments[++i];
             }
             // "--log=" or "--log ''" is most likely a variable left empty in a script: taken
             // as no value, it would quietly become the default.
-            if (value.isEmpty())
+            if (value.isEmpty()) {
+                if (spec->example)
+                    return QStringLiteral("%1 後面要接%2，例如 %3")
+                        .arg(name, QString::fromUtf8(spec->valueName), QString::fromUtf8(spec->example));
                 return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
+            }
         } else if (valueGiven) {
             return QStringLiteral("%1 後面不接值").arg(name);
         }

@@ -3,6 +3,8 @@
 
 #include "core/draws/NumberText.h"
 #include "core/history/NextDraw.h"
+#include "core/table/DbfFormat.h"
+#include "core/table/DrawFile.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -17,18 +19,14 @@ namespace kavri {
 namespace {
 
 // The sample the build makes (kavri_sample, 200 draws) is the same bytes on every build:
-// its draws come from a fixed seed and its header carries shapelib's fixed date. The
+// its draws come from a fixed seed and its header carries the date of its newest draw. The
 // sample tool's test checks that the tool still makes these bytes.
 constexpr qint64 kSampleSize = 7586;
 const QByteArray kSampleSha256 =
-    QByteArrayLiteral("8d0d3c1f98a268458357ce709fa70333067ee85dfcb8c138e05045574589a23d");
+    QByteArrayLiteral("4b9d0bb114a656e07ddac5aeacd6fec36e0e167cd21c37dee14408a3851ceb2d");
 
 // The first draw: a Tuesday, 113.1.2 in the Republic-of-China calendar.
 const QDate kFirstDate(2024, 1, 2);
-
-QDate nextDrawDate(const QDate &date) {
-    return date.addDays(date.dayOfWeek() == Qt::Tuesday ? 3 : 4);
-}
 
 // Draw numbers have six digits, the width of YEARNO and of the saved bet lines. They are
 // the ROC year and the draw's sequence in it (113001, 113002...) while the last year stays
@@ -36,25 +34,43 @@ QDate nextDrawDate(const QDate &date) {
 // unique and six digits long up to kMaxSampleDraws.
 constexpr int kFirstPlainNumber = 100001;
 
-bool yearNumbersFit(int count) {
-    QDate date = kFirstDate;
-    for (int i = 1; i < count && date.year() - 1911 <= 999; ++i)
-        date = nextDrawDate(date);
-    return date.year() - 1911 <= 999;
+bool rocYearsFit(int count) {
+    return count == 0 || sampleDrawDate(count - 1).year() - 1911 <= 999;
+}
+
+// Dates are written as "新增" writes them ("  113.1.2") while the ROC year stays below 1000;
+// a longer history writes every date year first in the Gregorian calendar ("2985-12-31"),
+// the form of a four-digit year that fits DATENO and that the import reads back.
+QString dateText(const QDate &date, bool rocYears) {
+    if (!rocYears)
+        return date.toString(Qt::ISODate);
+    // fitted as "新增" fits the status-bar date: a blank goes where the field is too short
+    return fitDateText(QStringLiteral("  %1.%2.%3").arg(date.year() - 1911).arg(date.month()).arg(date.day()),
+                       10);
 }
 
 } // namespace
+
+QDate sampleDrawDate(int i) {
+    return kFirstDate.addDays(qint64(i / 2) * 7 + (i % 2) * 3);
+}
+
+int maxDatedSampleDraws() {
+    // Its last date must stay within the year 9999: a fifth digit fits no form the import reads.
+    const qint64 days = kFirstDate.daysTo(QDate(9999, 12, 31));
+    return int(days / 7 * 2 + 1 + (days % 7 >= 3 ? 1 : 0));
+}
 
 QVector<QStringList> sampleHistoryDraws(int count) {
     std::mt19937 rng(20020122);
     std::uniform_int_distribution<int> number(1, 42);
     QVector<QStringList> rows;
     rows.reserve(count);
-    const bool byYear = yearNumbersFit(count);
-    QDate date = kFirstDate;
-    int year = date.year();
+    const bool byYear = rocYearsFit(count);
+    int year = kFirstDate.year();
     int sequence = 0;
     for (int i = 0; i < count; ++i) {
+        const QDate date = sampleDrawDate(i);
         if (date.year() != year) {
             year = date.year();
             sequence = 0;
@@ -70,9 +86,7 @@ QVector<QStringList> sampleHistoryDraws(int count) {
         // draw numbers without padding, e.g. 113001: "新增" numbers the next draw n + 1, so a
         // padded number would lose its zero there
         row << QString::number(byYear ? (year - 1911) * 1000 + sequence : kFirstPlainNumber + i);
-        // fitted as "新增" fits the status-bar date: a blank goes where the field is too short
-        row << fitDateText(
-            QStringLiteral("  %1.%2.%3").arg(date.year() - 1911).arg(date.month()).arg(date.day()), 10);
+        row << dateText(date, byYear);
         row << (date.dayOfWeek() == Qt::Tuesday ? QStringLiteral("二") : QStringLiteral("五"));
         int total = special;
         for (int n : six) {
@@ -81,9 +95,20 @@ QVector<QStringList> sampleHistoryDraws(int count) {
         }
         row << numberText(special) << QString::number(total);
         rows.append(row);
-        date = nextDrawDate(date);
     }
     return rows;
+}
+
+void createSampleTable(const QString &path, const QVector<QStringList> &draws) {
+    const QDate previous = dbf::fixedUpdateDate();
+    dbf::fixUpdateDate(sampleDrawDate(draws.isEmpty() ? 0 : int(draws.size()) - 1));
+    try {
+        createDrawFile(path, draws);
+    } catch (...) {
+        dbf::fixUpdateDate(previous);
+        throw;
+    }
+    dbf::fixUpdateDate(previous);
 }
 
 QString sampleHistoryNote() {

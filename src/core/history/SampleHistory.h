@@ -7,6 +7,7 @@
 // tell. Once the user has changed it in any way, it is their history.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -18,8 +19,18 @@ namespace kavri {
 // made for tests and benchmarks, up to kMaxSampleDraws (each with its own six-digit number).
 constexpr int kSampleDraws = 200;
 constexpr int kMaxSampleDraws = 999999 - 100001 + 1;
-// Each draw as the 11 field texts in the table's order.
+// Each draw as the 11 field texts in the table's order. Dates are ROC dates as "新增" writes
+// them while the years stay below ROC 1000, else every date is YYYY-MM-DD.
 QVector<QStringList> sampleHistoryDraws(int count = kSampleDraws);
+// Draw i's date (from 0): draw 0 on Tuesday 2024-01-02, then Friday, Tuesday, ...
+QDate sampleDrawDate(int i);
+// The most draws whose dates stay within the year 9999 (about 832,000).
+int maxDatedSampleDraws();
+
+// Writes draws (the sample's, or a variation of them) as a new table at path, dated as the
+// sample tool dates the sample: by draw draws.size() - 1's date, so the same draws give the
+// same bytes on any day. Throws TableError as createDrawFile does.
+void createSampleTable(const QString &path, const QVector<QStringList> &draws);
 
 // What the window shows while the table is the untouched sample.
 QString sampleHistoryNote();

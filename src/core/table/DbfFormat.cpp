@@ -3,8 +3,9 @@
 
 #include "core/table/DrawTable.h"
 
-#include <QDate>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace kavri::dbf {
 
@@ -133,11 +134,8 @@ QByteArray serializeHeader(const Header &h)
         out[at] = char(v & 0xFF);
         out[at + 1] = char((v >> 8) & 0xFF);
     };
-    const QDate today = QDate::currentDate();
     out[0] = char(h.version);
-    out[1] = char(today.year() - 1900);
-    out[2] = char(today.month());
-    out[3] = char(today.day());
+    putUpdateDate(out, updateDate());
     for (int i = 0; i < 4; ++i)
         out[4 + i] = char((h.recordCount >> (8 * i)) & 0xFF);
     put16(8, h.headerLength);
@@ -153,6 +151,42 @@ QByteArray serializeHeader(const Header &h)
     }
     out[at] = kFieldTerminator;
     return out;
+}
+
+namespace {
+QDate g_fixedUpdateDate;
+} // namespace
+
+void fixUpdateDate(const QDate &day)
+{
+    g_fixedUpdateDate = day;
+}
+
+QDate fixedUpdateDate()
+{
+    return g_fixedUpdateDate;
+}
+
+QDate updateDate()
+{
+    return g_fixedUpdateDate.isValid() ? g_fixedUpdateDate : QDate::currentDate();
+}
+
+void putUpdateDate(QByteArray &header, const QDate &day)
+{
+    if (header.size() < 4)
+        return;
+    const QDate written = std::clamp(day, QDate(1900, 1, 1), QDate(2155, 12, 31));
+    header[1] = char(written.year() - 1900);
+    header[2] = char(written.month());
+    header[3] = char(written.day());
+}
+
+QDate lastUpdateDate(const QByteArray &header)
+{
+    if (header.size() < 4)
+        return {};
+    return QDate(1900 + quint8(header[1]), quint8(header[2]), quint8(header[3]));
 }
 
 } // namespace kavri::dbf

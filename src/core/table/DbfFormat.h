@@ -4,6 +4,7 @@
 // checks that reject a damaged file before anything else touches it.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QVector>
 
@@ -51,5 +52,20 @@ Image validate(const QByteArray &file, const QString &path);
 // A fresh header for the given fields (record length and header length computed).
 Header makeHeader(const QVector<Field> &fields, quint32 recordCount, unsigned char languageDriver);
 QByteArray serializeHeader(const Header &header);
+
+// The header's last-update date, bytes 1..3 (years since 1900, month, day), which every
+// write that changes the table sets to the day of the write, so dBASE tools show when the
+// table last changed. The day is the system's local date unless one is fixed here: tests fix
+// it, and the sample tool dates its table by its newest draw so that every build writes the
+// same bytes. An invalid date goes back to the system's date.
+void fixUpdateDate(const QDate &day);
+// The day fixed, invalid when none is.
+QDate fixedUpdateDate();
+QDate updateDate();
+// Writes day into a header's bytes 1..3; a day outside 1900-01-01..2155-12-31 (what the
+// year's one byte holds) is written as the nearer end.
+void putUpdateDate(QByteArray &header, const QDate &day);
+// The date in a header's bytes 1..3 (invalid when they name no date).
+QDate lastUpdateDate(const QByteArray &header);
 
 } // namespace kavri::dbf

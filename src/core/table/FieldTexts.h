@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of a table's fields without an allocation for each read. Most fields of a draw
 // hold one of few contents (a weekday, a number 01..42, a total) or follow one of two forms

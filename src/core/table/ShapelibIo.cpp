@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/table/ShapelibIo.h"
 
+#include "core/table/DbfFormat.h"
 #include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"
 
@@ -135,6 +136,17 @@ SAHooks hooks()
     h.Atof = hookAtof;
     return h;
 }
+// shapelib stamps a fixed date of its own (1995-07-26) into every header it writes: each
+// handle gets the day of the write instead.
+DBFHandle dated(DBFHandle handle)
+{
+    if (handle) {
+        QByteArray header(dbf::kHeaderSize, '\0');
+        dbf::putUpdateDate(header, dbf::updateDate());
+        DBFSetLastModifiedDate(handle, quint8(header[1]), quint8(header[2]), quint8(header[3]));
+    }
+    return handle;
+}
 } // namespace
 
 bool failed() { return t_failed; }
@@ -151,7 +163,7 @@ DBFHandle open(const QString &path, bool writable)
     t_path = QFile::encodeName(path).toStdString();
     clearError();
     SAHooks h = hooks();
-    return DBFOpenLL(t_path.c_str(), writable ? "rb+" : "rb", &h);
+    return dated(DBFOpenLL(t_path.c_str(), writable ? "rb+" : "rb", &h));
 }
 
 DBFHandle create(const QString &path, unsigned char languageDriver)
@@ -160,7 +172,7 @@ DBFHandle create(const QString &path, unsigned char languageDriver)
     clearError();
     SAHooks h = hooks();
     const std::string codePage = "LDID/" + std::to_string(languageDriver);
-    return DBFCreateLL(t_path.c_str(), codePage.c_str(), &h);
+    return dated(DBFCreateLL(t_path.c_str(), codePage.c_str(), &h));
 }
 
 bool sync(DBFHandle handle)

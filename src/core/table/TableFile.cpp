@@ -153,7 +153,10 @@ bool syncFolder(const QString &folder, const char *point) {
     return ok;
 }
 
+// The header as a write leaves it: the record count, and the day of the write as the
+// last-update date (shapelib's writes stamp the same day, see ShapelibIo).
 void putCount(QByteArray &header, quint32 count) {
+    dbf::putUpdateDate(header, dbf::updateDate());
     for (int i = 0; i < 4; ++i)
         header[4 + i] = char((count >> (8 * i)) & 0xFF);
 }
@@ -731,7 +734,8 @@ void TableFile::appendRecords(QByteArray records) {
     faultPoint("append:record-written");
     QByteArray header = m_headerBytes.left(dbf::kHeaderSize);
     putCount(header, quint32(m_records + count));
-    if (!pwriteAll(m_fd, header.constData() + 4, 4, 4, "file:write") || !syncFd(m_fd, "file:sync"))
+    // The date and the count in one write (bytes 1..7).
+    if (!pwriteAll(m_fd, header.constData() + 1, 7, 1, "file:write") || !syncFd(m_fd, "file:sync"))
         failed();
     faultPoint("append:synced");
     dropIntent();

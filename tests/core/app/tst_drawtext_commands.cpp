@@ -473,7 +473,7 @@ void TestDrawTextCommands::freshDataFolder_data() {
         << QStringList{"--import", "IN", "--dry-run"} << kGood << 3 << "" << looked << QStringList{};
     QTest::newRow("import makes an empty table and bet log first")
         << QStringList{"--import", "IN"} << kGood << 0
-        << "資料夾 DIR/ 還沒有開獎資料庫：已建立空的開獎資料庫 LT.DBF與空的下注記錄 "
+        << "資料夾 DIR/ 還沒有開獎資料庫：已建立空的開獎資料庫 LT.DBF 與空的下注記錄 "
            "Kavri.Txt（沒有放入範例資料）。\n"
            "讀取方式：欄位以逗號分隔，第 1 行是標題列\n"
            "新的開獎資料：3 筆"
@@ -655,7 +655,7 @@ void TestDrawTextCommands::firstImports() {
     QVector<QStringList> sample = sampleHistoryDraws();
     if (edited)
         sample[5][10] = "999";
-    createDrawFile(folder.filePath("LT.DBF"), sample);
+    createSampleTable(folder.filePath("LT.DBF"), sample);
     const QByteArray before = readFile(folder.filePath("LT.DBF"));
     QCOMPARE(isSampleTableBytes(before), !edited);
     // 113001 has other numbers in the sample.

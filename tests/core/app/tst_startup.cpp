@@ -121,7 +121,11 @@ void TestStartup::usageErrors_data() {
         << QStringList{"--check-bets", "--log="} << "--log 後面要接一個檔案";
     QTest::newRow("empty log as the next argument")
         << QStringList{"--check-bets", "--log", ""} << "--log 後面要接一個檔案";
-    QTest::newRow("empty picks") << QStringList{"--backtest="} << "--backtest 後面要接一個號碼";
+    QTest::newRow("empty picks") << QStringList{"--backtest="} << "--backtest 後面要接號碼，例如 \"03 11 17 25 33 40\"";
+    QTest::newRow("missing numbers: a set of them, with an example")
+        << QStringList{"--backtest"} << "--backtest 後面要接號碼，例如 \"03 11 17 25 33 40\"";
+    QTest::newRow("an option where the numbers should be")
+        << QStringList{"--backtest", "--data-dir", "/tmp"} << "--backtest 後面要接號碼，例如 \"03 11 17 25 33 40\"";
     QTest::newRow("folder that is not there")
         << QStringList{"--data-dir", "/nonexistent/kavri"} << "找不到資料夾 /nonexistent/kavri";
     QTest::newRow("a value for a switch")

@@ -3,11 +3,12 @@
 // (post of an edit, append of one draw, append of several (an import), delete mark, pack,
 // the undo of an interrupted append at the next open) with a fault hook that kills it at a chosen point, or
 // with a file-size limit that stops it after a chosen number of bytes. The parent then opens the table: it
-// must open, and hold either the state before the write or the state after it, byte for byte, with nothing
-// after the last counted record but the end-of-file mark, every record posted earlier present exactly once
-// and no half-written record visible. Before the parent's open, two other dBASE readers look at what the kill
-// left: one that reads records up to the end-of-file mark and one that trusts the header's count; each must
-// find the old table or the new one.
+// must open, and hold either the state before the write or the state after it, byte for byte (apart from the
+// header's last-update date, the day of whichever write stamped it last), with nothing after the last counted
+// record but the end-of-file mark, every record posted earlier present exactly once and no half-written record
+// visible. Before the parent's open, two other dBASE readers look at what the kill left: one that reads records
+// up to the end-of-file mark and one that trusts the header's count; each must find the old table or the new
+// one.
 //
 // The same writes failing with the process alive, the read-only open, and the messages of a
 // table that cannot be read at all.
@@ -40,6 +41,7 @@ using kavri::test::draw;
 using kavri::test::DrawRow;
 using kavri::test::numberedDraws;
 using kavri::test::TableFixture;
+using kavri::test::undated;
 
 namespace {
 
@@ -199,12 +201,12 @@ Reference reference(Path path) {
         prelude(t, path);
         t.close();
     }
-    ref.before = fx.bytes();
+    ref.before = undated(fx.bytes());
     if (opensFirst)
         t.open();
     writeUnderTest(t, fx.directory(), path);
     t.close();
-    ref.after = fx.bytes();
+    ref.after = undated(fx.bytes());
     return ref;
 }
 
@@ -329,7 +331,7 @@ enum class Expect { Before, After, Either };
 // and then holds the file of that side, byte for byte.
 void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expect expect,
                    bool *repaired = nullptr) {
-    const QByteArray left = fx.bytes();
+    const QByteArray left = undated(fx.bytes());
     checkReaders(left, ref.before, ref.after);
     QString note;
     QStringList shown;
@@ -343,7 +345,7 @@ void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expe
         note = t.recoveryNote();
         shown = visibleDraws(t);
     }
-    const QByteArray now = fx.bytes();
+    const QByteArray now = undated(fx.bytes());
     const bool isBefore = now == ref.before;
     const bool isAfter = now == ref.after;
     QVERIFY2(isBefore || isAfter, "the file is neither the table before the write nor the one after it");
@@ -367,7 +369,7 @@ void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expe
         openTable(t, fx.directory(), scenario(path).exclusive);
         QVERIFY(writeUnderTest(t, fx.directory(), path));
         t.close();
-        QCOMPARE(fx.bytes(), ref.after);
+        QCOMPARE(undated(fx.bytes()), ref.after);
     }
 }
 
@@ -489,13 +491,13 @@ void checkUndone(DrawTable &t, const TableFixture &fx, Path path, const Referenc
                  const QString &cause, int visibleBefore) {
     QVERIFY2(error.contains(cause), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("LT.DBF")), qPrintable(error));
-    QCOMPARE(fx.bytes(), ref.before);
+    QCOMPARE(undated(fx.bytes()), ref.before);
     QVERIFY(!QFile::exists(fx.path() + ".pack"));
     if (path != Path::RepairingOpen)
         QCOMPARE(t.recordCount(), visibleBefore);
     retry(t, fx.directory(), path);
     t.close();
-    QCOMPARE(fx.bytes(), ref.after);
+    QCOMPARE(undated(fx.bytes()), ref.after);
 }
 
 } // namespace
@@ -618,7 +620,7 @@ void TestTableFaults::killBeforeEveryFileWrite() {
         const int status = runChild(fx, path, ownWrites ? "file:write" : "shp:write", n);
         if (WIFEXITED(status)) {
             QCOMPARE(WEXITSTATUS(status), int(Completed));
-            QCOMPARE(fx.bytes(), ref.after);
+            QCOMPARE(undated(fx.bytes()), ref.after);
             break;
         }
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
@@ -662,12 +664,12 @@ void TestTableFaults::stopAfterEveryByte() {
         const int status = runChild(fx, path, nullptr, 0, rlim_t(base + bytes));
         if (WIFEXITED(status)) {
             QCOMPARE(WEXITSTATUS(status), int(Completed));
-            QCOMPARE(fx.bytes(), ref.after);
+            QCOMPARE(undated(fx.bytes()), ref.after);
             continue;
         }
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, qPrintable(QString::number(bytes)));
         ++stopped;
-        const QByteArray left = fx.bytes();
+        const QByteArray left = undated(fx.bytes());
         DrawTable t;
         try {
             openTable(t, fx.directory(), false);
@@ -680,7 +682,7 @@ void TestTableFaults::stopAfterEveryByte() {
         QVERIFY2(visibleDraws(t) == beforeDraws, qPrintable(QString::number(bytes)));
         QCOMPARE(!t.recoveryNote().isEmpty(), left != ref.before);
         t.close();
-        QCOMPARE(fx.bytes(), ref.before);
+        QCOMPARE(undated(fx.bytes()), ref.before);
         if (path == Path::Pack) {
             t.setExclusive(true);
             t.open();
@@ -690,7 +692,7 @@ void TestTableFaults::stopAfterEveryByte() {
             QVERIFY(writeUnderTest(t, fx.directory(), path));
         }
         t.close();
-        QCOMPARE(fx.bytes(), ref.after);
+        QCOMPARE(undated(fx.bytes()), ref.after);
     }
     QVERIFY(stopped > 0);
 }
@@ -705,7 +707,7 @@ void TestTableFaults::leftoverPackFileIsNeverTheTable() {
     QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     const QString leftover = fx.path() + ".pack";
     QVERIFY(QFile::exists(leftover));
-    QCOMPARE(fx.bytes(), ref.before);
+    QCOMPARE(undated(fx.bytes()), ref.before);
     {
         DrawTable t;
         openTable(t, fx.directory(), false);
@@ -714,7 +716,7 @@ void TestTableFaults::leftoverPackFileIsNeverTheTable() {
     }
     QFile pack(leftover);
     QVERIFY(pack.open(QIODevice::ReadOnly));
-    QCOMPARE(pack.readAll(), ref.after);
+    QCOMPARE(undated(pack.readAll()), ref.after);
     pack.close();
 
     DrawTable t;
@@ -772,7 +774,7 @@ void TestTableFaults::failureAtEveryStepIsUndone() {
         if (!reached) {
             QVERIFY2(message.isEmpty(), qPrintable(message));
             t.close();
-            QCOMPARE(fx.bytes(), ref.after);
+            QCOMPARE(undated(fx.bytes()), ref.after);
             break;
         }
         ++failures;
@@ -854,7 +856,7 @@ void TestTableFaults::packNeverWritesThroughALink() {
     QCOMPARE(t.recordCount(), 3);
     t.close();
 
-    QCOMPARE(fx.bytes(), ref.after);
+    QCOMPARE(undated(fx.bytes()), ref.after);
     QCOMPARE(QFileInfo(fx.path()).isSymLink(), tableIsLink);
     if (tableIsLink)
         QCOMPARE(QFileInfo(fx.path()).symLinkTarget(), real);

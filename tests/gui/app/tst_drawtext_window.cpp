@@ -69,7 +69,7 @@ QVector<DrawRow> threeDraws() {
 struct Window {
     explicit Window(bool sample = false) {
         if (sample)
-            createDrawFile(fx.path(), sampleHistoryDraws());
+            createSampleTable(fx.path(), sampleHistoryDraws());
         else
             fx.write(threeDraws());
         form = std::make_unique<TLTForm>(fakes.services(), fx.directory());

@@ -87,7 +87,7 @@ void TestFirstStart::sampleSeededOnceAndNoted() {
     facts.installedSampleTable = root.filePath("usr/share/quendra/LT.DBF");
     facts.perUserDirectory = root.filePath("home/.local/share/Kavri/");
     QVERIFY(QDir().mkpath(root.filePath("usr/share/quendra")));
-    createDrawFile(facts.installedSampleTable, sampleHistoryDraws());
+    createSampleTable(facts.installedSampleTable, sampleHistoryDraws());
     for (const QString &file : before) {
         if (file == "Kavri.Txt")
             writeFile(facts.perUserDirectory + file, "");
@@ -130,7 +130,7 @@ void TestFirstStart::sampleSeededOnceAndNoted() {
 // Editing one draw of the sample makes the table the user's: the note goes at once.
 void TestFirstStart::noteGoesOnceTheTableIsTheUsers() {
     QTemporaryDir folder;
-    createDrawFile(folder.filePath("LT.DBF"), sampleHistoryDraws());
+    createSampleTable(folder.filePath("LT.DBF"), sampleHistoryDraws());
     test::FakeServices services;
     ApplicationHint::instance().setHint(QString());
     AppWindows windows(services.services(), folder.path() + '/');
