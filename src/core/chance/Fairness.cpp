@@ -189,7 +189,8 @@ FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
 
     const auto r = Chance::repeatWays();
     const std::array<quint64, 4> repeatWays{r[0], r[1], r[2], r[3] + r[4] + r[5] + r[6]};
-    results[2] = chiSquared(FairnessTest::Repeats, d > 0 ? pearson(repeatBins, repeatWays, all, d - 1) : std::nullopt, 3);
+    results[2] = chiSquared(FairnessTest::Repeats,
+                            d > 0 ? pearson(repeatBins, repeatWays, all, d - 1) : std::nullopt, 3);
 
     const auto o = Chance::oddCountWays();
     const std::array<quint64, 5> oddWays{o[0] + o[1], o[2], o[3], o[4], o[5] + o[6]};
@@ -218,7 +219,8 @@ FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
 }
 
 QString Fairness::testName(FairnessTest test) {
-    static const char *const names[FairnessReport::kTests] = {"MAIN", "SPECIAL", "REPEATS", "ODD", "SUM", "GAP"};
+    static const char *const names[FairnessReport::kTests] = {"MAIN", "SPECIAL", "REPEATS",
+                                                              "ODD",  "SUM",     "GAP"};
     return QString::fromLatin1(names[int(test)]);
 }
 

@@ -42,8 +42,8 @@ struct FairnessResult {
 
 struct FairnessReport {
     static constexpr int kTests = 6;
-    int visibleDraws = 0; // records the table shows
-    int draws = 0;        // of those, the draws the tests read
+    int visibleDraws = 0;                         // records the table shows
+    int draws = 0;                                // of those, the draws the tests read
     std::array<FairnessResult, kTests> results{}; // in FairnessTest order
     int leftOut() const { return visibleDraws - draws; }
 };

@@ -188,8 +188,9 @@ void TestFairness::randomHistories() {
         rejected += result(Fairness::compute(draws), FairnessTest::Main).p < 0.05;
     }
     const double error = 4 * std::sqrt(0.05 * 0.95 / kHistories);
-    QVERIFY2(std::fabs(double(covered) / kHistories - range.coverage) <= error,
-             qPrintable(QStringLiteral("%1 of %2, coverage %3").arg(covered).arg(kHistories).arg(range.coverage)));
+    QVERIFY2(
+        std::fabs(double(covered) / kHistories - range.coverage) <= error,
+        qPrintable(QStringLiteral("%1 of %2, coverage %3").arg(covered).arg(kHistories).arg(range.coverage)));
     QVERIFY2(std::fabs(double(rejected) / kHistories - 0.05) <= error,
              qPrintable(QStringLiteral("%1 of %2 rejected").arg(rejected).arg(kHistories)));
 }
@@ -221,8 +222,8 @@ void TestFairness::csv() {
                                "GAP,0,,,\n"));
     const Draws draws(35, Fairness::Draw{1, 2, 3, 4, 5, 6, 7});
     const QList<QByteArray> lines = Fairness::toCsv(Fairness::compute(draws)).split('\n');
-    QCOMPARE(lines.value(1), QByteArray("MAIN,35,1435,41,") +
-                                 QByteArray::number(Chance::chiSquaredUpper(1435, 41), 'g', 12));
+    QCOMPARE(lines.value(1),
+             QByteArray("MAIN,35,1435,41,") + QByteArray::number(Chance::chiSquaredUpper(1435, 41), 'g', 12));
     QVERIFY(lines.value(5).startsWith("SUM,35,-22.9661"));
     QVERIFY(lines.value(5).split(',').value(2).size() >= 11); // ten digits at least
     QCOMPARE(lines.value(6).left(10), QByteArray("GAP,35,35,"));
