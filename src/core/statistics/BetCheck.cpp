@@ -286,35 +286,86 @@ BetLogContents readBetLog(const QString &path) {
 // ---- saved bets against the whole table ----
 
 DrawIndex DrawIndex::ofWholeTable(const DrawTable &table) {
+    return build(table, nullptr);
+}
+
+DrawIndex DrawIndex::ofWholeTable(const DrawTable &table, const std::vector<qint64> &betDraws) {
+    return build(table, &betDraws);
+}
+
+DrawIndex DrawIndex::build(const DrawTable &table, const std::vector<qint64> *betDraws) {
     const int yearNo = fieldIndexes().yearNo;
     const int width = DrawTable::layout()[yearNo].width;
-    DrawIndex index;
-    index.m_draws.reserve(size_t(table.isActive() ? table.recordCount() : 0));
+    struct Numbered {
+        qint64 number;
+        int visit; // the record's place in a pass over the table
+    };
+    std::vector<Numbered> numbered;
+    numbered.reserve(size_t(table.isActive() ? table.recordCount() : 0));
+    int visits = 0;
     table.forEachRecord(RecordScope::Whole, [&](const StoredRecord &record) {
         if (const std::optional<qint64> number = drawNumberOf(record.field(yearNo), width))
-            index.m_draws.push_back({*number, StoredDraw::from(record)});
+            numbered.push_back({*number, visits});
+        ++visits;
     });
-    const auto byNumber = [](const Draw &a, const Draw &b) { return a.number < b.number; };
+    const auto byNumber = [](const Numbered &a, const Numbered &b) { return a.number < b.number; };
     // A history kept in draw order, as it usually is, needs no sorting.
-    if (!std::is_sorted(index.m_draws.begin(), index.m_draws.end(), byNumber))
-        std::stable_sort(index.m_draws.begin(), index.m_draws.end(), byNumber);
+    if (!std::is_sorted(numbered.begin(), numbered.end(), byNumber))
+        std::stable_sort(numbered.begin(), numbered.end(), byNumber);
+
+    DrawIndex index;
+    index.m_numbers.reserve(numbered.size());
+    for (const Numbered &d : numbered)
+        index.m_numbers.push_back(d.number);
+    // The records to keep, by their place in the pass: every numbered one, or those bets meet.
+    std::vector<int> keptAt(size_t(visits), -1);
+    if (!betDraws) {
+        for (const Numbered &d : numbered)
+            keptAt[size_t(d.visit)] = 0;
+    } else {
+        for (const qint64 n : *betDraws)
+            if (const qsizetype place = index.placeFor(n); place >= 0)
+                keptAt[size_t(numbered[size_t(place)].visit)] = 0;
+    }
+    int visit = 0;
+    table.forEachRecord(RecordScope::Whole, [&](const StoredRecord &record) {
+        int &kept = keptAt[size_t(visit++)];
+        if (kept < 0)
+            return;
+        kept = int(index.m_draws.size());
+        index.m_draws.push_back(StoredDraw::from(record));
+    });
+    index.m_kept.reserve(numbered.size());
+    for (const Numbered &d : numbered)
+        index.m_kept.push_back(keptAt[size_t(d.visit)]);
     return index;
 }
 
-const StoredDraw *DrawIndex::drawFor(qint64 n) const {
-    const auto byNumber = [](const Draw &d, qint64 number) { return d.number < number; };
-    const auto before = std::lower_bound(m_draws.begin(), m_draws.end(), n - 1, byNumber);
-    if (before != m_draws.end() && before->number == n - 1) {
-        const auto after = std::upper_bound(before, m_draws.end(), n - 1,
-                                            [](qint64 number, const Draw &d) { return number < d.number; });
-        return after != m_draws.end() ? &after->draw : nullptr;
+qsizetype DrawIndex::placeFor(qint64 n) const {
+    const auto begin = m_numbers.begin(), end = m_numbers.end();
+    const auto before = std::lower_bound(begin, end, n - 1);
+    if (before != end && *before == n - 1) {
+        const auto after = std::upper_bound(before, end, n - 1);
+        return after != end ? after - begin : -1;
     }
-    const auto at = std::lower_bound(before, m_draws.end(), n, byNumber);
-    return at != m_draws.end() && at->number == n ? &at->draw : nullptr;
+    const auto at = std::lower_bound(before, end, n);
+    return at != end && *at == n ? at - begin : -1;
+}
+
+const StoredDraw *DrawIndex::drawFor(qint64 n) const {
+    const qsizetype place = placeFor(n);
+    if (place < 0)
+        return nullptr;
+    const int kept = m_kept[size_t(place)];
+    return kept >= 0 ? &m_draws[size_t(kept)] : nullptr;
 }
 
 BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table) {
-    const DrawIndex index = DrawIndex::ofWholeTable(table);
+    std::vector<qint64> betDraws;
+    betDraws.reserve(size_t(log.entries.size()));
+    for (const BetLogEntry &entry : log.entries)
+        betDraws.push_back(entry.drawNo);
+    const DrawIndex index = DrawIndex::ofWholeTable(table, betDraws);
     BetCheckReport report;
     report.skippedLines = log.skippedLines;
     report.bets.reserve(log.entries.size());

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <vector>
 
 namespace kavri::big5 {
@@ -45,6 +46,12 @@ QString decode(const char *bytes, int length)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(bytes);
     int i = 0;
+    // Eight bytes at a time while all of them are ASCII, the usual case.
+    for (quint64 word; i + 8 <= length; i += 8) {
+        std::memcpy(&word, b + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
     while (i < length && b[i] < 0x80)
         ++i;
     if (i == length)
