@@ -163,6 +163,19 @@ qint64 binomial(int n, int k) {
     if (k < 0 || n < 0 || k > n)
         return 0;
     k = std::min(k, n - k);
+    // The counts the prize tiers and stakes ask for, C(n, k) with n < 64 and k <= 6, once.
+    constexpr int kRows = 64, kColumns = 7;
+    static const auto small = [] {
+        std::array<std::array<qint64, kColumns>, kRows> c{};
+        for (int r = 0; r < kRows; ++r) {
+            c[size_t(r)][0] = 1;
+            for (int j = 1; j < kColumns && j <= r; ++j)
+                c[size_t(r)][size_t(j)] = c[size_t(r - 1)][size_t(j - 1)] + (j < r ? c[size_t(r - 1)][size_t(j)] : 0);
+        }
+        return c;
+    }();
+    if (n < kRows && k < kColumns)
+        return small[size_t(n)][size_t(k)];
     qint64 c = 1;
     for (int i = 1; i <= k; ++i)
         c = c * (n - k + i) / i; // exact: c is C(n − k + i, i) after each step
@@ -360,18 +373,18 @@ const StoredDraw *DrawIndex::drawFor(qint64 n) const {
     return kept >= 0 ? &m_draws[size_t(kept)] : nullptr;
 }
 
-BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table) {
+// The log by value: a log read for the check alone moves its entries into the report.
+BetCheckReport checkBets(BetLogContents log, const DrawTable &table) {
     std::vector<qint64> betDraws;
     betDraws.reserve(size_t(log.entries.size()));
-    for (const BetLogEntry &entry : log.entries)
+    for (const BetLogEntry &entry : std::as_const(log.entries))
         betDraws.push_back(entry.drawNo);
     const DrawIndex index = DrawIndex::ofWholeTable(table, betDraws);
     BetCheckReport report;
-    report.skippedLines = log.skippedLines;
+    report.skippedLines = std::move(log.skippedLines);
     report.bets.reserve(log.entries.size());
-    for (const BetLogEntry &entry : log.entries) {
+    for (BetLogEntry &entry : log.entries) {
         BetCheck check;
-        check.entry = entry;
         check.stake = stakeOf(entry.pickCount());
         if (const StoredDraw *draw = index.drawFor(entry.drawNo)) {
             check.draw = *draw;
@@ -380,8 +393,9 @@ BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table) {
                 report.totalTickets[size_t(t)] += check.result.tickets[size_t(t)];
             ++report.drawnBets;
         }
+        check.entry = std::move(entry);
         report.totalStake += check.stake;
-        report.bets.append(check);
+        report.bets.append(std::move(check));
     }
     return report;
 }

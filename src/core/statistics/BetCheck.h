@@ -160,7 +160,7 @@ struct BetCheckReport {
 };
 
 // Every entry of the log against the whole table.
-BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table);
+BetCheckReport checkBets(BetLogContents log, const DrawTable &table);
 
 // ---- picks tried over the history ----
 
