@@ -4,6 +4,7 @@
 #include "core/app/BetCheckCommands.h"
 #include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
+#include "core/app/FairnessCommand.h"
 #include "core/app/InputFile.h"
 #include "core/app/RepairCommand.h"
 #include "core/app/SaveFile.h"
@@ -314,6 +315,10 @@ const struct {
     {Command::Repair,
      [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
          return runRepair(o.repair, d.directory, out, err);
+     }},
+    {Command::Fairness,
+     [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {
+         return runFairness(d.directory, out, err);
      }},
 };
 

@@ -50,6 +50,7 @@ const OptionSpec kOptions[] = {
     {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks, nullptr,
      "\"03 11 17 25 33 40\""},
     {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
+    {"--fairness", nullptr, nullptr, true, Command::Fairness, 0},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
 };
@@ -242,6 +243,7 @@ QString helpText() {
                "  Kavri --check-bets [--log 檔案] [--data-dir 資料夾]\n"
                "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
                "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
+               "  Kavri --fairness [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
                "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
@@ -272,6 +274,9 @@ QString helpText() {
                "  --repair keep|cut 修復檔頭期數與檔案大小不符的開獎資料庫（例如被別的程式寫壞）：先把它\n"
                "                    備份為同一資料夾裡的 LT-年月日-時分秒.DBF，再把檔頭的期數改為檔案中完整\n"
                "                    記錄的數目（keep），或把檔案截回檔頭記載的期數（cut）。沒有損壞時不做任何事。\n"
+               "  --fairness        公平性檢定：以整個開獎資料檢定開獎是否符合隨機，以 CSV 印出\n"
+               "                    TEST,DRAWS,STATISTIC,DF,P（MAIN、SPECIAL、REPEATS、ODD、SUM、GAP 各一行）；\n"
+               "                    期數不足的檢定 STATISTIC 與 P 空白。號碼不完整或重複的期數略過，期數印在標準錯誤。\n"
                "  -h, --help        顯示這份說明。\n"
                "  -v, --version     顯示版本。\n"
                "\n"

@@ -20,6 +20,7 @@ enum class Command {
     CheckBets, // --check-bets [--log FILE]
     Backtest,  // --backtest PICKS
     Repair,    // --repair keep|cut
+    Fairness,  // --fairness
 };
 
 struct StartOptions {

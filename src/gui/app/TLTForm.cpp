@@ -200,7 +200,11 @@ void TLTForm::buildGrid() {
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setStatusTip(kGridHint);
     m_grid->setModel(m_gridModel);
-    m_grid->setFont(designFont(kFormFont, kGridFontPixels, true));
+    // The cells hold digits and a few Chinese characters, which need no shaping: skipping it
+    // makes painting tens of cells after every move or range search much cheaper.
+    QFont gridFont = designFont(kFormFont, kGridFontPixels, true);
+    gridFont.setStyleStrategy(QFont::StyleStrategy(gridFont.styleStrategy() | QFont::PreferNoShaping));
+    m_grid->setFont(gridFont);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
@@ -293,6 +297,12 @@ void TLTForm::attachHistoryCommands() {
     controls.gridBehaviour = m_gridBehaviour;
     controls.dateText = [this] { return dateText(); };
     m_history->attach(controls);
+}
+
+void TLTForm::addFairnessEntry() {
+    QAction *action = m_gridMenu->addAction(QStringLiteral("公平性檢定"));
+    action->setObjectName(QStringLiteral("FairnessItem"));
+    connect(action, &QAction::triggered, this, &TLTForm::fairnessWindowRequested);
 }
 
 // Export and import come after the popup's own entries. What is being typed in the grid
