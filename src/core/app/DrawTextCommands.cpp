@@ -6,6 +6,7 @@
 #include "core/app/DataLocation.h"
 #include "core/app/FileCause.h"
 #include "core/app/InputFile.h"
+#include "core/app/OverdueCommand.h"
 #include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
@@ -239,6 +240,10 @@ const struct {
     {Command::Backtest,
      [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
          return runBacktest(o.picks, d.directory, out, err);
+     }},
+    {Command::Overdue,
+     [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {
+         return runOverdue(d.directory, out, err);
      }},
 };
 

@@ -41,6 +41,7 @@ const OptionSpec kOptions[] = {
     {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
     {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
     {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks},
+    {"--overdue", nullptr, nullptr, true, Command::Overdue, 0},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
 };
@@ -197,6 +198,7 @@ QString helpText() {
                "  Kavri --import 檔案 [--dry-run] [--data-dir 資料夾]\n"
                "  Kavri --check-bets [--log 檔案] [--data-dir 資料夾]\n"
                "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
+               "  Kavri --overdue [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
                "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
@@ -219,6 +221,11 @@ QString helpText() {
                "  --backtest 號碼   歷史回測：把 1 到 25 個 1 到 42 的號碼（以空白或逗號分開，例如\n"
                "                    \"03 11 17 25 33 40\"）和每一期開獎號碼對獎，以 CSV 印出\n"
                "                    DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3。\n"
+               "  --overdue         幾期未開：每個號碼 01 到 42 幾期未開、開出次數，以及純屬機率時的期望\n"
+               "                    次數、95% 範圍與這麼久未開的機率，以 CSV 印出 NUMBER,DRAWS_SINCE,\n"
+               "                    LAST_DRAW,COUNT,EXPECTED,LOW,HIGH,P_AWAY,SPECIAL_COUNT,SPECIAL_EXPECTED,\n"
+               "                    SPECIAL_LOW,SPECIAL_HIGH,SPECIAL_DRAWS_SINCE,SPECIAL_P_AWAY。只算七個號碼\n"
+               "                    都是 01 到 42 且不重複的期，依期數排序；未計入的期數印在標準錯誤。\n"
                "  -h, --help        顯示這份說明。\n"
                "  -v, --version     顯示版本。\n"
                "\n"
