@@ -4,6 +4,7 @@
 #include "core/app/BetCheckCommands.h"
 #include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
+#include "core/app/FairnessCommand.h"
 #include "core/app/FileCause.h"
 #include "core/app/InputFile.h"
 #include "core/app/OverdueCommand.h"
@@ -240,6 +241,10 @@ const struct {
     {Command::Backtest,
      [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
          return runBacktest(o.picks, d.directory, out, err);
+     }},
+    {Command::Fairness,
+     [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {
+         return runFairness(d.directory, out, err);
      }},
     {Command::Overdue,
      [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {

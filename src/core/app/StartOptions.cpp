@@ -41,6 +41,7 @@ const OptionSpec kOptions[] = {
     {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
     {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
     {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks},
+    {"--fairness", nullptr, nullptr, true, Command::Fairness, 0},
     {"--overdue", nullptr, nullptr, true, Command::Overdue, 0},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
@@ -198,6 +199,7 @@ QString helpText() {
                "  Kavri --import 檔案 [--dry-run] [--data-dir 資料夾]\n"
                "  Kavri --check-bets [--log 檔案] [--data-dir 資料夾]\n"
                "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
+               "  Kavri --fairness [--data-dir 資料夾]\n"
                "  Kavri --overdue [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
@@ -221,6 +223,9 @@ QString helpText() {
                "  --backtest 號碼   歷史回測：把 1 到 25 個 1 到 42 的號碼（以空白或逗號分開，例如\n"
                "                    \"03 11 17 25 33 40\"）和每一期開獎號碼對獎，以 CSV 印出\n"
                "                    DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3。\n"
+               "  --fairness        公平性檢定：以整個開獎資料檢定開獎是否符合隨機，以 CSV 印出\n"
+               "                    TEST,DRAWS,STATISTIC,DF,P（MAIN、SPECIAL、REPEATS、ODD、SUM、GAP 各一行）；\n"
+               "                    期數不足的檢定 STATISTIC 與 P 空白。號碼不完整或重複的期數略過，期數印在標準錯誤。\n"
                "  --overdue         幾期未開：每個號碼 01 到 42 幾期未開、開出次數，以及純屬機率時的期望\n"
                "                    次數、95% 範圍與這麼久未開的機率，以 CSV 印出 NUMBER,DRAWS_SINCE,\n"
                "                    LAST_DRAW,COUNT,EXPECTED,LOW,HIGH,P_AWAY,SPECIAL_COUNT,SPECIAL_EXPECTED,\n"

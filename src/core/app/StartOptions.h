@@ -19,6 +19,7 @@ enum class Command {
     Import,  // --import FILE [--dry-run]
     CheckBets, // --check-bets [--log FILE]
     Backtest,  // --backtest PICKS
+    Fairness,  // --fairness
     Overdue,   // --overdue
 };
 

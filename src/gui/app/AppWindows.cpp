@@ -6,6 +6,7 @@
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
 #include "gui/app/TUCStatusbarAutofeed.h"
+#include "gui/history/FairnessWindow.h"
 #include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
 #include "gui/shaking/ShakeLog.h"
@@ -112,6 +113,10 @@ void AppWindows::connectWindows() {
     for (QMenu *menu : {m_main->gridMenu(), m_betPanel->popupMenu()})
         QObject::connect(menu->findChild<QAction *>(QStringLiteral("BetCheckItem")), &QAction::triggered,
                          m_main.get(), [this] { showBetCheckWindow(); });
+
+    // "公平性檢定" ends the grid's popup: the fairness-tests window, made at its first use.
+    m_main->addFairnessEntry();
+    QObject::connect(main, &TLTForm::fairnessWindowRequested, main, [this] { showFairnessWindow(); });
 }
 
 // The window reads the main window's table and the data folder's bet log; when it asks for
@@ -141,6 +146,14 @@ void AppWindows::showOverdueWindow() {
     m_overdue->show();
     m_overdue->raise();
     m_overdue->activateWindow();
+}
+
+void AppWindows::showFairnessWindow() {
+    if (!m_fairness)
+        m_fairness = std::make_unique<FairnessWindow>(m_main->table());
+    m_fairness->show();
+    m_fairness->raise();
+    m_fairness->activateWindow();
 }
 
 } // namespace kavri

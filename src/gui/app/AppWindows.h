@@ -21,6 +21,7 @@ class TDBGridForm;
 class TMassageForm;
 class TcomparingForm;
 class OverdueWindow;
+class FairnessWindow;
 class BetPanel;
 class BetCheckWindow;
 
@@ -48,6 +49,8 @@ public:
     OverdueWindow *overdueWindow() const { return m_overdue.get(); }
     // "對獎" of the grid's and the bet memo's popups; made at its first use, null before.
     BetCheckWindow *betCheckWindow() const { return m_betCheck.get(); }
+    // "公平性檢定" of the grid's popup; made at its first use, null before.
+    FairnessWindow *fairnessWindow() const { return m_fairness.get(); }
 
     // The folder of LT.DBF and the bet log, ending in '/': every window that reads or writes
     // the program's files takes it from here.
@@ -60,6 +63,7 @@ private:
     void connectWindows();
     void showOverdueWindow();
     void showBetCheckWindow();
+    void showFairnessWindow();
     void showSampleHistoryNote();
 
     Services m_services;
@@ -73,6 +77,7 @@ private:
     BetPanel *m_betPanel = nullptr; // owned by the board
     std::unique_ptr<OverdueWindow> m_overdue; // reads the main window's table: goes first
     std::unique_ptr<BetCheckWindow> m_betCheck; // reads it too
+    std::unique_ptr<FairnessWindow> m_fairness; // reads it too
 };
 
 } // namespace kavri

@@ -289,6 +289,12 @@ void TLTForm::attachHistoryCommands() {
     m_history->attach(controls);
 }
 
+void TLTForm::addFairnessEntry() {
+    QAction *action = m_gridMenu->addAction(QStringLiteral("公平性檢定"));
+    action->setObjectName(QStringLiteral("FairnessItem"));
+    connect(action, &QAction::triggered, this, &TLTForm::fairnessWindowRequested);
+}
+
 // Export and import come after the popup's own entries. What is being typed in the grid
 // is stored first, so the text holds it and an import appends after it.
 void TLTForm::attachTextTransfer() {

@@ -100,6 +100,8 @@ public slots:
     void enableRestart();
     // Another window steps the history: the grid takes the focus.
     void focusGrid();
+    // Ends the grid's popup with "公平性檢定", after every entry added before it.
+    void addFairnessEntry();
 
 signals:
     // The range search bar is asked for at this top edge, with the focus in its lower bound.
@@ -110,6 +112,8 @@ signals:
     void totalRequested();
     // The grid's "幾期未開": the overdue-numbers window is asked for.
     void overdueWindowRequested();
+    // The grid's "公平性檢定": the fairness-tests window is asked for.
+    void fairnessWindowRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

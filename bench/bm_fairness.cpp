@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// 公平性檢定 over a large history: the six tests over an open table, as the window computes
+// them after each change of the table, against opening and reading the whole table
+// (BM_OpenAndScan).
+
+#include "core/chance/Fairness.h"
+#include "core/table/DrawTable.h"
+
+#include "BenchTables.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Varied draws, six distinct numbers and a special one apart from them.
+QString fairnessTableDirectory(int draws) {
+    return kavri::bench::drawTableDirectory(
+        "fairness", draws,
+        [](int i) {
+            QStringList numbers;
+            const int start = (i * 13) % 42;
+            for (int k = 0; k < 7; ++k)
+                numbers << kavri::bench::two((start + k * 5) % 42 + 1);
+            return numbers;
+        },
+        QStringLiteral("150"));
+}
+
+void BM_Fairness(benchmark::State &state) {
+    kavri::DrawTable table;
+    table.setDatabaseName(fairnessTableDirectory(int(state.range(0))));
+    table.open();
+    for (auto _ : state) {
+        const kavri::FairnessReport report = kavri::Fairness::compute(table);
+        benchmark::DoNotOptimize(report.results[0].p);
+    }
+    if (kavri::Fairness::compute(table).draws != state.range(0))
+        state.SkipWithError("draws left out");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Fairness)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "公平性檢定" window: the grid popup's last entry opens it; one row per test with its
+// figures and verdict; it follows the history (draws added, deleted, a range applied and
+// removed) and counts the draws it left out; it fits a 1024×768 screen.
+
+#include "FakeServices.h"
+#include "TableFixture.h"
+#include "core/chance/Fairness.h"
+#include "core/table/DrawTable.h"
+#include "gui/app/AppWindows.h"
+#include "gui/app/TLTForm.h"
+#include "gui/history/FairnessWindow.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace kavri;
+using kavri::test::draw;
+using kavri::test::DrawRow;
+using kavri::test::FakeServices;
+using kavri::test::TableFixture;
+
+namespace {
+
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// count draws numbered 113001 upwards whose six walk through 01..42 in turn, seven draws a
+// round; the special number is the one after the six.
+QVector<DrawRow> evenDraws(int count) {
+    QVector<DrawRow> rows;
+    for (int i = 0; i < count; ++i) {
+        QStringList numbers;
+        for (int k = 0; k < 7; ++k)
+            numbers << two((i * 6 + k) % 42 + 1);
+        rows << draw(QString::number(113001 + i), QStringLiteral("二"), numbers);
+    }
+    return rows;
+}
+
+struct Harness {
+    explicit Harness(const QVector<DrawRow> &rows) {
+        fx.write(rows);
+        table.setDatabaseName(fx.directory());
+        table.setTableName("LT.DBF");
+        table.open();
+        window = std::make_unique<FairnessWindow>(&table);
+    }
+    QString caption() const { return window->findChild<QLabel *>("RangeLabel")->text(); }
+    TableFixture fx;
+    DrawTable table;
+    std::unique_ptr<FairnessWindow> window;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(FairnessTest)
+
+class TestFairnessWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void rows_data();
+    void rows();
+    void followsHistory();
+    void leftOutDraws();
+    void fitsTheScreen();
+    void popupEntryOpensWindow();
+};
+
+void TestFairnessWindow::rows_data() {
+    QTest::addColumn<int>("draws");
+    QTest::addColumn<FairnessTest>("test");
+    QTest::addColumn<QString>("statistic"); // as shown; empty: a number
+    QTest::addColumn<QString>("df");
+    QTest::addColumn<QString>("verdict");
+
+    // 42 draws, six rounds: every number six times among the six, a perfect spread.
+    QTest::newRow("MAIN, a perfect spread") << 42 << FairnessTest::Main << "0.00"
+                                            << "41"
+                                            << "符合隨機";
+    QTest::newRow("SPECIAL, too few") << 42 << FairnessTest::Special << "期數不足"
+                                      << "41"
+                                      << "";
+    QTest::newRow("REPEATS, too few") << 42 << FairnessTest::Repeats << "期數不足"
+                                      << "3"
+                                      << "";
+    QTest::newRow("ODD, too few") << 42 << FairnessTest::Odd << "期數不足"
+                                  << "4"
+                                  << "";
+    QTest::newRow("SUM") << 42 << FairnessTest::Sum << ""
+                         << "—"
+                         << "";
+    // Every number came within the last seven draws.
+    QTest::newRow("GAP") << 42 << FairnessTest::Gap << "6"
+                         << "—"
+                         << "符合隨機";
+    QTest::newRow("no draws") << 0 << FairnessTest::Gap << "期數不足"
+                              << "—"
+                              << "";
+}
+
+void TestFairnessWindow::rows() {
+    QFETCH(int, draws);
+    QFETCH(FairnessTest, test);
+    QFETCH(QString, statistic);
+    QFETCH(QString, df);
+    QFETCH(QString, verdict);
+
+    Harness h(evenDraws(draws));
+    QCOMPARE(h.window->tableWidget()->rowCount(), FairnessReport::kTests);
+    QCOMPARE(h.window->cellText(test, FairnessWindow::Test), Fairness::testName(test));
+    if (!statistic.isEmpty())
+        QCOMPARE(h.window->cellText(test, FairnessWindow::Statistic), statistic);
+    QCOMPARE(h.window->cellText(test, FairnessWindow::DegreesOfFreedom), df);
+    const FairnessResult &r = h.window->report().results[size_t(test)];
+    if (r.enoughDraws) {
+        QCOMPARE(h.window->cellText(test, FairnessWindow::Verdict), Fairness::verdictText(r));
+        QVERIFY(!h.window->cellText(test, FairnessWindow::P).isEmpty());
+    } else {
+        QCOMPARE(h.window->cellText(test, FairnessWindow::P), QStringLiteral("期數不足"));
+    }
+    if (!verdict.isEmpty())
+        QCOMPARE(h.window->cellText(test, FairnessWindow::Verdict), verdict);
+}
+
+void TestFairnessWindow::followsHistory() {
+    Harness h(evenDraws(40));
+    h.window->show();
+    QCOMPARE(h.window->report().draws, 40);
+    QVERIFY(h.caption().startsWith(QStringLiteral("全部 40 期")));
+
+    h.table.setRangeFilter({"113011", "113030"});
+    h.table.setFiltered(true);
+    QCOMPARE(h.window->report().draws, 20);
+    QVERIFY2(h.caption().startsWith(QStringLiteral("搜尋範圍內 20 期")), qPrintable(h.caption()));
+    QCOMPARE(h.window->cellText(FairnessTest::Main, FairnessWindow::Statistic), QStringLiteral("期數不足"));
+
+    // Hidden, it recomputes when shown again.
+    h.window->hide();
+    h.table.setFiltered(false);
+    h.window->show();
+    QCOMPARE(h.window->report().draws, 40);
+    QVERIFY(h.window->cellText(FairnessTest::Main, FairnessWindow::Statistic) != QStringLiteral("期數不足"));
+
+    h.table.last();
+    h.table.deleteRecord();
+    QCOMPARE(h.window->report().draws, 39);
+    h.table.append();
+    const QStringList fields{"113041", "", "五", "01", "02", "03", "04", "05", "06", "07"};
+    for (int f = 0; f < fields.size(); ++f)
+        h.table.setFieldText(f, fields[f]);
+    QCOMPARE(h.window->report().draws, 39); // typed, not yet stored
+    h.table.post();
+    QCOMPARE(h.window->report().draws, 40);
+}
+
+void TestFairnessWindow::leftOutDraws() {
+    QVector<DrawRow> rows = evenDraws(10);
+    rows[3][9] = rows[3][3]; // the special number repeats L1
+    rows[5][3] = "43";
+    Harness h(rows);
+    QCOMPARE(h.window->report().draws, 8);
+    QVERIFY2(h.caption().contains(QStringLiteral("另有 2 期")), qPrintable(h.caption()));
+}
+
+void TestFairnessWindow::fitsTheScreen() {
+    Harness h(evenDraws(300));
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    const QSize size = h.window->frameGeometry().size();
+    QVERIFY2(size.width() <= 1024 && size.height() <= 740,
+             qPrintable(QStringLiteral("%1×%2").arg(size.width()).arg(size.height())));
+    QVERIFY(h.window->minimumSizeHint().width() <= 1024);
+    // Every row shows without scrolling.
+    QTableWidget *view = h.window->tableWidget();
+    QVERIFY2(view->verticalHeader()->length() <= view->viewport()->height(),
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(view->verticalHeader()->length())
+                            .arg(view->viewport()->height())
+                            .arg(size.width())
+                            .arg(size.height())));
+}
+
+void TestFairnessWindow::popupEntryOpensWindow() {
+    TableFixture fx;
+    fx.write(evenDraws(50));
+    FakeServices fake;
+    AppWindows windows(fake.services(), fx.directory());
+    QMenu *menu = windows.mainForm()->gridMenu();
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        entries << a->text();
+    // The menu's own entries keep their order; this one comes after every other.
+    QCOMPARE(entries.mid(0, 7),
+             (QStringList{"搜尋回復", "總和", "", "開出次數", "幾期未開", "", "資料庫整合"}));
+    QCOMPARE(entries.last(), QStringLiteral("公平性檢定"));
+    QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("FairnessItem"));
+    DrawTable *table = windows.mainForm()->table();
+    const int position = table->position();
+    QVERIFY(!windows.fairnessWindow());
+
+    menu->actions().last()->trigger();
+    FairnessWindow *window = windows.fairnessWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->windowTitle(), QStringLiteral("公平性檢定"));
+    QCOMPARE(window->report().draws, 50);
+    QCOMPARE(table->position(), position);
+    QVERIFY(fake.messages.shown().isEmpty());
+
+    window->close();
+    menu->actions().last()->trigger();
+    QCOMPARE(windows.fairnessWindow(), window);
+    QVERIFY(window->isVisible());
+}
+
+QTEST_MAIN(TestFairnessWindow)
+#include "tst_fairnesswindow.moc"
