@@ -5,6 +5,7 @@
 #include "core/table/DrawTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -15,6 +16,7 @@ namespace {
 struct Fields {
     int yearNo = 0;
     int yearNoWidth = 0;
+    int dateNo = 0;
     std::array<int, 7> numbers{}; // L1..L7
 };
 
@@ -27,6 +29,8 @@ const Fields &fields() {
             if (name == "YEARNO") {
                 r.yearNo = i;
                 r.yearNoWidth = layout[i].width;
+            } else if (name == "DATENO") {
+                r.dateNo = i;
             } else if (name.size() == 2 && name[0] == 'L' && name[1] >= '1' && name[1] <= '7') {
                 r.numbers[size_t(name[1] - '1')] = i;
             }
@@ -78,7 +82,13 @@ CountedDraws countedDraws(const DrawTable &table, RecordScope scope) {
             seen |= bit;
             d.numbers[i] = quint8(number);
         }
-        d.draw = StoredDraw::from(record);
+        // The stored draw as StoredDraw::from makes it, from the numbers read already.
+        std::memcpy(d.draw.yearNo.data(), record.field(f.yearNo), d.draw.yearNo.size());
+        std::memcpy(d.draw.dateNo.data(), record.field(f.dateNo), d.draw.dateNo.size());
+        for (size_t i = 0; i < 7; ++i)
+            std::memcpy(d.draw.numbers.data() + 2 * i, record.field(f.numbers[i]), 2);
+        d.draw.six = seen & ~(quint64(1) << d.numbers[6]);
+        d.draw.special = d.numbers[6];
         counted.draws.push_back(d);
     });
     const auto byNumber = [](const CountedDraw &a, const CountedDraw &b) { return a.order < b.order; };

@@ -53,6 +53,23 @@ NumberSet sixOf(const DrawNumbers &d) {
     return six;
 }
 
+// Six picks against a draw: the tickets hang only on how many of the six were picked and on
+// the special number, so they are looked up rather than counted for every draw.
+PicksAgainstDraw sixAgainst(NumberSet picks, NumberSet six, int special) {
+    static const auto tickets = [] {
+        std::array<std::array<TierTickets, 2>, kSix + 1> t{};
+        for (int a = 0; a <= kSix; ++a)
+            for (int b = 0; b < 2; ++b)
+                t[size_t(a)][size_t(b)] = tierTickets(kSix, a, b == 1);
+        return t;
+    }();
+    PicksAgainstDraw r;
+    r.hits = picks & six;
+    r.specialPicked = special != 0 && (picks & numberBit(special));
+    r.tickets = tickets[size_t(numberCount(r.hits))][r.specialPicked ? 1 : 0];
+    return r;
+}
+
 void addResult(RuleResults &r, const PicksAgainstDraw &result) {
     for (int t = 0; t < TierCount; ++t)
         r.totalTickets[size_t(t)] += result.tickets[size_t(t)];
@@ -160,7 +177,7 @@ WalkForwardResult walkForward(PickRule rule, quint32 seed, const std::vector<Dra
                 break;
             }
             const int special = d[6];
-            const PicksAgainstDraw result = checkPicks(picks, six, special);
+            const PicksAgainstDraw result = sixAgainst(picks, six, special);
             addResult(r.honest, result);
             r.picks.push_back(picks);
             r.results.push_back(result);
@@ -180,7 +197,7 @@ WalkForwardResult walkForward(PickRule rule, quint32 seed, const std::vector<Dra
     r.hindsightPicks = hindsightPicks(rule, seed, history, tested);
     for (const int i : tested) {
         const DrawNumbers &d = history[size_t(i)];
-        addResult(r.hindsight, checkPicks(r.hindsightPicks, sixOf(d), d[6]));
+        addResult(r.hindsight, sixAgainst(r.hindsightPicks, sixOf(d), d[6]));
     }
     return r;
 }

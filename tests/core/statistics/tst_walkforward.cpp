@@ -196,6 +196,10 @@ void TestWalkForward::rangeSearchChoosesTestedDraws() {
     QCOMPARE(report.leftOut, 1);
     QCOMPARE(report.draws.size(), 2);
     QCOMPARE(report.draws[0].draw.yearNoText(), QStringLiteral("113004"));
+    QCOMPARE(report.draws[1].draw.six, set({2, 3, 30, 31, 32, 33})); // as the bet checks read it
+    QCOMPARE(report.draws[1].draw.special, 34);
+    QCOMPARE(report.draws[1].draw.numberText(6), QStringLiteral("34"));
+    QCOMPARE(report.draws[1].result.hits, NumberSet(0));
     // The picks still see the hidden draws before the range.
     QCOMPARE(report.result.picks,
              (std::vector<NumberSet>{set({7, 8, 9, 13, 14, 15}), set({7, 8, 9, 13, 14, 15})}));
