@@ -22,6 +22,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kavri {
@@ -115,6 +116,15 @@ private:
         return QFontMetrics(bold).horizontalAdvance(QStringLiteral("00")) + 8;
     }
 };
+
+// An expected amount to three significant digits, without an exponent: "7.49", "0.0124",
+// "0.0000572".
+QString expectedText(double x) {
+    if (x <= 0)
+        return QStringLiteral("0");
+    const int digits = std::max(0, 2 - int(std::floor(std::log10(x))));
+    return QString::number(x, 'f', std::min(digits, 12));
+}
 
 QTableView *makeTableView(QWidget *parent, const QString &name) {
     auto *view = new QTableView(parent);
@@ -280,7 +290,7 @@ QVariant BetCheckModel::totalData(int column, int role) const {
         if (column >= FirstTier && column < Tickets)
             return QStringLiteral("已開獎的 %1 筆下注，純屬機率時平均 %2 組")
                 .arg(m_chance.drawnBets)
-                .arg(m_chance.expectedTickets[size_t(column - FirstTier)], 0, 'g', 3);
+                .arg(expectedText(m_chance.expectedTickets[size_t(column - FirstTier)]));
         if (column == WinChance || column == ExpectedWins)
             return QStringLiteral("已開獎的 %1 筆下注：實際中獎，與純屬機率時的平均相比")
                 .arg(m_chance.drawnBets);
@@ -765,8 +775,7 @@ void BetCheckWindow::showOdds(int picks, int draws, const std::array<int, TierCo
         m_chanceLabels[size_t(t)]->setText(
             odds.hasTickets && draws > 0
                 ? QStringLiteral("純屬機率：期望 %1 組、%2 期，95% 範圍 %3–%4 期 → %5")
-                      .arg(tier.expectedTickets, 0, 'g', 3)
-                      .arg(tier.expectedDraws, 0, 'g', 3)
+                      .arg(expectedText(tier.expectedTickets), expectedText(tier.expectedDraws))
                       .arg(tier.low)
                       .arg(tier.high)
                       .arg(verdictText(tier.verdict))
