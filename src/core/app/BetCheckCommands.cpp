@@ -11,6 +11,8 @@
 
 #include <QTextStream>
 
+#include <utility>
+
 namespace kavri {
 
 namespace {
@@ -60,7 +62,7 @@ int runCheckBets(const QString &logPath, const QString &dataDirectory, QTextStre
     DrawTable table;
     if (!openCommandTable(table, dataDirectory, TableUse::Shared, err))
         return ExitFileError;
-    const BetCheckReport report = checkBets(log, table);
+    const BetCheckReport report = checkBets(std::move(log), table);
 
     out << "BET,DRAW,PICKS,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3,STAKE\n";
     for (const BetCheck &bet : report.bets) {

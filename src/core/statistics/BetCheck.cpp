@@ -163,6 +163,19 @@ qint64 binomial(int n, int k) {
     if (k < 0 || n < 0 || k > n)
         return 0;
     k = std::min(k, n - k);
+    // The counts the prize tiers and stakes ask for, C(n, k) with n < 64 and k <= 6, once.
+    constexpr int kRows = 64, kColumns = 7;
+    static const auto small = [] {
+        std::array<std::array<qint64, kColumns>, kRows> c{};
+        for (int r = 0; r < kRows; ++r) {
+            c[size_t(r)][0] = 1;
+            for (int j = 1; j < kColumns && j <= r; ++j)
+                c[size_t(r)][size_t(j)] = c[size_t(r - 1)][size_t(j - 1)] + (j < r ? c[size_t(r - 1)][size_t(j)] : 0);
+        }
+        return c;
+    }();
+    if (n < kRows && k < kColumns)
+        return small[size_t(n)][size_t(k)];
     qint64 c = 1;
     for (int i = 1; i <= k; ++i)
         c = c * (n - k + i) / i; // exact: c is C(n − k + i, i) after each step
@@ -286,41 +299,92 @@ BetLogContents readBetLog(const QString &path) {
 // ---- saved bets against the whole table ----
 
 DrawIndex DrawIndex::ofWholeTable(const DrawTable &table) {
+    return build(table, nullptr);
+}
+
+DrawIndex DrawIndex::ofWholeTable(const DrawTable &table, const std::vector<qint64> &betDraws) {
+    return build(table, &betDraws);
+}
+
+DrawIndex DrawIndex::build(const DrawTable &table, const std::vector<qint64> *betDraws) {
     const int yearNo = fieldIndexes().yearNo;
     const int width = DrawTable::layout()[yearNo].width;
-    DrawIndex index;
-    index.m_draws.reserve(size_t(table.isActive() ? table.recordCount() : 0));
+    struct Numbered {
+        qint64 number;
+        int visit; // the record's place in a pass over the table
+    };
+    std::vector<Numbered> numbered;
+    numbered.reserve(size_t(table.isActive() ? table.recordCount() : 0));
+    int visits = 0;
     table.forEachRecord(RecordScope::Whole, [&](const StoredRecord &record) {
         if (const std::optional<qint64> number = drawNumberOf(record.field(yearNo), width))
-            index.m_draws.push_back({*number, StoredDraw::from(record)});
+            numbered.push_back({*number, visits});
+        ++visits;
     });
-    const auto byNumber = [](const Draw &a, const Draw &b) { return a.number < b.number; };
+    const auto byNumber = [](const Numbered &a, const Numbered &b) { return a.number < b.number; };
     // A history kept in draw order, as it usually is, needs no sorting.
-    if (!std::is_sorted(index.m_draws.begin(), index.m_draws.end(), byNumber))
-        std::stable_sort(index.m_draws.begin(), index.m_draws.end(), byNumber);
+    if (!std::is_sorted(numbered.begin(), numbered.end(), byNumber))
+        std::stable_sort(numbered.begin(), numbered.end(), byNumber);
+
+    DrawIndex index;
+    index.m_numbers.reserve(numbered.size());
+    for (const Numbered &d : numbered)
+        index.m_numbers.push_back(d.number);
+    // The records to keep, by their place in the pass: every numbered one, or those bets meet.
+    std::vector<int> keptAt(size_t(visits), -1);
+    if (!betDraws) {
+        for (const Numbered &d : numbered)
+            keptAt[size_t(d.visit)] = 0;
+    } else {
+        for (const qint64 n : *betDraws)
+            if (const qsizetype place = index.placeFor(n); place >= 0)
+                keptAt[size_t(numbered[size_t(place)].visit)] = 0;
+    }
+    int visit = 0;
+    table.forEachRecord(RecordScope::Whole, [&](const StoredRecord &record) {
+        int &kept = keptAt[size_t(visit++)];
+        if (kept < 0)
+            return;
+        kept = int(index.m_draws.size());
+        index.m_draws.push_back(StoredDraw::from(record));
+    });
+    index.m_kept.reserve(numbered.size());
+    for (const Numbered &d : numbered)
+        index.m_kept.push_back(keptAt[size_t(d.visit)]);
     return index;
 }
 
-const StoredDraw *DrawIndex::drawFor(qint64 n) const {
-    const auto byNumber = [](const Draw &d, qint64 number) { return d.number < number; };
-    const auto before = std::lower_bound(m_draws.begin(), m_draws.end(), n - 1, byNumber);
-    if (before != m_draws.end() && before->number == n - 1) {
-        const auto after = std::upper_bound(before, m_draws.end(), n - 1,
-                                            [](qint64 number, const Draw &d) { return number < d.number; });
-        return after != m_draws.end() ? &after->draw : nullptr;
+qsizetype DrawIndex::placeFor(qint64 n) const {
+    const auto begin = m_numbers.begin(), end = m_numbers.end();
+    const auto before = std::lower_bound(begin, end, n - 1);
+    if (before != end && *before == n - 1) {
+        const auto after = std::upper_bound(before, end, n - 1);
+        return after != end ? after - begin : -1;
     }
-    const auto at = std::lower_bound(before, m_draws.end(), n, byNumber);
-    return at != m_draws.end() && at->number == n ? &at->draw : nullptr;
+    const auto at = std::lower_bound(before, end, n);
+    return at != end && *at == n ? at - begin : -1;
 }
 
-BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table) {
-    const DrawIndex index = DrawIndex::ofWholeTable(table);
+const StoredDraw *DrawIndex::drawFor(qint64 n) const {
+    const qsizetype place = placeFor(n);
+    if (place < 0)
+        return nullptr;
+    const int kept = m_kept[size_t(place)];
+    return kept >= 0 ? &m_draws[size_t(kept)] : nullptr;
+}
+
+// The log by value: a log read for the check alone moves its entries into the report.
+BetCheckReport checkBets(BetLogContents log, const DrawTable &table) {
+    std::vector<qint64> betDraws;
+    betDraws.reserve(size_t(log.entries.size()));
+    for (const BetLogEntry &entry : std::as_const(log.entries))
+        betDraws.push_back(entry.drawNo);
+    const DrawIndex index = DrawIndex::ofWholeTable(table, betDraws);
     BetCheckReport report;
-    report.skippedLines = log.skippedLines;
+    report.skippedLines = std::move(log.skippedLines);
     report.bets.reserve(log.entries.size());
-    for (const BetLogEntry &entry : log.entries) {
+    for (BetLogEntry &entry : log.entries) {
         BetCheck check;
-        check.entry = entry;
         check.stake = stakeOf(entry.pickCount());
         if (const StoredDraw *draw = index.drawFor(entry.drawNo)) {
             check.draw = *draw;
@@ -329,8 +393,9 @@ BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table) {
                 report.totalTickets[size_t(t)] += check.result.tickets[size_t(t)];
             ++report.drawnBets;
         }
+        check.entry = std::move(entry);
         report.totalStake += check.stake;
-        report.bets.append(check);
+        report.bets.append(std::move(check));
     }
     return report;
 }

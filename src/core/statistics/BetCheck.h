@@ -122,19 +122,26 @@ BetLogContents readBetLog(const QString &path);
 class DrawIndex {
 public:
     static DrawIndex ofWholeTable(const DrawTable &table);
+    // The same, keeping only the draws that bets for these draw numbers meet: the table is
+    // read once for the draw numbers and once more for the draws kept, which a log's bets
+    // are a small part of in a long history.
+    static DrawIndex ofWholeTable(const DrawTable &table, const std::vector<qint64> &betDraws);
 
     // The draw a bet saved for draw n meets: the draw that follows draw n − 1 by number
     // (across a year's end), or draw n itself when n − 1 is not in the table; nothing when
-    // it has not been drawn yet. Of draws that share a number, the first in the file counts.
+    // it has not been drawn yet (nor, on an index of some bets' draws, for another n). Of
+    // draws that share a number, the first in the file counts.
     const StoredDraw *drawFor(qint64 n) const;
-    int size() const { return int(m_draws.size()); }
+    int size() const { return int(m_numbers.size()); }
 
 private:
-    struct Draw {
-        qint64 number;
-        StoredDraw draw;
-    };
-    std::vector<Draw> m_draws; // ascending by number, file order among equals
+    // The draw a bet for n meets as its place in m_numbers, or -1.
+    qsizetype placeFor(qint64 n) const;
+    static DrawIndex build(const DrawTable &table, const std::vector<qint64> *betDraws);
+
+    std::vector<qint64> m_numbers; // every numbered draw, ascending, file order among equals
+    std::vector<int> m_kept;       // per place in m_numbers: its draw in m_draws, or -1
+    std::vector<StoredDraw> m_draws;
 };
 
 struct BetCheck {
@@ -153,7 +160,7 @@ struct BetCheckReport {
 };
 
 // Every entry of the log against the whole table.
-BetCheckReport checkBets(const BetLogContents &log, const DrawTable &table);
+BetCheckReport checkBets(BetLogContents log, const DrawTable &table);
 
 // ---- picks tried over the history ----
 

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -132,7 +134,32 @@ QStringList loadBetLog(const QString &path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw BetLogError(QStringLiteral("無法讀取檔案 %1：%2").arg(path, file.errorString()));
-    return splitLines(big5::decode(bytes));
+    // Cut into lines on the bytes, as splitLines cuts the text: CR and LF are never part of a
+    // Big5 character (its second byte is 0x40 or above), and each line decodes alone.
+    QStringList lines;
+    const char *data = bytes.constData();
+    const char *const end = data + bytes.size();
+    // The next CR and the next LF, each searched for again only once passed.
+    const auto next = [end](const char *from, char c) {
+        const void *at = std::memchr(from, c, size_t(end - from));
+        return at ? static_cast<const char *>(at) : end;
+    };
+    const char *start = data;
+    const char *cr = next(start, '\r'), *lf = next(start, '\n');
+    while (start < end) {
+        const char *stop = std::min(cr, lf);
+        lines.append(big5::decode(start, int(stop - start)));
+        if (stop == end)
+            break;
+        start = stop + 1;
+        if (stop == cr && start < end && *start == '\n')
+            ++start;
+        if (cr < start)
+            cr = next(start, '\r');
+        if (lf < start)
+            lf = next(start, '\n');
+    }
+    return lines;
 }
 
 } // namespace kavri

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <vector>
 
 namespace kavri::big5 {
@@ -20,8 +21,13 @@ QStringDecoder &decoder()
 // a table is read in one pass of tens of thousands of short fields. Writes the character
 // at out and returns the position after it; the rare pair that the codec turns into more
 // than one character (outside the Basic Multilingual Plane) goes through text instead.
-QChar *decodePair(QChar *out, unsigned char lead, unsigned char trail, QString &text) {
+// The cache is the calling thread's, fetched once per decode (pairCache).
+std::vector<char16_t> &pairCache() {
     thread_local std::vector<char16_t> cache(0x10000, 0);
+    return cache;
+}
+QChar *decodePair(std::vector<char16_t> &cache, QChar *out, unsigned char lead, unsigned char trail,
+                  QString &text) {
     const int key = lead << 8 | trail;
     char16_t &slot = cache[size_t(key)];
     if (slot == 0) {
@@ -45,6 +51,12 @@ QString decode(const char *bytes, int length)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(bytes);
     int i = 0;
+    // Eight bytes at a time while all of them are ASCII, the usual case.
+    for (quint64 word; i + 8 <= length; i += 8) {
+        std::memcpy(&word, b + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
     while (i < length && b[i] < 0x80)
         ++i;
     if (i == length)
@@ -57,13 +69,14 @@ QString decode(const char *bytes, int length)
     for (int k = 0; k < i; ++k)
         *p++ = QLatin1Char(char(b[k]));
     QString wide;
+    std::vector<char16_t> &cache = pairCache();
     while (i < length) {
         const unsigned char c = b[i];
         if (c < 0x80) {
             *p++ = QLatin1Char(char(c));
             ++i;
         } else if (isLeadByte(c) && i + 1 < length && isTrailByte(b[i + 1])) {
-            if (QChar *next = decodePair(p, c, b[i + 1], wide)) {
+            if (QChar *next = decodePair(cache, p, c, b[i + 1], wide)) {
                 p = next;
             } else {
                 const qsizetype at = p - out.constData();

@@ -106,29 +106,43 @@ struct DrawTable::Impl {
     const char *record(int physical) const { return file.record(physical); }
     bool deleted(int physical) const { return file.deleted(physical); }
 
-    bool accepts(int physical) const
+    // Byte by byte, as QByteArray compares: a text that begins a longer one is less.
+    static int compareBytes(const char *a, int aSize, const QByteArray &b)
     {
-        if (!filtered || filter.isEmpty())
-            return true;
-        const char *field = record(physical) + offsets[0];
-        const int width = trimmedWidth(field, 6);
-        if (width == 0)
-            return false; // a blank draw number compares with nothing
-        const QByteArray value = QByteArray::fromRawData(field, width);
-        if (!lowerBound.isEmpty() && value < lowerBound)
-            return false;
-        if (!upperBound.isEmpty() && value > upperBound)
-            return false;
-        return true;
+        const int common = std::min(aSize, int(b.size()));
+        if (const int c = common ? std::memcmp(a, b.constData(), size_t(common)) : 0)
+            return c;
+        return aSize < b.size() ? -1 : aSize > b.size() ? 1 : 0;
     }
 
+    // The records not deleted that the range filter keeps, in file order. A draw number is
+    // compared as text, blanks on the right trimmed, in place; a blank one compares with
+    // nothing and is never kept while the filter is on.
     void rebuildVisible()
     {
         visible.clear();
-        visible.reserve(size_t(file.records()));
-        for (int r = 0; r < file.records(); ++r)
-            if (!deleted(r) && accepts(r))
-                visible.push_back(r);
+        const int records = file.records();
+        visible.reserve(size_t(records));
+        if (!filtered || filter.isEmpty()) {
+            for (int r = 0; r < records; ++r)
+                if (!deleted(r))
+                    visible.push_back(r);
+            return;
+        }
+        const bool hasLower = !lowerBound.isEmpty(), hasUpper = !upperBound.isEmpty();
+        for (int r = 0; r < records; ++r) {
+            if (deleted(r))
+                continue;
+            const char *field = record(r) + offsets[0];
+            const int width = trimmedWidth(field, 6);
+            if (width == 0)
+                continue;
+            if (hasLower && compareBytes(field, width, lowerBound) < 0)
+                continue;
+            if (hasUpper && compareBytes(field, width, upperBound) > 0)
+                continue;
+            visible.push_back(r);
+        }
     }
 
     // The bytes the cursor reads: the pending record while editing, else the current one.

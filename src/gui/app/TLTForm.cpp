@@ -194,7 +194,11 @@ void TLTForm::buildGrid() {
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setStatusTip(kGridHint);
     m_grid->setModel(m_gridModel);
-    m_grid->setFont(designFont(kFormFont, kGridFontPixels, true));
+    // The cells hold digits and a few Chinese characters, which need no shaping: skipping it
+    // makes painting tens of cells after every move or range search much cheaper.
+    QFont gridFont = designFont(kFormFont, kGridFontPixels, true);
+    gridFont.setStyleStrategy(QFont::StyleStrategy(gridFont.styleStrategy() | QFont::PreferNoShaping));
+    m_grid->setFont(gridFont);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |

@@ -54,7 +54,7 @@ FairnessWindow::FairnessWindow(DrawTable *table, QWidget *parent)
     layOut();
     followTable();
     refresh();
-    resize(900, 330); // fits a 1024×768 screen
+    resize(900, sizeHint().height()); // fits a 1024×768 screen
 }
 
 FairnessWindow::~FairnessWindow() = default;
@@ -70,6 +70,9 @@ void FairnessWindow::buildTable() {
         titles << QString::fromUtf8(title);
     m_view->setHorizontalHeaderLabels(titles);
     m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 10);
+    m_view->setWordWrap(false);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setAlternatingRowColors(true);
@@ -98,8 +101,9 @@ void FairnessWindow::buildTable() {
 void FairnessWindow::layOut() {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_caption);
-    layout->addWidget(m_view, 1);
+    layout->addWidget(m_view);
     layout->addWidget(m_chanceNote);
+    layout->addStretch(1);
 }
 
 void FairnessWindow::followTable() {
@@ -160,9 +164,9 @@ void FairnessWindow::showReport() {
         font.setBold(unlikely);
         verdict->setFont(font);
     }
-    m_view->resizeRowsToContents();
-    m_view->setMinimumHeight(m_view->horizontalHeader()->height() + m_view->verticalHeader()->length() +
-                             2 * m_view->frameWidth() + 2);
+    // Six rows, all shown: the table takes their height and no more.
+    m_view->setFixedHeight(m_view->horizontalHeader()->sizeHint().height() +
+                           m_view->verticalHeader()->length() + 2 * m_view->frameWidth() + 2);
 }
 
 QString FairnessWindow::cellText(FairnessTest test, Column column) const {
