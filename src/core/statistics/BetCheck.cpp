@@ -170,7 +170,8 @@ qint64 binomial(int n, int k) {
         for (int r = 0; r < kRows; ++r) {
             c[size_t(r)][0] = 1;
             for (int j = 1; j < kColumns && j <= r; ++j)
-                c[size_t(r)][size_t(j)] = c[size_t(r - 1)][size_t(j - 1)] + (j < r ? c[size_t(r - 1)][size_t(j)] : 0);
+                c[size_t(r)][size_t(j)] =
+                    c[size_t(r - 1)][size_t(j - 1)] + (j < r ? c[size_t(r - 1)][size_t(j)] : 0);
         }
         return c;
     }();
@@ -336,9 +337,32 @@ DrawIndex DrawIndex::build(const DrawTable &table, const std::vector<qint64> *be
         for (const Numbered &d : numbered)
             keptAt[size_t(d.visit)] = 0;
     } else {
-        for (const qint64 n : *betDraws)
-            if (const qsizetype place = index.placeFor(n); place >= 0)
+        // The bets in draw order meet the draws in draw order: one walk finds every place
+        // placeFor would (the draw after the last n − 1, or else the first n).
+        std::vector<qint64> wanted = *betDraws;
+        if (!std::is_sorted(wanted.begin(), wanted.end()))
+            std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        const std::vector<qint64> &numbers = index.m_numbers;
+        const size_t count = numbers.size();
+        size_t at = 0; // lower bound of n − 1
+        index.m_betPlaces.reserve(wanted.size());
+        for (const qint64 n : wanted) {
+            while (at < count && numbers[at] < n - 1)
+                ++at;
+            qsizetype place = -1;
+            if (at < count && numbers[at] == n - 1) {
+                size_t after = at;
+                while (after < count && numbers[after] == n - 1)
+                    ++after;
+                place = after < count ? qsizetype(after) : -1;
+            } else if (at < count && numbers[at] == n) {
+                place = qsizetype(at);
+            }
+            index.m_betPlaces.emplace_back(n, place);
+            if (place >= 0)
                 keptAt[size_t(numbered[size_t(place)].visit)] = 0;
+        }
     }
     int visit = 0;
     table.forEachRecord(RecordScope::Whole, [&](const StoredRecord &record) {
@@ -366,7 +390,16 @@ qsizetype DrawIndex::placeFor(qint64 n) const {
 }
 
 const StoredDraw *DrawIndex::drawFor(qint64 n) const {
-    const qsizetype place = placeFor(n);
+    qsizetype place = -1;
+    if (m_betPlaces.empty()) {
+        place = placeFor(n);
+    } else {
+        const auto it =
+            std::lower_bound(m_betPlaces.begin(), m_betPlaces.end(), n,
+                             [](const std::pair<qint64, qsizetype> &p, qint64 v) { return p.first < v; });
+        if (it != m_betPlaces.end() && it->first == n)
+            place = it->second;
+    }
     if (place < 0)
         return nullptr;
     const int kept = m_kept[size_t(place)];

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kavri {
@@ -142,6 +143,9 @@ private:
     std::vector<qint64> m_numbers; // every numbered draw, ascending, file order among equals
     std::vector<int> m_kept;       // per place in m_numbers: its draw in m_draws, or -1
     std::vector<StoredDraw> m_draws;
+    // On an index of some bets' draws: each bet's draw number with placeFor's answer,
+    // ascending, found in one walk over m_numbers.
+    std::vector<std::pair<qint64, qsizetype>> m_betPlaces;
 };
 
 struct BetCheck {

@@ -126,11 +126,11 @@ void TestBetCheckWindow::entriesEndBothPopups() {
     const QStringList grid = actionNames(w.main()->gridMenu());
     const QStringList memo = actionNames(w.windows->betPanel()->popupMenu());
     // The existing entries keep their order: export and import stay last before ours, and
-    // the memo's "清除" (N2).
-    QCOMPARE(grid.mid(grid.size() - 3),
-             (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem"}));
+    // the memo's "清除" (N2); the grid's "公平性檢定", added after, ends its popup.
+    QCOMPARE(grid.mid(grid.size() - 4),
+             (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem", "FairnessItem"}));
     QCOMPARE(memo.mid(memo.size() - 3), (QStringList{"N2", "BetCheckSeparator", "BetCheckItem"}));
-    QVERIFY(w.main()->gridMenu()->actions().at(grid.size() - 2)->isSeparator());
+    QVERIFY(w.main()->gridMenu()->actions().at(grid.size() - 3)->isSeparator());
     QCOMPARE(w.gridItem()->text(), QString("對獎"));
     QCOMPARE(w.memoItem()->text(), QString("對獎"));
 
