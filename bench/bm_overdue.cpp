@@ -46,6 +46,26 @@ void BM_OverdueCounts(benchmark::State &state) {
 }
 BENCHMARK(BM_OverdueCounts)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The window's figures: the recount and what chance gives beside it (the ranges, each wait's
+// chance and the line on the longest wait).
+void BM_OverdueFigures(benchmark::State &state) {
+    kavri::DrawTable table;
+    table.setDatabaseName(overdueTableDirectory(int(state.range(0))));
+    table.open();
+    for (auto _ : state) {
+        const kavri::OverdueSummary s = kavri::OverdueCounts::compute(table);
+        double away = 0;
+        for (const kavri::NumberOverdue &e : s.numbers)
+            away += kavri::Chance::awayAtLeast(e.drawsSince) +
+                    kavri::Chance::specialAwayAtLeast(e.specialDrawsSince);
+        const QString line = kavri::OverdueCounts::chanceLine(s);
+        benchmark::DoNotOptimize(away);
+        benchmark::DoNotOptimize(line.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OverdueFigures)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // What the shown window does after one change of the table: recount, refill the table's
 // cells and the chart's bars, and paint.
 void BM_OverdueWindowRefresh(benchmark::State &state) {

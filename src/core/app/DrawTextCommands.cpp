@@ -7,6 +7,7 @@
 #include "core/app/FairnessCommand.h"
 #include "core/app/InputFile.h"
 #include "core/app/RepairCommand.h"
+#include "core/app/OverdueCommand.h"
 #include "core/app/SaveFile.h"
 #include "core/app/StandardStreams.h"
 #include "core/history/DrawImport.h"
@@ -319,6 +320,10 @@ const struct {
     {Command::Fairness,
      [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {
          return runFairness(d.directory, out, err);
+     }},
+    {Command::Overdue,
+     [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {
+         return runOverdue(d.directory, out, err);
      }},
 };
 

@@ -51,6 +51,7 @@ const OptionSpec kOptions[] = {
      "\"03 11 17 25 33 40\""},
     {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
     {"--fairness", nullptr, nullptr, true, Command::Fairness, 0},
+    {"--overdue", nullptr, nullptr, true, Command::Overdue, 0},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
 };
@@ -244,6 +245,7 @@ QString helpText() {
                "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
                "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
                "  Kavri --fairness [--data-dir 資料夾]\n"
+               "  Kavri --overdue [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
                "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
@@ -277,6 +279,11 @@ QString helpText() {
                "  --fairness        公平性檢定：以整個開獎資料檢定開獎是否符合隨機，以 CSV 印出\n"
                "                    TEST,DRAWS,STATISTIC,DF,P（MAIN、SPECIAL、REPEATS、ODD、SUM、GAP 各一行）；\n"
                "                    期數不足的檢定 STATISTIC 與 P 空白。號碼不完整或重複的期數略過，期數印在標準錯誤。\n"
+               "  --overdue         幾期未開：每個號碼 01 到 42 幾期未開、開出次數，以及純屬機率時的期望\n"
+               "                    次數、95% 範圍與這麼久未開的機率，以 CSV 印出 NUMBER,DRAWS_SINCE,\n"
+               "                    LAST_DRAW,COUNT,EXPECTED,LOW,HIGH,P_AWAY,SPECIAL_COUNT,SPECIAL_EXPECTED,\n"
+               "                    SPECIAL_LOW,SPECIAL_HIGH,SPECIAL_DRAWS_SINCE,SPECIAL_P_AWAY。只算七個號碼\n"
+               "                    都是 01 到 42 且不重複的期，依期數排序；未計入的期數印在標準錯誤。\n"
                "  -h, --help        顯示這份說明。\n"
                "  -v, --version     顯示版本。\n"
                "\n"

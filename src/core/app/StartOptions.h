@@ -21,6 +21,7 @@ enum class Command {
     Backtest,  // --backtest PICKS
     Repair,    // --repair keep|cut
     Fairness,  // --fairness
+    Overdue,   // --overdue
 };
 
 struct StartOptions {

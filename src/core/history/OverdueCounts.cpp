@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/history/OverdueCounts.h"
 
+#include "core/chance/Chance.h"
+#include "core/chance/ChanceText.h"
 #include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
+
+#include <QtAlgorithms>
 
 #include <csv.h>
 
@@ -93,6 +97,11 @@ OverdueSummary OverdueCounts::compute(const DrawTable &table) {
             whole = (drawn[k] = numberOf(bytes + at.numbers[k])) != 0;
         if (!whole)
             continue;
+        quint64 all = 0;
+        for (const int n : drawn)
+            all |= quint64(1) << n;
+        if (qPopulationCount(all) == uint(drawn.size()))
+            ++s.validDraws;
 
         // A number written twice among L1..L6 still makes one draw that held it.
         quint64 seen = 0;
@@ -142,11 +151,53 @@ OverdueSummary OverdueCounts::compute(const DrawTable &table) {
 
 const QStringList &OverdueCounts::columnTitles() {
     static const QStringList titles{
-        QStringLiteral("號碼"),           QStringLiteral("幾期未開"), QStringLiteral("最後開出期數"),
-        QStringLiteral("最後開出日期"),   QStringLiteral("開出次數"), QStringLiteral("特別號次數"),
+        QStringLiteral("號碼"),
+        QStringLiteral("幾期未開"),
+        QStringLiteral("單號機率"),
+        QStringLiteral("最後開出期數"),
+        QStringLiteral("最後開出日期"),
+        QStringLiteral("開出次數"),
+        QStringLiteral("期望\n（95% 範圍）"),
+        QStringLiteral("特別號期望\n（95% 範圍）"),
+        QStringLiteral("特別號次數"),
         QStringLiteral("特別號幾期未開"),
+        QStringLiteral("單號機率"),
     };
     return titles;
+}
+
+OverdueChance OverdueCounts::chanceOf(const OverdueSummary &summary) {
+    OverdueChance c;
+    c.main = Chance::mainCountRange(summary.validDraws);
+    c.special = Chance::specialCountRange(summary.validDraws);
+    if (summary.countedDraws == 0)
+        return c;
+    for (const NumberOverdue &e : summary.numbers) {
+        if (e.drawsSince > c.longest)
+            c.longestNumbers.clear();
+        if (e.drawsSince >= c.longest) {
+            c.longest = e.drawsSince;
+            c.longestNumbers << e.number;
+        }
+    }
+    c.single = Chance::awayAtLeast(c.longest);
+    c.anyNumber = Chance::mostAwayAtLeast(c.longest);
+    return c;
+}
+
+QString OverdueCounts::chanceLine(const OverdueSummary &summary) {
+    const OverdueChance c = chanceOf(summary);
+    if (c.longestNumbers.isEmpty())
+        return QStringLiteral("每期每個號碼開出的機率都是 1/7。");
+    QStringList numbers;
+    for (const int n : c.longestNumbers)
+        numbers << numberText(n);
+    return QStringLiteral(
+               "最久未開：%1 號 %2 期。單看一個號碼，機率 %3；但 42 個號碼中至少一個 ≥ %2 期未開的機率是 %4。"
+               "每期每個號碼開出的機率都是 1/7。")
+        .arg(numbers.join(QStringLiteral("、")))
+        .arg(c.longest)
+        .arg(percentText(c.single), percentText(c.anyNumber));
 }
 
 QString OverdueCounts::drawsSinceText(const NumberOverdue &entry) {
@@ -161,16 +212,27 @@ QString OverdueCounts::specialDrawsSinceText(const NumberOverdue &entry) {
 QByteArray OverdueCounts::toCsv(const OverdueSummary &summary) {
     QByteArray out("\xEF\xBB\xBF");
     // The never-drawn marks get their own columns so that the waits stay plain numbers.
-    appendRow(out, {QStringLiteral("號碼"), QStringLiteral("幾期未開"), QStringLiteral("從未開出"),
-                    QStringLiteral("最後開出期數"), QStringLiteral("最後開出日期"),
-                    QStringLiteral("開出次數"), QStringLiteral("特別號次數"),
-                    QStringLiteral("特別號幾期未開"), QStringLiteral("特別號從未開出")});
+    appendRow(out,
+              {QStringLiteral("號碼"), QStringLiteral("幾期未開"), QStringLiteral("從未開出"),
+               QStringLiteral("最後開出期數"), QStringLiteral("最後開出日期"), QStringLiteral("開出次數"),
+               QStringLiteral("特別號次數"), QStringLiteral("特別號幾期未開"),
+               QStringLiteral("特別號從未開出"), QStringLiteral("期望次數"), QStringLiteral("95% 範圍下限"),
+               QStringLiteral("95% 範圍上限"), QStringLiteral("單號機率"), QStringLiteral("特別號期望次數"),
+               QStringLiteral("特別號 95% 範圍下限"), QStringLiteral("特別號 95% 範圍上限"),
+               QStringLiteral("特別號單號機率")});
+    const OverdueChance chance = OverdueCounts::chanceOf(summary);
+    const auto exact = [](double p) { return QString::number(p, 'g', 12); };
     const auto yesNo = [](bool yes) { return yes ? QStringLiteral("是") : QStringLiteral("否"); };
     for (const NumberOverdue &e : summary.numbers)
-        appendRow(out, {numberText(e.number),
-                        QString::number(e.drawsSince), yesNo(e.neverDrawn), e.lastYearNo, e.lastDateNo,
-                        QString::number(e.mainCount), QString::number(e.specialCount),
-                        QString::number(e.specialDrawsSince), yesNo(e.specialNeverDrawn)});
+        appendRow(out,
+                  {numberText(e.number), QString::number(e.drawsSince), yesNo(e.neverDrawn), e.lastYearNo,
+                   e.lastDateNo, QString::number(e.mainCount), QString::number(e.specialCount),
+                   QString::number(e.specialDrawsSince), yesNo(e.specialNeverDrawn),
+                   QString::number(chance.main.expected, 'f', 4), QString::number(chance.main.low),
+                   QString::number(chance.main.high), exact(Chance::awayAtLeast(e.drawsSince)),
+                   QString::number(chance.special.expected, 'f', 4), QString::number(chance.special.low),
+                   QString::number(chance.special.high),
+                   exact(Chance::specialAwayAtLeast(e.specialDrawsSince))});
     return out;
 }
 

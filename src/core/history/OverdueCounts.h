@@ -15,6 +15,8 @@
 // Reads only the stored records by their visible row; the shared cursor is never moved and a
 // pending edit is not seen until it is stored.
 
+#include "core/chance/Chance.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -43,10 +45,24 @@ struct OverdueSummary {
     QVector<NumberOverdue> numbers; // kNumbers entries, number n at index n - 1
     int visibleDraws = 0;           // records the table shows
     int countedDraws = 0;           // of those, draws with seven number texts
+    int validDraws = 0;             // of those, draws whose seven numbers are all different:
+                                    // the draws the chance figures are taken over
     QString firstYearNo;            // oldest and newest counted draw, empty when none
     QString lastYearNo;
 
     int skippedDraws() const { return visibleDraws - countedDraws; }
+};
+
+// What chance alone gives over the summary's valid draws: a number's count as one of the six
+// and as the special number (expected and 95% range), and how rare the longest wait is, for
+// one number and for the most overdue of all 42.
+struct OverdueChance {
+    CountRange main;
+    CountRange special;
+    int longest = 0;             // the longest wait among the six
+    QVector<int> longestNumbers; // the numbers waiting that long, ascending; empty without draws
+    double single = 1;           // P(one given number waits that long or longer)
+    double anyNumber = 1;        // P(some number of the 42 does)
 };
 
 class OverdueCounts final {
@@ -57,10 +73,15 @@ public:
     static int numberOf(const char *field);
 
     // The summary as CSV (RFC 4180: every field quoted, CRLF line ends), UTF-8 with a byte
-    // order mark so spreadsheet programs read the Chinese titles. Rows in number order.
+    // order mark so spreadsheet programs read the Chinese titles. Rows in number order; after
+    // the counts, what chance gives: the expected counts and 95% ranges, and each wait's chance.
     static QByteArray toCsv(const OverdueSummary &summary);
-    // Column titles of the CSV and of the window's table, in this order.
+    // Titles of the window's table, in the order of OverdueModel's columns.
     static const QStringList &columnTitles();
+    static OverdueChance chanceOf(const OverdueSummary &summary);
+    // The line under the window's table: the longest wait and its chance, for one number and
+    // for some number of the 42.
+    static QString chanceLine(const OverdueSummary &summary);
     // "幾期未開" as shown: the count, with "+" when the number never came.
     static QString drawsSinceText(const NumberOverdue &entry);
     // "特別號幾期未開" as shown: the count, with "+" when it never came as the special number.

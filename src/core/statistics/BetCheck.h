@@ -48,8 +48,8 @@ inline qint64 stakeOf(int picks) {
     return ticketCount(picks) * kTicketPrice;
 }
 
-// Prize tiers, best first.
-enum Tier : int { Match6, Match5Special, Match5, Match4Special, Match4, Match3Special, Match3, TierCount };
+// Prize tiers, best first (PrizeTier: Chance has its own Tier for the same tiers).
+enum PrizeTier : int { Match6, Match5Special, Match5, Match4Special, Match4, Match3Special, Match3, TierCount };
 // "中6", "中5+特", "中5", "中4+特", "中4", "中3+特", "中3".
 const QStringList &tierTitles();
 

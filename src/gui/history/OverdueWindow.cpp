@@ -2,10 +2,12 @@
 #include "gui/history/OverdueWindow.h"
 
 #include "core/app/SaveFile.h"
+#include "core/chance/ChanceText.h"
 #include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
 #include "gui/widgets/CountAxis.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarLegendMarker>
 #include <QBarSet>
@@ -15,8 +17,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QCursor>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegendMarker>
@@ -42,6 +44,9 @@ constexpr int kStandOutMost = 8;
 const QColor kStandOutColor(200, 30, 30);
 const QColor kOtherColor(70, 110, 170);
 const QColor kNeverDrawnText(160, 0, 160);
+const QColor kAboveRange(245, 190, 190); // a count above its 95% range
+const QColor kBelowRange(190, 210, 245); // below it
+const QColor kBand(120, 170, 110, 70);
 
 int valueOf(const NumberOverdue &e, int column) {
     switch (column) {
@@ -58,7 +63,21 @@ int valueOf(const NumberOverdue &e, int column) {
 
 // The columns that count the special number; the others count L1..L6.
 bool countsSpecial(int column) {
-    return column == OverdueModel::SpecialCount || column == OverdueModel::SpecialDrawsSince;
+    return column == OverdueModel::SpecialCount || column == OverdueModel::SpecialRange ||
+           column == OverdueModel::SpecialDrawsSince || column == OverdueModel::SpecialAwayChance;
+}
+
+QString rangeText(const CountRange &range) {
+    return QStringLiteral("%1（%2–%3）").arg(range.expected, 0, 'f', 1).arg(range.low).arg(range.high);
+}
+
+// The colour of a count outside its range; none inside.
+QVariant rangeBackground(int count, const CountRange &range) {
+    if (count > range.high)
+        return QBrush(kAboveRange);
+    if (count < range.low)
+        return QBrush(kBelowRange);
+    return {};
 }
 
 struct ChartChoice {
@@ -98,6 +117,7 @@ OverdueModel::OverdueModel(QObject *parent) : QAbstractTableModel(parent) {
 void OverdueModel::setSummary(const OverdueSummary &summary) {
     // Always 42 rows: changing the cells in place keeps the sort order, selection and scroll.
     m_summary = summary;
+    m_chance = OverdueCounts::chanceOf(summary);
     emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
@@ -120,6 +140,14 @@ QVariant OverdueModel::data(const QModelIndex &index, int role) const {
             return numberText(e.number);
         case DrawsSince:
             return OverdueCounts::drawsSinceText(e);
+        case AwayChance:
+            return percentText(Chance::awayAtLeast(e.drawsSince));
+        case MainRange:
+            return rangeText(m_chance.main);
+        case SpecialRange:
+            return rangeText(m_chance.special);
+        case SpecialAwayChance:
+            return percentText(Chance::specialAwayAtLeast(e.specialDrawsSince));
         case LastYearNo:
             return e.neverDrawn ? QStringLiteral("從未開出") : e.lastYearNo;
         case LastDateNo:
@@ -139,6 +167,14 @@ QVariant OverdueModel::data(const QModelIndex &index, int role) const {
         case DrawsSince:
             // Never drawn in n draws ranks above having come n draws ago.
             return e.drawsSince * 2.0 + (e.neverDrawn ? 1 : 0);
+        case AwayChance:
+            return Chance::awayAtLeast(e.drawsSince);
+        case MainRange: // the count against its range: how far it stands from the expected
+            return e.mainCount - m_chance.main.expected;
+        case SpecialRange:
+            return e.specialCount - m_chance.special.expected;
+        case SpecialAwayChance:
+            return Chance::specialAwayAtLeast(e.specialDrawsSince);
         case LastYearNo:
         case LastDateNo:
             return e.lastRow;
@@ -152,6 +188,12 @@ QVariant OverdueModel::data(const QModelIndex &index, int role) const {
         break;
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
+    case Qt::BackgroundRole:
+        if (index.column() == MainCount)
+            return rangeBackground(e.mainCount, m_chance.main);
+        if (index.column() == SpecialCount)
+            return rangeBackground(e.specialCount, m_chance.special);
+        break;
     // "Never" is marked by the columns' own kind: the special number's columns by whether it
     // ever came as the special number, the others by whether it came among the six.
     case Qt::ForegroundRole:
@@ -159,6 +201,24 @@ QVariant OverdueModel::data(const QModelIndex &index, int role) const {
             return QBrush(kNeverDrawnText);
         break;
     case Qt::ToolTipRole:
+        switch (index.column()) {
+        case AwayChance:
+            return QStringLiteral("純屬機率時，一個號碼連續 %1 期以上沒有開出（不含特別號）的機率")
+                .arg(e.drawsSince);
+        case SpecialAwayChance:
+            return QStringLiteral("純屬機率時，一個號碼連續 %1 期以上沒有開出特別號的機率")
+                .arg(e.specialDrawsSince);
+        case MainRange:
+        case SpecialRange: {
+            const CountRange &r = index.column() == MainRange ? m_chance.main : m_chance.special;
+            return QStringLiteral("純屬機率時，%1 期中每個號碼平均%2 %3 次，95% 的情況落在 %4 到 %5 次之間")
+                .arg(m_summary.validDraws)
+                .arg(index.column() == MainRange ? QStringLiteral("開出") : QStringLiteral("為特別號"))
+                .arg(r.expected, 0, 'f', 2)
+                .arg(r.low)
+                .arg(r.high);
+        }
+        }
         if (countsSpecial(index.column())) {
             if (e.specialNeverDrawn)
                 return QStringLiteral("%1 在這 %2 期中從未開出特別號")
@@ -235,6 +295,19 @@ void OverdueWindow::buildTable() {
         this);
     m_countsNote->setObjectName(QStringLiteral("CountsNote"));
     m_countsNote->setWordWrap(true);
+
+    m_rangeLegend = new QLabel(
+        QStringLiteral("<span style='background-color:%1'>&nbsp;&nbsp;&nbsp;&nbsp;</span> 高於 95% 範圍　"
+                       "<span style='background-color:%2'>&nbsp;&nbsp;&nbsp;&nbsp;</span> 低於 95% 範圍。"
+                       "純屬機率時，42 個號碼中平均約有 2 個落在範圍外；單號機率是一個號碼連續這麼多期"
+                       "以上沒開出的機率。")
+            .arg(kAboveRange.name(), kBelowRange.name()),
+        this);
+    m_rangeLegend->setObjectName(QStringLiteral("RangeLegend"));
+    m_rangeLegend->setWordWrap(true);
+    m_chanceLine = new QLabel(this);
+    m_chanceLine->setObjectName(QStringLiteral("ChanceLine"));
+    m_chanceLine->setWordWrap(true);
 }
 
 // The chart's column choice and the two save buttons.
@@ -277,7 +350,17 @@ void OverdueWindow::buildChart() {
     dashed.setWidth(2);
     m_average->setPen(dashed);
 
+    // The 95% range of a count column, shaded behind the bars.
+    m_band = new QAreaSeries;
+    m_bandLow = new QLineSeries(m_band);
+    m_bandHigh = new QLineSeries(m_band);
+    m_band->setUpperSeries(m_bandHigh);
+    m_band->setLowerSeries(m_bandLow);
+    m_band->setColor(kBand);
+    m_band->setBorderColor(kBand);
+
     m_chart = new QChart;
+    m_chart->addSeries(m_band);
     m_chart->addSeries(bars);
     m_chart->addSeries(m_average);
     m_axisX = new QBarCategoryAxis;
@@ -323,6 +406,8 @@ void OverdueWindow::layOut() {
     auto *tablePane = new QVBoxLayout;
     tablePane->addWidget(m_view, 1);
     tablePane->addWidget(m_countsNote);
+    tablePane->addWidget(m_rangeLegend);
+    tablePane->addWidget(m_chanceLine);
     auto *panes = new QHBoxLayout;
     panes->addLayout(tablePane, 0);
     panes->addWidget(m_chartView, 1);
@@ -362,6 +447,7 @@ void OverdueWindow::refresh() {
     m_stale = false;
     m_model->setSummary(OverdueCounts::compute(*m_table));
     updateCaption();
+    m_chanceLine->setText(OverdueCounts::chanceLine(summary()));
     updateChart();
     m_view->setMinimumWidth(m_view->horizontalHeader()->length() + 2 * m_view->frameWidth() +
                             m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
@@ -491,9 +577,31 @@ void OverdueWindow::updateChart() {
 
     const qreal average = values.isEmpty() ? 0 : qreal(sum) / values.size();
     m_average->clear();
-    m_average->append(-0.5, average);
-    m_average->append(values.size() - 0.5, average);
-    m_average->setName(QStringLiteral("平均 %1").arg(average, 0, 'f', 1));
+    m_bandLow->clear();
+    m_bandHigh->clear();
+    const bool counts =
+        m_chartColumn == OverdueModel::MainCount || m_chartColumn == OverdueModel::SpecialCount;
+    if (counts) {
+        // A count column: what chance gives, the expected count and its 95% range.
+        const CountRange &range =
+            m_chartColumn == OverdueModel::MainCount ? m_model->chance().main : m_model->chance().special;
+        m_average->append(-0.5, range.expected);
+        m_average->append(values.size() - 0.5, range.expected);
+        m_average->setName(QStringLiteral("期望 %1").arg(range.expected, 0, 'f', 1));
+        m_bandLow->append(-0.5, range.low);
+        m_bandLow->append(values.size() - 0.5, range.low);
+        m_bandHigh->append(-0.5, range.high);
+        m_bandHigh->append(values.size() - 0.5, range.high);
+        m_band->setName(QStringLiteral("95% 範圍 %1–%2").arg(range.low).arg(range.high));
+        max = std::max(max, range.high);
+    } else {
+        m_average->append(-0.5, average);
+        m_average->append(values.size() - 0.5, average);
+        m_average->setName(QStringLiteral("平均 %1").arg(average, 0, 'f', 1));
+    }
+    m_band->setVisible(counts);
+    for (QLegendMarker *marker : m_chart->legend()->markers(m_band))
+        marker->setVisible(counts);
 
     setCountRange(m_axisY, max);
     m_barLabel->setText(barText(m_hoveredBar));

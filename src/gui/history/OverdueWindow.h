@@ -5,7 +5,9 @@
 // "幾期未開": the 42 numbers with how long each has been away and how often it came, over
 // the draws the history shows, as a sortable table and a bar chart of one of its columns.
 // The six numbers and the special number are counted in columns of their own, and a line
-// under the table says which columns count which.
+// under the table says which columns count which. Beside the counts and the waits stands what
+// chance alone gives: the expected count and its 95% range (counts outside it coloured), the
+// chance of a wait this long, and a line on the longest wait.
 // Non-modal; it follows the table as draws are added, edited, deleted or filtered. The
 // counts come from OverdueCounts; this window only shows and saves them.
 
@@ -24,6 +26,7 @@ class QChart;
 class QChartView;
 class QComboBox;
 class QLabel;
+class QAreaSeries;
 class QLineSeries;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -41,11 +44,15 @@ public:
     enum Column {
         Number,
         DrawsSince,
+        AwayChance, // P(away this long or longer), as one of the six
         LastYearNo,
         LastDateNo,
         MainCount,
+        MainRange,    // expected count and 95% range, beside the count
+        SpecialRange, // the same for the special number, beside its count
         SpecialCount,
         SpecialDrawsSince,
+        SpecialAwayChance,
         ColumnCount
     };
     // Sorting uses this role: plain numbers for every column. The last appearance sorts by
@@ -55,6 +62,7 @@ public:
     explicit OverdueModel(QObject *parent = nullptr);
     void setSummary(const OverdueSummary &summary);
     const OverdueSummary &summary() const { return m_summary; }
+    const OverdueChance &chance() const { return m_chance; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -63,6 +71,7 @@ public:
 
 private:
     OverdueSummary m_summary;
+    OverdueChance m_chance;
 };
 
 class OverdueWindow final : public QWidget {
@@ -77,6 +86,11 @@ public:
     QTableView *tableView() const { return m_view; }
     QChart *chart() const { return m_chart; }
     QChartView *chartView() const { return m_chartView; }
+    // The chart's line (the average, or the expected count for a count column) and the 95%
+    // range band it shows for a count column (hidden for the others).
+    QLineSeries *averageLine() const { return m_average; }
+    QAreaSeries *rangeBand() const { return m_band; }
+    QLabel *chanceLine() const { return m_chanceLine; }
 
     // The column the chart shows: DrawsSince, MainCount, SpecialCount or SpecialDrawsSince.
     void setChartColumn(int column);
@@ -120,6 +134,8 @@ private:
     QTableView *m_view = nullptr;
     QLabel *m_caption = nullptr;
     QLabel *m_countsNote = nullptr;
+    QLabel *m_rangeLegend = nullptr;
+    QLabel *m_chanceLine = nullptr;
     QLabel *m_barLabel = nullptr;
     int m_hoveredBar = 0;
     QComboBox *m_chartBox = nullptr;
@@ -130,6 +146,9 @@ private:
     QBarSet *m_standOut = nullptr; // the highest bars, drawn in red
     QBarSet *m_others = nullptr;
     QLineSeries *m_average = nullptr;
+    QAreaSeries *m_band = nullptr;
+    QLineSeries *m_bandLow = nullptr;
+    QLineSeries *m_bandHigh = nullptr;
     QBarCategoryAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
 };

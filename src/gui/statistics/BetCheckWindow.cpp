@@ -5,6 +5,7 @@
 #include "core/table/DrawTable.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFont>
@@ -15,12 +16,15 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace kavri {
@@ -116,6 +120,15 @@ private:
     }
 };
 
+// An expected amount to three significant digits, without an exponent: "7.49", "0.0124",
+// "0.0000572".
+QString expectedText(double x) {
+    if (x <= 0)
+        return QStringLiteral("0");
+    const int digits = std::max(0, 2 - int(std::floor(std::log10(x))));
+    return QString::number(x, 'f', std::min(digits, 12));
+}
+
 QTableView *makeTableView(QWidget *parent, const QString &name) {
     auto *view = new QTableView(parent);
     view->setObjectName(name);
@@ -141,6 +154,7 @@ BetCheckModel::BetCheckModel(QObject *parent) : QAbstractTableModel(parent) {}
 void BetCheckModel::setReport(const BetCheckReport &report) {
     beginResetModel();
     m_report = report;
+    m_chance = betsAgainstChance(report);
     endResetModel();
 }
 
@@ -195,6 +209,10 @@ QVariant BetCheckModel::data(const QModelIndex &index, int role) const {
             return ticketCount(bet.entry.pickCount());
         case Stake:
             return bet.stake;
+        case WinChance:
+            return percentText(betOdds(bet.entry.pickCount()).winChance);
+        case ExpectedWins:
+            return QString::number(betOdds(bet.entry.pickCount()).expectedWins, 'f', 3);
         }
         break;
     case PicksRole:
@@ -215,6 +233,10 @@ QVariant BetCheckModel::data(const QModelIndex &index, int role) const {
             return QStringLiteral("第 %1 期還沒有開獎資料").arg(bet.entry.drawNo);
         if (column == Header)
             return bet.entry.header;
+        if (column == WinChance)
+            return QStringLiteral("純屬機率時，每期至少一組中 3 個號碼以上的機率");
+        if (column == ExpectedWins)
+            return QStringLiteral("純屬機率時，每期平均中獎（中3 以上）的組數");
         break;
     case Qt::ForegroundRole:
         if (column == CheckedDraw && !drawn)
@@ -257,7 +279,24 @@ QVariant BetCheckModel::totalData(int column, int role) const {
         }
         case Stake:
             return m_report.totalStake;
+        case WinChance:
+            return QStringLiteral("中獎 %1 筆／期望 %2 筆")
+                .arg(m_chance.winningBets)
+                .arg(m_chance.expectedWinningBets, 0, 'f', 2);
+        case ExpectedWins:
+            return QStringLiteral("中獎 %1 組／期望 %2 組")
+                .arg(m_chance.winningTickets)
+                .arg(m_chance.expectedWinningTickets, 0, 'f', 2);
         }
+        break;
+    case Qt::ToolTipRole:
+        if (column >= FirstTier && column < Tickets)
+            return QStringLiteral("已開獎的 %1 筆下注，純屬機率時平均 %2 組")
+                .arg(m_chance.drawnBets)
+                .arg(expectedText(m_chance.expectedTickets[size_t(column - FirstTier)]));
+        if (column == WinChance || column == ExpectedWins)
+            return QStringLiteral("已開獎的 %1 筆下注：實際中獎，與純屬機率時的平均相比")
+                .arg(m_chance.drawnBets);
         break;
     case Qt::FontRole: {
         QFont bold;
@@ -299,6 +338,10 @@ QVariant BetCheckModel::headerData(int section, Qt::Orientation orientation, int
         return QStringLiteral("組數");
     case Stake:
         return QStringLiteral("金額");
+    case WinChance:
+        return QStringLiteral("每期中獎機率");
+    case ExpectedWins:
+        return QStringLiteral("每期期望中獎組數");
     }
     return {};
 }
@@ -307,9 +350,10 @@ QVariant BetCheckModel::headerData(int section, Qt::Orientation orientation, int
 
 BacktestModel::BacktestModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void BacktestModel::setReport(const BacktestReport &report) {
+void BacktestModel::setReport(const BacktestReport &report, const QVector<NumberSet> &drawPicks) {
     beginResetModel();
     m_report = report;
+    m_drawPicks = drawPicks;
     endResetModel();
 }
 
@@ -328,6 +372,8 @@ QVariant BacktestModel::data(const QModelIndex &index, int role) const {
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        if (column == DrawPicks)
+            return index.row() < m_drawPicks.size() ? numbersText(m_drawPicks[index.row()]) : QString();
         if (column >= FirstTier)
             return d.result.tickets[size_t(column - FirstTier)];
         switch (column) {
@@ -346,6 +392,8 @@ QVariant BacktestModel::data(const QModelIndex &index, int role) const {
         }
         break;
     case SortRole:
+        if (column == DrawPicks)
+            return index.row();
         if (column >= FirstTier)
             return d.result.tickets[size_t(column - FirstTier)];
         if (column == Hits)
@@ -362,13 +410,13 @@ QVariant BacktestModel::data(const QModelIndex &index, int role) const {
     case SpecialPickedRole:
         return 0;
     case Qt::ForegroundRole:
-        if (column >= FirstTier && d.result.tickets[size_t(column - FirstTier)] > 0)
+        if (column >= FirstTier && column < DrawPicks && d.result.tickets[size_t(column - FirstTier)] > 0)
             return QBrush(kHitColor);
         if (column == Special && d.result.specialPicked)
             return QBrush(kSpecialColor);
         break;
     case Qt::FontRole:
-        if ((column >= FirstTier && d.result.tickets[size_t(column - FirstTier)] > 0) ||
+        if ((column >= FirstTier && column < DrawPicks && d.result.tickets[size_t(column - FirstTier)] > 0) ||
             (column == Special && d.result.specialPicked)) {
             QFont bold;
             bold.setBold(true);
@@ -384,6 +432,8 @@ QVariant BacktestModel::data(const QModelIndex &index, int role) const {
 QVariant BacktestModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == DrawPicks)
+        return QStringLiteral("當期選號");
     if (section >= FirstTier && section < ColumnCount)
         return tierTitles().value(section - FirstTier);
     switch (section) {
@@ -489,6 +539,34 @@ QWidget *BetCheckWindow::buildBacktestTab() {
     m_backtestButton->setObjectName(QStringLiteral("BacktestButton"));
     connect(m_backtestButton, &QPushButton::clicked, this, &BetCheckWindow::runBacktest);
 
+    m_modeBox = new QComboBox(page);
+    m_modeBox->setObjectName(QStringLiteral("BacktestModeBox"));
+    m_modeBox->addItem(QStringLiteral("固定號碼"), FixedPicksMode);
+    m_modeBox->addItem(QStringLiteral("前推測試"), WalkForwardMode);
+    m_modeBox->setToolTip(
+        QStringLiteral("前推測試：每一期只用它之前的開獎，依規則選 6 個號碼，再和這一期對獎"));
+    connect(m_modeBox, &QComboBox::activated, this, &BetCheckWindow::modeChanged);
+    m_ruleBox = new QComboBox(page);
+    m_ruleBox->setObjectName(QStringLiteral("PickRuleBox"));
+    for (int r = 0; r < kPickRules; ++r)
+        m_ruleBox->addItem(pickRuleName(PickRule(r)), r);
+    m_ruleBox->setToolTip(
+        QStringLiteral("最熱、最冷：前 %1 期中開出最多、最少的號碼；同數時取較小的號碼").arg(kHotWindow));
+    connect(m_ruleBox, &QComboBox::activated, this, &BetCheckWindow::modeChanged);
+    m_seedTitle = new QLabel(QStringLiteral("亂數種子："), page);
+    m_seedBox = new QSpinBox(page);
+    m_seedBox->setObjectName(QStringLiteral("SeedBox"));
+    m_seedBox->setRange(0, std::numeric_limits<int>::max());
+    m_seedBox->setValue(1);
+    m_seedBox->setToolTip(QStringLiteral("同一個種子，得到同一串隨機號碼，可以重做一次"));
+
+    m_matchedLabel = new QLabel(page);
+    m_matchedLabel->setObjectName(QStringLiteral("MatchedLabel"));
+    m_matchedLabel->setWordWrap(true);
+    m_hindsightLabel = new QLabel(page);
+    m_hindsightLabel->setObjectName(QStringLiteral("HindsightLabel"));
+    m_hindsightLabel->setWordWrap(true);
+
     m_backtestCaption = new QLabel(page);
     m_backtestCaption->setObjectName(QStringLiteral("BacktestCaption"));
     m_backtestCaption->setWordWrap(true);
@@ -497,7 +575,7 @@ QWidget *BetCheckWindow::buildBacktestTab() {
     summary->setHorizontalSpacing(18);
     summary->setVerticalSpacing(2);
     for (int t = 0; t < TierCount; ++t) {
-        const int row = t % 4, column = t / 4 * 3;
+        const int row = t, column = 0; // a tier a line: what it reached, then what chance gives
         auto *title = new QLabel(tierTitles()[t], page);
         QFont bold = title->font();
         bold.setBold(true);
@@ -509,8 +587,11 @@ QWidget *BetCheckWindow::buildBacktestTab() {
         summary->addWidget(title, row, column);
         summary->addWidget(m_ticketsLabels[size_t(t)], row, column + 1);
         summary->addWidget(m_reachLabels[size_t(t)], row, column + 2);
+        m_chanceLabels[size_t(t)] = new QLabel(page);
+        m_chanceLabels[size_t(t)]->setObjectName(QStringLiteral("ChanceLabel%1").arg(t));
+        summary->addWidget(m_chanceLabels[size_t(t)], row, column + 3);
     }
-    summary->setColumnStretch(6, 1);
+    summary->setColumnStretch(3, 1);
 
     m_backtestModel = new BacktestModel(this);
     m_sortedBacktest = new QSortFilterProxyModel(this);
@@ -522,17 +603,31 @@ QWidget *BetCheckWindow::buildBacktestTab() {
     m_backtestView->sortByColumn(BacktestModel::Draw, Qt::AscendingOrder);
     m_backtestView->setItemDelegateForColumn(BacktestModel::DrawSix, new NumbersDelegate(m_backtestView));
 
+    m_backtestView->setColumnHidden(BacktestModel::DrawPicks, true);
+
     auto *entry = new QHBoxLayout;
     entry->addWidget(new QLabel(QStringLiteral("號碼："), page));
     entry->addWidget(m_picksEdit, 1);
     entry->addWidget(m_boardPicksButton);
     entry->addWidget(m_backtestButton);
+    auto *mode = new QHBoxLayout;
+    mode->addWidget(new QLabel(QStringLiteral("模式："), page));
+    mode->addWidget(m_modeBox);
+    mode->addWidget(new QLabel(QStringLiteral("規則："), page));
+    mode->addWidget(m_ruleBox);
+    mode->addWidget(m_seedTitle);
+    mode->addWidget(m_seedBox);
+    mode->addStretch(1);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(entry);
+    layout->addLayout(mode);
     layout->addWidget(m_backtestCaption);
     layout->addLayout(summary);
+    layout->addWidget(m_matchedLabel);
+    layout->addWidget(m_hindsightLabel);
     layout->addWidget(m_backtestView, 1);
     clearBacktest(QString());
+    modeChanged();
     return page;
 }
 
@@ -574,7 +669,7 @@ void BetCheckWindow::showEvent(QShowEvent *event) {
 // A hidden window only notes the change and checks again when it is shown.
 void BetCheckWindow::historyChanged() {
     m_betsStale = true;
-    m_backtestStale = m_backtestModel->report().picks != 0;
+    m_backtestStale = m_walkForwardShown || m_backtestModel->report().picks != 0;
     if (isVisible())
         refreshStale();
 }
@@ -586,7 +681,10 @@ void BetCheckWindow::refreshStale() {
         showBets();
     if (m_backtestStale) {
         m_backtestStale = false;
-        showBacktest(backtest(m_backtestModel->report().picks, *m_table));
+        if (m_walkForwardShown)
+            runWalkForward();
+        else
+            showBacktest(backtest(m_backtestModel->report().picks, *m_table));
     }
 }
 
@@ -706,6 +804,10 @@ void BetCheckWindow::fitBetColumns() {
 }
 
 void BetCheckWindow::runBacktest() {
+    if (m_modeBox->currentData().toInt() == WalkForwardMode) {
+        runWalkForward();
+        return;
+    }
     const PicksParse parse = parsePicks(m_picksEdit->text());
     if (!parse.error.isEmpty()) {
         clearBacktest(parse.error + QStringLiteral("。"));
@@ -715,8 +817,121 @@ void BetCheckWindow::runBacktest() {
     showBacktest(backtest(parse.picks, *m_table));
 }
 
+void BetCheckWindow::runWalkForward() {
+    m_backtestStale = false;
+    showWalkForward(
+        walkForward(PickRule(m_ruleBox->currentData().toInt()), quint32(m_seedBox->value()), *m_table));
+}
+
+void BetCheckWindow::setBacktestMode(BacktestMode mode) {
+    m_modeBox->setCurrentIndex(m_modeBox->findData(mode));
+    modeChanged();
+}
+
+void BetCheckWindow::setPickRule(PickRule rule) {
+    m_ruleBox->setCurrentIndex(m_ruleBox->findData(int(rule)));
+    modeChanged();
+}
+
+// The picks field serves the fixed picks, the rule and its seed the walk forward.
+void BetCheckWindow::modeChanged() {
+    const bool walk = m_modeBox->currentData().toInt() == WalkForwardMode;
+    m_picksEdit->setEnabled(!walk);
+    m_boardPicksButton->setEnabled(!walk);
+    m_ruleBox->setEnabled(walk);
+    const bool seeded = walk && PickRule(m_ruleBox->currentData().toInt()) == PickRule::Random;
+    m_seedBox->setVisible(seeded);
+    m_seedTitle->setVisible(seeded);
+    m_backtestButton->setText(walk ? QStringLiteral("前推測試") : QStringLiteral("回測"));
+}
+
+void BetCheckWindow::showOdds(int picks, int draws, const std::array<int, TierCount> &reaching,
+                              const TierTickets &tickets, qint64 matched) {
+    const BacktestOdds odds = backtestOdds(picks, draws, reaching, matched);
+    for (int t = 0; t < TierCount; ++t) {
+        m_ticketsLabels[size_t(t)]->setText(QStringLiteral("共 %1 組").arg(tickets[size_t(t)]));
+        m_reachLabels[size_t(t)]->setText(QStringLiteral("%1 以上：%2 期 / %3 期")
+                                              .arg(tierTitles()[t])
+                                              .arg(reaching[size_t(t)])
+                                              .arg(draws));
+        const TierOdds &tier = odds.tiers[size_t(t)];
+        m_chanceLabels[size_t(t)]->setText(
+            odds.hasTickets && draws > 0
+                ? QStringLiteral("純屬機率：期望 %1 組、%2 期，95% 範圍 %3–%4 期 → %5")
+                      .arg(expectedText(tier.expectedTickets), expectedText(tier.expectedDraws))
+                      .arg(tier.low)
+                      .arg(tier.high)
+                      .arg(verdictText(tier.verdict))
+                : QString());
+    }
+    m_matchedLabel->setText(
+        draws > 0
+            ? QStringLiteral("對中號碼共 %1 個；純屬機率時期望 %2 個（每期 6×%3/42），95% 範圍 %4–%5 個 → %6")
+                  .arg(matched)
+                  .arg(odds.matched.expected, 0, 'f', 1)
+                  .arg(picks)
+                  .arg(odds.matched.low, 0, 'f', 1)
+                  .arg(odds.matched.high, 0, 'f', 1)
+                  .arg(verdictText(odds.matched.verdict))
+            : QString());
+}
+
+void BetCheckWindow::showWalkForward(const WalkForwardReport &report) {
+    m_walkForwardShown = true;
+    const WalkForwardResult &r = report.result;
+    BacktestReport shown;
+    shown.draws = report.draws;
+    shown.totalTickets = r.honest.totalTickets;
+    shown.drawsReaching = r.honest.drawsReaching;
+    QVector<NumberSet> picks(r.picks.begin(), r.picks.end());
+    m_backtestModel->setReport(shown, picks);
+    m_backtestView->setColumnHidden(BacktestModel::DrawPicks, false);
+    QPalette palette = m_backtestCaption->palette();
+    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
+    m_backtestCaption->setPalette(palette);
+
+    const int draws = int(report.draws.size());
+    QString text =
+        QStringLiteral("前推測試「%1」對%2 %3 期").arg(pickRuleName(r.rule), rangeText(*m_table)).arg(draws);
+    if (draws > 0)
+        text += QStringLiteral("（%1 至 %2）")
+                    .arg(report.draws.first().draw.yearNoText(), report.draws.last().draw.yearNoText());
+    text += QStringLiteral("：每一期只用它之前的開獎選 6 個號碼（每期 1 組，50 元）");
+    if (r.rule == PickRule::Random)
+        text += QStringLiteral("，亂數種子 %1").arg(r.seed);
+    if (report.leftOut > 0)
+        text += QStringLiteral("；另有 %1 期號碼空白、不是 01 到 42 或重複，未計入").arg(report.leftOut);
+    m_backtestCaption->setText(text + QStringLiteral("。"));
+    showOdds(6, draws, r.honest.drawsReaching, r.honest.totalTickets, r.honest.matched);
+
+    if (draws > 0) {
+        const BacktestOdds hindsight = backtestOdds(6, draws, r.hindsight.drawsReaching, r.hindsight.matched);
+        m_hindsightLabel->setText(
+            QStringLiteral(
+                "對照：同一規則事後選號（由這 %1 期一次選出 %2，再拿來對同樣的 %1 期）：對中號碼 %3 個"
+                "（95% 範圍 %4–%5 個）→ %6；中3 以上 %7 期（95% 範圍 %8–%9 期）→ %10。"
+                "用同一批開獎選號再對同一批開獎，結果總是看起來比較好，並不代表下一期也會如此。")
+                .arg(draws)
+                .arg(numbersText(r.hindsightPicks))
+                .arg(r.hindsight.matched)
+                .arg(hindsight.matched.low, 0, 'f', 1)
+                .arg(hindsight.matched.high, 0, 'f', 1)
+                .arg(verdictText(hindsight.matched.verdict))
+                .arg(r.hindsight.drawsReaching[Match3])
+                .arg(hindsight.tiers[Match3].low)
+                .arg(hindsight.tiers[Match3].high)
+                .arg(verdictText(hindsight.tiers[Match3].verdict)));
+    } else {
+        m_hindsightLabel->clear();
+    }
+    m_backtestView->resizeColumnsToContents();
+}
+
 void BetCheckWindow::showBacktest(const BacktestReport &report) {
+    m_walkForwardShown = false;
     m_backtestModel->setReport(report);
+    m_backtestView->setColumnHidden(BacktestModel::DrawPicks, true);
+    m_hindsightLabel->clear();
     QPalette palette = m_backtestCaption->palette();
     palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
     m_backtestCaption->setPalette(palette);
@@ -735,17 +950,12 @@ void BetCheckWindow::showBacktest(const BacktestReport &report) {
     if (picks < 6)
         text += QStringLiteral("；不到 6 個號碼，組不成一注，只列出對中的號碼");
     m_backtestCaption->setText(text + QStringLiteral("。"));
-    for (int t = 0; t < TierCount; ++t) {
-        m_ticketsLabels[size_t(t)]->setText(QStringLiteral("共 %1 組").arg(report.totalTickets[size_t(t)]));
-        m_reachLabels[size_t(t)]->setText(QStringLiteral("%1 以上：%2 期 / %3 期")
-                                              .arg(tierTitles()[t])
-                                              .arg(report.drawsReaching[size_t(t)])
-                                              .arg(report.drawCount()));
-    }
+    showOdds(picks, report.drawCount(), report.drawsReaching, report.totalTickets, matchedNumbers(report));
     m_backtestView->resizeColumnsToContents();
 }
 
 void BetCheckWindow::clearBacktest(const QString &note) {
+    m_walkForwardShown = false;
     m_backtestModel->setReport({});
     QPalette palette = m_backtestCaption->palette();
     palette.setColor(QPalette::WindowText,
@@ -757,7 +967,10 @@ void BetCheckWindow::clearBacktest(const QString &note) {
     for (int t = 0; t < TierCount; ++t) {
         m_ticketsLabels[size_t(t)]->clear();
         m_reachLabels[size_t(t)]->clear();
+        m_chanceLabels[size_t(t)]->clear();
     }
+    m_matchedLabel->clear();
+    m_hindsightLabel->clear();
 }
 
 } // namespace kavri

@@ -6,6 +6,8 @@
 // The counts come from BetCheck; this window only shows them.
 
 #include "core/statistics/BetCheck.h"
+#include "core/statistics/PrizeOdds.h"
+#include "core/statistics/WalkForward.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -13,12 +15,14 @@
 #include <QWidget>
 
 QT_BEGIN_NAMESPACE
+class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSortFilterProxyModel;
+class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QThread;
@@ -52,6 +56,8 @@ public:
         FirstTier,
         Tickets = FirstTier + TierCount,
         Stake,
+        WinChance,    // per draw, P(some ticket reaches 中3 or better)
+        ExpectedWins, // per draw, winning tickets on average
         ColumnCount
     };
 
@@ -70,6 +76,7 @@ public:
 private:
     QVariant totalData(int column, int role) const;
     BetCheckReport m_report;
+    BetsAgainstChance m_chance;
 };
 
 // One row per draw the back-test went over, in table order.
@@ -84,11 +91,13 @@ public:
         Hits,
         SpecialPicked,
         FirstTier,
-        ColumnCount = FirstTier + TierCount
+        DrawPicks = FirstTier + TierCount, // the picks of each draw, in a walk forward
+        ColumnCount
     };
 
     explicit BacktestModel(QObject *parent = nullptr);
-    void setReport(const BacktestReport &report);
+    // drawPicks: one set per draw when the picks change from draw to draw, else empty.
+    void setReport(const BacktestReport &report, const QVector<NumberSet> &drawPicks = {});
     const BacktestReport &report() const { return m_report; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -98,6 +107,7 @@ public:
 
 private:
     BacktestReport m_report;
+    QVector<NumberSet> m_drawPicks;
 };
 
 // The 對獎 window: its two tabs, fed the table, the log path and the board's picks by AppWindows.
@@ -105,6 +115,8 @@ class BetCheckWindow final : public QWidget {
     Q_OBJECT
 public:
     enum Tab { BetsTab, BacktestTab };
+    // The back-test's modes: the picks typed, or a rule walking forward ("前推測試").
+    enum BacktestMode { FixedPicksMode, WalkForwardMode };
 
     explicit BetCheckWindow(const DrawTable *table, QWidget *parent = nullptr);
     ~BetCheckWindow() override;
@@ -131,6 +143,16 @@ public:
     // "中3 以上：12 期 / 200 期" and the tickets of each tier.
     QLabel *reachLabel(int tier) const { return m_reachLabels[size_t(tier)]; }
     QLabel *ticketsLabel(int tier) const { return m_ticketsLabels[size_t(tier)]; }
+    // What chance gives each tier, and the matched numbers beside theirs.
+    QLabel *chanceLabel(int tier) const { return m_chanceLabels[size_t(tier)]; }
+    QLabel *matchedLabel() const { return m_matchedLabel; }
+    // A walk forward's rule with hindsight, beside the same rule walking forward.
+    QLabel *hindsightLabel() const { return m_hindsightLabel; }
+    QComboBox *modeBox() const { return m_modeBox; }
+    QComboBox *ruleBox() const { return m_ruleBox; }
+    QSpinBox *seedBox() const { return m_seedBox; }
+    void setBacktestMode(BacktestMode mode);
+    void setPickRule(PickRule rule);
 
 public slots:
     // Reads the log again (off the window's thread, with a busy pointer; the window stays
@@ -139,6 +161,8 @@ public slots:
     // Tries the picks in the field over the visible draws; a field that is not 1 to 25
     // numbers says so under it and clears the results.
     void runBacktest();
+    // 前推測試 with the chosen rule (and seed) over the visible draws.
+    void runWalkForward();
 
 signals:
     // The user asked for the statistics board's picks; answered with setBoardPicks.
@@ -156,6 +180,10 @@ private:
     void showBets();
     void fitBetColumns();
     void showBacktest(const BacktestReport &report);
+    void showWalkForward(const WalkForwardReport &report);
+    void showOdds(int picks, int draws, const std::array<int, TierCount> &reaching,
+                  const TierTickets &tickets, qint64 matched);
+    void modeChanged();
     void clearBacktest(const QString &note);
 
     const DrawTable *m_table;
@@ -169,6 +197,7 @@ private:
     QList<QPointer<QThread>> m_readers;
     bool m_backtestStale = false;
     bool m_boardPicksAsked = false;
+    bool m_walkForwardShown = false; // the results shown are a walk forward's
 
     QTabWidget *m_tabs = nullptr;
     QFileSystemWatcher *m_logWatcher = nullptr;
@@ -186,6 +215,13 @@ private:
     QLabel *m_backtestCaption = nullptr;
     std::array<QLabel *, TierCount> m_ticketsLabels{};
     std::array<QLabel *, TierCount> m_reachLabels{};
+    std::array<QLabel *, TierCount> m_chanceLabels{};
+    QLabel *m_matchedLabel = nullptr;
+    QLabel *m_hindsightLabel = nullptr;
+    QComboBox *m_modeBox = nullptr;
+    QComboBox *m_ruleBox = nullptr;
+    QSpinBox *m_seedBox = nullptr;
+    QLabel *m_seedTitle = nullptr;
 };
 
 } // namespace kavri

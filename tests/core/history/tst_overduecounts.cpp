@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace kavri;
 using kavri::test::DrawRow;
 using kavri::test::TableFixture;
@@ -69,6 +71,7 @@ private slots:
     void numberTexts();
     void cursorLeftAlone();
     void csv();
+    void chanceOverValidDraws();
 };
 
 void TestOverdueCounts::counts_data() {
@@ -296,17 +299,53 @@ void TestOverdueCounts::csv() {
         QVERIFY2(line.endsWith('\r'), line.constData());
     QCOMPARE(QString::fromUtf8(lines[0].chopped(1)),
              QStringLiteral("\"號碼\",\"幾期未開\",\"從未開出\",\"最後開出期數\",\"最後開出日期\","
-                            "\"開出次數\",\"特別號次數\",\"特別號幾期未開\",\"特別號從未開出\""));
+                            "\"開出次數\",\"特別號次數\",\"特別號幾期未開\",\"特別號從未開出\","
+                            "\"期望次數\",\"95% 範圍下限\",\"95% 範圍上限\",\"單號機率\",\"特別號期望次數\","
+                            "\"特別號 95% 範圍下限\",\"特別號 95% 範圍上限\",\"特別號單號機率\""));
+    // Then what chance gives over the 2 draws: 2/7 with 0-1 as its 95% range (F(0) = 36/49,
+    // F(1) = 48/49), 2/42 with 0-1 (F(0) = (41/42)^2 < 0.975), and (6/7)^g, (41/42)^g.
+    const auto chance = [](int g, int gs) {
+        return QStringLiteral(",\"0.2857\",\"0\",\"1\",\"%1\",\"0.0476\",\"0\",\"1\",\"%2\"")
+            .arg(QString::number(std::pow(6.0 / 7.0, g), 'g', 12),
+                 QString::number(std::pow(41.0 / 42.0, gs), 'g', 12));
+    };
     QCOMPARE(QString::fromUtf8(lines[1].chopped(1)),
-             QStringLiteral("\"01\",\"1\",\"否\",\"91001\",\"1,\"\"x\"\"\",\"1\",\"0\",\"2\",\"是\""));
+             QStringLiteral("\"01\",\"1\",\"否\",\"91001\",\"1,\"\"x\"\"\",\"1\",\"0\",\"2\",\"是\"") +
+                 chance(1, 2));
     QCOMPARE(QString::fromUtf8(lines[7].chopped(1)),
-             QStringLiteral("\"07\",\"2\",\"是\",\"\",\"\",\"0\",\"1\",\"1\",\"否\""));
+             QStringLiteral("\"07\",\"2\",\"是\",\"\",\"\",\"0\",\"1\",\"1\",\"否\"") + chance(2, 1));
     QCOMPARE(QString::fromUtf8(lines[10].chopped(1)),
-             QStringLiteral("\"10\",\"0\",\"否\",\"91002\",\"91.1.25\",\"1\",\"0\",\"2\",\"是\""));
+             QStringLiteral("\"10\",\"0\",\"否\",\"91002\",\"91.1.25\",\"1\",\"0\",\"2\",\"是\"") +
+                 chance(0, 2));
     QCOMPARE(QString::fromUtf8(lines[16].chopped(1)),
-             QStringLiteral("\"16\",\"2\",\"是\",\"\",\"\",\"0\",\"1\",\"0\",\"否\""));
+             QStringLiteral("\"16\",\"2\",\"是\",\"\",\"\",\"0\",\"1\",\"0\",\"否\"") + chance(2, 0));
     QCOMPARE(QString::fromUtf8(lines[42].chopped(1)),
-             QStringLiteral("\"42\",\"2\",\"是\",\"\",\"\",\"0\",\"0\",\"2\",\"是\""));
+             QStringLiteral("\"42\",\"2\",\"是\",\"\",\"\",\"0\",\"0\",\"2\",\"是\"") + chance(2, 2));
+}
+
+// The chance figures count only the draws whose seven numbers are all different: a draw
+// repeating a number still counts as a draw for the waits, but not for the ranges.
+void TestOverdueCounts::chanceOverValidDraws() {
+    TableFixture fx;
+    QVector<DrawRow> rows;
+    for (int i = 0; i < 34; ++i)
+        rows << d(QString::number(91001 + i), {"01", "02", "03", "04", "05", "06", "07"});
+    rows << d("91035", {"01", "01", "03", "04", "05", "06", "07"});
+    fx.write(rows);
+    auto table = openTable(fx);
+    const OverdueSummary s = OverdueCounts::compute(*table);
+    QCOMPARE(s.countedDraws, 35);
+    QCOMPARE(s.validDraws, 34);
+    const OverdueChance c = OverdueCounts::chanceOf(s);
+    QCOMPARE(c.main.expected, 34 / 7.0);
+    QCOMPARE(c.special.high, Chance::specialCountRange(34).high);
+    // 07 (only ever special) to 42 never came among the six in the 35 draws: the longest wait.
+    QCOMPARE(c.longest, 35);
+    QCOMPARE(c.longestNumbers.size(), 36);
+    QCOMPARE(c.longestNumbers.first(), 7);
+    QCOMPARE(c.single, std::pow(6.0 / 7.0, 35));
+    QCOMPARE(c.anyNumber, Chance::mostAwayAtLeast(35));
+    QVERIFY(OverdueCounts::chanceLine(s).startsWith(QStringLiteral("最久未開：07、08、09、")));
 }
 
 QTEST_GUILESS_MAIN(TestOverdueCounts)

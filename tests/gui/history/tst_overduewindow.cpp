@@ -6,6 +6,8 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "core/chance/Chance.h"
+#include "core/chance/ChanceText.h"
 #include "core/history/OverdueCounts.h"
 #include "core/table/DrawTable.h"
 #include "gui/app/AppWindows.h"
@@ -14,6 +16,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QAreaSeries>
 #include <QBarLegendMarker>
 #include <QBarSet>
 #include <QChart>
@@ -24,12 +27,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QLegend>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace kavri;
 using kavri::test::DrawRow;
@@ -124,6 +130,9 @@ double shownValue(const QString &text, int column) {
         return text.endsWith('+') ? text.chopped(1).toInt() + 0.5 : text.toInt();
     case OverdueModel::LastYearNo:
         return text == QStringLiteral("從未開出") ? -1 : text.toInt();
+    case OverdueModel::AwayChance:
+    case OverdueModel::SpecialAwayChance:
+        return text.chopped(1).toDouble();
     case OverdueModel::LastDateNo: {
         if (text.isEmpty())
             return -1;
@@ -155,6 +164,7 @@ private slots:
     void saveFailures();
     void savePng();
     void popupEntryOpensWindow();
+    void chanceBesideCounts();
 };
 
 void TestOverdueWindow::followsHistory_data() {
@@ -317,16 +327,26 @@ void TestOverdueWindow::specialNumberColumns() {
     // The saved table carries the column and its "never" mark.
     const QByteArray csv = OverdueCounts::toCsv(h.window->summary());
     QVERIFY(csv.contains(
-        QStringLiteral("\"13\",\"4\",\"否\",\"91001\",\"91.1.4\",\"1\",\"1\",\"0\",\"否\"\r\n").toUtf8()));
+        QStringLiteral("\"13\",\"4\",\"否\",\"91001\",\"91.1.4\",\"1\",\"1\",\"0\",\"否\",").toUtf8()));
     QVERIFY(csv.contains(
-        QStringLiteral("\"01\",\"0\",\"否\",\"91005\",\"91.1.18\",\"1\",\"0\",\"5\",\"是\"\r\n").toUtf8()));
+        QStringLiteral("\"01\",\"0\",\"否\",\"91005\",\"91.1.18\",\"1\",\"0\",\"5\",\"是\",").toUtf8()));
 }
 
 void TestOverdueWindow::sorting_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<Qt::SortOrder>("order");
-    const char *names[] = {"number",      "draws away",    "last draw number",  "last date",
-                           "times drawn", "times special", "draws away special"};
+    const char *names[] = {"number",
+                           "draws away",
+                           "chance of such a wait",
+                           "last draw number",
+                           "last date",
+                           "times drawn",
+                           "expected times",
+                           "expected special",
+                           "times special",
+                           "draws away special",
+                           "chance of such a special wait"};
+    static_assert(sizeof names / sizeof *names == OverdueModel::ColumnCount);
     for (int column = 0; column < OverdueModel::ColumnCount; ++column) {
         QTest::addRow("%s, ascending", names[column]) << column << Qt::AscendingOrder;
         QTest::addRow("%s, descending", names[column]) << column << Qt::DescendingOrder;
@@ -462,10 +482,16 @@ void TestOverdueWindow::saveCsv() {
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes, OverdueCounts::toCsv(h.window->summary()));
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF\"號碼\""));
-    QVERIFY(bytes.contains(
-        QStringLiteral("\"20\",\"0\",\"否\",\"91003\",\"91.1.11\",\"1\",\"0\",\"3\",\"是\"\r\n").toUtf8()));
+    // Then what chance gives over the 3 draws: Binomial(3, 1/7) has 0-2 as its 95% range,
+    // Binomial(3, 1/42) 0-1; 20 came in the newest draw, and was never special: (41/42)^3.
     QVERIFY(
-        bytes.contains(QStringLiteral("\"特別號次數\",\"特別號幾期未開\",\"特別號從未開出\"\r\n").toUtf8()));
+        bytes.contains(QStringLiteral("\"20\",\"0\",\"否\",\"91003\",\"91.1.11\",\"1\",\"0\",\"3\",\"是\","
+                                      "\"0.4286\",\"0\",\"2\",\"1\",\"0.0714\",\"0\",\"1\",\"%1\"\r\n")
+                           .arg(QString::number(std::pow(41.0 / 42.0, 3), 'g', 12))
+                           .toUtf8()));
+    QVERIFY(bytes.contains(
+        QStringLiteral("\"特別號次數\",\"特別號幾期未開\",\"特別號從未開出\",\"期望次數\",").toUtf8()));
+    QVERIFY(bytes.contains(QStringLiteral("\"特別號 95% 範圍上限\",\"特別號單號機率\"\r\n").toUtf8()));
     QCOMPARE(bytes.count("\r\n"), 43);
     QCOMPARE(h.fake.files.asked.size(), 1);
     QCOMPARE(h.fake.files.asked.first().kind, test::FakeFileDialogs::Question::Save);
@@ -536,6 +562,72 @@ void TestOverdueWindow::popupEntryOpensWindow() {
     menu->findChild<QAction *>("N5")->trigger();
     QCOMPARE(windows.overdueWindow(), window);
     QVERIFY(window->isVisible());
+}
+
+// 70 draws: 01 in every one, 42 in none, the others in turn. Beside the counts stand the
+// expected count and the 95% range over the 70 draws (01 above it, 42 below, both coloured),
+// the chance of each wait, the line on the longest wait, and the chart's expected line and
+// shaded range for the count columns.
+void TestOverdueWindow::chanceBesideCounts() {
+    QVector<DrawRow> rows;
+    for (int i = 0; i < 70; ++i) {
+        QStringList numbers{"01"};
+        for (int k = 0; k < 6; ++k)
+            numbers << QStringLiteral("%1").arg((i * 5 + k) % 40 + 2, 2, 10, QLatin1Char('0'));
+        rows << d(QString::number(91001 + i), QStringLiteral("  91.1.%1").arg(i % 28 + 1), numbers);
+    }
+    Harness h(rows);
+    h.window->show();
+    const CountRange main = Chance::mainCountRange(70), special = Chance::specialCountRange(70);
+    QCOMPARE(main.expected, 10.0);
+    QCOMPARE(h.cell(5, OverdueModel::MainRange),
+             QStringLiteral("10.0（%1–%2）").arg(main.low).arg(main.high));
+    QCOMPARE(h.cell(5, OverdueModel::SpecialRange),
+             QStringLiteral("1.7（%1–%2）").arg(special.low).arg(special.high));
+    const auto background = [&](int n, int column) {
+        return h.window->model()->index(n - 1, column).data(Qt::BackgroundRole).value<QBrush>().color();
+    };
+    const QColor above = background(1, OverdueModel::MainCount),
+                 below = background(42, OverdueModel::MainCount);
+    QVERIFY(above.isValid() && below.isValid() && above != below);
+    QVERIFY(!h.window->model()->index(5 - 1, OverdueModel::MainCount).data(Qt::BackgroundRole).isValid());
+    const QString legend = h.window->findChild<QLabel *>("RangeLegend")->text();
+    QVERIFY(legend.contains(above.name()) && legend.contains(below.name()));
+    QVERIFY(legend.contains(QStringLiteral("高於 95% 範圍")) &&
+            legend.contains(QStringLiteral("低於 95% 範圍")));
+
+    // The waits: 42 never came in 70 draws; 01 came in the newest.
+    QCOMPARE(h.cell(42, OverdueModel::AwayChance), percentText(std::pow(6.0 / 7.0, 70)));
+    QCOMPARE(h.cell(1, OverdueModel::AwayChance), QStringLiteral("100%"));
+    QCOMPARE(h.cell(42, OverdueModel::SpecialAwayChance), percentText(std::pow(41.0 / 42.0, 70)));
+    QCOMPARE(
+        h.window->chanceLine()->text(),
+        QStringLiteral(
+            "最久未開：42 號 70 期。單看一個號碼，機率 %1；但 42 個號碼中至少一個 ≥ 70 期未開的機率是 %2。"
+            "每期每個號碼開出的機率都是 1/7。")
+            .arg(percentText(std::pow(6.0 / 7.0, 70)), percentText(Chance::mostAwayAtLeast(70))));
+
+    // The chart of a count column: the expected count as its line, the range as a band.
+    const auto flat = [](const QList<QPointF> &points, double y) {
+        return points.size() == 2 && points[0] == QPointF(-0.5, y) && points[1] == QPointF(41.5, y);
+    };
+    h.window->setChartColumn(OverdueModel::MainCount);
+    QVERIFY(h.window->rangeBand()->isVisible());
+    QVERIFY(flat(h.window->averageLine()->points(), 10.0));
+    QVERIFY(flat(h.window->rangeBand()->lowerSeries()->points(), main.low));
+    QVERIFY(flat(h.window->rangeBand()->upperSeries()->points(), main.high));
+    QCOMPARE(h.window->rangeBand()->name(), QStringLiteral("95% 範圍 %1–%2").arg(main.low).arg(main.high));
+    h.window->setChartColumn(OverdueModel::SpecialCount);
+    QVERIFY(flat(h.window->averageLine()->points(), 70.0 / 42.0));
+    QVERIFY(flat(h.window->rangeBand()->lowerSeries()->points(), special.low));
+    QVERIFY(flat(h.window->rangeBand()->upperSeries()->points(), special.high));
+    // A wait column keeps its average line and shows no band.
+    h.window->setChartColumn(OverdueModel::DrawsSince);
+    QVERIFY(!h.window->rangeBand()->isVisible());
+    double sum = 0;
+    for (int v : h.window->chartValues())
+        sum += v;
+    QVERIFY(flat(h.window->averageLine()->points(), sum / 42));
 }
 
 QTEST_MAIN(TestOverdueWindow)

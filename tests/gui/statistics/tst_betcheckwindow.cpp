@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -124,6 +125,7 @@ private slots:
     void totalRowShownInFull();
     void notDrawnReadsOnEveryRow();
     void newRowIsNotDrawn();
+    void walkForwardBesideChanceAndHindsight();
 };
 
 void TestBetCheckWindow::entriesEndBothPopups() {
@@ -166,17 +168,21 @@ void TestBetCheckWindow::savedBetsAgainstTheWholeHistory() {
     const QAbstractItemModel *m = window->betModel();
     QCOMPARE(m->rowCount(), 4);
     const QString header = QStringLiteral("113.12.31 時間20.5.1隨機次數");
-    // BetFor, CheckedDraw, Header, Picks, DrawSix, Special, SpecialPicked, 7 tiers, Tickets, Stake.
+    // BetFor, CheckedDraw, Header, Picks, DrawSix, Special, SpecialPicked, 7 tiers, Tickets, Stake,
+    // then what chance gives per draw: some ticket at 中3 or better (7 picks: 250,642 of
+    // C(42,6) draws; 6 picks: 152,467), and the winning tickets to expect (7 or 1 times
+    // 152,467 / C(42,6)); the total row sets the drawn bets' prizes beside their sum.
     QCOMPARE(rowTexts(m, 0), (QStringList{"114003", "尚未開獎", header, "05 06 07 08 09 10 11", "", "", "",
-                                          "", "", "", "", "", "", "", "7", "350"}));
+                                          "", "", "", "", "", "", "", "7", "350", "4.8%", "0.203"}));
     QCOMPARE(rowTexts(m, 1),
              (QStringList{"113105", "114001", header, "01 02 03 10 11 12 13", "01 02 03 10 11 12", "13", "有",
-                          "1", "6", "0", "0", "0", "0", "0", "7", "350"}));
+                          "1", "6", "0", "0", "0", "0", "0", "7", "350", "4.8%", "0.203"}));
     QCOMPARE(rowTexts(m, 2),
              (QStringList{"113104", "113104", header, "10 11 12 16 20 21", "10 11 12 13 14 15", "16", "有",
-                          "0", "0", "0", "0", "0", "1", "0", "1", "50"}));
-    QCOMPARE(rowTexts(m, 3), (QStringList{"合計", "已開獎 2 筆", "共 3 筆下注", "", "", "", "", "1", "6", "0",
-                                          "0", "0", "1", "0", "15", "750"}));
+                          "0", "0", "0", "0", "0", "1", "0", "1", "50", "2.9%", "0.029"}));
+    QCOMPARE(rowTexts(m, 3),
+             (QStringList{"合計", "已開獎 2 筆", "共 3 筆下注", "", "", "", "", "1", "6", "0", "0", "0", "1",
+                          "0", "15", "750", "中獎 2 筆／期望 0.08 筆", "中獎 8 組／期望 0.23 組"}));
     // The matched picks are marked: the painter's roles hold them.
     const QModelIndex picks = m->index(2, BetCheckModel::Picks);
     QCOMPARE(numbersText(picks.data(HitsRole).toULongLong()), QString("10 11 12"));
@@ -259,16 +265,25 @@ void TestBetCheckWindow::backtestOverTheVisibleDraws() {
     const QAbstractItemModel *m = window->backtestModel();
     QCOMPARE(m->rowCount(), 4);
     // Draw, Date, DrawSix, Special, Hits, SpecialPicked, 7 tiers.
+    // The last column, each draw's own picks, is for the walk forward only.
     QCOMPARE(rowTexts(m, 0), (QStringList{"113103", "", "01 02 03 04 05 06", "07", "01 02 03", "無", "0", "0",
-                                          "0", "0", "0", "0", "4"}));
+                                          "0", "0", "0", "0", "4", ""}));
     QCOMPARE(rowTexts(m, 1), (QStringList{"114001", "", "01 02 03 10 11 12", "13", "01 02 03 10 11 12", "有",
-                                          "1", "6", "0", "0", "0", "0", "0"}));
+                                          "1", "6", "0", "0", "0", "0", "0", ""}));
     QCOMPARE(rowTexts(m, 2), (QStringList{"113104", "", "10 11 12 13 14 15", "16", "10 11 12 13", "無", "0",
-                                          "0", "0", "0", "3", "0", "4"}));
+                                          "0", "0", "0", "3", "0", "4", ""}));
+    QVERIFY(window->backtestView()->isColumnHidden(BacktestModel::DrawPicks));
     QCOMPARE(w.reach(Match3), QString("中3 以上：3 期 / 4 期"));
     QCOMPARE(w.reach(Match4), QString("中4 以上：2 期 / 4 期"));
     QCOMPARE(window->ticketsLabel(Match3)->text(), QString("共 8 組"));
     QCOMPARE(window->ticketsLabel(Match5Special)->text(), QString("共 6 組"));
+    // Beside them, what chance gives 7 picks over 4 draws: 6·7/42 = 1 number a draw.
+    QVERIFY2(window->matchedLabel()->text().startsWith(
+                 QStringLiteral("對中號碼共 13 個；純屬機率時期望 4.0 個（每期 6×7/42），95% 範圍 ")),
+             qPrintable(window->matchedLabel()->text()));
+    QVERIFY(window->matchedLabel()->text().endsWith(QStringLiteral("→ 高於機率")));
+    QVERIFY(window->chanceLabel(Match3)->text().startsWith(QStringLiteral("純屬機率：期望 ")));
+    QVERIFY(window->hindsightLabel()->text().isEmpty());
 
     // Sorting by 中3 puts the draws with the most such tickets first.
     window->backtestView()->sortByColumn(BacktestModel::FirstTier + Match3, Qt::DescendingOrder);
@@ -429,6 +444,68 @@ void TestBetCheckWindow::newRowIsNotDrawn() {
     QCOMPARE(m->index(0, BetCheckModel::BetFor).data().toString(), QString("114003"));
     QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("尚未開獎"));
     QVERIFY(window->betCaption()->text().contains(QStringLiteral("已開獎 2 筆，尚未開獎 1 筆")));
+    QVERIFY(w.fakes.messages.shown().isEmpty());
+}
+
+// 前推測試 in the window: each draw's picks from the draws before it in draw-number order, the
+// results beside chance and beside the same rule with hindsight, the random rule's seed shown
+// and repeatable, and the plain back-test back with its own columns.
+void TestBetCheckWindow::walkForwardBesideChanceAndHindsight() {
+    Windows w(threeBets());
+    w.gridItem()->trigger();
+    BetCheckWindow *window = w.window();
+    window->tabs()->setCurrentIndex(BetCheckWindow::BacktestTab);
+    window->setBacktestMode(BetCheckWindow::WalkForwardMode);
+    window->setPickRule(PickRule::LongestAway);
+    QVERIFY(!window->picksEdit()->isEnabled());
+    QVERIFY(!window->seedBox()->isVisible());
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BacktestButton")), Qt::LeftButton);
+
+    const QAbstractItemModel *m = window->backtestModel();
+    QCOMPARE(m->rowCount(), 4);
+    QVERIFY(!window->backtestView()->isColumnHidden(BacktestModel::DrawPicks));
+    // In draw order 113103, 113104, 114001, 114002; the numbers never drawn before, lowest first.
+    QStringList picks, draws;
+    for (int row = 0; row < 4; ++row) {
+        draws << m->index(row, BacktestModel::Draw).data().toString();
+        picks << m->index(row, BacktestModel::DrawPicks).data().toString();
+    }
+    QCOMPARE(draws, (QStringList{"113103", "113104", "114001", "114002"}));
+    QCOMPARE(picks, (QStringList{"01 02 03 04 05 06", "07 08 09 10 11 12", "07 08 09 16 17 18",
+                                 "07 08 09 16 17 18"}));
+    QCOMPARE(w.reach(Match6), QString("中6 以上：1 期 / 4 期"));
+    QVERIFY(
+        window->backtestCaption()->text().startsWith(QStringLiteral("前推測試「最久未開 6 號」對全部 4 期")));
+    // 6 + 3 matched against 4·36/42 = 3.4.
+    QVERIFY2(window->matchedLabel()->text().startsWith(
+                 QStringLiteral("對中號碼共 9 個；純屬機率時期望 3.4 個（每期 6×6/42）")),
+             qPrintable(window->matchedLabel()->text()));
+    QVERIFY(window->hindsightLabel()->text().contains(QStringLiteral("由這 4 期一次選出 07 08 09 16 17 18")));
+    QVERIFY(window->hindsightLabel()->text().contains(QStringLiteral("對中號碼 0 個")));
+
+    // The random rule: its seed shown, the same seed the same picks.
+    window->setPickRule(PickRule::Random);
+    QVERIFY(window->seedBox()->isVisible());
+    window->seedBox()->setValue(7);
+    window->runBacktest();
+    QVERIFY(window->backtestCaption()->text().contains(QStringLiteral("亂數種子 7")));
+    const QString first = m->index(0, BacktestModel::DrawPicks).data().toString();
+    window->seedBox()->setValue(8);
+    window->runBacktest();
+    const QString other = m->index(0, BacktestModel::DrawPicks).data().toString();
+    window->seedBox()->setValue(7);
+    window->runBacktest();
+    QCOMPARE(m->index(0, BacktestModel::DrawPicks).data().toString(), first);
+    QVERIFY(first != other);
+
+    // A new draw is walked at once; back to the typed picks, their own columns again.
+    w.table()->appendRecords({{"114003", "", "二", "05", "06", "07", "30", "31", "32", "08", ""}});
+    QCOMPARE(m->rowCount(), 5);
+    window->setBacktestMode(BetCheckWindow::FixedPicksMode);
+    window->picksEdit()->setText("1 2 3 4 5 6");
+    window->runBacktest();
+    QVERIFY(window->backtestView()->isColumnHidden(BacktestModel::DrawPicks));
+    QVERIFY(window->hindsightLabel()->text().isEmpty());
     QVERIFY(w.fakes.messages.shown().isEmpty());
 }
 

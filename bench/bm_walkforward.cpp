@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// 前推測試 over a large history, against opening and reading the whole table (BM_OpenAndScan):
+// reading the table's counted draws, the rule's six for every draw from the draws before it,
+// each checked, and the same rule with hindsight. The table is open before the timing starts.
+
+#include "core/statistics/WalkForward.h"
+#include "core/table/DrawTable.h"
+
+#include "BenchTables.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Varied draws, six distinct numbers and a special one apart from them.
+QString walkForwardTableDirectory(int draws) {
+    return kavri::bench::drawTableDirectory(
+        "walkforward", draws,
+        [](int i) {
+            QStringList numbers;
+            const int start = (i * 13) % 42;
+            for (int k = 0; k < 7; ++k)
+                numbers << kavri::bench::two((start + k * 5) % 42 + 1);
+            return numbers;
+        },
+        QStringLiteral("150"));
+}
+
+void walk(benchmark::State &state, kavri::PickRule rule) {
+    kavri::DrawTable table;
+    table.setDatabaseName(walkForwardTableDirectory(int(state.range(0))));
+    table.open();
+    for (auto _ : state) {
+        const kavri::WalkForwardReport report = kavri::walkForward(rule, 1, table);
+        benchmark::DoNotOptimize(report.result.honest.matched);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// "最久未開 6 號"
+void BM_WalkForward(benchmark::State &state) {
+    walk(state, kavri::PickRule::LongestAway);
+}
+BENCHMARK(BM_WalkForward)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// "最熱 6 號": a 50-draw window and the six highest counts for every draw.
+void BM_WalkForwardHottest(benchmark::State &state) {
+    walk(state, kavri::PickRule::Hottest);
+}
+BENCHMARK(BM_WalkForwardHottest)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

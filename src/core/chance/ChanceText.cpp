@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/chance/ChanceText.h"
+
+namespace kavri {
+
+QString percentText(double p) {
+    const double percent = p * 100;
+    if (percent <= 0)
+        return QStringLiteral("0%");
+    if (percent >= 9.95)
+        return QStringLiteral("%1%").arg(percent, 0, 'f', 0);
+    if (percent >= 0.1)
+        return QStringLiteral("%1%").arg(percent, 0, 'f', 1);
+    return QStringLiteral("%1%").arg(percent, 0, 'g', 2);
+}
+
+} // namespace kavri

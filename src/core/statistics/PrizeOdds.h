@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What chance alone gives a set of picks, beside what it did: per draw, the chance that some
+// ticket of a bet wins and the winning tickets to expect; over tested draws, the tickets and
+// the draws reaching each tier to expect with the 95% range of those draws (binomial over
+// the draws), and the numbers matched to expect with their 95% range (normal approximation
+// with the exact mean and variance of a sum of hypergeometric counts).
+
+#include "core/chance/ChanceText.h"
+#include "core/statistics/BetCheck.h"
+
+#include <QString>
+
+namespace kavri {
+
+enum class Verdict { Within, Above, Below };
+// "在機率範圍內", "高於機率", "低於機率".
+QString verdictText(Verdict verdict);
+Verdict verdictOf(double observed, double low, double high);
+
+// One bet of picks numbers, per draw. All zero below six picks (no ticket).
+struct BetOdds {
+    qint64 tickets = 0;                              // C(picks, 6)
+    double winChance = 0;                            // P(some ticket reaches 中3 or better)
+    double expectedWins = 0;                         // winning tickets (any tier), on average
+    std::array<double, TierCount> expectedTickets{}; // per tier, on average
+    std::array<double, TierCount> reachChance{};     // P(the best ticket reaches the tier or better)
+};
+BetOdds betOdds(int picks);
+
+// One tier over tested draws.
+struct TierOdds {
+    double expectedTickets = 0;
+    double expectedDraws = 0; // draws whose best ticket reaches the tier or better
+    int low = 0, high = 0;    // their 95% range
+    Verdict verdict = Verdict::Within;
+};
+
+// The numbers matched among the six over tested draws.
+struct MatchOdds {
+    double expected = 0;      // draws * 6k/42
+    double deviation = 0;     // the square root of the exact variance
+    double low = 0, high = 0; // expected -/+ 1.96 deviations, low never below 0
+    Verdict verdict = Verdict::Within;
+};
+MatchOdds matchOdds(int picks, int draws, qint64 matched);
+
+struct BacktestOdds {
+    bool hasTickets = false; // six picks or more
+    std::array<TierOdds, TierCount> tiers{};
+    MatchOdds matched;
+};
+BacktestOdds backtestOdds(int picks, int draws, const std::array<int, TierCount> &drawsReaching,
+                          qint64 matched);
+
+// The saved bets that were drawn, their prizes beside what chance gives them.
+struct BetsAgainstChance {
+    int drawnBets = 0;
+    int winningBets = 0;            // bets with some ticket at 中3 or better
+    double expectedWinningBets = 0; // the sum of their chances
+    qint64 winningTickets = 0;      // tickets at any tier
+    double expectedWinningTickets = 0;
+    std::array<double, TierCount> expectedTickets{}; // per tier
+};
+BetsAgainstChance betsAgainstChance(const BetCheckReport &report);
+
+// Matched numbers of a back-test: picks among the six, summed over its draws.
+qint64 matchedNumbers(const BacktestReport &report);
+
+} // namespace kavri
