@@ -387,6 +387,9 @@ void OverdueWindow::buildChart() {
     m_chartView = new QChartView(m_chart, this);
     m_chartView->setObjectName(QStringLiteral("OverdueChart"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
+    // Room for 42 labels side by side (each within its bar), whatever the table beside it
+    // asks for.
+    m_chartView->setMinimumWidth(OverdueSummary::kNumbers * 13 + 80);
 
     m_barLabel = new QLabel(this);
     m_barLabel->setObjectName(QStringLiteral("BarLabel"));
@@ -409,8 +412,8 @@ void OverdueWindow::layOut() {
     tablePane->addWidget(m_rangeLegend);
     tablePane->addWidget(m_chanceLine);
     auto *panes = new QHBoxLayout;
-    panes->addLayout(tablePane, 0);
-    panes->addWidget(m_chartView, 1);
+    panes->addLayout(tablePane, 3);
+    panes->addWidget(m_chartView, 2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_caption);
@@ -449,8 +452,10 @@ void OverdueWindow::refresh() {
     updateCaption();
     m_chanceLine->setText(OverdueCounts::chanceLine(summary()));
     updateChart();
-    m_view->setMinimumWidth(m_view->horizontalHeader()->length() + 2 * m_view->frameWidth() +
-                            m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    // The whole table where the screen allows; on a narrow one it scrolls sideways and the
+    // chart keeps the room its labels need.
+    m_view->setMinimumWidth(qMin(300, m_view->horizontalHeader()->length() + 2 * m_view->frameWidth() +
+                                          m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4));
 }
 
 void OverdueWindow::updateCaption() {
