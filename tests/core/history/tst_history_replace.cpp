@@ -85,6 +85,7 @@ class TestHistoryReplace : public QObject {
 private slots:
     void replacementKeepsTheOldTable();
     void keptNameIsNeverWrittenOver();
+    void replacementOfOtherDrawsIsRefused();
     void failureLeavesTheTable_data();
     void failureLeavesTheTable();
     void killLeavesOldOrNew_data();
@@ -127,6 +128,36 @@ void TestHistoryReplace::keptNameIsNeverWrittenOver() {
     QCOMPARE(readFile(fx.directory() + "/LT-20260102-030405.DBF"), QByteArray("earlier"));
     QCOMPARE(readFile(elsewhere.filePath("target")), QByteArray("someone's file"));
     QCOMPARE(readFile(fx.directory() + "/LT-20260102-030405-3.DBF"), before);
+}
+
+// Planned against the draws the table had: when another window or program changed them
+// before the replacement runs (the sample edited meanwhile is the user's own), it is
+// refused, the table as the other one left it and no copy made.
+void TestHistoryReplace::replacementOfOtherDrawsIsRefused() {
+    TableFixture fx;
+    writeTable(fx);
+    ImportPlan plan;
+    {
+        DrawTable t;
+        t.setDatabaseName(fx.directory());
+        t.open();
+        plan = planReplacement(readDrawText(kImport), Replacing::Sample, KnownDraws::fromTable(t));
+    }
+    {
+        DrawTable other;
+        other.setDatabaseName(fx.directory());
+        other.open();
+        other.appendRecords({{"91004", "  91.1.11", "五", "01", "02", "03", "04", "05", "06", "07", "28"}});
+    }
+    const QByteArray changed = fx.bytes();
+    DrawTable t;
+    t.setDatabaseName(fx.directory());
+    t.setExclusive(true);
+    t.open();
+    QVERIFY_THROWS_EXCEPTION(OutdatedImportPlan, replaceHistory(t, std::move(plan), kWhen));
+    t.close();
+    QCOMPARE(fx.bytes(), changed);
+    QCOMPARE(leftBeside(fx), QStringList{"LT.DBF"});
 }
 
 void TestHistoryReplace::failureLeavesTheTable_data() {
