@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/statistics/BetCheck.h"
 
+#include "core/table/DrawFields.h"
+
 #include "core/statistics/BetLog.h"
 #include "core/table/DrawTable.h"
 
@@ -33,50 +35,8 @@ int numberOf(const char *field) {
     return n >= 1 && n <= kLottoNumbers ? n : 0;
 }
 
-// Where the fields the checks read sit in the layout.
-struct FieldIndexes {
-    int yearNo = -1, dateNo = -1;
-    std::array<int, 7> numbers{}; // L1..L7
-};
-
-const FieldIndexes &fieldIndexes() {
-    static const FieldIndexes indexes = [] {
-        FieldIndexes r;
-        const QVector<FieldDef> &layout = DrawTable::layout();
-        for (int i = 0; i < layout.size(); ++i) {
-            const QByteArray name(layout[i].name);
-            if (name == "YEARNO")
-                r.yearNo = i;
-            else if (name == "DATENO")
-                r.dateNo = i;
-            else if (name.size() == 2 && name[0] == 'L' && name[1] >= '1' && name[1] <= '7')
-                r.numbers[size_t(name[1] - '1')] = i;
-        }
-        return r;
-    }();
-    return indexes;
-}
-
 QString fieldText(const char *bytes, int width) {
     return DrawTable::decodeField(bytes, width).trimmed();
-}
-
-// A draw number stored as digits between blanks; nothing for any other text.
-std::optional<qint64> drawNumberOf(const char *field, int width) {
-    int begin = 0, end = width;
-    while (begin < end && (field[begin] == ' ' || field[begin] == '\0'))
-        ++begin;
-    while (end > begin && (field[end - 1] == ' ' || field[end - 1] == '\0'))
-        --end;
-    if (begin == end || end - begin > kMaxDrawNoDigits)
-        return std::nullopt;
-    qint64 n = 0;
-    for (int i = begin; i < end; ++i) {
-        if (field[i] < '0' || field[i] > '9')
-            return std::nullopt;
-        n = n * 10 + (field[i] - '0');
-    }
-    return n;
 }
 
 enum class LineKind { Empty, Separator, Bet, Other };
@@ -224,7 +184,7 @@ PicksAgainstDraw checkPicks(NumberSet picks, NumberSet six, int special) {
 }
 
 StoredDraw StoredDraw::from(const StoredRecord &record) {
-    const FieldIndexes &at = fieldIndexes();
+    const DrawFields &at = drawFields();
     StoredDraw d;
     std::memcpy(d.yearNo.data(), record.field(at.yearNo), d.yearNo.size());
     std::memcpy(d.dateNo.data(), record.field(at.dateNo), d.dateNo.size());
@@ -313,7 +273,7 @@ DrawIndex DrawIndex::ofWholeTable(const DrawTable &table, const std::vector<qint
 }
 
 DrawIndex DrawIndex::build(const DrawTable &table, const std::vector<qint64> *betDraws) {
-    const int yearNo = fieldIndexes().yearNo;
+    const int yearNo = drawFields().yearNo;
     const int width = DrawTable::layout()[yearNo].width;
     struct Numbered {
         qint64 number;
@@ -323,7 +283,7 @@ DrawIndex DrawIndex::build(const DrawTable &table, const std::vector<qint64> *be
     numbered.reserve(size_t(table.isActive() ? table.recordCount() : 0));
     int visits = 0;
     table.forEachRecord(RecordScope::Whole, [&](const StoredRecord &record) {
-        if (const std::optional<qint64> number = drawNumberOf(record.field(yearNo), width))
+        if (const std::optional<qint64> number = storedDrawNumber(record.field(yearNo), width))
             numbered.push_back({*number, visits});
         ++visits;
     });

@@ -2,6 +2,7 @@
 #include "core/statistics/CountedDraws.h"
 
 #include "core/history/OverdueCounts.h"
+#include "core/table/DrawFields.h"
 #include "core/table/DrawTable.h"
 
 #include <algorithm>
@@ -11,65 +12,16 @@
 
 namespace kavri {
 
-namespace {
-
-struct Fields {
-    int yearNo = 0;
-    int yearNoWidth = 0;
-    int dateNo = 0;
-    std::array<int, 7> numbers{}; // L1..L7
-};
-
-const Fields &fields() {
-    static const Fields f = [] {
-        Fields r;
-        const QVector<FieldDef> &layout = DrawTable::layout();
-        for (int i = 0; i < layout.size(); ++i) {
-            const QByteArray name(layout[i].name);
-            if (name == "YEARNO") {
-                r.yearNo = i;
-                r.yearNoWidth = layout[i].width;
-            } else if (name == "DATENO") {
-                r.dateNo = i;
-            } else if (name.size() == 2 && name[0] == 'L' && name[1] >= '1' && name[1] <= '7') {
-                r.numbers[size_t(name[1] - '1')] = i;
-            }
-        }
-        return r;
-    }();
-    return f;
-}
-
-// Digits between blanks; nothing for any other text.
-std::optional<qint64> drawNumberOf(const char *field, int width) {
-    int begin = 0, end = width;
-    while (begin < end && (field[begin] == ' ' || field[begin] == '\0'))
-        ++begin;
-    while (end > begin && (field[end - 1] == ' ' || field[end - 1] == '\0'))
-        --end;
-    if (begin == end || end - begin > 18)
-        return std::nullopt;
-    qint64 n = 0;
-    for (int i = begin; i < end; ++i) {
-        if (field[i] < '0' || field[i] > '9')
-            return std::nullopt;
-        n = n * 10 + (field[i] - '0');
-    }
-    return n;
-}
-
-} // namespace
-
 CountedDraws countedDraws(const DrawTable &table, RecordScope scope) {
     CountedDraws counted;
     if (!table.isActive())
         return counted;
-    const Fields &f = fields();
+    const DrawFields &f = drawFields();
     counted.draws.reserve(size_t(table.recordCount()));
     qint64 lastNumber = std::numeric_limits<qint64>::min();
     table.forEachRecord(scope, [&](const StoredRecord &record) {
         ++counted.records;
-        if (const std::optional<qint64> n = drawNumberOf(record.field(f.yearNo), f.yearNoWidth))
+        if (const std::optional<qint64> n = storedDrawNumber(record.field(f.yearNo), f.yearNoWidth))
             lastNumber = *n;
         CountedDraw d;
         d.order = lastNumber;
