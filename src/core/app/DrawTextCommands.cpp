@@ -16,6 +16,7 @@
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FileErrors.h"
+#include "core/table/TableFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -70,19 +71,6 @@ QString makeFolder(const QString &directory) {
             .arg(shown(made), describeFileError(error == EEXIST ? ENOTDIR : error, FileAccess::Create));
     }
     return {};
-}
-
-// Puts from in place as to unless something is there already (then false with EEXIST).
-bool placeIfAbsent(const QByteArray &from, const QByteArray &to) {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return false;
-    // A file system that cannot rename this way still makes a link only where none is.
-    if (::link(from.constData(), to.constData()) != 0)
-        return false;
-    ::unlink(from.constData());
-    return true;
 }
 
 // A new user's data folder made ready for the import: the folder, an empty bet log and an

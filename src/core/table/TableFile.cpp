@@ -987,9 +987,6 @@ bool TableFile::replaceRecords(QByteArray records, const Replacement &how, QStri
 
 // --- Repair of a damaged table ---
 
-namespace {
-
-// Puts the file from in place as to unless something is there already (false, EEXIST).
 bool placeIfAbsent(const QByteArray &from, const QByteArray &to) {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
@@ -1000,6 +997,8 @@ bool placeIfAbsent(const QByteArray &from, const QByteArray &to) {
     ::unlink(from.constData());
     return true;
 }
+
+namespace {
 
 // A copy of bytes beside path as <name>-YYYYMMDD-HHMMSS.DBF, -2, -3 ... when taken: written
 // whole under a name of this process, synced, then given the first free name. Returns the

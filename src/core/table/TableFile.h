@@ -71,6 +71,11 @@ private:
     QVector<Region> m_saved;
 };
 
+// Puts the file named from in place under the name to unless something (a file, a link) is
+// there already: false with errno EEXIST then, and from stays. A file system that cannot
+// rename that way gets a hard link, made only where no name is, and from removed.
+bool placeIfAbsent(const QByteArray &from, const QByteArray &to);
+
 class TableFile final {
 public:
     TableFile() = default;
