@@ -147,5 +147,5 @@ void TestHitCount::closedTableCountsNothing() {
     QVERIFY(count.failure.isEmpty());
 }
 
-QTEST_MAIN(TestHitCount)
+QTEST_GUILESS_MAIN(TestHitCount)
 #include "tst_hitcount.moc"

@@ -85,5 +85,5 @@ void TestPickState::texts() {
     QVERIFY(!state.isPicked(42));
 }
 
-QTEST_MAIN(TestPickState)
+QTEST_GUILESS_MAIN(TestPickState)
 #include "tst_pickstate.moc"

@@ -156,5 +156,5 @@ void TestTallies::counterThatIsNoNumberStopsTheRecord() {
     QVERIFY_THROWS_EXCEPTION(TallyError, computeSums(tallies));
 }
 
-QTEST_MAIN(TestTallies)
+QTEST_GUILESS_MAIN(TestTallies)
 #include "tst_tallies.moc"
