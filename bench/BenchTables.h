@@ -42,4 +42,32 @@ inline QString drawTableDirectory(const char *kind, int draws, const std::functi
     return dir->path();
 }
 
+// Varied draws, six distinct numbers and a special one apart from them (the fairness tests'
+// and the walk forward's table).
+inline QString distinctDrawTableDirectory(int draws) {
+    return drawTableDirectory(
+        "distinct", draws,
+        [](int i) {
+            QStringList numbers;
+            const int start = (i * 13) % 42;
+            for (int k = 0; k < 7; ++k)
+                numbers << two((start + k * 5) % 42 + 1);
+            return numbers;
+        },
+        QStringLiteral("150"));
+}
+
+// Varied draws, so that every number comes and goes (the "幾期未開" counts' and window's table).
+inline QString overdueTableDirectory(int draws) {
+    return drawTableDirectory(
+        "overdue", draws,
+        [](int i) {
+            QStringList numbers;
+            for (int k = 0; k < 7; ++k)
+                numbers << two((i * 11 + k * 6) % 42 + 1);
+            return numbers;
+        },
+        QStringLiteral("150"));
+}
+
 } // namespace kavri::bench

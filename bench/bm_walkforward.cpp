@@ -12,23 +12,9 @@
 
 namespace {
 
-// Varied draws, six distinct numbers and a special one apart from them.
-QString walkForwardTableDirectory(int draws) {
-    return kavri::bench::drawTableDirectory(
-        "walkforward", draws,
-        [](int i) {
-            QStringList numbers;
-            const int start = (i * 13) % 42;
-            for (int k = 0; k < 7; ++k)
-                numbers << kavri::bench::two((start + k * 5) % 42 + 1);
-            return numbers;
-        },
-        QStringLiteral("150"));
-}
-
 void walk(benchmark::State &state, kavri::PickRule rule) {
     kavri::DrawTable table;
-    table.setDatabaseName(walkForwardTableDirectory(int(state.range(0))));
+    table.setDatabaseName(kavri::bench::distinctDrawTableDirectory(int(state.range(0))));
     table.open();
     for (auto _ : state) {
         const kavri::WalkForwardReport report = kavri::walkForward(rule, 1, table);

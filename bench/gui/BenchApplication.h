@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The one QApplication of the benchmark program, made on first use and headless. Null when
-// another kind of application object already exists.
+// The one QApplication of the widget benchmarks (kavri_bench_gui), made on first use and
+// headless. Null when another kind of application object already exists.
 //
 // It is ended by endWidgetApplication() at the end of main (BenchMain.cpp), never by the
 // program's exit: Qt's own statics made while a benchmark ran (the input devices a shown
@@ -26,7 +26,7 @@ inline QApplication *widgetApplication() {
         return nullptr;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "kavri_bench";
+    static char name[] = "kavri_bench_gui";
     static char *argv[] = {name, nullptr};
     widgetApplicationSlot() = std::make_unique<QApplication>(argc, argv);
     return widgetApplicationSlot().get();
