@@ -6,12 +6,12 @@
 // kill at each of its points leave the table as it was (or, once the new file has its name,
 // as it is after).
 
+#include "InjectedFaults.h"
 #include "TableFixture.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
-#include "core/table/FaultPoints.h"
 #include "core/table/ShapelibIo.h"
 
 #include <QFile>
@@ -20,10 +20,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <optional>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kavri;
 using kavri::test::draw;
@@ -107,18 +105,6 @@ QByteArray rewritten(const QByteArray &before) {
     applyImport(t, planFor(t));
     t.close();
     return fx.bytes();
-}
-
-const char *g_point = nullptr;
-int g_errno = 0;
-
-int failAtPoint(const char *point) {
-    return std::strcmp(point, g_point) == 0 ? g_errno : 0;
-}
-
-void killAtPoint(const char *point) {
-    if (std::strcmp(point, g_point) == 0)
-        ::raise(SIGKILL);
 }
 
 } // namespace
@@ -396,15 +382,14 @@ void TestDrawImportOrder::failureLeavesTheTable() {
     {
         rlimit saved{};
         void (*oldHandler)(int) = nullptr;
+        std::optional<kavri::test::FailureAt> failure;
         if (point.isEmpty()) {
             ::getrlimit(RLIMIT_FSIZE, &saved);
             oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{rlim_t(before.size()), saved.rlim_max};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         } else {
-            g_point = point.constData();
-            g_errno = error;
-            setFailureHook(failAtPoint);
+            failure.emplace(point, error);
         }
         try {
             applyImport(t, p);
@@ -415,7 +400,6 @@ void TestDrawImportOrder::failureLeavesTheTable() {
             ::setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, oldHandler);
         }
-        setFailureHook(nullptr);
     }
     QVERIFY2(message.contains(cause) && message.contains(QStringLiteral("LT.DBF")), qPrintable(message));
     QVERIFY(message.contains(QStringLiteral("開獎資料庫沒有改變")));
@@ -447,25 +431,14 @@ void TestDrawImportOrder::killLeavesOldOrNew() {
     const QByteArray before = fx.bytes();
     const QByteArray after = rewritten(before);
 
-    const pid_t pid = ::fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-        try {
-            DrawTable t;
-            openTable(t, fx, true);
-            const ImportPlan p = planFor(t);
-            g_point = point.constData();
-            setFaultHook(killAtPoint);
-            applyImport(t, p);
-        } catch (...) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the rewrite never reached its point");
+    QVERIFY2(kavri::test::killedInChild([&] {
+                 DrawTable t;
+                 openTable(t, fx, true);
+                 const ImportPlan p = planFor(t);
+                 kavri::test::killAt(point);
+                 applyImport(t, p);
+             }),
+             "the rewrite never reached its point");
 
     QCOMPARE(fx.bytes(), renamed ? after : before);
     DrawTable t;

@@ -5,11 +5,11 @@
 // A failure at any step leaves the table as it was with no copy; a kill leaves the old
 // table until the new one has taken its name, the new one after.
 
+#include "InjectedFaults.h"
 #include "TableFixture.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
 #include "core/table/DrawTable.h"
-#include "core/table/FaultPoints.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -17,10 +17,6 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kavri;
 using kavri::test::draw;
@@ -64,18 +60,6 @@ QByteArray replaced(const QByteArray &before) {
     fx.setBytes(before);
     replaceIn(fx);
     return fx.bytes();
-}
-
-const char *g_point = nullptr;
-int g_errno = 0;
-
-int failAtPoint(const char *point) {
-    return std::strcmp(point, g_point) == 0 ? g_errno : 0;
-}
-
-void killAtPoint(const char *point) {
-    if (std::strcmp(point, g_point) == 0)
-        ::raise(SIGKILL);
 }
 
 } // namespace
@@ -184,16 +168,15 @@ void TestHistoryReplace::failureLeavesTheTable() {
     const QByteArray before = fx.bytes();
     const QByteArray after = replaced(before);
 
-    g_point = point.constData();
-    g_errno = error;
-    setFailureHook(failAtPoint);
     QString message;
-    try {
-        replaceIn(fx);
-    } catch (const WriteError &e) {
-        message = e.message();
+    {
+        const kavri::test::FailureAt failure(point, error);
+        try {
+            replaceIn(fx);
+        } catch (const WriteError &e) {
+            message = e.message();
+        }
     }
-    setFailureHook(nullptr);
     QVERIFY2(message.contains(cause) && message.contains(QStringLiteral("開獎資料庫沒有改變")),
              qPrintable(message));
     QCOMPARE(fx.bytes(), before);
@@ -224,22 +207,11 @@ void TestHistoryReplace::killLeavesOldOrNew() {
     const QByteArray before = fx.bytes();
     const QByteArray after = replaced(before);
 
-    const pid_t pid = ::fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-        try {
-            g_point = point.constData();
-            setFaultHook(killAtPoint);
-            replaceIn(fx);
-        } catch (...) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the replacement never reached its point");
+    QVERIFY2(kavri::test::killedInChild([&] {
+                 kavri::test::killAt(point);
+                 replaceIn(fx);
+             }),
+             "the replacement never reached its point");
 
     QCOMPARE(fx.bytes(), renamed ? after : before);
     const QString copy = fx.directory() + "/LT-20260102-030405.DBF";
