@@ -3,6 +3,7 @@
 // in a process with no display at all, a table in a temporary folder, and the exit code,
 // what it prints and what the table holds afterwards checked.
 
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/app/DataLocation.h"
 #include "core/app/DrawTextCommands.h"
@@ -26,7 +27,9 @@
 using namespace kavri;
 using kavri::test::draw;
 using kavri::test::DrawRow;
+using kavri::test::readFile;
 using kavri::test::TableFixture;
+using kavri::test::writeFile;
 
 namespace {
 
@@ -49,17 +52,6 @@ struct Run {
     QString err;
     QByteArray outBytes;
 };
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList entries(const QString &folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -128,9 +120,7 @@ Run TestDrawTextCommands::run(const QStringList &arguments, const QString &dataD
                               const QByteArray &standardInput, const QStringList &environment,
                               const QString &workingDirectory) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
+    QProcessEnvironment env = kavri::test::environmentWithoutDisplay();
     for (const QString &pair : environment)
         env.insert(pair.section('=', 0, 0), pair.section('=', 1));
     process.setProcessEnvironment(env);
@@ -140,11 +130,8 @@ Run TestDrawTextCommands::run(const QStringList &arguments, const QString &dataD
                   dataDir.isEmpty() ? arguments : arguments + QStringList{"--data-dir", dataDir});
     process.write(standardInput);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {};
-    const QByteArray out = process.readAllStandardOutput();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(out),
-            QString::fromUtf8(process.readAllStandardError()), out};
+    const kavri::test::ProgramRun r = kavri::test::finishRun(process);
+    return {r.exitCode, QString::fromUtf8(r.out), r.err, r.out};
 }
 
 void TestDrawTextCommands::commands_data() {

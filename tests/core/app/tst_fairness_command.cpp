@@ -3,37 +3,24 @@
 // in a temporary folder, the exit code and the exact bytes it prints checked, the table left
 // as it was.
 
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/chance/Chance.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QtTest>
 
 using namespace kavri;
 using kavri::test::draw;
 using kavri::test::DrawRow;
 using kavri::test::TableFixture;
+using Run = kavri::test::ProgramRun;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
 Run run(const QStringList &arguments, const QString &dataDir) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KAVRI_PROGRAM), QStringList{"--data-dir", dataDir} + arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return kavri::test::runWithoutDisplay(QStringLiteral(KAVRI_PROGRAM),
+                                          QStringList{"--data-dir", dataDir} + arguments);
 }
 
 // 35 draws of 01..06 with 07 as the special number, stored newest first, and two draws

@@ -3,9 +3,9 @@
 // table in a temporary folder, every row checked against counts made here from the same draws
 // (valid draws only, in draw-number order), the exit codes, and the table left untouched.
 
+#include "ProgramRun.h"
 #include "TableFixture.h"
 
-#include <QProcess>
 #include <QtTest>
 
 #include <algorithm>
@@ -14,26 +14,12 @@
 using kavri::test::draw;
 using kavri::test::DrawRow;
 using kavri::test::TableFixture;
+using Run = kavri::test::ProgramRun;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
 Run run(const QStringList &arguments) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KAVRI_PROGRAM), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return kavri::test::runWithoutDisplay(QStringLiteral(KAVRI_PROGRAM), arguments);
 }
 
 // The binomial's 95% range by summing its terms from k = 0: the smallest k with F(k) >= q.

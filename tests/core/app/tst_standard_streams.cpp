@@ -5,6 +5,7 @@
 // Kavri. The draw table and the bet log keep their bytes unless the command is an import
 // that may be done, and output that is lost is a failure (exit code 3), never a success.
 
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/app/StandardStreams.h"
 #include "core/table/DrawTable.h"
@@ -19,7 +20,10 @@
 
 using namespace kavri;
 using kavri::test::draw;
+using kavri::test::readFile;
 using kavri::test::TableFixture;
+using kavri::test::writeFile;
+using Run = kavri::test::ProgramRun;
 
 namespace {
 
@@ -27,23 +31,6 @@ const QByteArray kGood = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
                          "91005,  91.1.15,二,01,02,03,04,05,06,08,\n";
 const QByteArray kBad = "91004,  91.1.11,五,01,02,03,04,05,43,07,\n";
 const QByteArray kLog = "bets\r\n";
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList drawNumbers(const QString &directory) {
     DrawTable table;
@@ -59,20 +46,14 @@ QStringList drawNumbers(const QString &directory) {
 // Kavri with the shell's redirections (in the data folder, so "LT.DBF" names the table).
 Run runRedirected(const QString &redirections, const QStringList &arguments, const QString &folder) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(kavri::test::environmentWithoutDisplay());
     process.setWorkingDirectory(folder);
     process.start(QStringLiteral("/bin/sh"),
                   QStringList{"-c", QStringLiteral("exec \"$0\" \"$@\" %1").arg(redirections),
                               QStringLiteral(KAVRI_PROGRAM), "--data-dir", folder} +
                       arguments);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return kavri::test::finishRun(process);
 }
 
 } // namespace
