@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A saved bet: the picks laid out as a bet line and the three-line entry built around it,
-// in the memo's form (as built) and in the log file's form (trimmed, CR LF, Big5).
+// in the memo's form (as built) and in the log file's form (trimmed, CR LF, Big5). The
+// layout itself is the log's format (BetLogFormat).
+
+#include "core/statistics/BetLogFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +14,7 @@
 namespace kavri {
 
 // At most this many numbers go into one bet line.
-constexpr int kMaxPicksPerLine = 25;
+constexpr int kMaxPicksPerLine = BetLogFormat::kMaxPicks;
 
 // The 42 pick slots run together in slot order; empty slots add nothing.
 QString JoinPickedNumbers(const QVector<QString> &pickSlots);
@@ -28,13 +31,7 @@ QString DropLastChars(const QString &text, int n);
 // one, replaced by ".Txt" ("Kavri" and "Kavri.exe" both give "Kavri.Txt").
 QString BetLogPath(const QString &directory, const QString &programFileName);
 
-struct BetEntryFields {
-    QString dateNo;        // DATENO of the current draw, as stored (leading blanks kept)
-    QString timeText;      // the main window's status-bar clock
-    QString jumpMode;      // caption of the selected jump mode
-    qint64 nextDrawNo = 0; // YEARNO of the current draw plus one
-    QString picksLine;
-};
+using BetEntryFields = BetLogFormat::EntryFields;
 
 // The entry as the memo receives it: CR LF CR LF, a space, the header, CR LF, the
 // separator, CR LF, the bet line, CR LF.
