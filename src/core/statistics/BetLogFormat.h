@@ -34,7 +34,7 @@ struct BetLogContents {
 
 namespace BetLogFormat {
 
-// A bet line holds at most this many numbers, each one of "01".."kHighestNumber".
+// A bet line holds at most this many numbers, each one of "01".."42".
 constexpr int kMaxPicks = 25;
 constexpr int kHighestNumber = 42;
 constexpr int kNumberWidth = 2;
