@@ -14,6 +14,10 @@ namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 const QString kGap = QString(kGapWidth, QLatin1Char(' '));
 const QString kTimeLabel = QStringLiteral("時間");
+constexpr int kSeparatorHyphens = 40;
+// Full-width spaces closing a bet line, padding it for the printout (Big5 A1 40 each).
+constexpr int kLineTailSpaces = 24;
+constexpr char16_t kFullWidthSpace = 0x3000;
 constexpr int kMaxDrawNoDigits = 18; // still fits a qint64
 
 // 1-based columns as they are told to the user: the numbers start at 10, 14, ..., 30.

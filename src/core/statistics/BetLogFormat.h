@@ -40,10 +40,6 @@ constexpr int kHighestNumber = 42;
 constexpr int kNumberWidth = 2;
 // The blanks after the draw number and after each number of a bet line.
 constexpr int kGapWidth = 2;
-constexpr int kSeparatorHyphens = 40;
-// Full-width spaces closing a bet line, padding it for the printout (Big5 A1 40 each).
-constexpr int kLineTailSpaces = 24;
-constexpr char16_t kFullWidthSpace = 0x3000;
 
 // ---- writing ----
 
