@@ -10,20 +10,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace kavri {
 
 namespace {
 
-constexpr char16_t kFullWidthSpace = 0x3000;
-constexpr int kSeparatorHyphens = 40;
-constexpr int kMaxDrawNoDigits = 18; // still fits a qint64
+static_assert(std::is_same_v<NumberSet, decltype(BetLogEntry::picks)>);
+static_assert(BetLogFormat::kHighestNumber == kLottoNumbers);
 
 bool isDigit(QChar c) {
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
-bool isFill(QChar c) {
-    return c.unicode() == ' ' || c.unicode() == kFullWidthSpace;
+// The blanks typed picks may be separated by, a full-width space included.
+bool isBlank(QChar c) {
+    return c.unicode() == ' ' || c.unicode() == 0x3000;
 }
 
 // The number a two-byte draw field holds, 1..42, or 0 when it is not one of "01".."42".
@@ -37,68 +38,6 @@ int numberOf(const char *field) {
 
 QString fieldText(const char *bytes, int width) {
     return DrawTable::decodeField(bytes, width).trimmed();
-}
-
-enum class LineKind { Empty, Separator, Bet, Other };
-
-bool isEmptyLine(const QString &line) {
-    return std::all_of(line.begin(), line.end(), [](QChar c) { return isFill(c) || c == QLatin1Char('\t'); });
-}
-
-bool isSeparator(const QString &line) {
-    if (line.size() < kSeparatorHyphens)
-        return false;
-    for (int i = 0; i < kSeparatorHyphens; ++i)
-        if (line.at(i) != QLatin1Char('-'))
-            return false;
-    return std::all_of(line.begin() + kSeparatorHyphens, line.end(), isFill);
-}
-
-// " N  p1  p2  ...  p25" and then only fill; false for anything else.
-bool parseBetLine(const QString &line, qint64 &drawNo, NumberSet &picks) {
-    const qsizetype n = line.size();
-    const QChar *p = line.constData();
-    if (n < 1 || p[0] != QLatin1Char(' '))
-        return false;
-    qsizetype i = 1;
-    drawNo = 0;
-    while (i < n && isDigit(p[i])) {
-        if (i > kMaxDrawNoDigits)
-            return false;
-        drawNo = drawNo * 10 + (p[i].unicode() - '0');
-        ++i;
-    }
-    const auto gapAt = [&](qsizetype at) {
-        return at + 2 <= n && p[at] == QLatin1Char(' ') && p[at + 1] == QLatin1Char(' ');
-    };
-    if (i == 1 || !gapAt(i))
-        return false;
-    i += 2;
-
-    picks = 0;
-    int count = 0;
-    for (;;) {
-        if (i + 2 > n || !isDigit(p[i]) || !isDigit(p[i + 1]))
-            return false;
-        const int number = (p[i].unicode() - '0') * 10 + (p[i + 1].unicode() - '0');
-        if (number < 1 || number > kLottoNumbers || (picks & numberBit(number)))
-            return false;
-        picks |= numberBit(number);
-        ++count;
-        i += 2;
-        if (!gapAt(i)) {
-            if (count < kMaxBetPicks)
-                return false; // only the 25th number may end the line without its blanks
-            break;
-        }
-        i += 2;
-        if (count == kMaxBetPicks || i >= n || !isDigit(p[i]))
-            break;
-    }
-    for (; i < n; ++i)
-        if (!isFill(p[i]))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -217,45 +156,7 @@ QString StoredDraw::numberText(int k) const {
 // ---- the bet log ----
 
 BetLogContents parseBetLog(const QStringList &lines) {
-    const qsizetype count = lines.size();
-    std::vector<LineKind> kinds(size_t(count), LineKind::Other);
-    std::vector<qint64> drawNos(size_t(count), 0);
-    std::vector<NumberSet> picks(size_t(count), 0);
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString &line = lines.at(i);
-        if (parseBetLine(line, drawNos[size_t(i)], picks[size_t(i)]))
-            kinds[size_t(i)] = LineKind::Bet;
-        else if (isSeparator(line))
-            kinds[size_t(i)] = LineKind::Separator;
-        else if (isEmptyLine(line))
-            kinds[size_t(i)] = LineKind::Empty;
-    }
-
-    BetLogContents log;
-    for (qsizetype i = 0; i < count; ++i) {
-        switch (kinds[size_t(i)]) {
-        case LineKind::Bet: {
-            BetLogEntry e;
-            e.line = int(i + 1);
-            e.drawNo = drawNos[size_t(i)];
-            e.picks = picks[size_t(i)];
-            if (i >= 2 && kinds[size_t(i - 1)] == LineKind::Separator &&
-                kinds[size_t(i - 2)] == LineKind::Other)
-                e.header = lines.at(i - 2).trimmed();
-            log.entries.append(e);
-            break;
-        }
-        case LineKind::Other:
-            // A line right above a separator is a header; any other is not understood.
-            if (i + 1 >= count || kinds[size_t(i + 1)] != LineKind::Separator)
-                log.skippedLines.append(int(i + 1));
-            break;
-        case LineKind::Separator:
-        case LineKind::Empty:
-            break;
-        }
-    }
-    return log;
+    return BetLogFormat::parse(lines);
 }
 
 BetLogContents readBetLog(const QString &path) {
@@ -406,7 +307,7 @@ PicksParse parsePicks(const QString &text) {
     QStringList tokens;
     QString token;
     for (const QChar c : text + QLatin1Char(' ')) {
-        if (isFill(c) || c == QLatin1Char('\t') || c == QLatin1Char(',') || c == QChar(0xFF0C)) {
+        if (isBlank(c) || c == QLatin1Char('\t') || c == QLatin1Char(',') || c == QChar(0xFF0C)) {
             if (!token.isEmpty())
                 tokens << token;
             token.clear();

@@ -9,6 +9,8 @@
 // holding "7", " 7" or a blank holds no number and matches no pick. Nothing here writes to
 // the log or moves the table's cursor.
 
+#include "core/statistics/BetLogFormat.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -27,7 +29,7 @@ class StoredRecord;
 using NumberSet = quint64;
 
 constexpr int kLottoNumbers = 42;
-constexpr int kMaxBetPicks = 25; // a bet line holds at most 25 numbers
+constexpr int kMaxBetPicks = BetLogFormat::kMaxPicks; // a bet line holds at most 25 numbers
 constexpr int kTicketPrice = 50;
 
 inline NumberSet numberBit(int n) {
@@ -94,27 +96,7 @@ PicksAgainstDraw checkPicks(NumberSet picks, NumberSet six, int special);
 
 // ---- the bet log ----
 
-// One bet line of the log: " N  p1  p2  ..." (see parseBetLog).
-struct BetLogEntry {
-    int line = 0;      // 1-based line number of the bet line in the log
-    QString header;    // the header line above its separator; empty when there is none
-    qint64 drawNo = 0; // N, the draw the bet was saved for
-    NumberSet picks = 0;
-    int pickCount() const { return numberCount(picks); }
-};
-
-struct BetLogContents {
-    QVector<BetLogEntry> entries; // in the log's order
-    QVector<int> skippedLines;    // 1-based numbers of the lines that were none of the three
-};
-
-// Reads the log's lines as the bet save writes them: a header line, a separator of 40
-// hyphens, then the bet line. A bet line is a blank, a draw number of digits, two blanks,
-// then one to 25 distinct numbers "01".."42", each followed by two blanks (the 25th may end
-// without them), then only blanks or full-width spaces. Every bet line is an entry, with the
-// line before its separator as its header when there is one. A line that is none of header,
-// separator or bet line (a hand edit, a damaged line) is skipped and counted; an empty line
-// holds nothing and is passed over.
+// The log's lines read as entries, the way the save writes them (BetLogFormat::parse).
 BetLogContents parseBetLog(const QStringList &lines);
 // The log at path, read and parsed; never written. Throws BetLogError when it cannot be read.
 BetLogContents readBetLog(const QString &path);

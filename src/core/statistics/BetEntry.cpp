@@ -1,16 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/statistics/BetEntry.h"
 
-#include "core/table/Big5.h"
-
 namespace kavri {
-
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kPairGap = QStringLiteral("  ");
-// Pads the bet line for the printout; 24 full-width spaces, two Big5 bytes (A1 40) each.
-const QString kLineTail = QString(24, QChar(0x3000));
-} // namespace
 
 QString JoinPickedNumbers(const QVector<QString> &pickSlots) {
     QString joined;
@@ -20,17 +11,7 @@ QString JoinPickedNumbers(const QVector<QString> &pickSlots) {
 }
 
 QString PicksLine(const QString &joinedPicks) {
-    QString line;
-    int pairs = 0;
-    for (int i = 0; i < joinedPicks.size() && pairs < kMaxPicksPerLine; i += 2) {
-        if (pairs > 0)
-            line += kPairGap;
-        line += joinedPicks.mid(i, 2);
-        ++pairs;
-    }
-    if (pairs > 0 && pairs < kMaxPicksPerLine)
-        line += kPairGap;
-    return line;
+    return BetLogFormat::picksLine(joinedPicks);
 }
 
 QString DropLastChars(const QString &text, int n) {
@@ -51,30 +32,19 @@ QString BetLogPath(const QString &directory, const QString &programFileName) {
 }
 
 QString BetEntryText(const BetEntryFields &f) {
-    return kCrLf + kCrLf + QLatin1Char(' ') + f.dateNo + QLatin1Char(' ') + QStringLiteral("時間") +
-           f.timeText + f.jumpMode + kCrLf + QString(40, QLatin1Char('-')) + QLatin1Char(' ') + kCrLf +
-           QLatin1Char(' ') + QString::number(f.nextDrawNo) + kPairGap + f.picksLine + kLineTail + kCrLf;
+    return BetLogFormat::entryText(f);
 }
 
 QStringList BetEntryMemoLines(const QString &entryText) {
-    QString text = entryText;
-    if (text.endsWith(kCrLf))
-        text.chop(kCrLf.size());
-    return text.split(kCrLf);
+    return BetLogFormat::memoLines(entryText);
 }
 
 QString TrimControls(const QString &text) {
-    int begin = 0;
-    int end = int(text.size());
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    return BetLogFormat::trimControls(text);
 }
 
 QByteArray BetEntryFileBytes(const QString &entryText) {
-    return big5::encode(TrimControls(entryText) + kCrLf);
+    return BetLogFormat::fileBytes(entryText);
 }
 
 } // namespace kavri

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A saved bet: the picks laid out as a bet line and the three-line entry built around it,
-// in the memo's form (as built) and in the log file's form (trimmed, CR LF, Big5).
+// in the memo's form (as built) and in the log file's form (trimmed, CR LF, Big5). The
+// layout itself is the log's format (BetLogFormat).
+
+#include "core/statistics/BetLogFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,13 +14,13 @@
 namespace kavri {
 
 // At most this many numbers go into one bet line.
-constexpr int kMaxPicksPerLine = 25;
+constexpr int kMaxPicksPerLine = BetLogFormat::kMaxPicks;
 
 // The 42 pick slots run together in slot order; empty slots add nothing.
 QString JoinPickedNumbers(const QVector<QString> &pickSlots);
 
-// The joined picks taken two characters at a time, each pair followed by two spaces, at
-// most 25 pairs; the 25th pair is the end of the line and gets no spaces after it.
+// The joined picks laid out as the bet line's picks (BetLogFormat::picksLine): at most 25
+// pairs, each followed by two spaces but the 25th.
 QString PicksLine(const QString &joinedPicks);
 
 // text without its last n characters; the whole text for n = 0; empty when text is empty,
@@ -28,26 +31,19 @@ QString DropLastChars(const QString &text, int n);
 // one, replaced by ".Txt" ("Kavri" and "Kavri.exe" both give "Kavri.Txt").
 QString BetLogPath(const QString &directory, const QString &programFileName);
 
-struct BetEntryFields {
-    QString dateNo;        // DATENO of the current draw, as stored (leading blanks kept)
-    QString timeText;      // the main window's status-bar clock
-    QString jumpMode;      // caption of the selected jump mode
-    qint64 nextDrawNo = 0; // YEARNO of the current draw plus one
-    QString picksLine;
-};
+// What an entry is built from: the current draw, the clock, the jump mode and the picks line.
+using BetEntryFields = BetLogFormat::EntryFields;
 
-// The entry as the memo receives it: CR LF CR LF, a space, the header, CR LF, the
-// separator, CR LF, the bet line, CR LF.
+// The entry as the memo receives it (BetLogFormat::entryText).
 QString BetEntryText(const BetEntryFields &fields);
 
-// The memo's lines that an entry adds (two empty lines, header, separator, bet line).
+// The memo's lines that an entry adds (BetLogFormat::memoLines).
 QStringList BetEntryMemoLines(const QString &entryText);
 
-// What the log file receives for an entry: the entry without leading and trailing
-// characters of code 32 or below, then CR LF, in Big5.
+// What the log file receives for an entry (BetLogFormat::fileBytes).
 QByteArray BetEntryFileBytes(const QString &entryText);
 
-// Leading and trailing characters of code 32 or below removed (blanks, CR, LF, tabs...).
+// Leading and trailing characters of code 32 or below removed (BetLogFormat::trimControls).
 QString TrimControls(const QString &text);
 
 } // namespace kavri

@@ -2,15 +2,13 @@
 #include "core/statistics/BetLog.h"
 
 #include "core/app/InputFile.h"
-#include "core/table/Big5.h"
+#include "core/statistics/BetLogFormat.h"
 #include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -91,8 +89,8 @@ void appendToBetLog(const QString &path, const QByteArray &bytes) {
         if (got < 0)
             throw BetLogError(QStringLiteral("無法讀取下注記錄檔 %1（%2），這次下注沒有寫入記錄檔")
                                   .arg(path, describeFileError(errno, FileAccess::Read)));
-        if (got == 1 && last != '\n' && last != '\r')
-            pending = QByteArrayLiteral("\r\n");
+        if (got == 1 && !BetLogFormat::isLineEnd(last))
+            pending = BetLogFormat::lineEndBytes();
     }
     pending += bytes;
 
@@ -131,21 +129,7 @@ void appendToBetLog(const QString &path, const QByteArray &bytes) {
 }
 
 QStringList splitLines(const QString &text) {
-    QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
+    return BetLogFormat::splitLines(text);
 }
 
 QStringList loadBetLog(const QString &path) {
@@ -190,32 +174,7 @@ QStringList loadBetLog(const QString &path) {
         bytes.append(chunk, n);
         left -= n;
     }
-    // Cut into lines on the bytes, as splitLines cuts the text: CR and LF are never part of a
-    // Big5 character (its second byte is 0x40 or above), and each line decodes alone.
-    QStringList lines;
-    const char *data = bytes.constData();
-    const char *const end = data + bytes.size();
-    // The next CR and the next LF, each searched for again only once passed.
-    const auto next = [end](const char *from, char c) {
-        const void *at = std::memchr(from, c, size_t(end - from));
-        return at ? static_cast<const char *>(at) : end;
-    };
-    const char *start = data;
-    const char *cr = next(start, '\r'), *lf = next(start, '\n');
-    while (start < end) {
-        const char *stop = std::min(cr, lf);
-        lines.append(big5::decode(start, int(stop - start)));
-        if (stop == end)
-            break;
-        start = stop + 1;
-        if (stop == cr && start < end && *start == '\n')
-            ++start;
-        if (cr < start)
-            cr = next(start, '\r');
-        if (lf < start)
-            lf = next(start, '\n');
-    }
-    return lines;
+    return BetLogFormat::splitLines(bytes);
 }
 
 } // namespace kavri

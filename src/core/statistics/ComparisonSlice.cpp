@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/statistics/ComparisonSlice.h"
 
-#include "core/statistics/BetEntry.h"
+#include "core/statistics/BetLogFormat.h"
 
 namespace kavri {
 
 ComparisonSlice sliceBetLine(const QString &s, bool keepDrawNoBlanks) {
     ComparisonSlice slice;
-    const QString drawNo = s.mid(0, 7);
-    slice.drawNo = keepDrawNoBlanks ? drawNo : TrimControls(drawNo);
+    const QString drawNo = BetLogFormat::drawNoColumn(s);
+    slice.drawNo = keepDrawNoBlanks ? drawNo : BetLogFormat::trimControls(drawNo);
     for (int c = 0; c < kComparisonCells; ++c)
-        slice.cells[size_t(c)] = TrimControls(s.mid(9 + 4 * c, 2));
+        slice.cells[size_t(c)] = BetLogFormat::trimControls(BetLogFormat::numberColumn(s, c));
     return slice;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Cutting a selected bet line into a comparison row: the draw number and six numbers sit
-// at fixed character positions of a bet line whose next draw number has six digits.
+// Cutting a selected bet line into a comparison row: the draw number and the first six
+// numbers, from the bet line's columns (BetLogFormat) where a six-digit draw number puts them.
 
 #include <QString>
 
