@@ -5,7 +5,6 @@
 #include "core/table/DrawTable.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -264,7 +263,7 @@ private:
             if (c == '\r' || (c == '\n' && (i == 0 || data[i - 1] != '\r')))
                 ++m_line;
         }
-        keepField(data, length, true);
+        keepField(data, length, true); // libcsv's buffer is used again for its next field
     }
 
     // A field of a plain line, which holds no line end: a view of the text.
