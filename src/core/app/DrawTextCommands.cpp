@@ -12,6 +12,7 @@
 #include "core/app/StandardStreams.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
+#include "core/history/ImportFormats.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -190,8 +191,8 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
         err << input.error << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
-    DrawTextRead text = readDrawText(input.bytes);
-    input.bytes = QByteArray(); // the text holds what is needed of it
+    std::unique_ptr<RecordSource> text = openRecordSource(options.file, input.bytes);
+    input.bytes = QByteArray(); // the source holds what is needed of it
 
     // Planned against no draws at all for a folder without a table, before anything is
     // made there: a file that cannot be imported leaves the folder as it was. The plan
@@ -202,7 +203,7 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
             err << missingTableText(data) << Qt::endl;
             return ExitFileError;
         }
-        freshPlan = planImport(text, KnownDraws());
+        freshPlan = planImport(*text, KnownDraws(), ImportLanes::Quick);
         if (!freshPlan->canApply()) {
             out << importSummary(*freshPlan) << Qt::endl;
             return reportRejected(*freshPlan, err);
@@ -228,10 +229,10 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
                                 : options.replace && !table.isEmpty() ? Replacing::History
                                                                       : Replacing::Nothing;
     ImportPlan plan = replacing != Replacing::Nothing
-                          ? planReplacement(std::move(text), replacing, KnownDraws::fromTable(table))
+                          ? planReplacement(*text, replacing, KnownDraws::fromTable(table))
                       : freshPlan ? std::move(*freshPlan)
-                                  : planImport(std::move(text), KnownDraws::fromTable(table));
-    text = DrawTextRead(); // nothing of the input is needed past the plan
+                                  : planImport(*text, KnownDraws::fromTable(table), ImportLanes::Quick);
+    text.reset(); // nothing of the input is needed past the plan
     out << importSummary(plan) << Qt::endl;
     if (!plan.canApply())
         return reportRejected(plan, err);

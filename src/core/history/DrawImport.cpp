@@ -248,7 +248,7 @@ QString otherSeparatorIn(const TextRecord &record, Separator used) {
 
 // The record's texts in the table's field order, by the header's columns or the fixed
 // order. False, with the reason and what to change, when its columns do not fit.
-bool gather(const TextRecord &record, const DrawTextRead &text, Fields &f, Reasons &reasons) {
+bool gather(const TextRecord &record, const SourceRead &text, Fields &f, Reasons &reasons) {
     const QVector<int> &columns = text.columns;
     const int count = record.fieldCount;
     bool fits;
@@ -533,7 +533,7 @@ const StoredWeekdays &storedWeekdays() {
 
 // The line's verdict from its bytes, with the draw as stored in out (NewDraws::kDrawBytes,
 // blank-filled by the caller); nothing when only check() can tell.
-std::optional<Verdict> quickCheck(const RawRecord &record, const DrawTextRead &text, const KnownDraws &known,
+std::optional<Verdict> quickCheck(const RawRecord &record, const SourceRead &text, const KnownDraws &known,
                                   char *out, CheckedDraw &draw) {
     // The columns: as gather() takes them, each field at most once.
     int columnOf[FieldCount];
@@ -790,10 +790,15 @@ NumbersKey storedNumbersKey(const char *bytes) {
 } // namespace
 
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known) {
-    return planImport(std::move(text), known, ImportLanes::Quick);
+    return planImport(CsvRecordSource(std::move(text)), known, ImportLanes::Quick);
 }
 
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes) {
+    return planImport(CsvRecordSource(std::move(text)), known, lanes);
+}
+
+ImportPlan planImport(const RecordSource &source, const KnownDraws &known, ImportLanes lanes) {
+    const SourceRead &text = source.read();
     ImportPlan plan;
     plan.readable = text.readable;
     plan.unreadableReason = text.unreadableReason;
@@ -833,7 +838,7 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
     // kShortestDraw bytes), up to a million: taken and not touched, so it costs only what
     // is written into it. A larger text grows it when it needs more.
     constexpr qsizetype kShortestDraw = 20;
-    const qsizetype room = std::min<qsizetype>((text.text.size() - text.textStart) / kShortestDraw + 1, 1 << 20);
+    const qsizetype room = std::min<qsizetype>(source.textSize() / kShortestDraw + 1, 1 << 20);
     lines.reserve(size_t(room));
     // The draws are written straight into that room, its size the count so far.
     QByteArray &drawBytes = accepted.m_bytes;
@@ -848,7 +853,7 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
         return out;
     };
     Fields fields;
-    forEachRawRecord(text, [&](const RawRecord &raw) {
+    const auto planRecord = [&](const RawRecord &raw) {
         ++plan.drawLines;
         if (lanes == ImportLanes::Quick) {
             CheckedDraw draw;
@@ -884,7 +889,8 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
             }
         }
         plan.rejected.add({record.line, reasons.take()});
-    }, lanes == ImportLanes::Quick ? RecordSplitting::PlainLinesFirst : RecordSplitting::LibcsvOnly);
+    };
+    source.forEachRecord(planRecord, lanes);
     drawBytes.resize(used);
 
     if (inOrder) {
@@ -967,7 +973,11 @@ void applyImport(DrawTable &table, ImportPlan &&plan) {
 }
 
 ImportPlan planReplacement(DrawTextRead text, Replacing what, const KnownDraws &replaced) {
-    ImportPlan plan = planImport(std::move(text), KnownDraws());
+    return planReplacement(CsvRecordSource(std::move(text)), what, replaced);
+}
+
+ImportPlan planReplacement(const RecordSource &source, Replacing what, const KnownDraws &replaced) {
+    ImportPlan plan = planImport(source, KnownDraws(), ImportLanes::Quick);
     plan.replaces = what;
     plan.replacedDraws = replaced.size();
     // Applied only to the draws it would replace: the sample that another window changed

@@ -38,7 +38,6 @@ namespace kavri {
 class DrawTable;
 class KnownDraws;
 struct ImportPlan;
-enum class ImportLanes { Quick, Whole }; // see planImport
 // What an import takes the place of: nothing (the draws are added), the untouched sample,
 // or the user's whole history.
 enum class Replacing { Nothing, Sample, History };
@@ -79,15 +78,15 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    friend ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes);
+    friend ImportPlan planImport(const RecordSource &source, const KnownDraws &known, ImportLanes lanes);
     friend void applyImport(DrawTable &table, ImportPlan &&plan);
     QByteArray m_bytes;
 };
 
 struct ImportPlan {
     bool readable = true;              // false: the text is neither UTF-8 nor Big5, or unreadableReason
-    QString unreadableReason;          // as DrawTextRead's
-    bool doubleEncodingUndone = false; // as DrawTextRead's
+    QString unreadableReason;          // as SourceRead's
+    bool doubleEncodingUndone = false; // as SourceRead's
     Separator separator = Separator::Comma;
     int headerLine = 0;       // 0: no header row
     bool headerUsable = true; // false: the header row could not be mapped (it is a rejected line)
@@ -151,17 +150,20 @@ private:
     std::optional<qint64> m_newest;
 };
 
-// Goes through the text's records once; only what the plan needs is kept of them.
+// Goes through the source's records once; only what the plan needs is kept of them. Lines
+// the source splits the quick way are settled from their bytes (Quick) when they are
+// written as the program writes them; every other line, and with Whole every line, is made
+// into texts and checked field by field, which alone words refusals. Both give the same
+// plan: Whole is what Quick is tested against.
+ImportPlan planImport(const RecordSource &source, const KnownDraws &known, ImportLanes lanes);
+// The same for a CSV or pasted text (CsvRecordSource), by default the quick way.
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known);
-
-// Lines written as the program writes them are split and settled from their bytes (Quick);
-// every other line, and with Whole every line, is read by libcsv, made into texts and
-// checked field by field. Both give the same plan: Whole is what Quick is tested against.
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes lanes);
 
-// The text's draws as the whole history in place of the replaced draws (the table's, read by
-// KnownDraws::fromTable): checked against no draws at all, so none conflicts; what would be
-// replaced is said in the summary, and it is applied only while the table holds those draws.
+// The source's draws as the whole history in place of the replaced draws (the table's, read
+// by KnownDraws::fromTable): checked against no draws at all, so none conflicts; what would
+// be replaced is said in the summary, and it is applied only while the table holds those draws.
+ImportPlan planReplacement(const RecordSource &source, Replacing what, const KnownDraws &replaced);
 ImportPlan planReplacement(DrawTextRead text, Replacing what, const KnownDraws &replaced);
 
 // The name a replaced table is kept under: LT-YYYYMMDD-HHMMSS.DBF from the local time of

@@ -5,7 +5,6 @@
 #include "core/table/DrawTable.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -125,18 +124,14 @@ int noSpace(unsigned char) {
     return 0;
 }
 
-} // namespace
-
 // Reads records with libcsv and hands each one over as soon as it ends, so nothing of a
 // line outlives it. The line count: every line end outside a quoted field is reported
 // (CSV_REPALL_NL), a CR LF pair counting once; line ends inside a quoted field are counted
 // from its text.
-class RecordReader {
+class CsvSplitter {
 public:
-    RecordReader(Separator separator, std::function<void(const RawRecord &)> take)
-        : m_separator(separator), m_take(std::move(take)) {
-        m_record.m_reader = this;
-    }
+    CsvSplitter(Separator separator, std::function<void(const RawRecord &)> take)
+        : m_separator(separator), m_take(std::move(take)) {}
 
     // Reads text (a piece at a time); with firstOnly it stops after the first record.
     void read(QByteArrayView text, bool firstOnly, bool plainLines = true) {
@@ -183,30 +178,6 @@ public:
         }
         if (!m_done)
             csv_fini(&parser, onField, onRecord, this);
-    }
-
-    // A record's kept field as a text: the bytes as UTF-8, a field longer than any column
-    // cut to as much as a message shows of it. The numbers, the weekday and the total take
-    // a few values over and over: each short text is made once and shared.
-    QString text(QByteArrayView data, bool cut) const {
-        const qsizetype length = data.size();
-        if (length == 0)
-            return QString();
-        if (length > 3 || cut) {
-            QString s = QString::fromUtf8(data);
-            if (cut || s.size() > TextRecord::kKeptFieldLength) {
-                s.truncate(TextRecord::kKeptFieldLength);
-                s += QChar(0x2026);
-            }
-            return s;
-        }
-        quint32 key = quint32(length) << 24;
-        for (qsizetype i = 0; i < length; ++i)
-            key |= quint32(quint8(data[i])) << (8 * i);
-        auto it = m_shortTexts.find(key);
-        if (it == m_shortTexts.end())
-            it = m_shortTexts.insert(key, QString::fromUtf8(data));
-        return *it;
     }
 
 private:
@@ -271,10 +242,10 @@ private:
     }
 
     static void onField(void *data, size_t length, void *reader) {
-        static_cast<RecordReader *>(reader)->field(static_cast<const char *>(data), length);
+        static_cast<CsvSplitter *>(reader)->field(static_cast<const char *>(data), length);
     }
     static void onRecord(int terminator, void *reader) {
-        static_cast<RecordReader *>(reader)->endRecord(terminator);
+        static_cast<CsvSplitter *>(reader)->endRecord(terminator);
     }
 
     void field(const char *data, size_t length) {
@@ -292,7 +263,7 @@ private:
             if (c == '\r' || (c == '\n' && (i == 0 || data[i - 1] != '\r')))
                 ++m_line;
         }
-        keepField(data, length, true);
+        keepField(data, length, true); // libcsv's buffer is used again for its next field
     }
 
     // A field of a plain line, which holds no line end: a view of the text.
@@ -304,28 +275,14 @@ private:
     }
 
     void startField() {
-        if (m_record.m_line == 0)
-            m_record.m_line = m_line;
+        m_record.startAt(m_line);
         m_afterCr = false;
     }
 
     void keepField(const char *data, size_t length, bool copy) {
         for (size_t i = 0; m_blank && i < length; ++i)
             m_blank = isBlankByte(data[i]);
-        ++m_record.m_fieldCount;
-        RawRecord &r = m_record;
-        if (r.m_kept < TextRecord::kKeptFields) {
-            const size_t kept = std::min(length, size_t(RawRecord::kKeptBytes));
-            const char *at = data;
-            if (copy && kept) { // libcsv's buffer is used again for its next field
-                at = r.m_arena + r.m_arenaUsed;
-                std::memcpy(r.m_arena + r.m_arenaUsed, data, kept);
-                r.m_arenaUsed += int(kept);
-            }
-            r.m_fields[r.m_kept] = QByteArrayView(at, qsizetype(kept));
-            r.m_cut[r.m_kept] = length > kept;
-            ++r.m_kept;
-        }
+        m_record.addField(data, length, copy);
     }
 
     void endRecord(int terminator) {
@@ -339,41 +296,25 @@ private:
                 ++m_line;
             m_afterCr = false;
         }
-        if (m_record.m_line == 0)
+        if (m_record.line() == 0)
             return;
         if (!m_blank) {
             m_take(m_record);
             m_done = m_firstOnly;
         }
-        m_record.m_line = 0;
-        m_record.m_fieldCount = 0;
-        m_record.m_kept = 0;
-        m_record.m_arenaUsed = 0;
+        m_record.clear();
         m_blank = true;
     }
 
     Separator m_separator;
     std::function<void(const RawRecord &)> m_take;
     RawRecord m_record;
-    mutable QHash<quint32, QString> m_shortTexts;
     int m_line = 1;
     bool m_afterCr = false;
     bool m_blank = true;
     bool m_firstOnly = false;
     bool m_done = false;
 };
-
-TextRecord RawRecord::text() const {
-    TextRecord record;
-    record.line = m_line;
-    record.fieldCount = m_fieldCount;
-    record.fields.reserve(m_kept);
-    for (int i = 0; i < m_kept; ++i)
-        record.fields.append(m_reader->text(field(i), m_cut[i]));
-    return record;
-}
-
-namespace {
 
 // The names a header may give each field, English ones without regard to case.
 struct ColumnName {
@@ -487,7 +428,7 @@ DrawTextRead readUtf8(QByteArray text, qsizetype start) {
     const QByteArrayView view = QByteArrayView(read.text).sliced(start);
     read.separator = findSeparator(view);
     TextRecord first;
-    RecordReader(read.separator, [&first](const RawRecord &r) { first = r.text(); }).read(view, true, false);
+    CsvSplitter(read.separator, [&first](const RawRecord &r) { first = r.text(); }).read(view, true, false);
     if (first.line > 0 && looksLikeHeader(first)) {
         read.headerLine = first.line;
         mapHeader(first, read);
@@ -628,20 +569,6 @@ QByteArray drawsToCsv(const DrawTable &table) {
     return out;
 }
 
-QString separatorName(Separator separator) {
-    switch (separator) {
-    case Separator::Comma:
-        return QStringLiteral("逗號");
-    case Separator::Semicolon:
-        return QStringLiteral("分號");
-    case Separator::Tab:
-        return QStringLiteral("定位字元（Tab）");
-    case Separator::Blanks:
-        return QStringLiteral("空白");
-    }
-    return {};
-}
-
 DrawTextRead readDrawText(const QByteArray &bytes) {
     const QByteArrayView view(bytes);
     if (view.isValidUtf8())
@@ -663,14 +590,24 @@ void forEachRawRecord(const DrawTextRead &read, const std::function<void(const R
     if (!read.readable)
         return;
     const int header = read.headerLine;
-    RecordReader(read.separator, [&take, header](const RawRecord &r) {
-        if (r.line() != header)
-            take(r);
-    }).read(QByteArrayView(read.text).sliced(read.textStart), false, splitting == RecordSplitting::PlainLinesFirst);
+    CsvSplitter(read.separator,
+                [&take, header](const RawRecord &r) {
+                    if (r.line() != header)
+                        take(r);
+                })
+        .read(QByteArrayView(read.text).sliced(read.textStart), false,
+              splitting == RecordSplitting::PlainLinesFirst);
 }
 
 void forEachRecord(const DrawTextRead &read, const std::function<void(const TextRecord &)> &take) {
     forEachRawRecord(read, [&take](const RawRecord &r) { take(r.text()); });
+}
+
+void CsvRecordSource::forEachRecord(const std::function<void(const RawRecord &)> &take,
+                                    ImportLanes lanes) const {
+    forEachRawRecord(m_read, take,
+                     lanes == ImportLanes::Quick ? RecordSplitting::PlainLinesFirst
+                                                 : RecordSplitting::LibcsvOnly);
 }
 
 } // namespace kavri

@@ -14,6 +14,8 @@
 // Reading keeps one copy of the text and goes through it record by record, so a large
 // input costs little more than itself whatever it holds.
 
+#include "core/history/RecordSource.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -25,7 +27,6 @@
 namespace kavri {
 
 class DrawTable;
-class RecordReader;
 
 // YEARNO, DATENO, WEEK, L1..L7, TOTAL: the table's field order and the CSV's columns.
 const QStringList &drawTextColumns();
@@ -33,71 +34,9 @@ const QStringList &drawTextColumns();
 // The visible draws of table as a CSV file's bytes.
 QByteArray drawsToCsv(const DrawTable &table);
 
-enum class Separator { Comma, Semicolon, Tab, Blanks };
-
-// "逗號", "分號", "定位字元（Tab）", "空白": as the preview names it.
-QString separatorName(Separator separator);
-
-// One record of the text: the line it starts on (1-based, counted in the text as given,
-// the header and blank lines included) and its fields. Only the first kKeptFields fields
-// are kept, each cut to kKeptFieldLength characters (a cut one ends in "…"); fieldCount
-// counts them all.
-struct TextRecord {
-    static constexpr int kKeptFields = 32;
-    static constexpr int kKeptFieldLength = 40;
-    int line = 0;
-    int fieldCount = 0;
-    QStringList fields;
-};
-
-// A record as the bytes of its fields (UTF-8), before any text is made of them: what a
-// reader that settles most records by their bytes looks at. Valid only during the call
-// that hands it over.
-class RawRecord {
-public:
-    int line() const { return m_line; }
-    int fieldCount() const { return m_fieldCount; }
-    // Field i (below keptFields()), its first kKeptBytes bytes; cut(i) tells whether it
-    // had more.
-    static constexpr int kKeptBytes = TextRecord::kKeptFieldLength * 3;
-    int keptFields() const { return m_kept; }
-    QByteArrayView field(int i) const { return m_fields[i]; }
-    bool cut(int i) const { return m_cut[i]; }
-    // The record as forEachRecord gives it.
-    TextRecord text() const;
-
-private:
-    friend class RecordReader;
-    int m_line = 0;
-    int m_fieldCount = 0;
-    // A plain line's fields are views of the text; libcsv's, copied into the arena.
-    int m_kept = 0;
-    QByteArrayView m_fields[TextRecord::kKeptFields];
-    bool m_cut[TextRecord::kKeptFields] = {};
-    int m_arenaUsed = 0;
-    char m_arena[TextRecord::kKeptFields * kKeptBytes];
-    const RecordReader *m_reader = nullptr;
-};
-
-struct DrawTextRead {
-    bool readable = true; // false: neither UTF-8 nor Big5; there are no records then
-    // Why the text cannot be read when it is not for want of UTF-8 or Big5: a file whose
-    // Chinese a spreadsheet garbled in a way that cannot be undone.
-    QString unreadableReason;
-    // The text had been opened as Latin-1 and saved again as UTF-8 (every byte of its
-    // UTF-8 a character of its own), and was read back as it was meant.
-    bool doubleEncodingUndone = false;
-    Separator separator = Separator::Comma;
-    // The header row's line; 0 when the first record is a draw (the columns are then
-    // YEARNO, DATENO, WEEK, L1..L7 and TOTAL, which may be left off).
-    int headerLine = 0;
-    // From a header that names every column: the field (an index into drawTextColumns())
-    // each column holds, -1 for a column without a name, which is passed over.
-    QVector<int> columns;
-    // A first record taken for a header that cannot be used (names not known, one
-    // missing or twice): what is wrong and what to write instead. The columns are then
-    // read in the table's order.
-    QString headerProblem;
+// A text as read for its records: what was found before the first one, and the text
+// itself.
+struct DrawTextRead : SourceRead {
     QByteArray text; // UTF-8 from textStart on
     qsizetype textStart = 0;
 };
@@ -111,10 +50,25 @@ DrawTextRead readDrawText(const QString &text);
 // Calls take for every record of the text that holds more than blanks, the header row
 // left out, in the order of the text.
 void forEachRecord(const DrawTextRead &read, const std::function<void(const TextRecord &)> &take);
-// The same records as their bytes. Plain lines (see RecordReader) are split without libcsv
-// unless LibcsvOnly asks for every line through it, which gives the same records.
+// The same records as their bytes. Plain lines (ended by LF or CR LF, each field without a
+// quote or quoted whole without one inside) are split without libcsv unless LibcsvOnly
+// asks for every line through it, which gives the same records.
 enum class RecordSplitting { PlainLinesFirst, LibcsvOnly };
 void forEachRawRecord(const DrawTextRead &read, const std::function<void(const RawRecord &)> &take,
                       RecordSplitting splitting = RecordSplitting::PlainLinesFirst);
+
+// CSV and pasted lines as a record source: the text read by readDrawText, its records split
+// as forEachRawRecord splits them (plain lines first for the quick lane, all through libcsv
+// for the whole way).
+class CsvRecordSource final : public RecordSource {
+public:
+    explicit CsvRecordSource(DrawTextRead read) : m_read(std::move(read)) {}
+    const SourceRead &read() const override { return m_read; }
+    qsizetype textSize() const override { return m_read.text.size() - m_read.textStart; }
+    void forEachRecord(const std::function<void(const RawRecord &)> &take, ImportLanes lanes) const override;
+
+private:
+    DrawTextRead m_read;
+};
 
 } // namespace kavri

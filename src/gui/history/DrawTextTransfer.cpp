@@ -7,6 +7,7 @@
 #include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
+#include "core/history/ImportFormats.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawTable.h"
 
@@ -34,7 +35,6 @@ namespace {
 
 const QString kExportCaption = QStringLiteral("匯出開獎資料…");
 const QString kImportCaption = QStringLiteral("匯入開獎資料…");
-const QString kCsvFilter = QStringLiteral("CSV 檔案 (*.csv);;文字檔 (*.txt);;所有檔案 (*)");
 
 class PreviewDialog final : public ImportPreview {
 public:
@@ -119,8 +119,8 @@ void DrawTextTransfer::ExportDrawsClick() {
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯出"));
         return;
     }
-    const QString fileName =
-        m_files->saveFileName(QStringLiteral("匯出開獎資料"), QStringLiteral("開獎資料.csv"), kCsvFilter);
+    const QString fileName = m_files->saveFileName(QStringLiteral("匯出開獎資料"),
+                                                   QStringLiteral("開獎資料.csv"), drawTextFileFilter());
     if (fileName.isEmpty())
         return;
     try {
@@ -144,7 +144,8 @@ void DrawTextTransfer::ImportDrawsClick() {
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯入"));
         return;
     }
-    const QString fileName = m_files->openFileName(QStringLiteral("匯入開獎資料"), QString(), kCsvFilter);
+    const QString fileName =
+        m_files->openFileName(QStringLiteral("匯入開獎資料"), QString(), drawTextFileFilter());
     if (fileName.isEmpty())
         return;
     // The same bounded read as the command line's: a FIFO or a device is refused at once
@@ -154,8 +155,7 @@ void DrawTextTransfer::ImportDrawsClick() {
         m_messages->error(input.error);
         return;
     }
-    const QByteArray &bytes = input.bytes;
-    importBytes(bytes);
+    importBytes(input.bytes, fileName);
 }
 
 void DrawTextTransfer::PasteDraws() {
@@ -167,15 +167,15 @@ void DrawTextTransfer::PasteDraws() {
     importPastedText(text);
 }
 
-bool DrawTextTransfer::importBytes(const QByteArray &bytes) {
-    return previewAndAppend([&bytes] { return readDrawText(bytes); });
+bool DrawTextTransfer::importBytes(const QByteArray &bytes, const QString &fileName) {
+    return previewAndAppend([&bytes, &fileName] { return openRecordSource(fileName, bytes); });
 }
 
 bool DrawTextTransfer::importPastedText(const QString &text) {
-    return previewAndAppend([&text] { return readDrawText(text); });
+    return previewAndAppend([&text] { return std::make_unique<CsvRecordSource>(readDrawText(text)); });
 }
 
-bool DrawTextTransfer::previewAndAppend(const std::function<DrawTextRead()> &readText) {
+bool DrawTextTransfer::previewAndAppend(const std::function<std::unique_ptr<RecordSource>()> &readText) {
     if (!m_table->isActive()) {
         m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法匯入"));
         return false;
@@ -192,8 +192,8 @@ bool DrawTextTransfer::previewAndAppend(const std::function<DrawTextRead()> &rea
             const KnownDraws known = KnownDraws::fromAllDraws(*m_table);
             // The invented sample never mixes with real draws: the import takes its place.
             const bool sample = isUntouchedSample(m_table->filePath());
-            ImportPlan plan = sample ? planReplacement(readText(), Replacing::Sample, known)
-                                     : planImport(readText(), known);
+            ImportPlan plan = sample ? planReplacement(*readText(), Replacing::Sample, known)
+                                     : planImport(*readText(), known, ImportLanes::Quick);
             ImportOffer offer;
             offer.summary = changedNote + importSummary(plan);
             offer.canConfirm = plan.canApply() && !plan.newDraws.isEmpty();
@@ -202,7 +202,7 @@ bool DrawTextTransfer::previewAndAppend(const std::function<DrawTextRead()> &rea
             const ImportChoice choice = m_preview->chooseImport(offer);
             if (choice == ImportChoice::ReplaceAll && offer.canReplace) {
                 // Asked again over what the replacement itself will do.
-                plan = planReplacement(readText(), Replacing::History, known);
+                plan = planReplacement(*readText(), Replacing::History, known);
                 offer.summary = changedNote + importSummary(plan);
                 offer.canConfirm = plan.canApply();
                 offer.canReplace = false;

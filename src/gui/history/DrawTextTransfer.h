@@ -73,7 +73,8 @@ public:
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
 
     // Previews and, when confirmed, appends or replaces. Returns true when the table changed.
-    bool importBytes(const QByteArray &bytes);
+    // A file's bytes are read as its name's format (importFormatFor), CSV without a name.
+    bool importBytes(const QByteArray &bytes, const QString &fileName = QString());
     bool importPastedText(const QString &text);
 
 public slots:
@@ -86,7 +87,7 @@ protected:
 
 private:
     enum class RewriteOutcome { Done, Failed, Outdated };
-    bool previewAndAppend(const std::function<DrawTextRead()> &readText);
+    bool previewAndAppend(const std::function<std::unique_ptr<RecordSource>()> &readText);
     RewriteOutcome rewriteAlone(ImportPlan &&plan);
 
     DrawTable *m_table;

@@ -13,6 +13,7 @@
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -829,81 +830,30 @@ void TestDrawText::failedWriteLeavesTableAsItWas() {
 // Lines written as the program writes them are split and settled from their bytes; every
 // other line goes through libcsv and the field-by-field check. Lines at the edge of the
 // quick lane, on either side of it, must read and plan exactly as the whole way does:
-// the same records, the same stored bytes, counts and refusals.
+// the same records, the same stored bytes, counts and refusals. Each case is a folder of
+// import-cases: the file's bytes (input) and the summary of importing it into the three
+// draws 91001..91003 (expected).
 void TestDrawText::quickLaneAgreesWithTheWholeWay_data() {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("newDraws"); // through the quick lane, as the whole way
-    const QByteArray d = "91004,\"  91.1.11\",五,01,02,03,04,05,06,07,28";
-    QTest::newRow("as exported, CR LF") << QByteArray("\xEF\xBB\xBF") + kHeader + d + "\r\n" << 1;
-    QTest::newRow("LF, no header, no total") << QByteArray("91004,91.1.11,五,01,02,03,04,05,06,07\n") << 1;
-    QTest::newRow("last line without its end") << kHeader + d << 1;
-    QTest::newRow("numbers as 7, 007, \" 7 \"")
-        << QByteArray("91004,91.1.11,五,1,002, 3 ,004,05,6,07,28\n") << 1;
-    QTest::newRow("weekday left blank") << QByteArray("91004,91.1.11,,01,02,03,04,05,06,07,28\n") << 1;
-    QTest::newRow("weekday not the date's") << QByteArray("91004,91.1.11,二,01,02,03,04,05,06,07,28\n") << 0;
-    QTest::newRow("weekday among blanks") << QByteArray("91004,91.1.11, 五 ,01,02,03,04,05,06,07,28\n") << 1;
-    QTest::newRow("date of a weekday no draw falls on")
-        << QByteArray("91004,91.1.12,,01,02,03,04,05,06,07,28\n") << 0;
-    QTest::newRow("date with a blank after it") << QByteArray("91004,\"91.1.11 \",五,01,02,03,04,05,06,07,28\n") << 1;
-    QTest::newRow("date, Gregorian year") << QByteArray("91004,2002-01-11,五,01,02,03,04,05,06,07,28\n") << 1;
-    QTest::newRow("date filling its field") << QByteArray("91004,\" 2002/1/11\",五,01,02,03,04,05,06,07,28\n") << 1;
-    QTest::newRow("date unreadable, kept as written") << QByteArray("91004,91.13.11,五,01,02,03,04,05,06,07,28\n") << 1;
-    QTest::newRow("total wrong") << QByteArray("91004,91.1.11,五,01,02,03,04,05,06,07,29\n") << 0;
-    QTest::newRow("total with zeros before it") << QByteArray("91004,91.1.11,五,01,02,03,04,05,06,07,028\n") << 1;
-    QTest::newRow("a number twice") << QByteArray("91004,91.1.11,五,01,01,03,04,05,06,07,27\n") << 0;
-    QTest::newRow("special among the six") << QByteArray("91004,91.1.11,五,01,02,03,04,05,06,06,27\n") << 0;
-    QTest::newRow("number 43") << QByteArray("91004,91.1.11,五,01,02,03,04,05,06,43,64\n") << 0;
-    QTest::newRow("known draw, same numbers") << kHeader + "91002,  91.1.4,五,41,33,25,12,07,03,19,140\r\n" << 0;
-    QTest::newRow("known draw, other numbers") << kHeader + "91002,  91.1.4,五,03,07,12,25,33,41,20,141\r\n" << 0;
-    QTest::newRow("older, out of order, repeated")
-        << kHeader + "91006,91.1.18,五,01,02,03,04,05,06,07,\r\n91000,90.12.28,五,01,02,03,04,05,06,07,\r\n"
-                     "91006,91.1.18,五,01,02,03,04,05,06,07,\r\n91005,91.1.15,二,01,02,03,04,05,06,08,\r\n"
-                     "91005,91.1.15,二,01,02,03,04,05,06,09,\r\n"
-        << 3;
-    QTest::newRow("draw number of seven digits") << QByteArray("1091004,91.1.11,五,01,02,03,04,05,06,07,28\n") << 0;
-    QTest::newRow("draw number with a letter") << QByteArray("91004a,91.1.11,五,01,02,03,04,05,06,07,28\n") << 0;
-    QTest::newRow("header in another order, a column without a name")
-        << QByteArray("L1,L2,L3,L4,L5,L6,L7,,DATENO,WEEK,YEARNO\n01,02,03,04,05,06,07,x,91.1.11,五,91004\n") << 1;
-    QTest::newRow("header without TOTAL")
-        << QByteArray("YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7\n91004,91.1.11,五,01,02,03,04,05,06,07\n") << 1;
-    QTest::newRow("semicolons") << QByteArray("91004;91.1.11;五;01;02;03;04;05;06;07;28\n") << 1;
-    QTest::newRow("tabs") << QByteArray("91004\t91.1.11\t五\t01\t02\t03\t04\t05\t06\t07\t28\n") << 1;
-    QTest::newRow("blanks") << QByteArray("91004  91.1.11 五 01 02 03 04 05 06 07 28\n") << 1;
-    QTest::newRow("separator inside quotes") << QByteArray("\"91004\",\"91.1.11\",五,01,02,03,04,05,06,07,\"2,8\"\n") << 0;
-    QTest::newRow("quote inside a field") << QByteArray("91004,91.1.11,五,01,02,03,04,05,06,07,2\"8\n") << 0;
-    QTest::newRow("text after a closing quote: the field runs on")
-        << QByteArray("91004,\"91.1.11\"x,五,01,02,03,04,05,06,07,28\n91005,91.1.15,二,01,02,03,04,05,06,08,29\n") << 0;
-    QTest::newRow("escaped quote") << QByteArray("91004,\"91.1.11\"\"\",五,01,02,03,04,05,06,07,28\n") << 1;
-    QTest::newRow("line end inside quotes, then plain lines")
-        << QByteArray("91004,\"91.1.\r\n11\",五,01,02,03,04,05,06,07,28\n91005,91.1.15,二,01,02,03,04,05,06,08,29\n")
-        << 1;
-    QTest::newRow("lone CR line ends") << QByteArray("91004,91.1.11,五,01,02,03,04,05,06,07,28\r91005,91.1.15,二,01,02,03,04,05,06,08,29\r") << 2;
-    QTest::newRow("CR inside a quoted field") << QByteArray("91004,\"91.1.11\r\",五,01,02,03,04,05,06,07,28\n") << 1;
-    QTest::newRow("blank and empty lines, separator last")
-        << QByteArray("\n   \r\n,,\n91004,91.1.11,五,01,02,03,04,05,06,07,28,\n91005,91.1.15,二,01,02,03,04,05,06,08,29\n")
-        << 1;
-    QTest::newRow("field longer than any column")
-        << QByteArray("91004,91.1.11,五,01,02,03,04,05,06,07,28\n") + QByteArray(300, '9') +
-               ",91.1.15,二,01,02,03,04,05,06,08,29\n"
-        << 1;
-    QTest::newRow("number with forty zeros before it")
-        << QByteArray("91004,91.1.11,五,01,02,03,") + QByteArray(40, '0') + "04,05,06,07,28\n" << 0;
-    QTest::newRow("Big5") << QByteArray("91004,91.1.11,\xA4\xAD,01,02,03,04,05,06,07,28\r\n") << 1;
-    QTest::newRow("LibreOffice's dBASE header")
-        << QByteArray(
-               "\"YEARNO,C,6\",\"DATENO,C,10\",\"WEEK,C,2\",\"L1,C,2\",\"L2,C,2\",\"L3,C,2\",\"L4,C,2\","
-               "\"L5,C,2\",\"L6,C,2\",\"L7,C,2\",\"TOTAL,C,3\"\r\n91004,91.1.11,五,01,02,03,04,05,06,07,"
-               "28\r\n")
-        << 1;
-    QTest::newRow("opened as Latin-1 and saved as UTF-8")
-        << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF") + kHeader +
-               "91004,91.1.11,\xC3\xA4\xC2\xBA\xC2\x94,01,02,03,04,05,06,07,28\r\n"
-        << 1;
+    QTest::addColumn<QString>("summary");
+    const QString dir = QFINDTESTDATA("import-cases");
+    QVERIFY2(!dir.isEmpty(), "import-cases not found beside the test's source");
+    const QStringList cases = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(!cases.isEmpty());
+    for (const QString &name : cases) {
+        QFile input(dir + "/" + name + "/input");
+        QFile expected(dir + "/" + name + "/expected");
+        QVERIFY2(input.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly), qPrintable(name));
+        QString summary = QString::fromUtf8(expected.readAll());
+        if (summary.endsWith(QLatin1Char('\n')))
+            summary.chop(1);
+        QTest::newRow(qPrintable(name)) << input.readAll() << summary;
+    }
 }
 
 void TestDrawText::quickLaneAgreesWithTheWholeWay() {
     QFETCH(QByteArray, text);
-    QFETCH(int, newDraws);
+    QFETCH(QString, summary);
     OpenTable t(threeDraws());
     const DrawTextRead read = readDrawText(text);
     QVector<TextRecord> plain;
@@ -920,7 +870,7 @@ void TestDrawText::quickLaneAgreesWithTheWholeWay() {
     const KnownDraws known = KnownDraws::fromTable(t.table);
     const ImportPlan quick = planImport(read, known);
     const ImportPlan whole = planImport(read, known, ImportLanes::Whole);
-    QCOMPARE(quick.newDraws.size(), newDraws);
+    QCOMPARE(importSummary(quick), summary);
     QCOMPARE(quick.newDraws.bytes(), whole.newDraws.bytes());
     QCOMPARE(quick.existing, whole.existing);
     QCOMPARE(quick.older, whole.older);
