@@ -164,12 +164,8 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
 // replaced is said in the summary, and it is applied only while the table holds those draws.
 ImportPlan planReplacement(DrawTextRead text, Replacing what, const KnownDraws &replaced);
 
-// The name a replaced table is kept under: LT-YYYYMMDD-HHMMSS.DBF from the local time of
-// the replacement, with "-2", "-3"... when a file has that name already.
-QString keptTableName(const QString &tablePath, const QDateTime &when, int attempt = 1);
-
 // Applies a replacement plan. A history of the user's own (Replacing::History) is first
-// copied whole beside the table under keptTableName (created anew, never over a file that
+// copied whole beside the table under keptTableName (writeTableCopy: never over a file that
 // is there, synced), then the table is written anew with the plan's draws alone, in
 // draw-number order, as the in-order rewrite writes it (the table held alone). Returns the
 // kept copy's path, empty for the sample. Throws TableError (WriteError when a write
