@@ -3,6 +3,7 @@
 
 #include "core/table/Big5.h"
 #include "core/table/DbfFormat.h"
+#include "core/table/DrawFile.h"
 #include "core/table/FieldTexts.h"
 #include "core/table/TableFile.h"
 
@@ -65,7 +66,7 @@ inline QString readField(const char *bytes, int width)
 struct DrawTable::Impl {
     DrawTable *q;
     QString directory;
-    QString tableName = QStringLiteral("LT.DBF");
+    QString tableName = tableFileName();
     bool active = false;
     bool exclusive = false;
     bool readOnly = false;
