@@ -23,13 +23,19 @@ namespace kavri {
 
 namespace {
 
-enum Field { YearNo, DateNo, Week, L1, L7 = L1 + 6, Total, FieldCount };
+using drawfield::DateNo;
+using drawfield::L1;
+using drawfield::L7;
+using drawfield::Total;
+using drawfield::Week;
+using drawfield::YearNo;
+constexpr int FieldCount = drawfield::Count;
 using Fields = std::array<QString, FieldCount>;
 
-constexpr int kWidths[FieldCount] = {6, 10, 2, 2, 2, 2, 2, 2, 2, 2, 3};
+constexpr const auto &kWidths = kDrawFieldWidths;
 static_assert(NewDraws::kDrawBytes == DrawTable::kRecordLength - 1,
               "a new draw is a record without its flag");
-constexpr int kYearNoDigits = 6;
+constexpr int kYearNoDigits = kWidths[YearNo]; // a draw number fills its field
 // A new draw's date starts with two blanks, as "新增" writes it.
 constexpr int kDateIndent = 2;
 

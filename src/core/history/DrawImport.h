@@ -21,6 +21,7 @@
 // first as a copy beside it (replaceHistory).
 
 #include "core/history/DrawText.h"
+#include "core/table/DrawFields.h"
 #include "core/table/TableError.h"
 
 #include <QByteArray>
@@ -70,7 +71,7 @@ private:
 // DrawTable::appendEncodedRecords and rewriteInDrawOrder take.
 class NewDraws {
 public:
-    static constexpr int kDrawBytes = 6 + 10 + 2 + 7 * 2 + 3;
+    static constexpr int kDrawBytes = kDrawFieldBytes;
     int size() const { return int(m_bytes.size() / kDrawBytes); }
     bool isEmpty() const { return m_bytes.isEmpty(); }
     // The fields of a draw as the table will read them back.
