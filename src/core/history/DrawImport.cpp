@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/history/DrawImport.h"
 
+#include "core/draws/NumberText.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
@@ -420,7 +421,7 @@ void checkNumbers(Fields &f, Reasons &reasons, CheckedDraw &draw, int &sum) {
         const int value = drawnNumber(n);
         if (value) {
             values[i] = value;
-            n = QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+            n = numberText(value);
             continue;
         }
         allGood = false;
