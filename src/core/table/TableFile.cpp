@@ -1036,8 +1036,10 @@ QString writeTableCopy(const QString &tablePath, int tableFd, const QByteArray &
         const QString name = keptTableName(tablePath, when, attempt);
         if (placeIfAbsent(tempName, QFile::encodeName(name)))
             placed = name;
-        else if (errno != EEXIST || attempt == 999)
-            ok = false, cause = errno;
+        else if (errno != EEXIST || attempt == 999) {
+            cause = errno;
+            ok = false;
+        }
     }
     if (!placed.isEmpty()) {
         faultPoint(point("written").constData());
