@@ -211,7 +211,7 @@ inline void checkPlan(const ImportPlan &plan, const DrawTextRead &read, const Kn
 
 // The whole exercise on dir/LT.DBF, a copy of the table above that nothing else uses.
 inline void exerciseImport(const QString &dir, const QByteArray &bytes, TextSource source) {
-    const QString path = dir + QStringLiteral("/LT.DBF");
+    const QString path = tablePathIn(dir);
     const QByteArray tableBefore = fileBytes(path);
     const QVector<QStringList> drawsBefore = storedDraws(dir);
 

@@ -9,6 +9,7 @@
 
 #include "ExerciseCheck.h"
 #include "core/table/Big5.h"
+#include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 #include "core/table/TableFile.h"
 
@@ -428,8 +429,8 @@ inline bool exerciseTable(const QString &dir, uint32_t seed) {
     std::mt19937 rng(seed);
     DrawTable t;
     t.setDatabaseName(dir);
-    t.setTableName(QStringLiteral("LT.DBF"));
-    const QString path = dir + QStringLiteral("/LT.DBF");
+    t.setTableName(tableFileName());
+    const QString path = tablePathIn(dir);
     auto fileBytes = [&path] {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -454,7 +455,7 @@ inline bool exerciseTable(const QString &dir, uint32_t seed) {
         // Mended on a copy, so the refused file itself stays as it was.
         const QString mendDir = dir + QStringLiteral("/mended");
         QDir().mkpath(mendDir);
-        const QString copy = mendDir + QStringLiteral("/LT.DBF");
+        const QString copy = tablePathIn(mendDir);
         QFile::remove(copy);
         KAVRI_CHECK(QFile::copy(path, copy));
         const RepairOutcome outcome =
@@ -464,7 +465,7 @@ inline bool exerciseTable(const QString &dir, uint32_t seed) {
         KAVRI_CHECK(backup.open(QIODevice::ReadOnly) && backup.readAll() == before);
         DrawTable mended;
         mended.setDatabaseName(mendDir);
-        mended.setTableName(QStringLiteral("LT.DBF"));
+        mended.setTableName(tableFileName());
         mended.open();
         KAVRI_CHECK(mended.recoveryNote().isEmpty());
         mended.close();

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const auto *bytes = reinterpret_cast<const char *>(data);
     QDir().mkpath(workDir());
     {
-        QFile f(workDir() + QStringLiteral("/LT.DBF"));
+        QFile f(kavri::tablePathIn(workDir()));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             f.write(bytes, qint64(size)) != qint64(size))
             std::abort();

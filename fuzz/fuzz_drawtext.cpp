@@ -42,7 +42,7 @@ const QByteArray &tableBytes() {
 }
 
 void freshTable() {
-    QFile f(workDir() + QStringLiteral("/LT.DBF"));
+    QFile f(kavri::tablePathIn(workDir()));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(tableBytes()) != tableBytes().size())
         std::abort();
 }

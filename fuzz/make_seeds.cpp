@@ -188,7 +188,7 @@ void tableSeeds(const QString &dir, const Seed &seed) {
 QByteArray exported(const QString &dir, const QVector<QStringList> &rows) {
     const QString sub = dir + QStringLiteral("/export");
     QDir().mkpath(sub);
-    createDrawFile(sub + QStringLiteral("/LT.DBF"), rows);
+    createDrawFile(tablePathIn(sub), rows);
     QByteArray csv;
     {
         DrawTable table;

@@ -62,8 +62,7 @@ int main(int argc, char **argv) {
     kavri::RealServices services;
     const kavri::DataLocation data = kavri::settleDataLocation(options.dataDirectory, services.messages);
     // Qt's warnings go to standard error: never into the table or the log.
-    kavri::detachFromFiles(
-        {data.directory + kavri::tableFileName(), data.directory + kavri::betLogFileName()});
+    kavri::detachFromFiles({kavri::tablePathIn(data.directory), kavri::betLogPathIn(data.directory)});
     // Created in their order, each running its creation steps; only the main window shows.
     kavri::AppWindows windows(services.services(), data, QApplication::arguments().mid(1));
     kavri::TLTForm &mainForm = *windows.mainForm();

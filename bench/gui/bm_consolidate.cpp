@@ -2,8 +2,7 @@
 // "資料庫整合" on a large history, against the physical limit of the same work: copying the
 // table file and flushing the copy to the disk.
 
-#include "core/Services.h"
-#include "gui/history/Consolidation.h"
+#include "core/history/Consolidation.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 
@@ -18,16 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-class SilentMessages final : public kavri::MessageService {
-public:
-    void inform(const QString &text) override { last = text; }
-    void warn(const QString &, const QString &text) override { last = text; }
-    bool confirm(const QString &) override { return true; }
-    int choose(const QString &, const QStringList &) override { return -1; }
-    void error(const QString &text) override { last = text; }
-    QString last;
-};
 
 // One table per size for the whole run, every tenth draw marked deleted; kept as the bytes
 // each iteration starts from.
@@ -72,7 +61,6 @@ void BM_ConsolidateTable(benchmark::State &state)
 {
     const QByteArray &bytes = tableBytes(int(state.range(0)));
     QTemporaryDir dir;
-    SilentMessages messages;
     for (auto _ : state) {
         state.PauseTiming();
         writeFile(dir.filePath("LT.DBF"), bytes, true);
@@ -82,11 +70,12 @@ void BM_ConsolidateTable(benchmark::State &state)
         table.last();
         state.ResumeTiming();
 
-        const kavri::ConsolidationOutcome outcome = kavri::consolidateTable(table, messages);
+        const kavri::ConsolidationOutcome outcome = kavri::consolidateTable(table);
 
         state.PauseTiming();
         if (outcome.resultCode != 0 || table.recordCount() != state.range(0) - state.range(0) / 10)
-            state.SkipWithError(qPrintable(messages.last));
+            state.SkipWithError(
+                qPrintable(outcome.errors.isEmpty() ? outcome.message : outcome.errors.join('\n')));
         table.close();
         state.ResumeTiming();
     }

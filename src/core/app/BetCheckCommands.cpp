@@ -48,7 +48,9 @@ QString skippedLinesText(const QString &logPath, const QVector<int> &lines) {
 
 } // namespace
 
-QString dataFolderBetLog(const QString &dataDirectory) { return BetLogPath(dataDirectory, betLogFileName()); }
+QString dataFolderBetLog(const QString &dataDirectory) {
+    return betLogPathIn(dataDirectory);
+}
 
 int runCheckBets(const QString &logPath, const QString &dataDirectory, QTextStream &out, QTextStream &err) {
     const QString path = logPath.isEmpty() ? dataFolderBetLog(dataDirectory) : logPath;

@@ -2,6 +2,7 @@
 #include "core/app/DataLocation.h"
 
 #include "core/app/ProgramDirectory.h"
+#include "core/statistics/BetEntry.h"
 #include "core/table/DrawFile.h"
 #include "core/table/TableError.h"
 
@@ -36,12 +37,12 @@ bool exists(const QString &path) {
 
 } // namespace
 
-QString tableFileName() {
-    return QStringLiteral("LT.DBF");
-}
-
 QString betLogFileName() {
     return QStringLiteral("Kavri.Txt");
+}
+
+QString betLogPathIn(const QString &directory) {
+    return BetLogPath(directory, betLogFileName());
 }
 
 QString installedSampleTableFor(const QString &programDirectory) {
@@ -70,7 +71,7 @@ DataLocation chooseDataLocation(const DataLocationFacts &facts) {
     if (!facts.namedDirectory.isEmpty())
         return {DataPlace::Named, asDirectory(facts.namedDirectory)};
     const QString beside = asDirectory(facts.programDirectory);
-    if (exists(beside + tableFileName()))
+    if (exists(tablePathIn(beside)))
         return {DataPlace::BesideProgram, beside};
     // Root may write /usr/bin, and a package unpacked into a user's folder is writable too;
     // neither should collect a history next to the installed binary.
@@ -122,8 +123,8 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
     if (!QDir().mkpath(directory))
         return QStringLiteral("無法建立資料夾 %1").arg(QDir::toNativeSeparators(directory));
 
-    const QString table = directory + tableFileName();
-    const QString log = directory + betLogFileName();
+    const QString table = tablePathIn(directory);
+    const QString log = betLogPathIn(directory);
     // A bet log without a table: the user had a table here and it is gone. The sample's
     // invented draws would now pass for their history, so an empty table takes its place.
     if (!exists(table) && exists(log)) {

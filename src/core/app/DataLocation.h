@@ -9,6 +9,8 @@
 // folder that lost its table later gets an empty one. A folder named on the command line
 // overrides both.
 
+#include "core/table/DrawFile.h"
+
 #include <QString>
 
 namespace kavri {
@@ -40,9 +42,11 @@ struct DataLocationFacts {
     QString installedSampleTable; // the sample table of an installed program, empty if none
 };
 
-// The file names inside the data folder.
-QString tableFileName();
+// The file names inside the data folder (the table's, tableFileName(), is the table layer's),
+// and the one way to build the bet log's path in directory (with or without a trailing
+// separator; the table's is tablePathIn).
 QString betLogFileName();
+QString betLogPathIn(const QString &directory);
 
 // The sample table that an installed program ships, found from the program's own folder
 // (<prefix>/bin -> <prefix>/share/quendra/LT.DBF); empty when the program is not installed

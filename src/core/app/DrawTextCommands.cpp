@@ -43,7 +43,7 @@ const QString kNothingWritten = QStringLiteral("沒有寫入任何開獎資料�
 
 bool tableIsMissing(const DataLocation &data) {
     struct stat st;
-    return ::lstat(QFile::encodeName(data.directory + tableFileName()).constData(), &st) != 0 &&
+    return ::lstat(QFile::encodeName(tablePathIn(data.directory)).constData(), &st) != 0 &&
            (errno == ENOENT || errno == ENOTDIR);
 }
 
@@ -84,7 +84,7 @@ bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream 
     }
     // The table is written whole under another name first and put in place last, only if
     // no table appeared meanwhile: a failure or a kill never leaves a part of one as LT.DBF.
-    const QString table = data.directory + tableFileName();
+    const QString table = tablePathIn(data.directory);
     const QString partial =
         data.directory + QStringLiteral(".%1.%2.new").arg(tableFileName()).arg(::getpid());
     try {
@@ -96,7 +96,7 @@ bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream 
     }
 
     QStringList made;
-    const QString log = data.directory + betLogFileName();
+    const QString log = betLogPathIn(data.directory);
     const QByteArray logName = QFile::encodeName(log);
     const int fd = ::open(logName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -342,8 +342,8 @@ int runCommand(const StartOptions &options) {
     QTextStream err(stderr);
     // Output sent into the table or the log (Kavri --backtest ... >> LT.DBF) would damage
     // them: refused before anything is written, the descriptor put on /dev/null meanwhile.
-    const int detached = detachFromFiles({data.directory + tableFileName(), data.directory + betLogFileName(),
-                                          options.logFile});
+    const int detached =
+        detachFromFiles({tablePathIn(data.directory), betLogPathIn(data.directory), options.logFile});
     if (detached != 0) {
         err << QStringLiteral("標準%1是 Kavri 自己的開獎資料庫或下注記錄，不能寫在那裡；請把輸出導向其他檔案。")
                    .arg(detached & 1 ? QStringLiteral("輸出") : QStringLiteral("錯誤輸出"))

@@ -11,11 +11,8 @@
 namespace kavri {
 
 int runRepair(const QString &choice, const QString &dataDirectory, QTextStream &out, QTextStream &err) {
-    QString folder = dataDirectory;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
     const RepairOutcome outcome = repairTable(
-        folder + tableFileName(), choice == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
+        tablePathIn(dataDirectory), choice == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
         QDateTime::currentDateTime());
     if (outcome.result == RepairOutcome::Failed) {
         err << outcome.message << Qt::endl;

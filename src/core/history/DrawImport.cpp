@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/history/DrawImport.h"
 
+#include "core/draws/NumberText.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
-#include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"
 #include "core/table/LargePages.h"
+#include "core/table/TableFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,22 +20,23 @@
 #include <cstring>
 #include <vector>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace kavri {
 
 namespace {
 
-enum Field { YearNo, DateNo, Week, L1, L7 = L1 + 6, Total, FieldCount };
+using drawfield::DateNo;
+using drawfield::L1;
+using drawfield::L7;
+using drawfield::Total;
+using drawfield::Week;
+using drawfield::YearNo;
+constexpr int FieldCount = drawfield::Count;
 using Fields = std::array<QString, FieldCount>;
 
-constexpr int kWidths[FieldCount] = {6, 10, 2, 2, 2, 2, 2, 2, 2, 2, 3};
+constexpr const auto &kWidths = kDrawFieldWidths;
 static_assert(NewDraws::kDrawBytes == DrawTable::kRecordLength - 1,
               "a new draw is a record without its flag");
-constexpr int kYearNoDigits = 6;
+constexpr int kYearNoDigits = kWidths[YearNo]; // a draw number fills its field
 // A new draw's date starts with two blanks, as "新增" writes it.
 constexpr int kDateIndent = 2;
 
@@ -419,7 +421,7 @@ void checkNumbers(Fields &f, Reasons &reasons, CheckedDraw &draw, int &sum) {
         const int value = drawnNumber(n);
         if (value) {
             values[i] = value;
-            n = QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+            n = numberText(value);
             continue;
         }
         allGood = false;
@@ -986,77 +988,21 @@ ImportPlan planReplacement(const RecordSource &source, Replacing what, const Kno
     return plan;
 }
 
-QString keptTableName(const QString &tablePath, const QDateTime &when, int attempt) {
-    const QFileInfo table(tablePath);
-    QString name = table.completeBaseName() + when.toString(QStringLiteral("-yyyyMMdd-HHmmss"));
-    if (attempt > 1)
-        name += QStringLiteral("-%1").arg(attempt);
-    return table.absoluteDir().filePath(name + QStringLiteral(".DBF"));
-}
-
 namespace {
 
-// The table's bytes copied to a file of its own beside it, made by this call alone (a file
-// or a link that has the name is never written through) and synced with its folder; a
-// failure leaves no part of a copy. Returns the copy's path.
+// The table's bytes kept whole beside it (writeTableCopy). Returns the copy's path.
 QString keepTableCopy(const QString &tablePath, const QDateTime &when) {
-    auto failed = [&](const QString &what, int error) {
-        return WriteError(
-            QStringLiteral("無法把原來的開獎資料庫另存為 %1：%2。開獎資料庫沒有改變。")
-                .arg(QDir::toNativeSeparators(what), describeFileError(error, FileAccess::Write)));
-    };
     QFile table(tablePath);
     if (!table.open(QIODevice::ReadOnly))
         throw TableError(QStringLiteral("無法讀取開獎資料庫 %1：%2。開獎資料庫沒有改變。")
                              .arg(QDir::toNativeSeparators(tablePath), table.errorString()));
     const QByteArray bytes = table.readAll();
-    struct stat st {};
-    const mode_t mode = ::fstat(table.handle(), &st) == 0 ? (st.st_mode & 0666) | 0600 : 0644;
-    table.close();
-
-    QString kept;
-    int fd = -1;
-    for (int attempt = 1; fd < 0; ++attempt) {
-        kept = keptTableName(tablePath, when, attempt);
-        if (const int injected = injectedFailure("keep:create"))
-            throw failed(kept, injected);
-        fd = ::open(QFile::encodeName(kept).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    mode);
-        if (fd < 0 && errno != EEXIST)
-            throw failed(kept, errno);
-    }
-    // Made by root in a user's folder, the copy stays the user's, as the table does.
-    if (::geteuid() == 0 && st.st_uid != 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-    }
-    const QByteArray keptName = QFile::encodeName(kept);
-    auto give_up = [&](int error) {
-        ::close(fd);
-        ::unlink(keptName.constData());
-        return failed(kept, error);
-    };
-    for (qsizetype at = 0; at < bytes.size();) {
-        if (const int injected = injectedFailure("keep:write"))
-            throw give_up(injected);
-        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw give_up(n < 0 ? errno : ENOSPC);
-        at += n;
-    }
-    faultPoint("keep:written");
-    if (const int injected = injectedFailure("keep:sync"))
-        throw give_up(injected);
-    if (::fsync(fd) != 0)
-        throw give_up(errno);
-    ::close(fd);
-    const int dir = ::open(QFile::encodeName(QFileInfo(kept).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    faultPoint("keep:synced");
+    int error = 0;
+    const QString kept = writeTableCopy(tablePath, table.handle(), bytes, when, "keep", &error);
+    if (kept.isEmpty())
+        throw WriteError(QStringLiteral("無法把原來的開獎資料庫另存為 %1：%2。開獎資料庫沒有改變。")
+                             .arg(QDir::toNativeSeparators(keptTableName(tablePath, when)),
+                                  describeFileError(error, FileAccess::Write)));
     return kept;
 }
 

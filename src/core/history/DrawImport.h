@@ -21,6 +21,7 @@
 // first as a copy beside it (replaceHistory).
 
 #include "core/history/DrawText.h"
+#include "core/table/DrawFields.h"
 #include "core/table/TableError.h"
 
 #include <QByteArray>
@@ -69,7 +70,7 @@ private:
 // DrawTable::appendEncodedRecords and rewriteInDrawOrder take.
 class NewDraws {
 public:
-    static constexpr int kDrawBytes = 6 + 10 + 2 + 7 * 2 + 3;
+    static constexpr int kDrawBytes = kDrawFieldBytes;
     int size() const { return int(m_bytes.size() / kDrawBytes); }
     bool isEmpty() const { return m_bytes.isEmpty(); }
     // The fields of a draw as the table will read them back.
@@ -166,12 +167,8 @@ ImportPlan planImport(DrawTextRead text, const KnownDraws &known, ImportLanes la
 ImportPlan planReplacement(const RecordSource &source, Replacing what, const KnownDraws &replaced);
 ImportPlan planReplacement(DrawTextRead text, Replacing what, const KnownDraws &replaced);
 
-// The name a replaced table is kept under: LT-YYYYMMDD-HHMMSS.DBF from the local time of
-// the replacement, with "-2", "-3"... when a file has that name already.
-QString keptTableName(const QString &tablePath, const QDateTime &when, int attempt = 1);
-
 // Applies a replacement plan. A history of the user's own (Replacing::History) is first
-// copied whole beside the table under keptTableName (created anew, never over a file that
+// copied whole beside the table under keptTableName (writeTableCopy: never over a file that
 // is there, synced), then the table is written anew with the plan's draws alone, in
 // draw-number order, as the in-order rewrite writes it (the table held alone). Returns the
 // kept copy's path, empty for the sample. Throws TableError (WriteError when a write

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Writing whole draw tables: the sample history and test fixtures.
+// The draw table's file name in its folder, and writing whole draw tables: the sample history
+// and test fixtures.
 
 #include <QStringList>
 #include <QVector>
 
 namespace kavri {
+
+// "LT.DBF", the draw table in its folder.
+QString tableFileName();
+// The table in directory (with or without a trailing separator): the one way to name it.
+QString tablePathIn(const QString &directory);
 
 struct DrawFileOptions {
     unsigned char languageDriver = 0x78; // Big5

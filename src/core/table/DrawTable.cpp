@@ -3,6 +3,7 @@
 
 #include "core/table/Big5.h"
 #include "core/table/DbfFormat.h"
+#include "core/table/DrawFile.h"
 #include "core/table/FieldTexts.h"
 #include "core/table/TableFile.h"
 
@@ -17,11 +18,8 @@
 namespace kavri {
 
 namespace {
-constexpr int kFieldCount = 11;
-constexpr FieldDef kFields[kFieldCount] = {
-    {"YEARNO", 6}, {"DATENO", 10}, {"WEEK", 2}, {"L1", 2}, {"L2", 2}, {"L3", 2},
-    {"L4", 2},     {"L5", 2},      {"L6", 2},   {"L7", 2}, {"TOTAL", 3},
-};
+constexpr int kFieldCount = drawfield::Count;
+constexpr const auto &kFields = kDrawFieldDefs;
 } // namespace
 
 const QVector<FieldDef> &DrawTable::layout()
@@ -65,7 +63,7 @@ inline QString readField(const char *bytes, int width)
 struct DrawTable::Impl {
     DrawTable *q;
     QString directory;
-    QString tableName = QStringLiteral("LT.DBF");
+    QString tableName = tableFileName();
     bool active = false;
     bool exclusive = false;
     bool readOnly = false;
@@ -134,7 +132,7 @@ struct DrawTable::Impl {
             if (deleted(r))
                 continue;
             const char *field = record(r) + offsets[0];
-            const int width = trimmedWidth(field, 6);
+            const int width = trimmedWidth(field, kFields[drawfield::YearNo].width);
             if (width == 0)
                 continue;
             if (hasLower && compareBytes(field, width, lowerBound) < 0)

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "core/table/DrawFields.h"
 #include "core/table/TableError.h"
 
 #include <functional>
@@ -27,11 +28,6 @@
 #include <optional>
 
 namespace kavri {
-
-struct FieldDef {
-    const char *name;
-    int width;
-};
 
 enum class TableState { Inactive, Browse, Edit, Insert };
 
@@ -64,9 +60,9 @@ struct RangeFilter {
 class DrawTable : public QObject {
     Q_OBJECT
 public:
-    // YEARNO 6, DATENO 10, WEEK 2, L1..L7 2 each, TOTAL 3: the declared order of the file.
+    // kDrawFieldDefs (DrawFields.h) as a list: the declared order of the file.
     static const QVector<FieldDef> &layout();
-    static constexpr int kRecordLength = 1 + 6 + 10 + 2 + 7 * 2 + 3; // deletion flag first
+    static constexpr int kRecordLength = 1 + kDrawFieldBytes; // deletion flag first
 
     explicit DrawTable(QObject *parent = nullptr);
     ~DrawTable() override;

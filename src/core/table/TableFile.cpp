@@ -998,53 +998,66 @@ bool placeIfAbsent(const QByteArray &from, const QByteArray &to) {
     return true;
 }
 
-namespace {
+QString keptTableName(const QString &tablePath, const QDateTime &when, int attempt) {
+    const QFileInfo table(tablePath);
+    QString name = table.completeBaseName() + when.toString(QStringLiteral("-yyyyMMdd-HHmmss"));
+    if (attempt > 1)
+        name += QStringLiteral("-%1").arg(attempt);
+    return table.absoluteDir().filePath(name + QStringLiteral(".DBF"));
+}
 
-// A copy of bytes beside path as <name>-YYYYMMDD-HHMMSS.DBF, -2, -3 ... when taken: written
-// whole under a name of this process, synced, then given the first free name. Returns the
-// name, or empty with *cause set.
-QString backUp(const QString &path, const QByteArray &bytes, mode_t mode, const QDateTime &now,
-               QString *cause) {
-    const QFileInfo info(path);
+QString writeTableCopy(const QString &tablePath, int tableFd, const QByteArray &bytes, const QDateTime &when,
+                       const char *points, int *error) {
+    auto point = [points](const char *step) { return QByteArray(points) + ':' + step; };
+    const QFileInfo info(tablePath);
     const QString folder = info.absolutePath();
-    const QString temp = folder + QStringLiteral("/.%1.%2.new").arg(info.fileName()).arg(::getpid());
-    const QByteArray tempName = QFile::encodeName(temp);
+    // Named as every write's own file, so one a kill leaves behind goes at the next write.
+    const QByteArray tempName =
+        QFile::encodeName(folder + QStringLiteral("/.%1.%2.new").arg(info.fileName()).arg(::getpid()));
+    struct stat st {};
+    const mode_t mode = ::fstat(tableFd, &st) == 0 ? (st.st_mode & 0666) | 0600 : 0644;
     ::unlink(tempName.constData());
     int fd = -1;
-    if (const int injected = injectedFailure("repair:backup"))
+    if (const int injected = injectedFailure(point("create").constData()))
         errno = injected;
     else
         fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && ::fchmod(fd, mode & 0666) == 0 &&
-              pwriteAll(fd, bytes.constData(), bytes.size(), 0, "repair:backup-write") &&
-              syncFd(fd, "repair:backup-sync");
-    const int error = errno;
+    // Made by root in a user's folder, the copy stays the user's, as the table does.
+    if (fd >= 0 && ::geteuid() == 0 && st.st_uid != 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    }
+    bool ok = fd >= 0 && ::fchmod(fd, mode) == 0 &&
+              pwriteAll(fd, bytes.constData(), bytes.size(), 0, point("write").constData()) &&
+              syncFd(fd, point("sync").constData());
+    int cause = ok ? 0 : errno;
     if (fd >= 0)
         ::close(fd);
     QString placed;
-    if (ok) {
-        const QString stem = folder + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('-') +
-                             now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        for (int n = 1; n < 1000 && placed.isEmpty(); ++n) {
-            const QString name =
-                stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".DBF");
-            if (placeIfAbsent(tempName, QFile::encodeName(name)))
-                placed = name;
-            else if (errno != EEXIST)
-                break;
+    for (int attempt = 1; ok && placed.isEmpty(); ++attempt) {
+        const QString name = keptTableName(tablePath, when, attempt);
+        if (placeIfAbsent(tempName, QFile::encodeName(name)))
+            placed = name;
+        else if (errno != EEXIST || attempt == 999) {
+            cause = errno;
+            ok = false;
         }
-        ok = !placed.isEmpty() && syncFolder(folder, "repair:backup-dirsync");
     }
-    if (!ok) {
-        *cause = errnoText(placed.isEmpty() && fd < 0 ? error : errno);
+    if (!placed.isEmpty()) {
+        faultPoint(point("written").constData());
+        if (!syncFolder(folder, point("dirsync").constData())) {
+            // Not claimed as kept while it may not last: no part of a copy is left.
+            cause = errno;
+            ::unlink(QFile::encodeName(placed).constData());
+            placed.clear();
+        }
+    }
+    if (placed.isEmpty()) {
+        *error = cause != 0 ? cause : EIO;
         ::unlink(tempName.constData());
         return {};
     }
-    faultPoint("repair:backed-up");
+    faultPoint(point("synced").constData());
     return placed;
 }
-
-} // namespace
 
 RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now) {
     RepairOutcome out;
@@ -1094,10 +1107,11 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
         out.message = QStringLiteral("開獎資料庫 %1 沒有損壞，不需要修復；沒有改動任何東西。").arg(path);
         return out;
     }
-    QString cause;
-    out.backup = backUp(path, bytes, st.st_mode, now, &cause);
+    int cause = 0;
+    out.backup = writeTableCopy(path, fd, bytes, now, "backup", &cause);
     if (out.backup.isEmpty()) {
-        out.message = QStringLiteral("無法備份開獎資料庫 %1：%2；沒有修復，檔案沒有改動。").arg(path, cause);
+        out.message =
+            QStringLiteral("無法備份開獎資料庫 %1：%2；沒有修復，檔案沒有改動。").arg(path, errnoText(cause));
         return out;
     }
     const int length = image.header.recordLength;

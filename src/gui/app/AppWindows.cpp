@@ -88,7 +88,7 @@ void AppWindows::connectWindows() {
         context.services = m_services;
         // The same name the data folder was prepared with, whatever the program file is called:
         // a renamed or test program still saves into the log that the folder holds.
-        context.betLogPath = BetLogPath(m_dataDirectory, betLogFileName());
+        context.betLogPath = betLogPathIn(m_dataDirectory);
         context.timeText = [main] { return main->timeText(); };
         context.jumpModeText = [main] { return main->jumpModeText(); };
         context.pickedNumbers = [board] { return board->pickedNumbers(); };
@@ -117,7 +117,7 @@ void AppWindows::connectWindows() {
 void AppWindows::showBetCheckWindow() {
     if (!m_betCheck) {
         m_betCheck = std::make_unique<BetCheckWindow>(m_main->table());
-        m_betCheck->setLogPath(BetLogPath(m_dataDirectory, betLogFileName()));
+        m_betCheck->setLogPath(betLogPathIn(m_dataDirectory));
         BetCheckWindow *window = m_betCheck.get();
         TTotalForm *board = m_total.get();
         QObject::connect(window, &BetCheckWindow::boardPicksWanted, board,

@@ -5,11 +5,12 @@
 #include "core/history/RangeSearch.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/Big5.h"
+#include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
+#include "core/table/TableFile.h"
 #include "gui/app/ApplicationHint.h"
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TUCStatusbarAutofeed.h"
-#include "core/table/TableFile.h"
 #include "gui/history/DrawTextTransfer.h"
 #include "gui/history/HistoryCommands.h"
 #include "gui/history/HistoryGridBehaviour.h"
@@ -387,7 +388,7 @@ void TLTForm::FormCreate() {
 
     try {
         m_table->setDatabaseName(m_tableDirectory);
-        m_table->setTableName(QStringLiteral("LT.DBF"));
+        m_table->setTableName(tableFileName());
         try {
             m_table->open();
         } catch (const DamagedTableError &e) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/history/DrawTextTransfer.h"
 
-#include "gui/history/DrawPlace.h"
+#include "gui/widgets/BusyCursor.h"
 
 #include "core/app/InputFile.h"
 #include "core/app/SaveFile.h"
@@ -10,11 +10,10 @@
 #include "core/history/ImportFormats.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawTable.h"
+#include "core/table/TableAlone.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -233,60 +232,47 @@ bool DrawTextTransfer::previewAndAppend(const std::function<std::unique_ptr<Reco
 }
 
 // Older draws put in their place, and a replacement, write the whole table anew, which
-// needs it alone: as the consolidation does, the table is closed, opened exclusively,
-// written, and opened shared again on every path, with the busy pointer meanwhile. When the
-// write does not happen the cursor goes back to the draw it stood on (the next saved bet is
-// for the draw after it).
+// needs it alone (useTableAlone), with the busy pointer meanwhile. When the write does not
+// happen the cursor goes back to the draw it stood on (the next saved bet is for the draw
+// after it); when it does, it goes to the newest draw.
 DrawTextTransfer::RewriteOutcome DrawTextTransfer::rewriteAlone(ImportPlan &&plan) {
     const Replacing replaces = plan.replaces;
     QString kept;
-    const bool busy = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    if (busy)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const DrawPlace placeBefore = DrawPlace::of(*m_table);
     QString failure;
+    QString warning; // the draws are in, but not all of the old file's settings were kept
     bool outdated = false;
-    m_table->close();
-    m_table->setExclusive(true);
-    try {
-        m_table->open();
-    } catch (const TableError &e) {
+    TableAloneOutcome alone;
+    {
+        const BusyCursor busy;
+        alone = useTableAlone(*m_table, [&](DrawTable &table) {
+            try {
+                if (replaces == Replacing::Nothing)
+                    applyImport(table, std::move(plan));
+                else
+                    kept = replaceHistory(table, std::move(plan), m_now());
+                warning = table.writeWarning();
+                return true;
+            } catch (const OutdatedImportPlan &) {
+                outdated = true;
+            } catch (const TableError &e) {
+                failure = e.message();
+            }
+            return false;
+        });
+        if (alone.written && alone.reopenError.isEmpty())
+            m_table->last();
+    }
+    if (!alone.openError.isEmpty())
         failure = QStringLiteral("要%1，需要獨佔使用它：%2\n"
                                  "請關閉其他開著這個資料庫的程式後再匯入一次；沒有寫入任何開獎資料。")
                       .arg(replaces == Replacing::Nothing ? QStringLiteral("依開獎期數的順序重寫開獎資料庫")
                                                           : QStringLiteral("取代開獎資料"),
-                           e.message());
-    }
-    QString warning; // the draws are in, but not all of the old file's settings were kept
-    if (failure.isEmpty()) {
-        try {
-            if (replaces == Replacing::Nothing)
-                applyImport(*m_table, std::move(plan));
-            else
-                kept = replaceHistory(*m_table, std::move(plan), m_now());
-            warning = m_table->writeWarning();
-        } catch (const OutdatedImportPlan &) {
-            outdated = true;
-        } catch (const TableError &e) {
-            failure = e.message();
-        }
-    }
-    const bool written = failure.isEmpty() && !outdated;
-    m_table->close();
-    m_table->setExclusive(false);
-    try {
-        m_table->open();
-        if (written)
-            m_table->last();
-        else
-            placeBefore.returnTo(*m_table);
-    } catch (const TableError &e) {
-        failure = written ? QStringLiteral("開獎資料已寫入，但無法再開啟開獎資料庫：%1").arg(e.message())
-                  : failure.isEmpty() ? e.message()
-                                      : failure + QLatin1Char('\n') + e.message();
-    }
-    if (busy)
-        QGuiApplication::restoreOverrideCursor();
+                           alone.openError);
+    if (!alone.reopenError.isEmpty())
+        failure = alone.written
+                      ? QStringLiteral("開獎資料已寫入，但無法再開啟開獎資料庫：%1").arg(alone.reopenError)
+                  : failure.isEmpty() ? alone.reopenError
+                                      : failure + QLatin1Char('\n') + alone.reopenError;
     if (!failure.isEmpty()) {
         m_messages->error(failure);
         return RewriteOutcome::Failed;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/history/HistoryCommands.h"
 
-#include "core/table/DrawTable.h"
+#include "core/history/Consolidation.h"
 #include "core/history/DrawTotals.h"
-#include "gui/history/Consolidation.h"
-#include "gui/history/HistoryGridBehaviour.h"
 #include "core/history/NextDraw.h"
+#include "core/table/DrawTable.h"
+#include "gui/history/HistoryGridBehaviour.h"
+#include "gui/widgets/BusyCursor.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -113,7 +114,15 @@ void HistoryCommands::storeCurrentDrawTotal()
 
 void HistoryCommands::N7Click()
 {
-    guarded([this] { consolidateTable(*m_table, *m_services.messages); });
+    guarded([this] {
+        ConsolidationOutcome outcome;
+        {
+            // Gone before the outcome is told, so no box sits under a busy pointer.
+            const BusyCursor busy;
+            outcome = consolidateTable(*m_table);
+        }
+        tellConsolidation(outcome, *m_services.messages);
+    });
 }
 
 } // namespace kavri

@@ -151,6 +151,8 @@ void TestHistoryReplace::failureLeavesTheTable_data() {
     QTest::newRow("the copy cannot be made") << QByteArray("keep:create") << int(EACCES) << "唯讀";
     QTest::newRow("disk full while copying") << QByteArray("keep:write") << int(ENOSPC) << "磁碟已滿";
     QTest::newRow("I/O error on the copy's sync") << QByteArray("keep:sync") << int(EIO) << "磁碟讀寫錯誤";
+    QTest::newRow("I/O error on the folder's sync")
+        << QByteArray("keep:dirsync") << int(EIO) << "磁碟讀寫錯誤";
     QTest::newRow("the new table cannot be made") << QByteArray("rewrite:create") << int(EACCES) << "唯讀";
     QTest::newRow("disk full while writing") << QByteArray("rewrite:write") << int(ENOSPC) << "磁碟已滿";
     QTest::newRow("I/O error on the sync") << QByteArray("rewrite:sync") << int(EIO) << "磁碟讀寫錯誤";

@@ -295,8 +295,8 @@ void TestTableSafety::repairKilledCanBeRunAgain_data() {
     QTest::addColumn<RepairChoice>("choice");
     QTest::addColumn<QByteArray>("point");
     for (const RepairChoice choice : {RepairChoice::Keep, RepairChoice::Cut})
-        for (const char *point :
-             {"repair:backup-write", "repair:backed-up", "file:write", "repair:cut", "repair:mended"}) {
+        for (const char *point : {"backup:write", "backup:written", "backup:synced", "file:write",
+                                  "repair:cut", "repair:mended"}) {
             if (choice == RepairChoice::Cut && std::strcmp(point, "repair:cut") == 0)
                 continue;
             QTest::addRow("%s at %s", choice == RepairChoice::Keep ? "keep" : "cut", point)

@@ -5,13 +5,11 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
-#include "gui/history/Consolidation.h"
+#include "core/history/Consolidation.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
 
-#include <QCursor>
 #include <QFile>
-#include <QGuiApplication>
 #include <QtTest>
 
 #include <stdexcept>
@@ -27,8 +25,7 @@ namespace {
 
 const QString kSuccess = QStringLiteral("蓮位資籵庫整合成功");
 
-QVector<DrawRow> fiveDraws()
-{
+QVector<DrawRow> fiveDraws() {
     QVector<DrawRow> rows;
     for (int i = 0; i < 5; ++i)
         rows << draw(QString::number(91001 + i), i % 2 ? "五" : "二",
@@ -36,8 +33,7 @@ QVector<DrawRow> fiveDraws()
     return rows;
 }
 
-QStringList drawNumbers(DrawTable &table)
-{
+QStringList drawNumbers(DrawTable &table) {
     QStringList numbers;
     for (table.first(); !table.eof(); table.next())
         numbers << table.asString("YEARNO");
@@ -48,15 +44,20 @@ QStringList drawNumbers(DrawTable &table)
 // the one that removes it.
 QByteArray g_throwAt;
 QString g_packTemp;
-void throwAtPoint(const char *point)
-{
+void throwAtPoint(const char *point) {
     if (g_throwAt == point)
         throw std::runtime_error("磁碟已滿");
 }
-void removeWhenWritten(const char *point)
-{
+void removeWhenWritten(const char *point) {
     if (qstrcmp(point, "pack:written") == 0)
         QFile::remove(g_packTemp);
+}
+
+// The command as the window runs it: the pack, then its outcome told.
+ConsolidationOutcome consolidate(DrawTable &table, FakeServices &fakes, const PackStep &pack = {}) {
+    const ConsolidationOutcome outcome = consolidateTable(table, pack);
+    tellConsolidation(outcome, fakes.messages);
+    return outcome;
 }
 
 struct HookGuard {
@@ -80,8 +81,7 @@ private slots:
     void failureWhileWriting();
 };
 
-void TestConsolidation::removesDeletedDraws()
-{
+void TestConsolidation::removesDeletedDraws() {
     TableFixture fx;
     fx.write(fiveDraws());
     DrawTable table;
@@ -95,7 +95,7 @@ void TestConsolidation::removesDeletedDraws()
     table.deleteRecord();
     FakeServices fakes;
 
-    const ConsolidationOutcome outcome = consolidateTable(table, fakes.messages);
+    const ConsolidationOutcome outcome = consolidate(table, fakes);
 
     QCOMPARE(outcome.resultCode, 0);
     QCOMPARE(fakes.messages.shown().size(), 1);
@@ -103,7 +103,6 @@ void TestConsolidation::removesDeletedDraws()
     QCOMPARE(fakes.messages.shown().first().text, kSuccess);
     QVERIFY(table.isActive());
     QVERIFY(!table.isExclusive());
-    QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(table.position(), 0);
     QVERIFY(table.isFiltered()); // the range search stays set
     QCOMPARE(table.asString("YEARNO"), QString("91002"));
@@ -124,8 +123,7 @@ void TestConsolidation::removesDeletedDraws()
     QCOMPARE(reader.recordCount(), 3);
 }
 
-void TestConsolidation::storesPendingEditFirst()
-{
+void TestConsolidation::storesPendingEditFirst() {
     TableFixture fx;
     fx.write(fiveDraws(), {0});
     DrawTable table;
@@ -135,14 +133,13 @@ void TestConsolidation::storesPendingEditFirst()
     table.setFieldText("YEARNO", "91006");
     FakeServices fakes;
 
-    consolidateTable(table, fakes.messages);
+    consolidate(table, fakes);
 
     QCOMPARE(fakes.messages.texts(), QStringList{kSuccess});
     QCOMPARE(drawNumbers(table), (QStringList{"91002", "91003", "91004", "91005", "91006"}));
 }
 
-void TestConsolidation::messages_data()
-{
+void TestConsolidation::messages_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("message");
@@ -163,15 +160,13 @@ void TestConsolidation::messages_data()
     // clang-format on
 }
 
-void TestConsolidation::messages()
-{
+void TestConsolidation::messages() {
     QFETCH(int, code);
     QFETCH(QString, description);
     QTEST(consolidationMessage(code, description), "message");
 }
 
-void TestConsolidation::resultCodeOutsideTable()
-{
+void TestConsolidation::resultCodeOutsideTable() {
     TableFixture fx;
     fx.write(fiveDraws(), {1});
     DrawTable table;
@@ -180,31 +175,24 @@ void TestConsolidation::resultCodeOutsideTable()
     table.last();
     FakeServices fakes;
     bool exclusiveDuringPack = false;
-    Qt::CursorShape pointerDuringPack = Qt::ArrowCursor;
 
-    const ConsolidationOutcome outcome =
-        consolidateTable(table, fakes.messages, [&](DrawTable &t, QString *description) {
-            exclusiveDuringPack = t.isActive() && t.isExclusive();
-            pointerDuringPack = QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape()
-                                                                  : Qt::ArrowCursor;
-            *description = "索引檔已損毀";
-            return 12345;
-        });
+    const ConsolidationOutcome outcome = consolidate(table, fakes, [&](DrawTable &t, QString *description) {
+        exclusiveDuringPack = t.isActive() && t.isExclusive();
+        *description = "索引檔已損毀";
+        return 12345;
+    });
 
     QVERIFY(exclusiveDuringPack);
-    QCOMPARE(pointerDuringPack, Qt::WaitCursor);
     QCOMPARE(outcome.resultCode, 12345);
     QCOMPARE(fakes.messages.shown().size(), 1);
     QCOMPARE(fakes.messages.shown().first().kind, ShownMessage::Inform);
     QCOMPARE(fakes.messages.shown().first().text, QString("[12345]: 索引檔已損毀"));
-    QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(table.isActive());
     QVERIFY(!table.isExclusive());
     QCOMPARE(table.position(), 0);
 }
 
-void TestConsolidation::heldByAnotherProgram()
-{
+void TestConsolidation::heldByAnotherProgram() {
     TableFixture fx;
     fx.write(fiveDraws(), {1, 3});
     const QByteArray before = fx.bytes();
@@ -217,7 +205,7 @@ void TestConsolidation::heldByAnotherProgram()
     other.open();
     FakeServices fakes;
 
-    const ConsolidationOutcome outcome = consolidateTable(table, fakes.messages);
+    const ConsolidationOutcome outcome = consolidate(table, fakes);
 
     QVERIFY(!outcome.packed);
     QCOMPARE(fakes.messages.shown().size(), 1);
@@ -225,7 +213,6 @@ void TestConsolidation::heldByAnotherProgram()
     QVERIFY2(fakes.messages.texts().first().contains("另一個程式"),
              qPrintable(fakes.messages.texts().first()));
     QCOMPARE(fx.bytes(), before);
-    QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(table.isActive());
     QVERIFY(!table.isExclusive());
     QCOMPARE(table.displayText("YEARNO"), QStringLiteral("91005")); // where it stood
@@ -236,13 +223,12 @@ void TestConsolidation::heldByAnotherProgram()
 
     other.close();
     fakes.messages.clear();
-    consolidateTable(table, fakes.messages);
+    consolidate(table, fakes);
     QCOMPARE(fakes.messages.texts(), QStringList{kSuccess});
     QCOMPARE(quint8(fx.bytes()[4]), quint8(3));
 }
 
-void TestConsolidation::fileGone()
-{
+void TestConsolidation::fileGone() {
     TableFixture fx;
     fx.write(fiveDraws(), {1});
     DrawTable table;
@@ -251,17 +237,15 @@ void TestConsolidation::fileGone()
     QVERIFY(QFile::remove(fx.path()));
     FakeServices fakes;
 
-    const ConsolidationOutcome outcome = consolidateTable(table, fakes.messages);
+    const ConsolidationOutcome outcome = consolidate(table, fakes);
 
     QVERIFY(!outcome.packed && !outcome.reopened);
     QCOMPARE(fakes.messages.shown().size(), 1); // one error, not the same one twice
     QCOMPARE(fakes.messages.shown().first().kind, ShownMessage::Error);
-    QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!table.isExclusive());
 }
 
-void TestConsolidation::failureWhileWriting_data()
-{
+void TestConsolidation::failureWhileWriting_data() {
     QTest::addColumn<FaultHook>("hook");
     QTest::addColumn<QByteArray>("point"); // where throwAtPoint throws
     QTest::addColumn<QString>("reason");   // a piece of the message shown
@@ -276,8 +260,7 @@ void TestConsolidation::failureWhileWriting_data()
         << FaultHook(&removeWhenWritten) << QByteArray() << "取代" << false;
 }
 
-void TestConsolidation::failureWhileWriting()
-{
+void TestConsolidation::failureWhileWriting() {
     QFETCH(FaultHook, hook);
     QFETCH(QByteArray, point);
     QFETCH(QString, reason);
@@ -295,7 +278,7 @@ void TestConsolidation::failureWhileWriting()
 
     {
         HookGuard guard(hook);
-        const ConsolidationOutcome outcome = consolidateTable(table, fakes.messages);
+        const ConsolidationOutcome outcome = consolidate(table, fakes);
         QCOMPARE(outcome.resultCode, int(DrawTable::PackWriteFailed));
     }
 
@@ -306,18 +289,17 @@ void TestConsolidation::failureWhileWriting()
         QCOMPARE(quint8(fx.bytes()[4]), quint8(3)); // whole, just not reported as done
     else
         QCOMPARE(fx.bytes(), before);
-    QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(table.isActive());
     QVERIFY(!table.isExclusive());
     QCOMPARE(drawNumbers(table), (QStringList{"91001", "91003", "91005"}));
 
     // Nothing is left behind that would stop the next consolidation.
     fakes.messages.clear();
-    consolidateTable(table, fakes.messages);
+    consolidate(table, fakes);
     QCOMPARE(fakes.messages.texts(), QStringList{kSuccess});
     QCOMPARE(drawNumbers(table), (QStringList{"91001", "91003", "91005"}));
     QVERIFY(!QFile::exists(g_packTemp));
 }
 
-QTEST_MAIN(TestConsolidation)
+QTEST_GUILESS_MAIN(TestConsolidation)
 #include "tst_consolidation.moc"

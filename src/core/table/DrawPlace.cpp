@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/history/DrawPlace.h"
+#include "core/table/DrawPlace.h"
 
 namespace kavri {
 
