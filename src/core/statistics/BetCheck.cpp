@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/statistics/BetCheck.h"
 
+#include "core/draws/NumberText.h"
 #include "core/table/DrawFields.h"
 
 #include "core/statistics/BetLog.h"
@@ -50,7 +51,7 @@ QStringList numberTexts(NumberSet numbers) {
     QStringList texts;
     for (int n = 1; n <= kLottoNumbers; ++n)
         if (numbers & numberBit(n))
-            texts << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+            texts << numberText(n);
     return texts;
 }
 
@@ -324,7 +325,7 @@ PicksParse parsePicks(const QString &text) {
             return parse;
         }
         if (picks & numberBit(n)) {
-            parse.error = QStringLiteral("號碼 %1 重複了").arg(n, 2, 10, QLatin1Char('0'));
+            parse.error = QStringLiteral("號碼 %1 重複了").arg(numberText(n));
             return parse;
         }
         picks |= numberBit(n);
