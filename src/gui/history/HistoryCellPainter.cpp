@@ -29,6 +29,13 @@ bool HistoryCellPainter::surroundingsOf(const QPainter *painter, const QStyleOpt
     if ((option.state & kUnkeptStates) || (option.features & kUnkeptFeatures) ||
         option.backgroundBrush.style() != Qt::NoBrush || option.text.isEmpty() || option.rect.isEmpty())
         return false;
+    // A style sheet may paint the view's background itself, not as the plain fill below.
+    if (style != m_checkedStyle) {
+        m_checkedStyle = style;
+        m_styleSheeted = style->inherits("QStyleSheetStyle");
+    }
+    if (m_styleSheeted)
+        return false;
     const auto *view = qobject_cast<const QAbstractScrollArea *>(option.widget);
     const QWidget *viewport = view ? view->viewport() : nullptr;
     if (!viewport || !viewport->autoFillBackground() || viewport->testAttribute(Qt::WA_NoSystemBackground))

@@ -60,6 +60,8 @@ private:
     bool surroundingsOf(const QPainter *painter, const QStyleOptionViewItem &option, const QStyle *style,
                         Surroundings *out) const;
 
+    mutable const QStyle *m_checkedStyle = nullptr;
+    mutable bool m_styleSheeted = false;
     mutable Surroundings m_surroundings;
     mutable QCache<CellKey, QImage> m_pictures{4 << 20}; // bytes
 };

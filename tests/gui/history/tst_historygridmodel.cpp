@@ -103,7 +103,16 @@ void TestHistoryGridModel::insertShowsAnExtraRow()
 
 namespace {
 // What happens to the grid before it is painted both ways.
-enum GridChange { Nothing, PaintedBefore, CurrentCell, OtherBase, OtherFont, NarrowColumns, AlternateRows };
+enum GridChange {
+    Nothing,
+    PaintedBefore,
+    CurrentCell,
+    OtherBase,
+    OtherFont,
+    NarrowColumns,
+    AlternateRows,
+    StyleSheet
+};
 } // namespace
 
 void TestHistoryGridModel::cellsLookAsTheStylePaintsThem_data()
@@ -116,6 +125,7 @@ void TestHistoryGridModel::cellsLookAsTheStylePaintsThem_data()
     QTest::newRow("another font after painting") << int(OtherFont);
     QTest::newRow("columns too narrow for their texts") << int(NarrowColumns);
     QTest::newRow("alternating row colours") << int(AlternateRows);
+    QTest::newRow("a style sheet after painting") << int(StyleSheet);
 }
 
 // The painter must give the very pixels the style gives, whatever it kept from before.
@@ -174,6 +184,10 @@ void TestHistoryGridModel::cellsLookAsTheStylePaintsThem()
         break;
     case AlternateRows:
         view.setAlternatingRowColors(true);
+        break;
+    case StyleSheet:
+        view.setStyleSheet("QTableView { background: #e0ffe0; } "
+                           "QTableView::item { border-bottom: 1px solid #ff8080; color: #800000; }");
         break;
     default:
         break;
