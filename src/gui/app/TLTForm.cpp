@@ -12,6 +12,7 @@
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TUCStatusbarAutofeed.h"
 #include "gui/history/DrawTextTransfer.h"
+#include "gui/history/HistoryCellPainter.h"
 #include "gui/history/HistoryCommands.h"
 #include "gui/history/HistoryGridBehaviour.h"
 #include "gui/history/HistoryGridModel.h"
@@ -201,6 +202,7 @@ void TLTForm::buildGrid() {
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setStatusTip(kGridHint);
     m_grid->setModel(m_gridModel);
+    m_grid->setItemDelegate(new HistoryCellPainter(m_grid));
     // The cells hold digits and a few Chinese characters, which need no shaping: skipping it
     // makes painting tens of cells after every move or range search much cheaper.
     QFont gridFont = designFont(kFormFont, kGridFontPixels, true);
