@@ -5,6 +5,11 @@
 // tells what happened through its signals and shows what it is given through its own
 // functions; no window touches another's controls. Only the main window is shown; the
 // others appear when a command asks for them.
+//
+// Adding a window: the window owns its menu entry or button and emits a request signal
+// for it (as TLTForm::overdueWindowRequested); give it a member here made at first use in
+// a show function (as showOverdueWindow()), and connect the signal to that function in
+// connectWindows(). Nothing else in this class, nor another window, changes.
 
 #include "core/Services.h"
 #include "core/app/DataLocation.h"
@@ -22,7 +27,6 @@ class TMassageForm;
 class TcomparingForm;
 class OverdueWindow;
 class FairnessWindow;
-class BetPanel;
 class BetCheckWindow;
 
 class AppWindows final {
@@ -43,8 +47,6 @@ public:
     TTotalForm *totalForm() const { return m_total.get(); }
     TDBGridForm *rangeBar() const { return m_rangeBar.get(); }
     TMassageForm *massageForm() const { return m_massage.get(); }
-    // Saved bets and comparison rows, on the statistics board.
-    BetPanel *betPanel() const { return m_betPanel; }
     // "幾期未開" of the grid's popup; made at its first use, null before.
     OverdueWindow *overdueWindow() const { return m_overdue.get(); }
     // "對獎" of the grid's and the bet memo's popups; made at its first use, null before.
@@ -73,7 +75,6 @@ private:
     std::unique_ptr<TDBGridForm> m_rangeBar;
     std::unique_ptr<TMassageForm> m_massage;
     std::unique_ptr<TcomparingForm> m_comparing;
-    BetPanel *m_betPanel = nullptr; // owned by the board
     std::unique_ptr<OverdueWindow> m_overdue; // reads the main window's table: goes first
     std::unique_ptr<BetCheckWindow> m_betCheck; // reads it too
     std::unique_ptr<FairnessWindow> m_fairness; // reads it too

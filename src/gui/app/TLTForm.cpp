@@ -124,9 +124,12 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     buildButtons();
     m_shakeLog = new ShakeLog(m_left, m_board, button("ReCordSpeedButton"), this);
     m_shakeLog->setObjectName(QStringLiteral("ShakeLog"));
+    connect(m_shakeLog, &ShakeLog::recorded, this, &TLTForm::shakeRecorded);
+    connect(m_shakeLog, &ShakeLog::boardToggled, this, &TLTForm::statisticsBoardToggled);
     buildGridMenu();
     attachHistoryCommands();
     attachTextTransfer();
+    addClosingMenuEntries();
 
     m_hintFeed = new TUCStatusbarAutofeed(&ApplicationHint::instance(), this);
     m_hintFeed->setObjectName(QStringLiteral("UCStatusbarAutofeed1"));
@@ -283,6 +286,7 @@ void TLTForm::buildGridMenu() {
 void TLTForm::attachHistoryCommands() {
     m_gridBehaviour = new HistoryGridBehaviour(m_grid, m_services.messages, true, m_grid);
     m_history = new HistoryCommands(m_table, m_services, this);
+    m_history->setObjectName(QStringLiteral("HistoryCommands"));
     HistoryControls controls;
     controls.first = button("primoSpeedButton4");
     controls.prior = button("UpNumberSpeedButton");
@@ -299,16 +303,23 @@ void TLTForm::attachHistoryCommands() {
     m_history->attach(controls);
 }
 
-void TLTForm::addFairnessEntry() {
-    QAction *action = m_gridMenu->addAction(QStringLiteral("公平性檢定"));
-    action->setObjectName(QStringLiteral("FairnessItem"));
-    connect(action, &QAction::triggered, this, &TLTForm::fairnessWindowRequested);
+// "對獎", after a separator, and "公平性檢定" end the grid's popup, after export and import;
+// both only ask for their windows.
+void TLTForm::addClosingMenuEntries() {
+    m_gridMenu->addSeparator()->setObjectName(QStringLiteral("BetCheckSeparator"));
+    QAction *betCheck = m_gridMenu->addAction(QStringLiteral("對獎"));
+    betCheck->setObjectName(QStringLiteral("BetCheckItem"));
+    connect(betCheck, &QAction::triggered, this, &TLTForm::betCheckRequested);
+    QAction *fairness = m_gridMenu->addAction(QStringLiteral("公平性檢定"));
+    fairness->setObjectName(QStringLiteral("FairnessItem"));
+    connect(fairness, &QAction::triggered, this, &TLTForm::fairnessWindowRequested);
 }
 
 // Export and import come after the popup's own entries. What is being typed in the grid
 // is stored first, so the text holds it and an import appends after it.
 void TLTForm::attachTextTransfer() {
     m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services, this);
+    m_textTransfer->setObjectName(QStringLiteral("DrawTextTransfer"));
     m_textTransfer->addMenuEntries(m_gridMenu);
     m_textTransfer->setBeforeTableUse([this] {
         if (m_gridBehaviour) {
@@ -542,6 +553,10 @@ void TLTForm::enableRestart() {
 
 void TLTForm::focusGrid() {
     m_grid->setFocus();
+}
+
+void TLTForm::hideShakeLog() {
+    m_shakeLog->hideLog();
 }
 
 } // namespace kavri

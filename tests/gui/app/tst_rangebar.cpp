@@ -17,6 +17,7 @@
 #include "FakeServices.h"
 #include "RangeBarSteps.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include <QtTest>
 
@@ -38,6 +39,8 @@ using kavri::test::FakeServices;
 using kavri::test::ShownMessage;
 using kavri::test::TableFixture;
 
+using namespace kavri::test;
+
 namespace {
 
 // Five draws; the last of each pair of ranges below has numbers of its own.
@@ -52,7 +55,7 @@ QVector<QStringList> fiveDraws() {
 QStringList targetTexts(TLTForm *form) {
     QStringList texts;
     for (int k = 1; k <= 7; ++k)
-        texts << form->board()->target(k)->text();
+        texts << shakeBoard(form)->target(k)->text();
     return texts;
 }
 
@@ -75,9 +78,9 @@ struct Windows {
     TLTForm *main() const { return windows->mainForm(); }
     TDBGridForm *bar() const { return windows->rangeBar(); }
     DrawTable *table() const { return main()->table(); }
-    QToolButton *button(const char *name) const { return main()->button(name); }
+    QToolButton *button(const char *name) const { return kavri::test::button(main(), name); }
     QAction *menuEntry(const char *name) const {
-        return main()->gridMenu()->findChild<QAction *>(QString::fromLatin1(name));
+        return gridMenu(main())->findChild<QAction *>(QString::fromLatin1(name));
     }
     void applyRange(const QString &start, const QString &end) {
         kavri::test::applyRange(*main(), *bar(), start, end);
@@ -136,10 +139,10 @@ void TestRangeBar::barAtStart() {
     for (QWidget *control : {static_cast<QWidget *>(bar->startEdit()), static_cast<QWidget *>(bar->endEdit()),
                              static_cast<QWidget *>(bar->applyButton())}) {
         kavri::ApplicationHint::instance().pointerOver(control);
-        QCOMPARE(w.main()->statusBar()->panelText(3), QStringLiteral("請輸入開獎歷史資料期數"));
+        QCOMPARE(statusBar(w.main())->panelText(3), QStringLiteral("請輸入開獎歷史資料期數"));
     }
     kavri::ApplicationHint::instance().pointerOver(bar->cancelButton());
-    QCOMPARE(w.main()->statusBar()->panelText(3), QString());
+    QCOMPARE(statusBar(w.main())->panelText(3), QString());
 }
 
 void TestRangeBar::searchButtonOpensTheDockedBar() {
@@ -171,7 +174,7 @@ void TestRangeBar::countsEntryShowsTheBoardAndTheBar() {
 void TestRangeBar::applyFiltersEveryViewAndLoadsTheLastDraw() {
     Windows w;
     QVERIFY(w.exposed);
-    w.main()->board()->target(1)->setFocus();
+    shakeBoard(w.main())->target(1)->setFocus();
     w.main()->SearchSpeedButtonClick();
     QTest::keyClicks(w.bar()->startEdit(), "103002");
     QTest::keyClicks(w.bar()->endEdit(), "103004");
@@ -182,15 +185,15 @@ void TestRangeBar::applyFiltersEveryViewAndLoadsTheLastDraw() {
     QVERIFY(w.table()->isFiltered());
     QCOMPARE(gridNumbers(w.main()), (QStringList{"103002", "103003", "103004"}));
     QCOMPARE(w.table()->asString("YEARNO"), QStringLiteral("103004"));
-    QCOMPARE(w.main()->grid()->currentIndex().row(), 2);
+    QCOMPARE(grid(w.main())->currentIndex().row(), 2);
     QCOMPARE(targetTexts(w.main()), (QStringList{"31", "32", "33", "34", "35", "36", "37"}));
     QVERIFY(w.button("SearchSpeedButton")->isEnabled());
     QVERIFY(w.button("RangeSpeedButton")->isEnabled());
-    QCOMPARE(w.main()->focusWidget(), w.main()->grid());
+    QCOMPARE(w.main()->focusWidget(), grid(w.main()));
     QVERIFY(w.fakes.messages.shown().isEmpty());
 
     QCoreApplication::processEvents(); // the window system's activation of the main window
-    QCOMPARE(QApplication::focusWidget(), w.main()->grid());
+    QCOMPARE(QApplication::focusWidget(), grid(w.main()));
 
     // The bar is closed with its fields emptied; emptying them ran their change handler.
     QVERIFY(!w.bar()->isVisible());
@@ -294,7 +297,7 @@ void TestRangeBar::onlyTheFieldJustChangedEnablesApply() {
 void TestRangeBar::enterInTheLowerBoundMovesToTheUpperBound() {
     Windows w;
     QVERIFY(w.exposed);
-    w.main()->board()->target(1)->setFocus();
+    shakeBoard(w.main())->target(1)->setFocus();
     w.main()->SearchSpeedButtonClick();
     QTest::keyClicks(w.bar()->startEdit(), "103002");
     QTest::keyClick(w.bar()->startEdit(), Qt::Key_Return);
@@ -430,7 +433,7 @@ void TestRangeBar::emptyRangeLeavesEveryCommandSafe() {
     const QByteArray fileBefore = w.fixture.bytes();
 
     if (command == QLatin1String("double click")) {
-        QTest::mouseDClick(w.main()->grid()->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(grid(w.main())->viewport(), Qt::LeftButton);
     } else if (command.startsWith(QLatin1Char('N'))) {
         w.menuEntry(command.toLatin1().constData())->trigger();
     } else {
@@ -454,7 +457,7 @@ void TestRangeBar::emptyRangeLeavesEveryCommandSafe() {
     QCOMPARE(targetTexts(w.main()), targetsBefore);
     QCOMPARE(w.fixture.bytes(), fileBefore);
     for (int t = 1; t <= 42; ++t)
-        QVERIFY(w.main()->board()->tile(t)->text() == QStringLiteral("00"));
+        QVERIFY(shakeBoard(w.main())->tile(t)->text() == QStringLiteral("00"));
 
     // The range removed, every draw is back, unchanged.
     w.menuEntry("N1")->trigger();

@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 #include "core/chance/Fairness.h"
 #include "core/table/DrawTable.h"
 #include "gui/app/AppWindows.h"
@@ -22,6 +23,8 @@ using kavri::test::draw;
 using kavri::test::DrawRow;
 using kavri::test::FakeServices;
 using kavri::test::TableFixture;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -190,7 +193,7 @@ void TestFairnessWindow::popupEntryOpensWindow() {
     fx.write(evenDraws(50));
     FakeServices fake;
     AppWindows windows(fake.services(), fx.directory());
-    QMenu *menu = windows.mainForm()->gridMenu();
+    QMenu *menu = gridMenu(windows.mainForm());
     QStringList entries;
     for (QAction *a : menu->actions())
         entries << a->text();

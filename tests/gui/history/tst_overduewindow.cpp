@@ -6,6 +6,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 #include "core/chance/Chance.h"
 #include "core/chance/ChanceText.h"
 #include "core/history/OverdueCounts.h"
@@ -41,6 +42,8 @@ using namespace kavri;
 using kavri::test::DrawRow;
 using kavri::test::FakeServices;
 using kavri::test::TableFixture;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -537,7 +540,7 @@ void TestOverdueWindow::popupEntryOpensWindow() {
     fx.write(kThree);
     FakeServices fake;
     AppWindows windows(fake.services(), fx.directory());
-    QMenu *menu = windows.mainForm()->gridMenu();
+    QMenu *menu = gridMenu(windows.mainForm());
     QStringList entries;
     for (QAction *a : menu->actions())
         entries << a->text();

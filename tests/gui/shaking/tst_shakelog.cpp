@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
@@ -25,6 +26,8 @@
 
 using namespace kavri;
 
+using namespace kavri::test;
+
 namespace {
 
 struct Windows {
@@ -36,9 +39,9 @@ struct Windows {
     }
     TLTForm *main() const { return windows->mainForm(); }
     TTotalForm *board() const { return windows->totalForm(); }
-    ShakeBoard *shake() const { return main()->board(); }
-    ShakeLog *log() const { return main()->shakeLog(); }
-    QToolButton *button(const char *name) const { return main()->button(name); }
+    ShakeBoard *shake() const { return shakeBoard(main()); }
+    ShakeLog *log() const { return shakeLog(main()); }
+    QToolButton *button(const char *name) const { return kavri::test::button(main(), name); }
     QToolButton *logButton(const char *name) const {
         return main()->findChild<QToolButton *>(QLatin1String(name));
     }
@@ -46,7 +49,7 @@ struct Windows {
         for (int t = 1; t <= 42; ++t)
             shake()->tile(t)->setText(t <= texts.size() ? texts[t - 1] : QStringLiteral("00"));
     }
-    QString tally(int n) const { return board()->counter(n)->text(); }
+    QString tally(int n) const { return counter(board(), n)->text(); }
     // Ticks every group until all have come to rest.
     void runToRest() {
         for (int i = 0; i < 5000; ++i) {
@@ -233,10 +236,10 @@ void TestShakeLog::totalShowsTheBoard() {
     w.button("TotalSpeedButton")->click();
     QVERIFY(w.board()->isVisible());
     QCOMPARE(w.board()->geometry(), QRect(0, 3, 500, 550));
-    QCOMPARE(w.board()->sumPanel(0)->text(), QStringLiteral("2"));
-    QCOMPARE(w.board()->sumPanel(1)->text(), QStringLiteral("1"));
-    QCOMPARE(w.board()->oddPanel()->text(), QStringLiteral("2"));
-    QCOMPARE(w.board()->evenPanel()->text(), QStringLiteral("1"));
+    QCOMPARE(sumPanel(w.board(), 0)->text(), QStringLiteral("2"));
+    QCOMPARE(sumPanel(w.board(), 1)->text(), QStringLiteral("1"));
+    QCOMPARE(oddPanel(w.board())->text(), QStringLiteral("2"));
+    QCOMPARE(evenPanel(w.board())->text(), QStringLiteral("1"));
 }
 
 void TestShakeLog::boardExitHidesTheLogAndFreesRestart() {
@@ -260,7 +263,7 @@ void TestShakeLog::boardExitHidesTheLogAndFreesRestart() {
 
 void TestShakeLog::hitCountLeavesTheGridOnItsDraw() {
     Windows w;
-    QTableView *grid = w.main()->grid();
+    QTableView *grid = kavri::test::grid(w.main());
     grid->setCurrentIndex(grid->model()->index(0, 2));
     QCOMPARE(w.main()->table()->position(), 0);
     w.board()->findChild<QToolButton *>(QStringLiteral("SpeedButton6"))->click();
@@ -271,15 +274,15 @@ void TestShakeLog::hitCountLeavesTheGridOnItsDraw() {
 
 void TestShakeLog::boardStepsMoveTheGrid() {
     Windows w;
-    QTableView *grid = w.main()->grid();
+    QTableView *grid = kavri::test::grid(w.main());
     const int last = w.main()->table()->position();
     w.board()->show();
     w.board()->findChild<QToolButton *>(QStringLiteral("UpSpeedButton"))->click();
     QCOMPARE(w.main()->table()->position(), last - 1);
     QCOMPARE(grid->currentIndex().row(), last - 1);
     // The draw 103001: 01 02 03 04 05 06 07.
-    QCOMPARE(w.board()->tile(7)->palette().color(QPalette::Window), QColor(255, 0, 0));
-    QCOMPARE(w.board()->tile(8)->palette().color(QPalette::Window), QColor(0, 0, 128));
+    QCOMPARE(tile(w.board(), 7)->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QCOMPARE(tile(w.board(), 8)->palette().color(QPalette::Window), QColor(0, 0, 128));
 }
 
 QTEST_MAIN(TestShakeLog)

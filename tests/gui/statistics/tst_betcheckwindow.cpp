@@ -21,6 +21,7 @@
 #include "RangeBarSteps.h"
 #include "SavedBets.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -43,6 +44,8 @@
 
 using namespace kavri;
 using kavri::test::savedEntry;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -94,11 +97,9 @@ struct Windows {
     DrawTable *table() const { return main()->table(); }
     BetCheckWindow *window() const { return windows->betCheckWindow(); }
     QAction *gridItem() const {
-        return main()->gridMenu()->findChild<QAction *>(QStringLiteral("BetCheckItem"));
+        return gridMenu(main())->findChild<QAction *>(QStringLiteral("BetCheckItem"));
     }
-    QAction *memoItem() const {
-        return windows->betPanel()->popupMenu()->findChild<QAction *>(QStringLiteral("BetCheckItem"));
-    }
+    QAction *memoItem() const { return betMenuAction(windows->totalForm(), QStringLiteral("BetCheckItem")); }
     void applyRange(const QString &start, const QString &end) {
         test::applyRange(*main(), *windows->rangeBar(), start, end);
     }
@@ -130,14 +131,14 @@ private slots:
 
 void TestBetCheckWindow::entriesEndBothPopups() {
     Windows w(threeBets());
-    const QStringList grid = actionNames(w.main()->gridMenu());
-    const QStringList memo = actionNames(w.windows->betPanel()->popupMenu());
+    const QStringList grid = actionNames(gridMenu(w.main()));
+    const QStringList memo = actionNames(betMemoMenu(w.windows->totalForm()));
     // The existing entries keep their order: export and import stay last before ours, and
     // the memo's "清除" (N2); the grid's "公平性檢定", added after, ends its popup.
     QCOMPARE(grid.mid(grid.size() - 4),
              (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem", "FairnessItem"}));
     QCOMPARE(memo.mid(memo.size() - 3), (QStringList{"N2", "BetCheckSeparator", "BetCheckItem"}));
-    QVERIFY(w.main()->gridMenu()->actions().at(grid.size() - 3)->isSeparator());
+    QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 3)->isSeparator());
     QCOMPARE(w.gridItem()->text(), QString("對獎"));
     QCOMPARE(w.memoItem()->text(), QString("對獎"));
 
