@@ -6,10 +6,10 @@
 #include "core/history/SampleHistory.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
+#include "core/table/TableFile.h"
 #include "gui/app/ApplicationHint.h"
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TUCStatusbarAutofeed.h"
-#include "core/table/TableFile.h"
 #include "gui/history/DrawTextTransfer.h"
 #include "gui/history/HistoryCommands.h"
 #include "gui/history/HistoryGridBehaviour.h"
@@ -17,6 +17,7 @@
 #include "gui/shaking/ShakeBoard.h"
 #include "gui/shaking/ShakeLog.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QAction>
@@ -217,20 +218,16 @@ void TLTForm::buildGrid() {
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_grid->font()).height() + 4);
 
-    QPalette palette = m_grid->palette();
-    palette.setColor(QPalette::Base, kGridColor);
-    palette.setColor(QPalette::Text, clNavy);
+    setPaletteColor(m_grid, QPalette::Base, kGridColor);
+    setPaletteColor(m_grid, QPalette::Text, clNavy);
     // The selected cell stays marked while another control has the focus.
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    m_grid->setPalette(palette);
+        setPaletteColor(m_grid, QPalette::Inactive, role, m_grid->palette().color(QPalette::Active, role));
 
     QHeaderView *titles = m_grid->horizontalHeader();
-    QPalette titlePalette = titles->palette();
-    titlePalette.setColor(QPalette::Button, kFixedColor);
-    titlePalette.setColor(QPalette::Window, kFixedColor);
-    titlePalette.setColor(QPalette::ButtonText, clNavy);
-    titles->setPalette(titlePalette);
+    setPaletteColor(titles, QPalette::Button, kFixedColor);
+    setPaletteColor(titles, QPalette::Window, kFixedColor);
+    setPaletteColor(titles, QPalette::ButtonText, clNavy);
     titles->setFont(designFont(kFormFont, kGridFontPixels, true));
     titles->setMinimumSectionSize(8);
     titles->setSectionResizeMode(QHeaderView::Interactive);

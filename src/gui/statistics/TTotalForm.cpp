@@ -290,10 +290,8 @@ void TTotalForm::buildHighlight() {
     m_highlightEdit->setRange(1, 700);
     m_highlightEdit->setValue(10);
     m_highlightEdit->setFont(designFont(kArial, 13, true));
-    QPalette editPalette = m_highlightEdit->palette();
-    editPalette.setColor(QPalette::Base, kHighlightEditColor);
-    editPalette.setColor(QPalette::Text, clPurple);
-    m_highlightEdit->setPalette(editPalette);
+    setPaletteColor(m_highlightEdit, QPalette::Base, kHighlightEditColor);
+    setPaletteColor(m_highlightEdit, QPalette::Text, clPurple);
     m_highlightEdit->installEventFilter(this);
     // The marks follow every change of the box's text: typed (emptying included), stepped by
     // an arrow, a key or the wheel, set by the program, or put back when the focus leaves.
