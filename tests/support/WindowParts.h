@@ -6,14 +6,17 @@
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/DrawTextTransfer.h"
+#include "gui/history/FairnessWindow.h"
 #include "gui/shaking/ShakeBoard.h"
 #include "gui/shaking/ShakeLog.h"
 #include "gui/statistics/BetPanel.h"
+#include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/widgets/TDRLabel.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +25,7 @@
 #include <QSpinBox>
 #include <QString>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtGlobal>
@@ -128,6 +132,34 @@ inline QAbstractButton *stepBackButton(const QObject *root) {
 }
 inline QAbstractButton *stepForwardButton(const QObject *root) {
     return part<QAbstractButton>(root, QStringLiteral("SpeedButton5"));
+}
+
+// The shake log under the main window's board.
+inline QPlainTextEdit *shakeMemo(const TLTForm *form) {
+    return part<QPlainTextEdit>(form, QStringLiteral("Memo1"));
+}
+inline QFrame *shakeStrip(const TLTForm *form) {
+    return part<QFrame>(form, QStringLiteral("MemoConfigPanel"));
+}
+
+// The bet message window.
+inline QLabel *countLabel(const TMassageForm *form) {
+    return part<QLabel>(form, QStringLiteral("Label1"));
+}
+inline QLabel *betsLabel(const TMassageForm *form) {
+    return part<QLabel>(form, QStringLiteral("Label4"));
+}
+inline QLabel *stakeLabel(const TMassageForm *form) {
+    return part<QLabel>(form, QStringLiteral("Label2"));
+}
+
+inline QTableWidget *fairnessTable(const FairnessWindow *window) {
+    return part<QTableWidget>(window, QStringLiteral("FairnessTable"));
+}
+
+// A counter's blink, ticked by hand.
+inline QTimer *blinkTimer(const TDRLabel *label) {
+    return part<QTimer>(label, QStringLiteral("BlinkTimer"));
 }
 
 } // namespace kavri::test

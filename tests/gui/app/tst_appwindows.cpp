@@ -91,7 +91,7 @@ struct Windows {
         return board()->findChild<QAbstractButton *>(QLatin1String(name));
     }
     QStringList messageTexts() const {
-        return {message()->countLabel()->text(), message()->betsLabel()->text(), message()->stakeLabel()->text()};
+        return {countLabel(message())->text(), betsLabel(message())->text(), stakeLabel(message())->text()};
     }
     QString currentDrawNo() const {
         return grid(main())->model()->index(grid(main())->currentIndex().row(), 0).data().toString();
@@ -192,10 +192,10 @@ void TestAppWindows::typicalUse() {
     QCOMPARE(w.currentDrawNo(), QStringLiteral("115003"));
 
     // "記錄": one log entry and each number's tally is its number of tiles.
-    const int logLinesBefore = shakeLog(w.main())->memo()->document()->blockCount();
+    const int logLinesBefore = shakeMemo(w.main())->document()->blockCount();
     QTest::mouseClick(w.button("ReCordSpeedButton"), Qt::LeftButton);
-    QVERIFY(shakeLog(w.main())->memo()->document()->blockCount() > logLinesBefore);
-    QVERIFY(shakeLog(w.main())->memo()->toPlainText().contains(tileTexts.first()));
+    QVERIFY(shakeMemo(w.main())->document()->blockCount() > logLinesBefore);
+    QVERIFY(shakeMemo(w.main())->toPlainText().contains(tileTexts.first()));
     int odd = 0, even = 0;
     for (int n = 1; n <= 42; ++n) {
         const int tally = tileTexts.count(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
@@ -265,13 +265,13 @@ void TestAppWindows::typicalUse() {
     // "離開" of the board: the shake log hidden, "歸零清除" enabled, the range bar closed.
     shakeLog(w.main())->SpeedButton19Click(); // the log starts hidden with its toggle off:
     shakeLog(w.main())->SpeedButton19Click(); // the second click shows it
-    QVERIFY(shakeLog(w.main())->memo()->isVisible());
+    QVERIFY(shakeMemo(w.main())->isVisible());
     w.main()->SearchSpeedButtonClick();
     QVERIFY(w.bar()->isVisible());
     QVERIFY(!w.button("RangeSpeedButton")->isEnabled());
     QTest::mouseClick(w.boardButton("SpeedButton16"), Qt::LeftButton);
     QVERIFY(!w.board()->isVisible());
-    QVERIFY(!shakeLog(w.main())->memo()->isVisible());
+    QVERIFY(!shakeMemo(w.main())->isVisible());
     QVERIFY(w.button("RangeSpeedButton")->isEnabled());
     QVERIFY(!w.bar()->isVisible());
     QCOMPARE(w.fakes.messages.shown().size(), 0);

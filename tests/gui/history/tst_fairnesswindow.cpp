@@ -114,7 +114,7 @@ void TestFairnessWindow::rows() {
     QFETCH(QString, verdict);
 
     Harness h(evenDraws(draws));
-    QCOMPARE(h.window->tableWidget()->rowCount(), FairnessReport::kTests);
+    QCOMPARE(fairnessTable(h.window.get())->rowCount(), FairnessReport::kTests);
     QCOMPARE(h.window->cellText(test, FairnessWindow::Test), Fairness::testName(test));
     if (!statistic.isEmpty())
         QCOMPARE(h.window->cellText(test, FairnessWindow::Statistic), statistic);
@@ -179,7 +179,7 @@ void TestFairnessWindow::fitsTheScreen() {
              qPrintable(QStringLiteral("%1×%2").arg(size.width()).arg(size.height())));
     QVERIFY(h.window->minimumSizeHint().width() <= 1024);
     // Every row shows without scrolling.
-    QTableWidget *view = h.window->tableWidget();
+    QTableWidget *view = fairnessTable(h.window.get());
     QVERIFY2(view->verticalHeader()->length() <= view->viewport()->height(),
              qPrintable(QStringLiteral("%1 %2 %3 %4")
                             .arg(view->verticalHeader()->length())

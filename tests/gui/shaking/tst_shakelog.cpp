@@ -95,15 +95,15 @@ private slots:
 
 void TestShakeLog::logHiddenAtStart() {
     Windows w;
-    QVERIFY(w.log()->memo()->isHidden());
-    QVERIFY(w.log()->strip()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
+    QVERIFY(shakeStrip(w.main())->isHidden());
     QVERIFY(w.board()->isHidden());
-    QCOMPARE(w.log()->memo()->objectName(), QStringLiteral("Memo1"));
-    QCOMPARE(w.log()->strip()->objectName(), QStringLiteral("MemoConfigPanel"));
-    QCOMPARE(w.log()->memo()->geometry(), QRect(3, 382, 494, 112));
-    QCOMPARE(w.log()->strip()->height(), 35);
-    QWidget *left = w.log()->strip()->parentWidget();
-    QCOMPARE(w.log()->strip()->geometry().bottom(), left->height() - 1);
+    QCOMPARE(shakeMemo(w.main())->objectName(), QStringLiteral("Memo1"));
+    QCOMPARE(shakeStrip(w.main())->objectName(), QStringLiteral("MemoConfigPanel"));
+    QCOMPARE(shakeMemo(w.main())->geometry(), QRect(3, 382, 494, 112));
+    QCOMPARE(shakeStrip(w.main())->height(), 35);
+    QWidget *left = shakeStrip(w.main())->parentWidget();
+    QCOMPARE(shakeStrip(w.main())->geometry().bottom(), left->height() - 1);
     QCOMPARE(w.logButton("SpeedButton19")->geometry(), QRect(482, 372, 24, 12));
     QCOMPARE(w.logButton("SpeedButton1")->geometry(), QRect(500, 297, 25, 18));
     QToolButton *clear = w.logButton("SpeedButton2");
@@ -118,15 +118,15 @@ void TestShakeLog::recordWritesTheEntryAndTallies() {
     w.setTiles({"07", "07", "12", "19", "33", "42", "01", "02", "03", "04", "05", "06"});
     w.button("ReCordSpeedButton")->setEnabled(true);
     w.button("ReCordSpeedButton")->click();
-    QCOMPARE(w.log()->memo()->toPlainText(), kGroup1 + QStringLiteral("01,02,03,04,05,06,\n") +
-                                                 kEmptyLine.repeated(5) + QStringLiteral("\n"));
+    QCOMPARE(shakeMemo(w.main())->toPlainText(), kGroup1 + QStringLiteral("01,02,03,04,05,06,\n") +
+                                                     kEmptyLine.repeated(5) + QStringLiteral("\n"));
     QCOMPARE(w.tally(7), QStringLiteral("2"));
     for (int n : {12, 19, 33, 42, 1, 2, 3, 4, 5, 6})
         QCOMPARE(w.tally(n), QStringLiteral("1"));
     QCOMPARE(w.tally(8), QStringLiteral("0"));
     // The board need not be open, and the log need not be shown.
     QVERIFY(w.board()->isHidden());
-    QVERIFY(w.log()->memo()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
 }
 
 void TestShakeLog::twoEntriesAreSeparatedByAnEmptyLine() {
@@ -134,7 +134,7 @@ void TestShakeLog::twoEntriesAreSeparatedByAnEmptyLine() {
     w.shake()->ClearNumberSpeedButtonClick();
     w.log()->ReCordSpeedButtonClick();
     w.log()->ReCordSpeedButtonClick();
-    const QStringList lines = w.log()->memo()->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = shakeMemo(w.main())->toPlainText().split(QLatin1Char('\n'));
     QStringList expected;
     for (int entry = 0; entry < 2; ++entry)
         expected << QStringList(7, QStringLiteral("00,00,00,00,00,00,")) << QString();
@@ -167,8 +167,8 @@ void TestShakeLog::recordWhileGroupsTick() {
     for (int n = 1; n <= 42; ++n)
         counted += w.tally(n).toInt();
     QCOMPARE(counted, 42 - before.count(QStringLiteral("00")));
-    QVERIFY(w.log()->memo()->toPlainText().startsWith(before.mid(0, 6).join(QLatin1Char(',')) +
-                                                      QLatin1Char(',')));
+    QVERIFY(shakeMemo(w.main())->toPlainText().startsWith(before.mid(0, 6).join(QLatin1Char(',')) +
+                                                          QLatin1Char(',')));
     // The run goes on, and the start button is free again.
     QVERIFY(w.shake()->timer(1)->isRunning());
     QVERIFY(w.button("StartSpeedButton")->isEnabled());
@@ -190,21 +190,21 @@ void TestShakeLog::secondRunAfterRecord() {
     for (int n = 1; n <= 42; ++n)
         total += w.tally(n).toInt();
     QCOMPARE(total, 84);
-    QCOMPARE(w.log()->memo()->toPlainText().count(QLatin1Char('\n')), 16);
+    QCOMPARE(shakeMemo(w.main())->toPlainText().count(QLatin1Char('\n')), 16);
 }
 
 void TestShakeLog::logToggleNeedsTwoClicks() {
     Windows w;
     QToolButton *toggle = w.logButton("SpeedButton19");
     toggle->click();
-    QVERIFY(w.log()->memo()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
     QVERIFY(w.log()->logToggleOn());
     toggle->click();
-    QVERIFY(w.log()->memo()->isVisible());
-    QVERIFY(w.log()->strip()->isVisible());
+    QVERIFY(shakeMemo(w.main())->isVisible());
+    QVERIFY(shakeStrip(w.main())->isVisible());
     toggle->click();
-    QVERIFY(w.log()->memo()->isHidden());
-    QVERIFY(w.log()->strip()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
+    QVERIFY(shakeStrip(w.main())->isHidden());
 }
 
 void TestShakeLog::clearEmptiesTheLogOnly() {
@@ -212,10 +212,10 @@ void TestShakeLog::clearEmptiesTheLogOnly() {
     w.setTiles({"09"});
     w.log()->ReCordSpeedButtonClick();
     w.logButton("SpeedButton2")->click();
-    QCOMPARE(w.log()->memo()->toPlainText(), QString());
+    QCOMPARE(shakeMemo(w.main())->toPlainText(), QString());
     QCOMPARE(w.tally(9), QStringLiteral("1"));
     w.logButton("SpeedButton2")->click();
-    QCOMPARE(w.log()->memo()->toPlainText(), QString());
+    QCOMPARE(shakeMemo(w.main())->toPlainText(), QString());
 }
 
 void TestShakeLog::boardToggleNeedsTwoClicks() {
@@ -248,14 +248,14 @@ void TestShakeLog::boardExitHidesTheLogAndFreesRestart() {
     w.log()->ReCordSpeedButtonClick();
     w.log()->SpeedButton19Click();
     w.log()->SpeedButton19Click();
-    QVERIFY(w.log()->memo()->isVisible());
+    QVERIFY(shakeMemo(w.main())->isVisible());
     w.button("TotalSpeedButton")->click();
     QVERIFY(!w.button("RangeSpeedButton")->isEnabled());
 
     w.board()->findChild<QToolButton *>(QStringLiteral("SpeedButton16"))->click();
     QVERIFY(w.board()->isHidden());
-    QVERIFY(w.log()->memo()->isHidden());
-    QVERIFY(w.log()->strip()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
+    QVERIFY(shakeStrip(w.main())->isHidden());
     QVERIFY(!w.log()->logToggleOn()); // the toggle's state is its own
     QVERIFY(w.button("RangeSpeedButton")->isEnabled());
     QCOMPARE(w.tally(30), QStringLiteral("1"));

@@ -61,7 +61,7 @@ struct Board {
         return numbers;
     }
     QStringList messageTexts() const {
-        return {message.countLabel()->text(), message.betsLabel()->text(), message.stakeLabel()->text()};
+        return {countLabel(&message)->text(), betsLabel(&message)->text(), stakeLabel(&message)->text()};
     }
     QToolButton *button(const char *name) const {
         return form->findChild<QToolButton *>(QLatin1String(name));
@@ -140,7 +140,7 @@ void TestBoardActions::picks() {
         QCOMPARE(numbers[n - 1],
                  picked.contains(n) ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString());
     QVERIFY(b.save.isEnabled());
-    for (QLabel *label : {b.message.countLabel(), b.message.betsLabel(), b.message.stakeLabel()})
+    for (QLabel *label : {countLabel(&b.message), betsLabel(&b.message), stakeLabel(&b.message)})
         QVERIFY(label->width() >= label->sizeHint().width());
     QVERIFY(b.message.isVisible());
     QCOMPARE(b.message.geometry(), QRect(500, 475, 300, 80));
@@ -159,12 +159,12 @@ void TestBoardActions::pickAfterMarking() {
 
     b.click(3); // still picked: this unpicks it
     QCOMPARE(b.background(3), clNavy);
-    QCOMPARE(b.message.countLabel()->text(), QStringLiteral("己選號碼: 1"));
+    QCOMPARE(countLabel(&b.message)->text(), QStringLiteral("己選號碼: 1"));
     b.click(3);
     QCOMPARE(b.background(3), clFuchsia);
-    QCOMPARE(b.message.countLabel()->text(), QStringLiteral("選擇吉號: 2"));
+    QCOMPARE(countLabel(&b.message)->text(), QStringLiteral("選擇吉號: 2"));
     b.click(12);
-    QCOMPARE(b.message.countLabel()->text(), QStringLiteral("己選號碼: 1"));
+    QCOMPARE(countLabel(&b.message)->text(), QStringLiteral("己選號碼: 1"));
 }
 
 void TestBoardActions::closedMessageWindowComesBack() {
@@ -175,7 +175,7 @@ void TestBoardActions::closedMessageWindowComesBack() {
     b.form->close(); // closing the board leaves the message window alone
     b.click(8);
     QVERIFY(b.message.isVisible());
-    QCOMPARE(b.message.countLabel()->text(), QStringLiteral("選擇吉號: 2"));
+    QCOMPARE(countLabel(&b.message)->text(), QStringLiteral("選擇吉號: 2"));
 }
 
 void TestBoardActions::marking_data() {
