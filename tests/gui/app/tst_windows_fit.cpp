@@ -143,7 +143,7 @@ void TestWindowsFit::everyWindowFits() {
     QVERIFY(betCheck);
     QTRY_VERIFY(!betCheck->isReadingLog());
     checkFits(betCheck, QStringLiteral("對獎"));
-    betCheck->tabs()->setCurrentIndex(BetCheckWindow::BacktestTab);
+    part<QTabWidget>(betCheck, QStringLiteral("BetCheckTabs"))->setCurrentIndex(BetCheckWindow::BacktestTab);
     checkFits(betCheck, QStringLiteral("對獎, 歷史回測"));
 }
 
