@@ -16,6 +16,19 @@
 
 namespace kavri {
 
+namespace {
+
+// Brings the window forward, making it with make at its first use.
+template <class Window, class Make> void showOnDemand(std::unique_ptr<Window> &window, Make make) {
+    if (!window)
+        window = make();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
 AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
                        const QStringList &restartArguments)
     : m_services(services), m_dataDirectory(dataDirectory) {
@@ -95,33 +108,23 @@ void AppWindows::connectWindows() {
 // The window reads the main window's table and the data folder's bet log; when it asks for
 // the board's picks, it gets them from here.
 void AppWindows::showBetCheckWindow() {
-    if (!m_betCheck) {
-        m_betCheck = std::make_unique<BetCheckWindow>(m_main->table());
-        m_betCheck->setLogPath(BetLogPath(m_dataDirectory, betLogFileName()));
-        BetCheckWindow *window = m_betCheck.get();
+    showOnDemand(m_betCheck, [this] {
+        auto window = std::make_unique<BetCheckWindow>(m_main->table());
+        window->setLogPath(BetLogPath(m_dataDirectory, betLogFileName()));
+        BetCheckWindow *shown = window.get();
         TTotalForm *board = m_total.get();
-        QObject::connect(window, &BetCheckWindow::boardPicksWanted, board,
-                         [window, board] { window->setBoardPicks(board->pickedNumbers()); });
-    }
-    m_betCheck->show();
-    m_betCheck->raise();
-    m_betCheck->activateWindow();
+        QObject::connect(shown, &BetCheckWindow::boardPicksWanted, board,
+                         [shown, board] { shown->setBoardPicks(board->pickedNumbers()); });
+        return window;
+    });
 }
 
 void AppWindows::showOverdueWindow() {
-    if (!m_overdue)
-        m_overdue = std::make_unique<OverdueWindow>(m_main->table(), m_services);
-    m_overdue->show();
-    m_overdue->raise();
-    m_overdue->activateWindow();
+    showOnDemand(m_overdue, [this] { return std::make_unique<OverdueWindow>(m_main->table(), m_services); });
 }
 
 void AppWindows::showFairnessWindow() {
-    if (!m_fairness)
-        m_fairness = std::make_unique<FairnessWindow>(m_main->table());
-    m_fairness->show();
-    m_fairness->raise();
-    m_fairness->activateWindow();
+    showOnDemand(m_fairness, [this] { return std::make_unique<FairnessWindow>(m_main->table()); });
 }
 
 } // namespace kavri

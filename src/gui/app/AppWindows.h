@@ -6,10 +6,14 @@
 // functions; no window touches another's controls. Only the main window is shown; the
 // others appear when a command asks for them.
 //
-// Adding a window: the window owns its menu entry or button and emits a request signal
-// for it (as TLTForm::overdueWindowRequested); give it a member here made at first use in
-// a show function (as showOverdueWindow()), and connect the signal to that function in
-// connectWindows(). Nothing else in this class, nor another window, changes.
+// How a window is asked for and connected (the pattern for a new statistic window): the
+// window that shows the entry owns it and only emits a request signal (the grid popup's
+// rows in TLTForm.cpp name theirs, as "幾期未開" names TLTForm::overdueWindowRequested);
+// here the new window gets a member, made at its first use by showOnDemand (as
+// showOverdueWindow() does), and its request is one connect in connectWindows():
+//   connect(main, &TLTForm::overdueWindowRequested, main, [this] { showOverdueWindow(); });
+// What the window shows it takes from its own core module and the table it is given;
+// it never reaches into another window.
 
 #include "core/Services.h"
 #include "core/app/DataLocation.h"

@@ -88,14 +88,34 @@ const SpeedButtonRow kButtons[] = {
 struct MenuEntry {
     const char *name;
     const char *caption; // nullptr for a separator
+    // The signal by which the entry asks for a window of its own; null for the entries
+    // that act on the history, which are connected where those operations live.
+    void (TLTForm::*request)() = nullptr;
 };
 
-// The grid's popup menu. Its entries act on the history and are connected where those
-// operations live.
+// The grid's popup menu, before export and import.
 const MenuEntry kGridMenu[] = {
     {"N1", "搜尋回復"}, {"N2", "總和"}, {"N3", nullptr}, {"N4", "開出次數"},
-    {"N5", "幾期未開"}, {"N6", nullptr}, {"N7", "資料庫整合"},
+    {"N5", "幾期未開", &TLTForm::overdueWindowRequested}, {"N6", nullptr}, {"N7", "資料庫整合"},
 };
+// The entries after export and import: each asks for its window. A new window that the
+// grid opens is one more row here and one more request signal.
+const MenuEntry kWindowEntries[] = {
+    {"BetCheckSeparator", nullptr},
+    {"BetCheckItem", "對獎", &TLTForm::betCheckRequested},
+    {"FairnessItem", "公平性檢定", &TLTForm::fairnessWindowRequested},
+};
+
+template <size_t N>
+void addMenuEntries(QMenu *menu, TLTForm *form, const MenuEntry (&entries)[N]) {
+    for (const MenuEntry &entry : entries) {
+        QAction *action =
+            entry.caption ? menu->addAction(QString::fromUtf8(entry.caption)) : menu->addSeparator();
+        action->setObjectName(QString::fromLatin1(entry.name));
+        if (entry.request)
+            QObject::connect(action, &QAction::triggered, form, entry.request);
+    }
+}
 // clang-format on
 
 // Grid column widths in pixels; TOTAL keeps a grid column's default width, 64.
@@ -130,7 +150,7 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     buildGridMenu();
     attachHistoryCommands();
     attachTextTransfer();
-    addClosingMenuEntries();
+    addWindowEntries();
 
     m_hintFeed = new TUCStatusbarAutofeed(&ApplicationHint::instance(), this);
     m_hintFeed->setObjectName(QStringLiteral("UCStatusbarAutofeed1"));
@@ -263,15 +283,10 @@ void TLTForm::buildButtons() {
 void TLTForm::buildGridMenu() {
     m_gridMenu = new QMenu(m_grid);
     m_gridMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    for (const MenuEntry &entry : kGridMenu) {
-        QAction *action = entry.caption ? m_gridMenu->addAction(QString::fromUtf8(entry.caption))
-                                        : m_gridMenu->addSeparator();
-        action->setObjectName(QString::fromLatin1(entry.name));
-    }
+    addMenuEntries(m_gridMenu, this, kGridMenu);
     connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N1")), &QAction::triggered, this, &TLTForm::N1Click);
-    connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N4")), &QAction::triggered, this, &TLTForm::N4Click);
-    connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N5")), &QAction::triggered, this,
-            &TLTForm::overdueWindowRequested);
+    connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N4")), &QAction::triggered, this,
+            &TLTForm::N4Click);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
@@ -302,14 +317,8 @@ void TLTForm::attachHistoryCommands() {
 
 // "對獎", after a separator, and "公平性檢定" end the grid's popup, after export and import;
 // both only ask for their windows.
-void TLTForm::addClosingMenuEntries() {
-    m_gridMenu->addSeparator()->setObjectName(QStringLiteral("BetCheckSeparator"));
-    QAction *betCheck = m_gridMenu->addAction(QStringLiteral("對獎"));
-    betCheck->setObjectName(QStringLiteral("BetCheckItem"));
-    connect(betCheck, &QAction::triggered, this, &TLTForm::betCheckRequested);
-    QAction *fairness = m_gridMenu->addAction(QStringLiteral("公平性檢定"));
-    fairness->setObjectName(QStringLiteral("FairnessItem"));
-    connect(fairness, &QAction::triggered, this, &TLTForm::fairnessWindowRequested);
+void TLTForm::addWindowEntries() {
+    addMenuEntries(m_gridMenu, this, kWindowEntries);
 }
 
 // Export and import come after the popup's own entries. What is being typed in the grid

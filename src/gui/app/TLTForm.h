@@ -125,7 +125,7 @@ private:
     void buildGrid();
     void buildButtons();
     void buildGridMenu();
-    void addClosingMenuEntries();
+    void addWindowEntries();
     void attachHistoryCommands();
     void endingRequested();
     void attachTextTransfer();
