@@ -16,7 +16,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QVector>
 #include <QtGlobal>
 
 #include <array>
@@ -132,6 +135,23 @@ inline QAbstractButton *stepBackButton(const QObject *root) {
 }
 inline QAbstractButton *stepForwardButton(const QObject *root) {
     return part<QAbstractButton>(root, QStringLiteral("SpeedButton5"));
+}
+
+// The shake board, under root: the main window, or the region it was built on.
+inline QLabel *shakeTile(const QObject *root, int t) {
+    return part<QLabel>(root, QStringLiteral("Panel%1").arg(t));
+}
+inline QVector<QLabel *> shakeTiles(const QObject *root) {
+    QVector<QLabel *> tiles;
+    for (int t = 1; t <= 42; ++t)
+        tiles << shakeTile(root, t);
+    return tiles;
+}
+inline QCheckBox *groupCheckBox(const QObject *root, int k) {
+    return part<QCheckBox>(root, QStringLiteral("CheckBox%1").arg(k));
+}
+inline QGroupBox *jumpModeGroup(const QObject *root) {
+    return part<QGroupBox>(root, QStringLiteral("RadioGroup1"));
 }
 
 // The shake log under the main window's board.

@@ -176,7 +176,7 @@ void TestAppWindows::typicalUse() {
     QVERIFY(w.shakeToRest());
     QStringList tileTexts;
     for (int t = 1; t <= 42; ++t)
-        tileTexts << shakeBoard(w.main())->tile(t)->text();
+        tileTexts << shakeTile(w.main(), t)->text();
     for (const QString &text : std::as_const(tileTexts))
         QVERIFY2(text.size() == 2 && text.toInt() >= 1 && text.toInt() <= 42, qPrintable(text));
 
@@ -187,7 +187,7 @@ void TestAppWindows::typicalUse() {
     QCOMPARE(w.currentDrawNo(), QStringLiteral("115002"));
     const QStringList draw2{"03", "08", "17", "22", "30", "41", "40"};
     for (int t = 1; t <= 42; ++t)
-        QCOMPARE(background(shakeBoard(w.main())->tile(t)) == clLime, draw2.contains(tileTexts.at(t - 1)));
+        QCOMPARE(background(shakeTile(w.main(), t)) == clLime, draw2.contains(tileTexts.at(t - 1)));
     QTest::mouseClick(w.button("DownSpeedButton"), Qt::LeftButton);
     QCOMPARE(w.currentDrawNo(), QStringLiteral("115003"));
 

@@ -311,7 +311,7 @@ void TestLTForm::hintOfTheControlUnderThePointer() {
     QCOMPARE(statusBar(&form)->panelText(3), QStringLiteral("新增樂透彩開獎歷史資料"));
     hint.pointerOver(grid(&form)->viewport());
     QCOMPARE(statusBar(&form)->panelText(3), QStringLiteral("樂透歷史資料快點二下取數字啟動機率搖獎"));
-    hint.pointerOver(shakeBoard(&form)->tile(1)); // tiles and the board's panel carry no hint
+    hint.pointerOver(shakeTile(&form, 1)); // tiles and the board's panel carry no hint
     QCOMPARE(statusBar(&form)->panelText(3), QString());
     hint.pointerOver(button(&form, "UpSpeedButton")); // disabled buttons still tell their hint
     QCOMPARE(statusBar(&form)->panelText(3),
@@ -328,12 +328,12 @@ void TestLTForm::strokeButtonInvertsTheBoxes() {
 
     stroke->click();
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(!shakeBoard(&form)->checkBox(k)->isChecked());
+        QVERIFY(!groupCheckBox(&form, k)->isChecked());
     QCOMPARE(stroke->text(), QStringLiteral("全選"));
 
     stroke->click();
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(shakeBoard(&form)->checkBox(k)->isChecked());
+        QVERIFY(groupCheckBox(&form, k)->isChecked());
     QCOMPARE(stroke->text(), QStringLiteral("不勾選"));
 }
 

@@ -457,7 +457,7 @@ void TestRangeBar::emptyRangeLeavesEveryCommandSafe() {
     QCOMPARE(targetTexts(w.main()), targetsBefore);
     QCOMPARE(w.fixture.bytes(), fileBefore);
     for (int t = 1; t <= 42; ++t)
-        QVERIFY(shakeBoard(w.main())->tile(t)->text() == QStringLiteral("00"));
+        QVERIFY(shakeTile(w.main(), t)->text() == QStringLiteral("00"));
 
     // The range removed, every draw is back, unchanged.
     w.menuEntry("N1")->trigger();

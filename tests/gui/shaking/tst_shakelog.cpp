@@ -47,7 +47,7 @@ struct Windows {
     }
     void setTiles(const QStringList &texts) {
         for (int t = 1; t <= 42; ++t)
-            shake()->tile(t)->setText(t <= texts.size() ? texts[t - 1] : QStringLiteral("00"));
+            shakeTile(main(), t)->setText(t <= texts.size() ? texts[t - 1] : QStringLiteral("00"));
     }
     QString tally(int n) const { return counter(board(), n)->text(); }
     // Ticks every group until all have come to rest.
@@ -161,7 +161,7 @@ void TestShakeLog::recordWhileGroupsTick() {
     w.shake()->timer(1)->fire();
     QStringList before;
     for (int t = 1; t <= 42; ++t)
-        before << w.shake()->tile(t)->text();
+        before << shakeTile(w.main(), t)->text();
     w.button("ReCordSpeedButton")->click();
     int counted = 0;
     for (int n = 1; n <= 42; ++n)
