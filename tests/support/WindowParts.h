@@ -7,6 +7,7 @@
 #include "gui/app/TLTForm.h"
 #include "gui/history/DrawTextTransfer.h"
 #include "gui/history/FairnessWindow.h"
+#include "gui/history/TDBGridForm.h"
 #include "gui/shaking/ShakeBoard.h"
 #include "gui/shaking/ShakeLog.h"
 #include "gui/statistics/BetPanel.h"
@@ -135,6 +136,14 @@ inline QAbstractButton *stepBackButton(const QObject *root) {
 }
 inline QAbstractButton *stepForwardButton(const QObject *root) {
     return part<QAbstractButton>(root, QStringLiteral("SpeedButton5"));
+}
+
+// The range search bar.
+inline QToolButton *applyButton(const TDBGridForm *bar) {
+    return part<QToolButton>(bar, QStringLiteral("btnApply"));
+}
+inline QToolButton *cancelButton(const TDBGridForm *bar) {
+    return part<QToolButton>(bar, QStringLiteral("btnCancel"));
 }
 
 // The shake board, under root: the main window, or the region it was built on.

@@ -124,9 +124,9 @@ void TestRangeBar::barAtStart() {
     TDBGridForm *bar = w.bar();
     QVERIFY(!bar->isVisible());
     QVERIFY(bar->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(bar->applyButton()->text(), TDBGridForm::kApplyCaption);
-    QVERIFY(bar->applyButton()->isEnabled());
-    QVERIFY(bar->cancelButton()->isEnabled());
+    QCOMPARE(applyButton(bar)->text(), TDBGridForm::kApplyCaption);
+    QVERIFY(applyButton(bar)->isEnabled());
+    QVERIFY(cancelButton(bar)->isEnabled());
     QCOMPARE(bar->startEdit()->maxLength(), 6);
     QCOMPARE(bar->endEdit()->maxLength(), 6);
     // Tab order: EdNoEnd comes before EdNoStart, so Tab in EdNoStart goes on to EdNoEnd.
@@ -137,11 +137,11 @@ void TestRangeBar::barAtStart() {
     QCOMPARE(tabOrder, (QStringList{"EdNoEnd", "EdNoStart"}));
     // The bar's hints reach the main window's status bar like any other.
     for (QWidget *control : {static_cast<QWidget *>(bar->startEdit()), static_cast<QWidget *>(bar->endEdit()),
-                             static_cast<QWidget *>(bar->applyButton())}) {
+                             static_cast<QWidget *>(applyButton(bar))}) {
         kavri::ApplicationHint::instance().pointerOver(control);
         QCOMPARE(statusBar(w.main())->panelText(3), QStringLiteral("請輸入開獎歷史資料期數"));
     }
-    kavri::ApplicationHint::instance().pointerOver(bar->cancelButton());
+    kavri::ApplicationHint::instance().pointerOver(cancelButton(bar));
     QCOMPARE(statusBar(w.main())->panelText(3), QString());
 }
 
@@ -179,7 +179,7 @@ void TestRangeBar::applyFiltersEveryViewAndLoadsTheLastDraw() {
     QTest::keyClicks(w.bar()->startEdit(), "103002");
     QTest::keyClicks(w.bar()->endEdit(), "103004");
     QCOMPARE(w.bar()->search().filterText(), QStringLiteral("YearNo>='103002'  AND YearNo<='103004' "));
-    QTest::mouseClick(w.bar()->applyButton(), Qt::LeftButton);
+    QTest::mouseClick(applyButton(w.bar()), Qt::LeftButton);
 
     QCOMPARE(w.table()->rangeFilter(), (RangeFilter{"103002", "103004"}));
     QVERIFY(w.table()->isFiltered());
@@ -200,11 +200,11 @@ void TestRangeBar::applyFiltersEveryViewAndLoadsTheLastDraw() {
     QVERIFY(w.bar()->startEdit()->text().isEmpty());
     QVERIFY(w.bar()->endEdit()->text().isEmpty());
     QVERIFY(w.bar()->search().filterText().isEmpty());
-    QVERIFY(!w.bar()->applyButton()->isEnabled());
-    QCOMPARE(w.bar()->applyButton()->text(), TDBGridForm::kApplyCaption);
-    QCOMPARE(w.bar()->applyButton()->palette().color(QPalette::Active, QPalette::ButtonText),
+    QVERIFY(!applyButton(w.bar())->isEnabled());
+    QCOMPARE(applyButton(w.bar())->text(), TDBGridForm::kApplyCaption);
+    QCOMPARE(applyButton(w.bar())->palette().color(QPalette::Active, QPalette::ButtonText),
              w.bar()->palette().color(QPalette::Active, QPalette::Highlight));
-    QVERIFY(w.bar()->cancelButton()->isEnabled());
+    QVERIFY(cancelButton(w.bar())->isEnabled());
 
     // Browsing stays inside the range.
     w.button("primoSpeedButton4")->click();
@@ -248,14 +248,14 @@ void TestRangeBar::secondShowingIsAnOrdinaryWindowAndNeedsTwoPresses() {
     QCOMPARE(w.bar()->geometry(), QRect(0, 410, 500, 32));
 
     QTest::keyClicks(w.bar()->startEdit(), "103004");
-    QTest::mouseClick(w.bar()->applyButton(), Qt::LeftButton);
+    QTest::mouseClick(applyButton(w.bar()), Qt::LeftButton);
     // The first press only switched the mode back.
     QVERIFY(w.bar()->isVisible());
     QVERIFY(w.bar()->search().dockSite());
     QCOMPARE(gridNumbers(w.main()), (QStringList{"103001", "103002"}));
     QCOMPARE(w.bar()->startEdit()->text(), QStringLiteral("103004"));
 
-    QTest::mouseClick(w.bar()->applyButton(), Qt::LeftButton);
+    QTest::mouseClick(applyButton(w.bar()), Qt::LeftButton);
     QVERIFY(!w.bar()->isVisible());
     QVERIFY(!w.bar()->search().dockSite());
     QCOMPARE(gridNumbers(w.main()), (QStringList{"103004", "103005"}));
@@ -276,7 +276,7 @@ void TestRangeBar::onlyTheFieldJustChangedEnablesApply() {
     w.main()->SearchSpeedButtonClick();
     QLineEdit *start = w.bar()->startEdit();
     QLineEdit *end = w.bar()->endEdit();
-    QToolButton *apply = w.bar()->applyButton();
+    QToolButton *apply = applyButton(w.bar());
 
     QTest::keyClicks(end, "103005");
     QVERIFY(apply->isEnabled());
@@ -315,7 +315,7 @@ void TestRangeBar::enterInTheUpperBoundAppliesWhileTheButtonIsDisabled() {
     w.main()->SearchSpeedButtonClick();
     QTest::keyClicks(w.bar()->startEdit(), "103004");
     QTest::keyClicks(w.bar()->endEdit(), "1");
-    QVERIFY(!w.bar()->applyButton()->isEnabled());
+    QVERIFY(!applyButton(w.bar())->isEnabled());
     QTest::keyClick(w.bar()->endEdit(), Qt::Key_Enter);
 
     QVERIFY(!w.bar()->isVisible());
@@ -333,10 +333,10 @@ void TestRangeBar::enterInTheUpperBoundAppliesWhileTheButtonIsDisabled() {
     QVERIFY(w.table()->isFiltered());
     QVERIFY(w.table()->rangeFilter().isEmpty());
     QCOMPARE(w.table()->recordCount(), 5);
-    QVERIFY(!w.bar()->cancelButton()->isEnabled());
+    QVERIFY(!cancelButton(w.bar())->isEnabled());
     // No field changed, so the caption of the apply stays.
-    QCOMPARE(w.bar()->applyButton()->text(), TDBGridForm::kRestoreCaption);
-    QCOMPARE(w.bar()->applyButton()->palette().color(QPalette::Active, QPalette::ButtonText),
+    QCOMPARE(applyButton(w.bar())->text(), TDBGridForm::kRestoreCaption);
+    QCOMPARE(applyButton(w.bar())->palette().color(QPalette::Active, QPalette::ButtonText),
              QColor(255, 0, 0));
     QCOMPARE(targetTexts(w.main()), (QStringList{"05", "17", "22", "30", "38", "41", "09"}));
 }
@@ -349,7 +349,7 @@ void TestRangeBar::cancelRemovesTheFilterAndLeavesTheButtonsDisabled() {
 
     w.button("SearchSpeedButton")->click();
     QTest::keyClicks(w.bar()->startEdit(), "103005");
-    QTest::mouseClick(w.bar()->cancelButton(), Qt::LeftButton);
+    QTest::mouseClick(cancelButton(w.bar()), Qt::LeftButton);
 
     QVERIFY(!w.bar()->isVisible());
     QVERIFY(!w.table()->isFiltered());
