@@ -105,9 +105,9 @@ const MenuEntry kWindowEntries[] = {
     {"BetCheckItem", "對獎", &TLTForm::betCheckRequested},
     {"FairnessItem", "公平性檢定", &TLTForm::fairnessWindowRequested},
 };
+// clang-format on
 
-template <size_t N>
-void addMenuEntries(QMenu *menu, TLTForm *form, const MenuEntry (&entries)[N]) {
+template <size_t N> void addMenuEntries(QMenu *menu, TLTForm *form, const MenuEntry (&entries)[N]) {
     for (const MenuEntry &entry : entries) {
         QAction *action =
             entry.caption ? menu->addAction(QString::fromUtf8(entry.caption)) : menu->addSeparator();
@@ -116,7 +116,6 @@ void addMenuEntries(QMenu *menu, TLTForm *form, const MenuEntry (&entries)[N]) {
             QObject::connect(action, &QAction::triggered, form, entry.request);
     }
 }
-// clang-format on
 
 // Grid column widths in pixels; TOTAL keeps a grid column's default width, 64.
 const int kColumnWidths[HistoryGridModel::ColumnCount] = {60, 22, 25, 25, 25, 25, 25, 25, 25, 84, 64};
