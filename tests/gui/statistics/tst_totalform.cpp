@@ -177,7 +177,7 @@ void TestTotalForm::createdHiddenAtItsPlace() {
     QCOMPARE(b.form.windowTitle(), QStringLiteral("統計機率搖獎數字"));
     QVERIFY(!b.find(QStringLiteral("Panel48")));
     QCOMPARE(bottomBar(&b.form)->height(), 37);
-    QCOMPARE(searchButton(&b.form), b.find<QAbstractButton>(QStringLiteral("SearchSpeedButton")));
+    QCOMPARE(searchButton(&b.form)->parentWidget(), mainPanel(&b.form));
 }
 
 void TestTotalForm::startsAtZeroInMaroon() {
