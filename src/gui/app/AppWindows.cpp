@@ -3,13 +3,10 @@
 
 #include "core/app/DataLocation.h"
 #include "core/statistics/BetEntry.h"
-#include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
-#include "gui/app/TUCStatusbarAutofeed.h"
 #include "gui/history/FairnessWindow.h"
 #include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
-#include "gui/shaking/ShakeLog.h"
 #include "gui/statistics/BetCheckWindow.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TMassageForm.h"
@@ -17,10 +14,20 @@
 #include "gui/statistics/TcomparingForm.h"
 #include "gui/widgets/ScreenFit.h"
 
-#include <QAction>
-#include <QMenu>
-
 namespace kavri {
+
+namespace {
+
+// Brings the window forward, making it with make at its first use.
+template <class Window, class Make> void showOnDemand(std::unique_ptr<Window> &window, Make make) {
+    if (!window)
+        window = make();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
 
 AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
                        const QStringList &restartArguments)
@@ -46,15 +53,14 @@ void AppWindows::connectWindows() {
     TTotalForm *board = m_total.get();
     TDBGridForm *bar = m_rangeBar.get();
     TMassageForm *message = m_massage.get();
-    ShakeLog *log = main->shakeLog();
 
     // Statistics board: "統計" sums and shows it, "記錄" tallies into it, the log's board
     // toggle shows and hides it; its "離開" hides the shake log, and closing it frees
     // "歸零清除".
     QObject::connect(main, &TLTForm::totalRequested, board, &TTotalForm::TotalSpeedButtonClick);
-    QObject::connect(log, &ShakeLog::recorded, board, &TTotalForm::tallyRecordedTiles);
-    QObject::connect(log, &ShakeLog::boardToggled, board, &QWidget::setVisible);
-    QObject::connect(board, &TTotalForm::leaving, log, &ShakeLog::hideLog);
+    QObject::connect(main, &TLTForm::shakeRecorded, board, &TTotalForm::tallyRecordedTiles);
+    QObject::connect(main, &TLTForm::statisticsBoardToggled, board, &QWidget::setVisible);
+    QObject::connect(board, &TTotalForm::leaving, main, &TLTForm::hideShakeLog);
     QObject::connect(board, &TTotalForm::closeQuery, main, &TLTForm::enableRestart);
 
     // Picks and steps on the board: the picks are priced in the bet message window, and the
@@ -76,12 +82,9 @@ void AppWindows::connectWindows() {
     QObject::connect(board, &TTotalForm::searchRequested, bar, &TDBGridForm::showFromBoard);
     QObject::connect(board, &TTotalForm::closeQuery, bar, &QWidget::close);
 
-    // "幾期未開": the overdue-numbers window, made at its first use.
-    QObject::connect(main, &TLTForm::overdueWindowRequested, main, [this] { showOverdueWindow(); });
-
-    // Saved bets and comparison rows: the lower half of the board. A save reads the current
-    // draw, the main window's clock and jump mode and the board's picks; every pick frees
-    // the save button again, and the bottom steps give the grid the focus.
+    // Saved bets and comparison rows: the lower half of the board, built by the board. A
+    // save reads the current draw, the main window's clock and jump mode and the board's
+    // picks; its steps give the grid the focus through the board's historyStepping.
     {
         BetContext context;
         context.table = main->table();
@@ -91,57 +94,37 @@ void AppWindows::connectWindows() {
         context.betLogPath = betLogPathIn(m_dataDirectory);
         context.timeText = [main] { return main->timeText(); };
         context.jumpModeText = [main] { return main->jumpModeText(); };
-        context.pickedNumbers = [board] { return board->pickedNumbers(); };
-        m_betPanel = new BetPanel(board->mainPanel(), board->bottomBar(), context, board);
-        QObject::connect(board, &TTotalForm::picksChanged, m_betPanel, &BetPanel::allowSave);
-        QObject::connect(m_betPanel, &BetPanel::historyStepping, main, &TLTForm::focusGrid);
+        board->setBetContext(context);
     }
 
-    // "對獎" ends the grid's popup and the bet memo's popup, after a separator.
-    for (QMenu *menu : {m_main->gridMenu(), m_betPanel->popupMenu()}) {
-        menu->addSeparator()->setObjectName(QStringLiteral("BetCheckSeparator"));
-        menu->addAction(QStringLiteral("對獎"))->setObjectName(QStringLiteral("BetCheckItem"));
-    }
-    // Both open the 對獎 window, made at its first use.
-    for (QMenu *menu : {m_main->gridMenu(), m_betPanel->popupMenu()})
-        QObject::connect(menu->findChild<QAction *>(QStringLiteral("BetCheckItem")), &QAction::triggered,
-                         m_main.get(), [this] { showBetCheckWindow(); });
-
-    // "公平性檢定" ends the grid's popup: the fairness-tests window, made at its first use.
-    m_main->addFairnessEntry();
+    // Windows made at their first use: "幾期未開", "對獎" (the grid's and the bet memo's
+    // popups) and "公平性檢定".
+    QObject::connect(main, &TLTForm::overdueWindowRequested, main, [this] { showOverdueWindow(); });
+    QObject::connect(main, &TLTForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
+    QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(main, &TLTForm::fairnessWindowRequested, main, [this] { showFairnessWindow(); });
 }
 
 // The window reads the main window's table and the data folder's bet log; when it asks for
 // the board's picks, it gets them from here.
 void AppWindows::showBetCheckWindow() {
-    if (!m_betCheck) {
-        m_betCheck = std::make_unique<BetCheckWindow>(m_main->table());
-        m_betCheck->setLogPath(betLogPathIn(m_dataDirectory));
-        BetCheckWindow *window = m_betCheck.get();
+    showOnDemand(m_betCheck, [this] {
+        auto window = std::make_unique<BetCheckWindow>(m_main->table());
+        window->setLogPath(betLogPathIn(m_dataDirectory));
+        BetCheckWindow *shown = window.get();
         TTotalForm *board = m_total.get();
-        QObject::connect(window, &BetCheckWindow::boardPicksWanted, board,
-                         [window, board] { window->setBoardPicks(board->pickedNumbers()); });
-    }
-    m_betCheck->show();
-    m_betCheck->raise();
-    m_betCheck->activateWindow();
+        QObject::connect(shown, &BetCheckWindow::boardPicksWanted, board,
+                         [shown, board] { shown->setBoardPicks(board->pickedNumbers()); });
+        return window;
+    });
 }
 
 void AppWindows::showOverdueWindow() {
-    if (!m_overdue)
-        m_overdue = std::make_unique<OverdueWindow>(m_main->table(), m_services);
-    m_overdue->show();
-    m_overdue->raise();
-    m_overdue->activateWindow();
+    showOnDemand(m_overdue, [this] { return std::make_unique<OverdueWindow>(m_main->table(), m_services); });
 }
 
 void AppWindows::showFairnessWindow() {
-    if (!m_fairness)
-        m_fairness = std::make_unique<FairnessWindow>(m_main->table());
-    m_fairness->show();
-    m_fairness->raise();
-    m_fairness->activateWindow();
+    showOnDemand(m_fairness, [this] { return std::make_unique<FairnessWindow>(m_main->table()); });
 }
 
 } // namespace kavri

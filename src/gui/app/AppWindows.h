@@ -5,6 +5,15 @@
 // tells what happened through its signals and shows what it is given through its own
 // functions; no window touches another's controls. Only the main window is shown; the
 // others appear when a command asks for them.
+//
+// How a window is asked for and connected (the pattern for a new statistic window): the
+// window that shows the entry owns it and only emits a request signal (the grid popup's
+// rows in TLTForm.cpp name theirs, as "幾期未開" names TLTForm::overdueWindowRequested);
+// here the new window gets a member, made at its first use by showOnDemand (as
+// showOverdueWindow() does), and its request is one connect in connectWindows():
+//   connect(main, &TLTForm::overdueWindowRequested, main, [this] { showOverdueWindow(); });
+// What the window shows it takes from its own core module and the table it is given;
+// it never reaches into another window.
 
 #include "core/Services.h"
 #include "core/app/DataLocation.h"
@@ -22,7 +31,6 @@ class TMassageForm;
 class TcomparingForm;
 class OverdueWindow;
 class FairnessWindow;
-class BetPanel;
 class BetCheckWindow;
 
 class AppWindows final {
@@ -43,8 +51,6 @@ public:
     TTotalForm *totalForm() const { return m_total.get(); }
     TDBGridForm *rangeBar() const { return m_rangeBar.get(); }
     TMassageForm *massageForm() const { return m_massage.get(); }
-    // Saved bets and comparison rows, on the statistics board.
-    BetPanel *betPanel() const { return m_betPanel; }
     // "幾期未開" of the grid's popup; made at its first use, null before.
     OverdueWindow *overdueWindow() const { return m_overdue.get(); }
     // "對獎" of the grid's and the bet memo's popups; made at its first use, null before.
@@ -73,7 +79,6 @@ private:
     std::unique_ptr<TDBGridForm> m_rangeBar;
     std::unique_ptr<TMassageForm> m_massage;
     std::unique_ptr<TcomparingForm> m_comparing;
-    BetPanel *m_betPanel = nullptr; // owned by the board
     std::unique_ptr<OverdueWindow> m_overdue; // reads the main window's table: goes first
     std::unique_ptr<BetCheckWindow> m_betCheck; // reads it too
     std::unique_ptr<FairnessWindow> m_fairness; // reads it too

@@ -19,6 +19,7 @@
 #include "gui/shaking/ShakeBoard.h"
 #include "gui/shaking/ShakeLog.h"
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 #include "gui/widgets/SpeedButton.h"
 
 #include <QAction>
@@ -89,15 +90,34 @@ const SpeedButtonRow kButtons[] = {
 struct MenuEntry {
     const char *name;
     const char *caption; // nullptr for a separator
+    // The signal by which the entry asks for a window of its own; null for the entries
+    // that act on the history, which are connected where those operations live.
+    void (TLTForm::*request)() = nullptr;
 };
 
-// The grid's popup menu. Its entries act on the history and are connected where those
-// operations live.
+// The grid's popup menu, before export and import.
 const MenuEntry kGridMenu[] = {
     {"N1", "搜尋回復"}, {"N2", "總和"}, {"N3", nullptr}, {"N4", "開出次數"},
-    {"N5", "幾期未開"}, {"N6", nullptr}, {"N7", "資料庫整合"},
+    {"N5", "幾期未開", &TLTForm::overdueWindowRequested}, {"N6", nullptr}, {"N7", "資料庫整合"},
+};
+// The entries after export and import: each asks for its window. A new window that the
+// grid opens is one more row here and one more request signal.
+const MenuEntry kWindowEntries[] = {
+    {"BetCheckSeparator", nullptr},
+    {"BetCheckItem", "對獎", &TLTForm::betCheckRequested},
+    {"FairnessItem", "公平性檢定", &TLTForm::fairnessWindowRequested},
 };
 // clang-format on
+
+template <size_t N> void addMenuEntries(QMenu *menu, TLTForm *form, const MenuEntry (&entries)[N]) {
+    for (const MenuEntry &entry : entries) {
+        QAction *action =
+            entry.caption ? menu->addAction(QString::fromUtf8(entry.caption)) : menu->addSeparator();
+        action->setObjectName(QString::fromLatin1(entry.name));
+        if (entry.request)
+            QObject::connect(action, &QAction::triggered, form, entry.request);
+    }
+}
 
 // Grid column widths in pixels; TOTAL keeps a grid column's default width, 64.
 const int kColumnWidths[HistoryGridModel::ColumnCount] = {60, 22, 25, 25, 25, 25, 25, 25, 25, 84, 64};
@@ -126,9 +146,12 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     buildButtons();
     m_shakeLog = new ShakeLog(m_left, m_board, button("ReCordSpeedButton"), this);
     m_shakeLog->setObjectName(QStringLiteral("ShakeLog"));
+    connect(m_shakeLog, &ShakeLog::recorded, this, &TLTForm::shakeRecorded);
+    connect(m_shakeLog, &ShakeLog::boardToggled, this, &TLTForm::statisticsBoardToggled);
     buildGridMenu();
     attachHistoryCommands();
     attachTextTransfer();
+    addWindowEntries();
 
     m_hintFeed = new TUCStatusbarAutofeed(&ApplicationHint::instance(), this);
     m_hintFeed->setObjectName(QStringLiteral("UCStatusbarAutofeed1"));
@@ -217,20 +240,16 @@ void TLTForm::buildGrid() {
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_grid->font()).height() + 4);
 
-    QPalette palette = m_grid->palette();
-    palette.setColor(QPalette::Base, kGridColor);
-    palette.setColor(QPalette::Text, clNavy);
+    setPaletteColor(m_grid, QPalette::Base, kGridColor);
+    setPaletteColor(m_grid, QPalette::Text, clNavy);
     // The selected cell stays marked while another control has the focus.
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    m_grid->setPalette(palette);
+        setPaletteColor(m_grid, QPalette::Inactive, role, m_grid->palette().color(QPalette::Active, role));
 
     QHeaderView *titles = m_grid->horizontalHeader();
-    QPalette titlePalette = titles->palette();
-    titlePalette.setColor(QPalette::Button, kFixedColor);
-    titlePalette.setColor(QPalette::Window, kFixedColor);
-    titlePalette.setColor(QPalette::ButtonText, clNavy);
-    titles->setPalette(titlePalette);
+    setPaletteColor(titles, QPalette::Button, kFixedColor);
+    setPaletteColor(titles, QPalette::Window, kFixedColor);
+    setPaletteColor(titles, QPalette::ButtonText, clNavy);
     titles->setFont(designFont(kFormFont, kGridFontPixels, true));
     titles->setMinimumSectionSize(8);
     titles->setSectionResizeMode(QHeaderView::Interactive);
@@ -266,15 +285,10 @@ void TLTForm::buildButtons() {
 void TLTForm::buildGridMenu() {
     m_gridMenu = new QMenu(m_grid);
     m_gridMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    for (const MenuEntry &entry : kGridMenu) {
-        QAction *action = entry.caption ? m_gridMenu->addAction(QString::fromUtf8(entry.caption))
-                                        : m_gridMenu->addSeparator();
-        action->setObjectName(QString::fromLatin1(entry.name));
-    }
+    addMenuEntries(m_gridMenu, this, kGridMenu);
     connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N1")), &QAction::triggered, this, &TLTForm::N1Click);
-    connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N4")), &QAction::triggered, this, &TLTForm::N4Click);
-    connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N5")), &QAction::triggered, this,
-            &TLTForm::overdueWindowRequested);
+    connect(m_gridMenu->findChild<QAction *>(QStringLiteral("N4")), &QAction::triggered, this,
+            &TLTForm::N4Click);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
@@ -286,6 +300,7 @@ void TLTForm::buildGridMenu() {
 void TLTForm::attachHistoryCommands() {
     m_gridBehaviour = new HistoryGridBehaviour(m_grid, m_services.messages, true, m_grid);
     m_history = new HistoryCommands(m_table, m_services, this);
+    m_history->setObjectName(QStringLiteral("HistoryCommands"));
     HistoryControls controls;
     controls.first = button("primoSpeedButton4");
     controls.prior = button("UpNumberSpeedButton");
@@ -302,16 +317,17 @@ void TLTForm::attachHistoryCommands() {
     m_history->attach(controls);
 }
 
-void TLTForm::addFairnessEntry() {
-    QAction *action = m_gridMenu->addAction(QStringLiteral("公平性檢定"));
-    action->setObjectName(QStringLiteral("FairnessItem"));
-    connect(action, &QAction::triggered, this, &TLTForm::fairnessWindowRequested);
+// "對獎", after a separator, and "公平性檢定" end the grid's popup, after export and import;
+// both only ask for their windows.
+void TLTForm::addWindowEntries() {
+    addMenuEntries(m_gridMenu, this, kWindowEntries);
 }
 
 // Export and import come after the popup's own entries. What is being typed in the grid
 // is stored first, so the text holds it and an import appends after it.
 void TLTForm::attachTextTransfer() {
     m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services, this);
+    m_textTransfer->setObjectName(QStringLiteral("DrawTextTransfer"));
     m_textTransfer->addMenuEntries(m_gridMenu);
     m_textTransfer->setBeforeTableUse([this] {
         if (m_gridBehaviour) {
@@ -545,6 +561,10 @@ void TLTForm::enableRestart() {
 
 void TLTForm::focusGrid() {
     m_grid->setFocus();
+}
+
+void TLTForm::hideShakeLog() {
+    m_shakeLog->hideLog();
 }
 
 } // namespace kavri

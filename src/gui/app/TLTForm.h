@@ -43,15 +43,6 @@ public:
 
     DrawTable *table() const { return m_table; }
     HistoryGridModel *gridModel() const { return m_gridModel; }
-    QTableView *grid() const { return m_grid; }
-    QMenu *gridMenu() const { return m_gridMenu; }
-    ShakeBoard *board() const { return m_board; }
-    ShakeLog *shakeLog() const { return m_shakeLog; }
-    PanelStatusBar *statusBar() const { return m_statusBar; }
-    QTimer *clockTimer() const { return m_clockTimer; }
-    QToolButton *button(const char *objectName) const;
-    HistoryCommands *history() const { return m_history; }
-    DrawTextTransfer *textTransfer() const { return m_textTransfer; }
 
     // Shows text in the status bar's hint panel until the next hint replaces it.
     void showHint(const QString &text);
@@ -103,8 +94,8 @@ public slots:
     void enableRestart();
     // Another window steps the history: the grid takes the focus.
     void focusGrid();
-    // Ends the grid's popup with "公平性檢定", after every entry added before it.
-    void addFairnessEntry();
+    // The statistics board's "離開": the shake log under the board is hidden.
+    void hideShakeLog();
 
 signals:
     // The range search bar is asked for at this top edge, with the focus in its lower bound.
@@ -117,6 +108,12 @@ signals:
     void overdueWindowRequested();
     // The grid's "公平性檢定": the fairness-tests window is asked for.
     void fairnessWindowRequested();
+    // The grid's "對獎": the bet-check window is asked for.
+    void betCheckRequested();
+    // The shake log's "記錄" wrote an entry of these 42 tile texts: the board tallies them.
+    void shakeRecorded(const QStringList &tileTexts);
+    // The shake log's board toggle: the statistics board is to be shown or hidden.
+    void statisticsBoardToggled(bool shown);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -128,6 +125,7 @@ private:
     void buildGrid();
     void buildButtons();
     void buildGridMenu();
+    void addWindowEntries();
     void attachHistoryCommands();
     void endingRequested();
     void attachTextTransfer();
@@ -135,6 +133,7 @@ private:
     void FormCreate();
     void FormShow();
     bool offerRepair(const QString &damage);
+    QToolButton *button(const char *objectName) const;
 
     Services m_services;
     QString m_tableDirectory;

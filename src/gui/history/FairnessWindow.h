@@ -30,7 +30,6 @@ public:
     ~FairnessWindow() override;
 
     const FairnessReport &report() const { return m_report; }
-    QTableWidget *tableWidget() const { return m_view; }
     // The text of a cell as shown: row in FairnessTest order.
     QString cellText(FairnessTest test, Column column) const;
 

@@ -344,6 +344,7 @@ void OverdueWindow::buildChart() {
         connect(set, &QBarSet::hovered, this,
                 [this](bool on, int index) { showBarText(on ? index + 1 : 0); });
     m_average = new QLineSeries;
+    m_average->setObjectName(QStringLiteral("AverageLine"));
     m_average->setName(QStringLiteral("平均"));
     QPen dashed(QColor(90, 90, 90));
     dashed.setStyle(Qt::DashLine);
@@ -352,6 +353,7 @@ void OverdueWindow::buildChart() {
 
     // The 95% range of a count column, shaded behind the bars.
     m_band = new QAreaSeries;
+    m_band->setObjectName(QStringLiteral("RangeBand"));
     m_bandLow = new QLineSeries(m_band);
     m_bandHigh = new QLineSeries(m_band);
     m_band->setUpperSeries(m_bandHigh);

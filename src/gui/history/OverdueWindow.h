@@ -83,14 +83,6 @@ public:
 
     const OverdueSummary &summary() const { return m_model->summary(); }
     OverdueModel *model() const { return m_model; }
-    QTableView *tableView() const { return m_view; }
-    QChart *chart() const { return m_chart; }
-    QChartView *chartView() const { return m_chartView; }
-    // The chart's line (the average, or the expected count for a count column) and the 95%
-    // range band it shows for a count column (hidden for the others).
-    QLineSeries *averageLine() const { return m_average; }
-    QAreaSeries *rangeBand() const { return m_band; }
-    QLabel *chanceLine() const { return m_chanceLine; }
 
     // The column the chart shows: DrawsSince, MainCount, SpecialCount or SpecialDrawsSince.
     void setChartColumn(int column);

@@ -35,8 +35,6 @@ public:
 
     QLineEdit *startEdit() const { return m_start; }       // EdNoStart
     QLineEdit *endEdit() const { return m_end; }           // EdNoEnd
-    QToolButton *applyButton() const { return m_apply; }   // btnApply
-    QToolButton *cancelButton() const { return m_cancel; } // btnCancel
     const RangeSearch &search() const { return m_search; }
 
 public slots:

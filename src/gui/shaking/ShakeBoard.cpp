@@ -310,16 +310,11 @@ void ShakeBoard::applyRecordButtons() {
     setEnabled(b.total, true);
 }
 
-QLabel *ShakeBoard::tile(int t) const {
-    return d->tiles.at(t - 1);
-}
-
-QVector<QLabel *> ShakeBoard::tiles() const {
-    return QVector<QLabel *>(d->tiles.begin(), d->tiles.end());
-}
-
-QCheckBox *ShakeBoard::checkBox(int k) const {
-    return d->checkBoxes.at(k - 1);
+QStringList ShakeBoard::tileTexts() const {
+    QStringList texts;
+    for (const QLabel *tile : d->tiles)
+        texts << tile->text();
+    return texts;
 }
 
 TargetSpinEdit *ShakeBoard::target(int k) const {
@@ -328,10 +323,6 @@ TargetSpinEdit *ShakeBoard::target(int k) const {
 
 GroupTimer *ShakeBoard::timer(int k) const {
     return d->timers.at(k - 1);
-}
-
-QGroupBox *ShakeBoard::jumpModeGroup() const {
-    return d->jumpModeBox;
 }
 
 qint32 ShakeBoard::jumpCounter(int k) const {

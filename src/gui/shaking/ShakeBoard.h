@@ -15,14 +15,13 @@
 
 #include <QObject>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
 
 class QAbstractButton;
 class QButtonGroup;
-class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -88,13 +87,11 @@ public:
     // Button states of the return to idle after "記錄" (start and 統計 on, 記錄 off).
     void applyRecordButtons();
 
-    // Controls and run state, by group k = 1..7 and tile t = 1..42.
-    QLabel *tile(int t) const;
-    QVector<QLabel *> tiles() const; // Panel1..Panel42: the only texts the shake log reads
-    QCheckBox *checkBox(int k) const;
+    // The texts of Panel1..Panel42, in tile order: the only texts the shake log reads.
+    QStringList tileTexts() const;
+    // The targets and the run state, by group k = 1..7.
     TargetSpinEdit *target(int k) const;
-    GroupTimer *timer(int k) const;   // null after destroyTimers()
-    QGroupBox *jumpModeGroup() const; // RadioGroup1
+    GroupTimer *timer(int k) const; // null after destroyTimers()
     qint32 jumpCounter(int k) const;
     int jumpMode() const; // the selected item of RadioGroup1
     void setJumpMode(int mode);

@@ -91,9 +91,7 @@ bool ShakeLog::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void ShakeLog::ReCordSpeedButtonClick() {
-    QStringList texts;
-    for (const QLabel *tile : m_board->tiles())
-        texts << tile->text();
+    const QStringList texts = m_board->tileTexts();
 
     // One added item: the entry, then the line break the memo puts after every item.
     QString shown = shakeLogEntry(texts);

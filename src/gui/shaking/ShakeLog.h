@@ -31,8 +31,6 @@ public:
     ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *recordButton,
              QObject *parent = nullptr);
 
-    QPlainTextEdit *memo() const { return m_memo; }        // Memo1
-    QFrame *strip() const { return m_strip; }              // MemoConfigPanel
     bool logToggleOn() const { return m_logToggleOn; }     // SpeedButton19's state
 
 public slots:

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/statistics/BetCheckWindow.h"
 
+#include "core/draws/NumberText.h"
 #include "core/statistics/BetLog.h"
 #include "core/table/DrawTable.h"
+#include "gui/widgets/Palette.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -98,7 +100,7 @@ public:
             } else {
                 painter->setPen(plain);
             }
-            painter->drawText(chip, Qt::AlignCenter, QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+            painter->drawText(chip, Qt::AlignCenter, numberText(n));
             chip.translate(width, 0);
         }
         painter->restore();
@@ -645,9 +647,7 @@ void BetCheckWindow::setLogPath(const QString &path) {
 void BetCheckWindow::setBoardPicks(const QVector<QString> &pickSlots) {
     const NumberSet picks = picksFromSlots(pickSlots);
     if (!picks) { // what the user typed and tried stays
-        QPalette palette = m_backtestCaption->palette();
-        palette.setColor(QPalette::WindowText, kErrorColor);
-        m_backtestCaption->setPalette(palette);
+        setPaletteColor(m_backtestCaption, QPalette::WindowText, kErrorColor);
         m_backtestCaption->setText(
             QStringLiteral("統計板上沒有選吉號：請在上面輸入號碼，或先在統計板上點選吉號。"));
         return;
@@ -745,18 +745,16 @@ void BetCheckWindow::logRead(quint64 generation, const BetLogContents &log, cons
 
 void BetCheckWindow::showBets() {
     m_betsStale = false;
-    QPalette palette = m_betCaption->palette();
-    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
+    const QColor captionColor = palette().color(QPalette::WindowText);
     if (m_logPath.isEmpty()) {
         m_betModel->setReport({});
-        m_betCaption->setPalette(palette);
+        setPaletteColor(m_betCaption, QPalette::WindowText, captionColor);
         m_betCaption->setText(QStringLiteral("沒有下注記錄檔。"));
         return;
     }
     if (!m_logError.isEmpty()) {
         m_betModel->setReport({});
-        palette.setColor(QPalette::WindowText, kErrorColor);
-        m_betCaption->setPalette(palette);
+        setPaletteColor(m_betCaption, QPalette::WindowText, kErrorColor);
         m_betCaption->setText(QStringLiteral("無法讀取下注記錄：%1").arg(m_logError));
         return;
     }
@@ -780,7 +778,7 @@ void BetCheckWindow::showBets() {
                     .arg(numbers.join(QStringLiteral("、")),
                          report.skippedLines.size() > kSkippedLinesListed ? QStringLiteral("…") : QString());
     }
-    m_betCaption->setPalette(palette);
+    setPaletteColor(m_betCaption, QPalette::WindowText, captionColor);
     m_betCaption->setText(text);
     fitBetColumns();
 }
@@ -886,9 +884,7 @@ void BetCheckWindow::showWalkForward(const WalkForwardReport &report) {
     QVector<NumberSet> picks(r.picks.begin(), r.picks.end());
     m_backtestModel->setReport(shown, picks);
     m_backtestView->setColumnHidden(BacktestModel::DrawPicks, false);
-    QPalette palette = m_backtestCaption->palette();
-    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
-    m_backtestCaption->setPalette(palette);
+    setPaletteColor(m_backtestCaption, QPalette::WindowText, palette().color(QPalette::WindowText));
 
     const int draws = int(report.draws.size());
     QString text =
@@ -932,9 +928,7 @@ void BetCheckWindow::showBacktest(const BacktestReport &report) {
     m_backtestModel->setReport(report);
     m_backtestView->setColumnHidden(BacktestModel::DrawPicks, true);
     m_hindsightLabel->clear();
-    QPalette palette = m_backtestCaption->palette();
-    palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
-    m_backtestCaption->setPalette(palette);
+    setPaletteColor(m_backtestCaption, QPalette::WindowText, palette().color(QPalette::WindowText));
 
     const int picks = numberCount(report.picks);
     QString text = QStringLiteral("選號 %1（%2 個號碼，每期 %3 組，%4 元）對%5 %6 期")
@@ -957,10 +951,8 @@ void BetCheckWindow::showBacktest(const BacktestReport &report) {
 void BetCheckWindow::clearBacktest(const QString &note) {
     m_walkForwardShown = false;
     m_backtestModel->setReport({});
-    QPalette palette = m_backtestCaption->palette();
-    palette.setColor(QPalette::WindowText,
-                     note.isEmpty() ? this->palette().color(QPalette::WindowText) : kErrorColor);
-    m_backtestCaption->setPalette(palette);
+    setPaletteColor(m_backtestCaption, QPalette::WindowText,
+                    note.isEmpty() ? palette().color(QPalette::WindowText) : kErrorColor);
     m_backtestCaption->setText(
         note.isEmpty() ? QStringLiteral("輸入號碼，或按「統計板吉號」取用統計板上選的吉號，再按「回測」。")
                        : note);

@@ -131,26 +131,9 @@ public:
     // A read of the log is under way; its bets are shown when it ends.
     bool isReadingLog() const { return m_reading != 0; }
 
-    QTabWidget *tabs() const { return m_tabs; }
     BetCheckModel *betModel() const { return m_betModel; }
-    QTableView *betView() const { return m_betView; }
-    QLabel *betCaption() const { return m_betCaption; }
     BacktestModel *backtestModel() const { return m_backtestModel; }
     QSortFilterProxyModel *sortedBacktest() const { return m_sortedBacktest; }
-    QTableView *backtestView() const { return m_backtestView; }
-    QLineEdit *picksEdit() const { return m_picksEdit; }
-    QLabel *backtestCaption() const { return m_backtestCaption; }
-    // "中3 以上：12 期 / 200 期" and the tickets of each tier.
-    QLabel *reachLabel(int tier) const { return m_reachLabels[size_t(tier)]; }
-    QLabel *ticketsLabel(int tier) const { return m_ticketsLabels[size_t(tier)]; }
-    // What chance gives each tier, and the matched numbers beside theirs.
-    QLabel *chanceLabel(int tier) const { return m_chanceLabels[size_t(tier)]; }
-    QLabel *matchedLabel() const { return m_matchedLabel; }
-    // A walk forward's rule with hindsight, beside the same rule walking forward.
-    QLabel *hindsightLabel() const { return m_hindsightLabel; }
-    QComboBox *modeBox() const { return m_modeBox; }
-    QComboBox *ruleBox() const { return m_ruleBox; }
-    QSpinBox *seedBox() const { return m_seedBox; }
     void setBacktestMode(BacktestMode mode);
     void setPickRule(PickRule rule);
 

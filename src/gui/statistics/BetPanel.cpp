@@ -77,6 +77,8 @@ const MenuRow kMenuRows[] = {
     {"N101", QStringLiteral("存為對獎 10")},
     {"N5", QString()},
     {"N2", QStringLiteral("清除")},
+    {"BetCheckSeparator", QString()},
+    {"BetCheckItem", QStringLiteral("對獎")},
 };
 // The items that fill rows 1..10.
 const char *const kRowItems[kComparisonRows] = {"N11", "N121", "N31", "N41", "N51",
@@ -159,6 +161,8 @@ void BetPanel::buildMemoMenu() {
         connect(menuAction(QLatin1String(kRowItems[r - 1])), &QAction::triggered, this,
                 [this, r] { FillComparisonRow(r); });
     connect(menuAction(QStringLiteral("N2")), &QAction::triggered, this, &BetPanel::N2Click);
+    connect(menuAction(QStringLiteral("BetCheckItem")), &QAction::triggered, this,
+            &BetPanel::betCheckRequested);
 }
 
 // Label1144, where a save puts its picks line.
@@ -196,7 +200,7 @@ void BetPanel::buildComparisonRows() {
 
         for (int c = 0; c < kComparisonCells; ++c) {
             auto *cell = new QLabel(QStringLiteral("0"), mainPanel);
-            cell->setObjectName(QStringLiteral("Panel%1").arg(kCellPanels[r - 1][c]));
+            cell->setObjectName(comparisonCellName(r, c + 1));
             cell->setGeometry(kCellX[size_t(c)], y, kCellSize, kCellSize);
             cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             cell->setLineWidth(1);
@@ -238,29 +242,8 @@ void BetPanel::buildStepButtons(QWidget *bottomBar) {
     connect(d->stepBack, &QAbstractButton::clicked, this, &BetPanel::SpeedButton3Click);
 }
 
-QAbstractButton *BetPanel::saveButton() const {
-    return d->saveButton;
-}
-QPlainTextEdit *BetPanel::memo() const {
-    return d->memo;
-}
-QMenu *BetPanel::popupMenu() const {
-    return d->menu;
-}
-QLabel *BetPanel::workingLabel() const {
-    return d->workingLabel;
-}
-QLineEdit *BetPanel::comparisonBox(int r) const {
-    return d->boxes.at(size_t(r - 1));
-}
-QLabel *BetPanel::comparisonCell(int r, int c) const {
-    return d->cells.at(size_t(r - 1)).at(size_t(c - 1));
-}
-QAbstractButton *BetPanel::stepBackButton() const {
-    return d->stepBack;
-}
-QAbstractButton *BetPanel::stepForwardButton() const {
-    return d->stepForward;
+QString BetPanel::comparisonCellName(int r, int c) {
+    return QStringLiteral("Panel%1").arg(kCellPanels[r - 1][c - 1]);
 }
 
 QAction *BetPanel::menuAction(const QString &objectName) const {

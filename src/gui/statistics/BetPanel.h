@@ -5,7 +5,8 @@
 // The board's saved bets and comparison rows: "儲存下注", the bet memo with its popup menu,
 // the working label, the ten comparison rows and the bottom bar's step buttons. Built as
 // children of the board's main panel and bottom bar, at their design places; every pick on
-// the board frees "儲存下注" again (allowSave()).
+// the board frees "儲存下注" again (allowSave()). The memo popup ends with "對獎", which
+// only asks for the bet-check window (betCheckRequested).
 
 #include "core/Services.h"
 #include "core/statistics/ComparisonSlice.h"
@@ -46,15 +47,9 @@ public:
     BetPanel(QWidget *mainPanel, QWidget *bottomBar, const BetContext &context, QObject *parent = nullptr);
     ~BetPanel() override;
 
-    QAbstractButton *saveButton() const;
-    QPlainTextEdit *memo() const;
-    QMenu *popupMenu() const;
-    QAction *menuAction(const QString &objectName) const;
-    QLabel *workingLabel() const;               // Label1144
-    QLineEdit *comparisonBox(int r) const;      // r = 1..10
-    QLabel *comparisonCell(int r, int c) const; // c = 1..6, screen order
-    QAbstractButton *stepBackButton() const;    // SpeedButton3 "上期開"
-    QAbstractButton *stepForwardButton() const; // SpeedButton5 "下期開"
+    // The object name of comparison row r's cell c (r = 1..10, c = 1..6 in screen order):
+    // the design numbers the panels out of screen order in rows 6 to 9.
+    static QString comparisonCellName(int r, int c);
     QStringList memoLines() const;
 
     void SaveSpeedButtonClick();
@@ -74,6 +69,8 @@ public:
 signals:
     // "上期開"/"下期開" are about to step the history: the history grid takes the focus.
     void historyStepping();
+    // The memo popup's "對獎": the bet-check window is asked for.
+    void betCheckRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,6 +89,7 @@ private:
     void appendMemoLines(const QStringList &lines);
     QString memoSelection() const;
     void showError(const QString &text);
+    QAction *menuAction(const QString &objectName) const;
 
     struct Impl;
     std::unique_ptr<Impl> d;

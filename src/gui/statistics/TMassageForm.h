@@ -18,10 +18,6 @@ class TMassageForm final : public QWidget {
 public:
     explicit TMassageForm(QWidget *parent = nullptr);
 
-    QLabel *countLabel() const { return m_countLabel; } // Label1
-    QLabel *betsLabel() const { return m_betsLabel; }   // Label4
-    QLabel *stakeLabel() const { return m_stakeLabel; } // Label2
-
 public slots:
     void SpeedButton1Click();
 

@@ -6,6 +6,7 @@
 #include "core/statistics/HitCount.h"
 #include "core/table/DrawTable.h"
 
+#include "gui/statistics/BetPanel.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
 #include "gui/widgets/Palette.h"
@@ -266,13 +267,13 @@ void TTotalForm::buildSums() {
 void TTotalForm::buildUpperButtons() {
     for (const SpeedButtonRow &row : kUpperButtons)
         makeSpeedButton(m_mainPanel, row, kSansSerif, 16);
-    m_searchButton = m_mainPanel->findChild<QToolButton *>(QStringLiteral("SearchSpeedButton"));
     const auto wire = [this](const char *name, void (TTotalForm::*handler)()) {
         connect(m_mainPanel->findChild<QToolButton *>(QLatin1String(name)), &QToolButton::clicked, this,
                 handler);
     };
     wire("SpeedButton6", &TTotalForm::SpeedButton6Click);
-    connect(m_searchButton, &QToolButton::clicked, this, &TTotalForm::searchRequested);
+    connect(m_mainPanel->findChild<QToolButton *>(QStringLiteral("SearchSpeedButton")), &QToolButton::clicked,
+            this, &TTotalForm::searchRequested);
     wire("DownSpeedButton", &TTotalForm::DownSpeedButtonClick);
     wire("UpSpeedButton", &TTotalForm::UpSpeedButtonClick);
 }
@@ -289,10 +290,8 @@ void TTotalForm::buildHighlight() {
     m_highlightEdit->setRange(1, 700);
     m_highlightEdit->setValue(10);
     m_highlightEdit->setFont(designFont(kArial, 13, true));
-    QPalette editPalette = m_highlightEdit->palette();
-    editPalette.setColor(QPalette::Base, kHighlightEditColor);
-    editPalette.setColor(QPalette::Text, clPurple);
-    m_highlightEdit->setPalette(editPalette);
+    setPaletteColor(m_highlightEdit, QPalette::Base, kHighlightEditColor);
+    setPaletteColor(m_highlightEdit, QPalette::Text, clPurple);
     m_highlightEdit->installEventFilter(this);
     // The marks follow every change of the box's text: typed (emptying included), stepped by
     // an arrow, a key or the wheel, set by the program, or put back when the focus leaves.
@@ -314,40 +313,16 @@ void TTotalForm::FormCreate() {
     setGeometry(kPlacement);
 }
 
-QWidget *TTotalForm::mainPanel() const {
-    return m_mainPanel;
-}
-
-QWidget *TTotalForm::bottomBar() const {
-    return m_bottomBar;
-}
-
-QAbstractButton *TTotalForm::searchButton() const {
-    return m_searchButton;
-}
-
-QLabel *TTotalForm::tile(int n) const {
-    return m_tiles.at(n - 1);
-}
-
-TDRLabel *TTotalForm::counter(int n) const {
-    return m_counters.at(n - 1);
-}
-
-QLabel *TTotalForm::sumPanel(int row) const {
-    return m_sumPanels.at(row);
-}
-
-QLabel *TTotalForm::oddPanel() const {
-    return m_oddPanel;
-}
-
-QLabel *TTotalForm::evenPanel() const {
-    return m_evenPanel;
-}
-
-QSpinBox *TTotalForm::highlightEdit() const {
-    return m_highlightEdit;
+void TTotalForm::setBetContext(const BetContext &context) {
+    if (m_betPanel)
+        return;
+    BetContext own = context;
+    own.pickedNumbers = [this] { return pickedNumbers(); };
+    m_betPanel = new BetPanel(m_mainPanel, m_bottomBar, own, this);
+    m_betPanel->setObjectName(QStringLiteral("BetPanel"));
+    connect(this, &TTotalForm::picksChanged, m_betPanel, &BetPanel::allowSave);
+    connect(m_betPanel, &BetPanel::historyStepping, this, &TTotalForm::historyStepping);
+    connect(m_betPanel, &BetPanel::betCheckRequested, this, &TTotalForm::betCheckRequested);
 }
 
 // A tally that outgrows the counter's design width widens it around the same centre, so

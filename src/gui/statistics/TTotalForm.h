@@ -7,7 +7,8 @@
 // window's "統計" and its board toggle show it.
 //
 // The 42 tiles and the 42 counters are tables of controls; a counter's caption is the text
-// form of its tally in Tallies.
+// form of its tally in Tallies. The lower half, the saved bets, is built from a BetContext
+// (setBetContext); what the user asks of it comes out as the board's own signals.
 
 #include "core/Services.h"
 #include "core/statistics/PickState.h"
@@ -19,14 +20,14 @@
 #include <array>
 #include <functional>
 
-class QAbstractButton;
 class QFrame;
 class QLabel;
 class QSpinBox;
-class QToolButton;
 
 namespace kavri {
 
+class BetPanel;
+struct BetContext;
 class DrawTable;
 class TDRLabel;
 
@@ -39,17 +40,12 @@ public:
     explicit TTotalForm(DrawTable *table, const Services &services, QWidget *parent = nullptr);
     ~TTotalForm() override;
 
-    QWidget *mainPanel() const;            // Panel1222
-    QWidget *bottomBar() const;            // Panel2222
-    QAbstractButton *searchButton() const; // SearchSpeedButton
-
     Tallies &tallies() { return m_tallies; }
-    QLabel *tile(int n) const;       // Panel1..Panel42
-    TDRLabel *counter(int n) const;  // DRLabel1..DRLabel42
-    QLabel *sumPanel(int row) const; // row of the tail-digit table, 0..9 (Panel43..Panel53)
-    QLabel *oddPanel() const;        // Panel54
-    QLabel *evenPanel() const;       // Panel55
-    QSpinBox *highlightEdit() const; // SpinEdit1
+
+    // Builds the saved bets and comparison rows (BetPanel) on the board's own panels, once:
+    // they save into context's log and read its table, clock and jump mode; the picks they
+    // save are the board's own, whatever context.pickedNumbers says.
+    void setBetContext(const BetContext &context);
 
     // Asked before "開出次數" walks the history: stores the cell being typed into the main
     // window's grid. False when the table refused the text (the grid has said why): the
@@ -94,7 +90,8 @@ signals:
     void leaving();
     // The board's "搜尋": the range search bar is asked for under the board.
     void searchRequested();
-    // "上期開"/"下期開" are about to step the history: the history grid takes the focus.
+    // "上期開"/"下期開" of either half are about to step the history: the history grid takes
+    // the focus.
     void historyStepping();
     // A number was picked or unpicked: "儲存下注" may save again.
     void picksChanged();
@@ -104,6 +101,8 @@ signals:
     void betCostChanged(const QString &bets, const QString &stake);
     // A click on tile n, after its pick changed: the bet message window comes forward.
     void tileClicked(int n);
+    // The bet memo's "對獎": the bet-check window is asked for.
+    void betCheckRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -134,7 +133,7 @@ private:
     QLabel *m_oddPanel = nullptr;
     QLabel *m_evenPanel = nullptr;
     QSpinBox *m_highlightEdit = nullptr;
-    QToolButton *m_searchButton = nullptr;
+    BetPanel *m_betPanel = nullptr;
     std::function<bool()> m_storeTypedCell;
     PickState m_picks;
 };

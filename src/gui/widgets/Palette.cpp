@@ -11,4 +11,11 @@ void setPaletteColor(QWidget *widget, QPalette::ColorRole role, const QColor &co
     widget->setPalette(palette);
 }
 
+void setPaletteColor(QWidget *widget, QPalette::ColorGroup group, QPalette::ColorRole role,
+                     const QColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(group, role, color);
+    widget->setPalette(palette);
+}
+
 } // namespace kavri

@@ -11,5 +11,9 @@ class QWidget;
 namespace kavri {
 
 void setPaletteColor(QWidget *widget, QPalette::ColorRole role, const QColor &color);
+// The same in one state only, where the design's colour holds in some states and the
+// style's in the others.
+void setPaletteColor(QWidget *widget, QPalette::ColorGroup group, QPalette::ColorRole role,
+                     const QColor &color);
 
 } // namespace kavri

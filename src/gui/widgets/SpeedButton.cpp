@@ -2,6 +2,7 @@
 #include "gui/widgets/SpeedButton.h"
 
 #include "gui/widgets/Fonts.h"
+#include "gui/widgets/Palette.h"
 
 #include <QToolButton>
 
@@ -26,10 +27,8 @@ QToolButton *makeSpeedButton(QWidget *parent, const SpeedButtonRow &row, const Q
 }
 
 void setButtonFontColor(QWidget *button, const QColor &color) {
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Active, QPalette::ButtonText, color);
-    palette.setColor(QPalette::Inactive, QPalette::ButtonText, color);
-    button->setPalette(palette);
+    setPaletteColor(button, QPalette::Active, QPalette::ButtonText, color);
+    setPaletteColor(button, QPalette::Inactive, QPalette::ButtonText, color);
 }
 
 } // namespace kavri

@@ -2,6 +2,7 @@
 #include "gui/widgets/TDRLabel.h"
 
 #include "gui/widgets/DesignColors.h"
+#include "gui/widgets/Palette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -112,9 +113,7 @@ QColor TDRLabel::fontColor() const {
 void TDRLabel::setFontColor(const QColor &color) {
     if (color == fontColor())
         return;
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
+    setPaletteColor(this, QPalette::WindowText, color);
     update();
 }
 
@@ -125,9 +124,7 @@ QColor TDRLabel::color() const {
 void TDRLabel::setColor(const QColor &color) {
     if (color == this->color())
         return;
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color);
-    setPalette(p);
+    setPaletteColor(this, QPalette::Window, color);
     update();
 }
 

@@ -58,7 +58,6 @@ public:
     void setShowAccelChar(bool on);
 
     QColor savedFontColor() const { return m_savedFontColor; }
-    QTimer *blinkTimer() const { return m_blinkTimer; }
 
 public slots:
     void BlinkTick();

@@ -20,6 +20,7 @@
 #include "FakeServices.h"
 #include "RangeBarSteps.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include <QtTest>
 
@@ -36,6 +37,8 @@
 #include <memory>
 
 using namespace kavri;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -81,18 +84,17 @@ struct Windows {
     }
     TLTForm *main() const { return windows->mainForm(); }
     TTotalForm *board() const { return windows->totalForm(); }
-    BetPanel *bets() const { return windows->betPanel(); }
     TMassageForm *message() const { return windows->massageForm(); }
     TDBGridForm *bar() const { return windows->rangeBar(); }
-    QToolButton *button(const char *name) const { return main()->button(name); }
+    QToolButton *button(const char *name) const { return kavri::test::button(main(), name); }
     QAbstractButton *boardButton(const char *name) const {
         return board()->findChild<QAbstractButton *>(QLatin1String(name));
     }
     QStringList messageTexts() const {
-        return {message()->countLabel()->text(), message()->betsLabel()->text(), message()->stakeLabel()->text()};
+        return {countLabel(message())->text(), betsLabel(message())->text(), stakeLabel(message())->text()};
     }
     QString currentDrawNo() const {
-        return main()->grid()->model()->index(main()->grid()->currentIndex().row(), 0).data().toString();
+        return grid(main())->model()->index(grid(main())->currentIndex().row(), 0).data().toString();
     }
     // Starts a shake and fires every group's timer until all groups rest.
     bool shakeToRest() {
@@ -100,8 +102,8 @@ struct Windows {
         for (int round = 0; round < 100000; ++round) {
             bool running = false;
             for (int k = 1; k <= 7; ++k) {
-                if (main()->board()->timer(k)->isRunning()) {
-                    main()->board()->timer(k)->fire();
+                if (shakeBoard(main())->timer(k)->isRunning()) {
+                    shakeBoard(main())->timer(k)->fire();
                     running = true;
                 }
             }
@@ -112,24 +114,24 @@ struct Windows {
     }
     // Selects memo line `line` from its start to its end.
     void selectMemoLine(int line) {
-        QTextDocument *doc = bets()->memo()->document();
+        QTextDocument *doc = betMemo(board())->document();
         const QTextBlock block = doc->findBlockByNumber(line);
         QTextCursor cursor(doc);
         cursor.setPosition(block.position());
         cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-        bets()->memo()->setTextCursor(cursor);
+        betMemo(board())->setTextCursor(cursor);
     }
     QStringList rowCells(int r) const {
         QStringList texts;
         for (int c = 1; c <= 6; ++c)
-            texts << bets()->comparisonCell(r, c)->text();
+            texts << comparisonCell(board(), r, c)->text();
         return texts;
     }
     // 'R' red, 'N' navy, '?' anything else, one character per cell.
     QString rowColours(int r) const {
         QString s;
         for (int c = 1; c <= 6; ++c) {
-            const QColor bg = background(bets()->comparisonCell(r, c));
+            const QColor bg = background(comparisonCell(board(), r, c));
             s += bg == clRed ? QLatin1Char('R') : bg == clNavy ? QLatin1Char('N') : QLatin1Char('?');
         }
         return s;
@@ -165,7 +167,7 @@ void TestAppWindows::typicalUse() {
     QCOMPARE(w.currentDrawNo(), QStringLiteral("115003"));
     QStringList targets;
     for (int k = 1; k <= 7; ++k)
-        targets << w.main()->board()->target(k)->text();
+        targets << shakeBoard(w.main())->target(k)->text();
     QCOMPARE(targets, QStringList({"07", "12", "19", "25", "33", "38", "21"}));
     QVERIFY(!w.board()->isVisible());
     QCOMPARE(w.main()->timeText(), QStringLiteral("9.8.7"));
@@ -174,7 +176,7 @@ void TestAppWindows::typicalUse() {
     QVERIFY(w.shakeToRest());
     QStringList tileTexts;
     for (int t = 1; t <= 42; ++t)
-        tileTexts << w.main()->board()->tile(t)->text();
+        tileTexts << shakeTile(w.main(), t)->text();
     for (const QString &text : std::as_const(tileTexts))
         QVERIFY2(text.size() == 2 && text.toInt() >= 1 && text.toInt() <= 42, qPrintable(text));
 
@@ -185,19 +187,19 @@ void TestAppWindows::typicalUse() {
     QCOMPARE(w.currentDrawNo(), QStringLiteral("115002"));
     const QStringList draw2{"03", "08", "17", "22", "30", "41", "40"};
     for (int t = 1; t <= 42; ++t)
-        QCOMPARE(background(w.main()->board()->tile(t)) == clLime, draw2.contains(tileTexts.at(t - 1)));
+        QCOMPARE(background(shakeTile(w.main(), t)) == clLime, draw2.contains(tileTexts.at(t - 1)));
     QTest::mouseClick(w.button("DownSpeedButton"), Qt::LeftButton);
     QCOMPARE(w.currentDrawNo(), QStringLiteral("115003"));
 
     // "記錄": one log entry and each number's tally is its number of tiles.
-    const int logLinesBefore = w.main()->shakeLog()->memo()->document()->blockCount();
+    const int logLinesBefore = shakeMemo(w.main())->document()->blockCount();
     QTest::mouseClick(w.button("ReCordSpeedButton"), Qt::LeftButton);
-    QVERIFY(w.main()->shakeLog()->memo()->document()->blockCount() > logLinesBefore);
-    QVERIFY(w.main()->shakeLog()->memo()->toPlainText().contains(tileTexts.first()));
+    QVERIFY(shakeMemo(w.main())->document()->blockCount() > logLinesBefore);
+    QVERIFY(shakeMemo(w.main())->toPlainText().contains(tileTexts.first()));
     int odd = 0, even = 0;
     for (int n = 1; n <= 42; ++n) {
         const int tally = tileTexts.count(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
-        QCOMPARE(w.board()->counter(n)->text(), QString::number(tally));
+        QCOMPARE(counter(w.board(), n)->text(), QString::number(tally));
         (n % 2 ? odd : even) += tally;
     }
 
@@ -205,26 +207,26 @@ void TestAppWindows::typicalUse() {
     QVERIFY(w.button("TotalSpeedButton")->isEnabled());
     QTest::mouseClick(w.button("TotalSpeedButton"), Qt::LeftButton);
     QVERIFY(w.board()->isVisible());
-    QCOMPARE(w.board()->oddPanel()->text(), QString::number(odd));
-    QCOMPARE(w.board()->evenPanel()->text(), QString::number(even));
+    QCOMPARE(oddPanel(w.board())->text(), QString::number(odd));
+    QCOMPARE(evenPanel(w.board())->text(), QString::number(even));
     int tails = 0;
     for (int row = 0; row < 10; ++row)
-        tails += w.board()->sumPanel(row)->text().toInt();
+        tails += sumPanel(w.board(), row)->text().toInt();
     QCOMPARE(tails, 42);
 
     // Picks: six tiles of the board, priced in the message window.
     const QList<int> picks{3, 11, 17, 25, 33, 40};
     for (int n : picks)
-        QTest::mouseClick(w.board()->tile(n), Qt::LeftButton);
+        QTest::mouseClick(tile(w.board(), n), Qt::LeftButton);
     QVERIFY(w.message()->isVisible());
-    QCOMPARE(background(w.board()->tile(3)), clFuchsia);
+    QCOMPARE(background(tile(w.board(), 3)), clFuchsia);
     QCOMPARE(w.board()->picks().pickCount(), 6);
     const QStringList sixPicked = w.messageTexts();
     QVERIFY(sixPicked.at(0).endsWith(QStringLiteral("6")));
 
     // "儲存下注": an entry in the memo and in the bet log, for the draw after the current one.
-    QVERIFY(w.bets()->saveButton()->isEnabled());
-    QTest::mouseClick(w.bets()->saveButton(), Qt::LeftButton);
+    QVERIFY(saveButton(w.board())->isEnabled());
+    QTest::mouseClick(saveButton(w.board()), Qt::LeftButton);
     QCOMPARE(w.fakes.messages.shown().size(), 0);
     const QByteArray tail = QByteArray::fromHex("a140").repeated(24);
     const QByteArray betLine = " 115004  03  11  17  25  33  40  " + tail + "\r\n";
@@ -232,44 +234,44 @@ void TestAppWindows::typicalUse() {
     QVERIFY2(logged.endsWith(betLine), logged.constData());
     const QByteArray big5Time = QByteArray::fromHex("aec9b6a1"); // 時間
     QVERIFY(logged.startsWith("115.01.13 " + big5Time + "9.8.7"));
-    QVERIFY(!w.bets()->saveButton()->isEnabled());
-    const QStringList memo = w.bets()->memoLines();
+    QVERIFY(!saveButton(w.board())->isEnabled());
+    const QStringList memo = betPanel(w.board())->memoLines();
     const int betLineIndex = int(memo.size()) - 1;
     QVERIFY(memo.last().startsWith(QStringLiteral(" 115004  03  11  17  25  33  40  ")));
 
     // A pick after the save frees the button again.
-    QTest::mouseClick(w.board()->tile(40), Qt::LeftButton);
-    QVERIFY(w.bets()->saveButton()->isEnabled());
+    QTest::mouseClick(tile(w.board(), 40), Qt::LeftButton);
+    QVERIFY(saveButton(w.board())->isEnabled());
     QCOMPARE(w.board()->picks().pickCount(), 5);
-    QTest::mouseClick(w.board()->tile(40), Qt::LeftButton);
+    QTest::mouseClick(tile(w.board(), 40), Qt::LeftButton);
     QCOMPARE(w.messageTexts(), sixPicked);
 
     // The bet line selected in the memo fills comparison row 1.
     w.selectMemoLine(betLineIndex);
-    w.bets()->menuAction(QStringLiteral("N11"))->trigger();
-    QCOMPARE(w.bets()->comparisonBox(1)->text(), QStringLiteral("115004"));
+    betMenuAction(w.board(), QStringLiteral("N11"))->trigger();
+    QCOMPARE(comparisonBox(w.board(), 1)->text(), QStringLiteral("115004"));
     QCOMPARE(w.rowCells(1), QStringList({"03", "11", "17", "25", "33", "40"}));
 
     // The bottom steps mark the cells the draw holds: 115002 holds 03, 17, 40.
-    QTest::mouseClick(w.bets()->stepBackButton(), Qt::LeftButton);
+    QTest::mouseClick(stepBackButton(w.board()), Qt::LeftButton);
     QCOMPARE(w.currentDrawNo(), QStringLiteral("115002"));
     QCOMPARE(w.rowColours(1), QStringLiteral("RNRNNR"));
-    QTest::mouseClick(w.bets()->stepBackButton(), Qt::LeftButton);
+    QTest::mouseClick(stepBackButton(w.board()), Qt::LeftButton);
     QCOMPARE(w.currentDrawNo(), QStringLiteral("115001"));
     QCOMPARE(w.rowColours(1), QStringLiteral("NRNNNR")); // 11, 40
-    QTest::mouseClick(w.bets()->stepForwardButton(), Qt::LeftButton);
+    QTest::mouseClick(stepForwardButton(w.board()), Qt::LeftButton);
     QCOMPARE(w.rowColours(1), QStringLiteral("RNRNNR"));
 
     // "離開" of the board: the shake log hidden, "歸零清除" enabled, the range bar closed.
-    w.main()->shakeLog()->SpeedButton19Click(); // the log starts hidden with its toggle off:
-    w.main()->shakeLog()->SpeedButton19Click(); // the second click shows it
-    QVERIFY(w.main()->shakeLog()->memo()->isVisible());
+    shakeLog(w.main())->SpeedButton19Click(); // the log starts hidden with its toggle off:
+    shakeLog(w.main())->SpeedButton19Click(); // the second click shows it
+    QVERIFY(shakeMemo(w.main())->isVisible());
     w.main()->SearchSpeedButtonClick();
     QVERIFY(w.bar()->isVisible());
     QVERIFY(!w.button("RangeSpeedButton")->isEnabled());
     QTest::mouseClick(w.boardButton("SpeedButton16"), Qt::LeftButton);
     QVERIFY(!w.board()->isVisible());
-    QVERIFY(!w.main()->shakeLog()->memo()->isVisible());
+    QVERIFY(!shakeMemo(w.main())->isVisible());
     QVERIFY(w.button("RangeSpeedButton")->isEnabled());
     QVERIFY(!w.bar()->isVisible());
     QCOMPARE(w.fakes.messages.shown().size(), 0);
@@ -280,7 +282,7 @@ void TestAppWindows::boardSearchOpensTheBarUnderTheBoard() {
     Windows w;
     w.board()->TotalSpeedButtonClick();
     QVERIFY(w.board()->isVisible());
-    QTest::mouseClick(w.board()->searchButton(), Qt::LeftButton);
+    QTest::mouseClick(searchButton(w.board()), Qt::LeftButton);
     QVERIFY(w.bar()->isVisible());
     QCOMPARE(w.bar()->geometry().top(), 260);
 }
@@ -305,30 +307,30 @@ void TestAppWindows::boardCommandsOnAnEmptyRange() {
     Windows w;
     w.board()->TotalSpeedButtonClick();
     for (int n : {1, 2, 3, 4, 5, 6})
-        QTest::mouseClick(w.board()->tile(n), Qt::LeftButton);
-    w.bets()->memo()->setPlainText(QStringLiteral(" 115004  01  02  03  04  05  06  "));
+        QTest::mouseClick(tile(w.board(), n), Qt::LeftButton);
+    betMemo(w.board())->setPlainText(QStringLiteral(" 115004  01  02  03  04  05  06  "));
     w.selectMemoLine(0);
-    w.bets()->menuAction(QStringLiteral("N11"))->trigger();
+    betMenuAction(w.board(), QStringLiteral("N11"))->trigger();
     const QByteArray tableBefore = w.fixture.bytes();
 
     w.applyRange(QStringLiteral("120001"), QStringLiteral("120009"));
-    QCOMPARE(w.main()->grid()->model()->rowCount(), 0);
+    QCOMPARE(grid(w.main())->model()->rowCount(), 0);
     w.fakes.messages.clear();
-    const QString memoBefore = w.bets()->memo()->toPlainText();
+    const QString memoBefore = betMemo(w.board())->toPlainText();
 
     QAbstractButton *button = w.board()->findChild<QAbstractButton *>(command);
     QVERIFY(button);
     button->setEnabled(true);
     QTest::mouseClick(button, Qt::LeftButton);
 
-    QCOMPARE(w.board()->counter(1)->text(), QStringLiteral("0"));
+    QCOMPARE(counter(w.board(), 1)->text(), QStringLiteral("0"));
     for (int n = 1; n <= 6; ++n)
-        QVERIFY(background(w.board()->tile(n)) != clRed);
+        QVERIFY(background(tile(w.board(), n)) != clRed);
     QCOMPARE(w.rowColours(1), QStringLiteral("NNNNNN"));
     QCOMPARE(readAll(w.logPath), QByteArray());
     QCOMPARE(w.fixture.bytes(), tableBefore);
     QCOMPARE(w.fakes.messages.texts(), messages);
-    QCOMPARE(w.bets()->memo()->toPlainText(), memoBefore);
+    QCOMPARE(betMemo(w.board())->toPlainText(), memoBefore);
 }
 
 void TestAppWindows::hitCountStoresTheTypedCell_data() {
@@ -350,7 +352,7 @@ void TestAppWindows::hitCountStoresTheTypedCell() {
     QFETCH(QString, typed);
     Windows w;
     QVERIFY(w.exposed);
-    QTableView *grid = w.main()->grid();
+    QTableView *grid = kavri::test::grid(w.main());
     const QModelIndex l1 = grid->model()->index(2, 2);
     QCOMPARE(l1.data().toString(), QStringLiteral("07"));
     grid->setCurrentIndex(l1);
@@ -361,7 +363,7 @@ void TestAppWindows::hitCountStoresTheTypedCell() {
 
     w.boardButton("SpeedButton6")->click();
 
-    QTEST(w.board()->counter(1)->text(), "tally");
+    QTEST(counter(w.board(), 1)->text(), "tally");
     QTEST(w.fakes.messages.count(test::ShownMessage::Error), "errors");
     QCOMPARE(w.main()->table()->position(), 2);
     QCOMPARE(grid->currentIndex().row(), 2);

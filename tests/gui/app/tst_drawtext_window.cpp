@@ -6,6 +6,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 #include "core/history/DrawText.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawFile.h"
@@ -37,6 +38,8 @@ using kavri::test::DrawRow;
 using kavri::test::FakeServices;
 using kavri::test::ShownMessage;
 using kavri::test::TableFixture;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -73,9 +76,9 @@ struct Window {
         else
             fx.write(threeDraws());
         form = std::make_unique<TLTForm>(fakes.services(), fx.directory());
-        form->textTransfer()->setPreview(&preview);
+        textTransfer(form.get())->setPreview(&preview);
     }
-    QAction *entry(const char *name) const { return form->gridMenu()->findChild<QAction *>(name); }
+    QAction *entry(const char *name) const { return gridMenu(form.get())->findChild<QAction *>(name); }
     QStringList draws() const {
         QStringList out;
         for (int r = 0; r < form->table()->recordCount(); ++r)
@@ -194,7 +197,7 @@ void TestDrawTextWindow::import() {
     w.preview.answer = answer;
     if (pasted) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
     } else {
         w.fakes.files.answer = w.writeInput(text);
         w.entry("ImportDrawsItem")->trigger();
@@ -224,7 +227,7 @@ void TestDrawTextWindow::importStoresTheRowBeingTyped() {
         table.setFieldText(f, typed[f]);
     QGuiApplication::clipboard()->setText(
         "91004 91.1.11 五 01 02 03 04 05 06 07\n91005 91.1.15 二 01 02 03 04 05 06 08");
-    QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
     QVERIFY2(w.preview.previews.value(0).endsWith(
                  QStringLiteral("\n新的開獎資料：1 筆\n已在資料庫中：1 筆\n無法匯入：0 行")),
              qPrintable(w.preview.previews.value(0)));
@@ -293,7 +296,7 @@ void TestDrawTextWindow::rewriteRefusedWhileAnotherProgramHasTheTable() {
     const QByteArray before = w.fx.bytes();
     w.form->table()->prior(); // on 91002: the next saved bet is for the draw after it
     QGuiApplication::clipboard()->setText(QString::fromUtf8(kOlderAndNewer));
-    QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
 
     QCOMPARE(w.fakes.messages.count(ShownMessage::Error), 1);
     const QString error = w.fakes.messages.shown().value(0).text;
@@ -306,10 +309,10 @@ void TestDrawTextWindow::rewriteRefusedWhileAnotherProgramHasTheTable() {
     QVERIFY(!w.form->table()->isExclusive());
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003"}));
     QCOMPARE(w.form->table()->displayText("YEARNO"), QStringLiteral("91002"));
-    QCOMPARE(w.form->grid()->currentIndex().row(), 1);
+    QCOMPARE(grid(w.form.get())->currentIndex().row(), 1);
 
     other.close();
-    QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(w.fakes.messages.count(ShownMessage::Error), 1);
     QCOMPARE(w.draws(), (QStringList{"91000", "91001", "91002", "91003", "91004"}));
 }
@@ -457,11 +460,11 @@ void TestDrawTextWindow::firstImportReplacesTheSample() {
     Window w(true);
     const QByteArray sample = w.fx.bytes();
     const QString note = QStringLiteral("範例資料（隨機產生，不是真實開獎）");
-    QCOMPARE(w.form->statusBar()->panelText(3), note);
+    QCOMPARE(statusBar(w.form.get())->panelText(3), note);
     w.preview.answer = answer;
     if (pasted) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keyClick(w.form->grid(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
     } else {
         w.fakes.files.answer = w.writeInput(text);
         w.entry("ImportDrawsItem")->trigger();
@@ -479,14 +482,14 @@ void TestDrawTextWindow::firstImportReplacesTheSample() {
     QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
     if (!answer) {
         QCOMPARE(w.fx.bytes(), sample);
-        QCOMPARE(w.form->statusBar()->panelText(3), note);
+        QCOMPARE(statusBar(w.form.get())->panelText(3), note);
         return;
     }
     QStringList expected = pasted ? QStringList{"91004"} : QStringList{"113001", "113002"};
     QCOMPARE(w.draws(), expected);
     QVERIFY(!w.form->table()->isExclusive());
     QCOMPARE(QDir(w.fx.directory()).entryList({"LT-*"}), QStringList{});
-    QCOMPARE(w.form->statusBar()->panelText(3), QString());
+    QCOMPARE(statusBar(w.form.get())->panelText(3), QString());
 }
 
 // The user's own history replaced on purpose from the preview: a second preview says what
@@ -504,7 +507,7 @@ void TestDrawTextWindow::previewReplacesTheWholeHistory() {
     Window w;
     const QByteArray before = w.fx.bytes();
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
-    w.form->textTransfer()->setNow([when] { return when; });
+    textTransfer(w.form.get())->setNow([when] { return when; });
     const QString taken = w.fx.directory() + "/LT-20260102-030405.DBF";
     {
         QFile f(taken);

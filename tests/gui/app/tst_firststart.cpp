@@ -16,10 +16,13 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include <QtTest>
 
 using namespace kavri;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -39,7 +42,7 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 
 QString hintPanelText(const AppWindows &windows) {
     const TLTForm *main = windows.mainForm();
-    return main->statusBar()->panelText(3); // the hint feed's panel
+    return statusBar(main)->panelText(3); // the hint feed's panel
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include <QtTest>
 
@@ -35,6 +36,8 @@ using kavri::test::draw;
 using kavri::test::FakeServices;
 using kavri::test::ShownMessage;
 using kavri::test::TableFixture;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -176,8 +179,8 @@ void TestLTForm::opensAtTheNewestDrawWithTheGridFocused() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(form.table()->position(), 2);
-    QCOMPARE(form.grid()->currentIndex().row(), 2);
-    QCOMPARE(form.focusWidget(), form.grid());
+    QCOMPARE(grid(&form)->currentIndex().row(), 2);
+    QCOMPARE(form.focusWidget(), grid(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Quendra V 1.00"));
 }
 
@@ -205,7 +208,7 @@ void TestLTForm::buttonsEnabledAtStart() {
     TLTForm form(fakes.services(), fixture.directory());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QToolButton *button = form.button(name.toLatin1().constData());
+    QToolButton *button = kavri::test::button(&form, name.toLatin1().constData());
     QVERIFY(button);
     QTEST(button->isEnabled(), "enabled");
 }
@@ -215,13 +218,13 @@ void TestLTForm::startCaptionFitsUpTo1000() {
     fixture.write({});
     FakeServices fakes;
     TLTForm form(fakes.services(), fixture.directory());
-    QToolButton *start = form.button("StartSpeedButton");
+    QToolButton *start = button(&form, "StartSpeedButton");
     for (const char *count : {"1", "100", "1000"}) {
         start->setText(QString::fromLatin1(count) + QStringLiteral(" 次  啟動吉數"));
         QVERIFY2(start->sizeHint().width() <= start->width(),
                  qPrintable(QStringLiteral("%1 wide for %2").arg(start->width()).arg(start->sizeHint().width())));
     }
-    QToolButton *stop = form.button("StopStartSpeedButton");
+    QToolButton *stop = button(&form, "StopStartSpeedButton");
     QVERIFY(stop->sizeHint().width() <= stop->width());
     // It covers no other control of the left region.
     const QList<QWidget *> others = start->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -236,8 +239,8 @@ void TestLTForm::boardStepHintsInTheStatusBarOnly() {
     FakeServices fakes;
     TLTForm form(fakes.services(), fixture.directory());
     for (const char *name : {"UpSpeedButton", "DownSpeedButton"}) {
-        QVERIFY(!form.button(name)->statusTip().isEmpty());
-        QVERIFY(form.button(name)->toolTip().isEmpty());
+        QVERIFY(!button(&form, name)->statusTip().isEmpty());
+        QVERIFY(button(&form, name)->toolTip().isEmpty());
     }
 }
 
@@ -260,7 +263,7 @@ void TestLTForm::boardButtonHints() {
     fixture.write({});
     FakeServices fakes;
     TLTForm form(fakes.services(), fixture.directory());
-    QToolButton *button = form.button(name.toLatin1().constData());
+    QToolButton *button = kavri::test::button(&form, name.toLatin1().constData());
     QCOMPARE(button->statusTip(), hint);
     QCOMPARE(button->toolTip(), balloon ? hint : QString());
 }
@@ -271,12 +274,13 @@ void TestLTForm::gridMenuEntries() {
     FakeServices fakes;
     TLTForm form(fakes.services(), fixture.directory());
     QStringList entries;
-    for (const QAction *action : form.gridMenu()->actions())
+    for (const QAction *action : gridMenu(&form)->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    // The seven entries in their order; export and import come after them.
+    // The seven entries in their order; export and import come after them, then "對獎"
+    // and "公平性檢定".
     QCOMPARE(entries, (QStringList{"搜尋回復", "總和", "-", "開出次數", "幾期未開", "-", "資料庫整合", "-",
-                                   "匯出開獎資料…", "匯入開獎資料…"}));
-    QCOMPARE(form.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
+                                   "匯出開獎資料…", "匯入開獎資料…", "-", "對獎", "公平性檢定"}));
+    QCOMPARE(grid(&form)->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 void TestLTForm::clockFillsDateAndTimePanels() {
@@ -286,14 +290,14 @@ void TestLTForm::clockFillsDateAndTimePanels() {
     TLTForm form(fakes.services(), fixture.directory());
     QVERIFY(form.dateText().isEmpty());
     QVERIFY(form.timeText().isEmpty());
-    QCOMPARE(form.clockTimer()->interval(), 1000);
-    QVERIFY(form.clockTimer()->isActive());
+    QCOMPARE(clockTimer(&form)->interval(), 1000);
+    QVERIFY(clockTimer(&form)->isActive());
 
     fakes.clock.setLocal(QDateTime(QDate(2001, 1, 5), QTime(14, 7, 9)));
     form.TimerTimerTimer();
     QCOMPARE(form.dateText(), QStringLiteral("  90.1.5"));
     QCOMPARE(form.timeText(), QStringLiteral("14.7.9"));
-    QCOMPARE(form.statusBar()->panelText(2), QString());
+    QCOMPARE(statusBar(&form)->panelText(2), QString());
 }
 
 void TestLTForm::hintOfTheControlUnderThePointer() {
@@ -303,14 +307,14 @@ void TestLTForm::hintOfTheControlUnderThePointer() {
     TLTForm form(fakes.services(), fixture.directory());
     auto &hint = kavri::ApplicationHint::instance();
 
-    hint.pointerOver(form.button("AddSpeedButton"));
-    QCOMPARE(form.statusBar()->panelText(3), QStringLiteral("新增樂透彩開獎歷史資料"));
-    hint.pointerOver(form.grid()->viewport());
-    QCOMPARE(form.statusBar()->panelText(3), QStringLiteral("樂透歷史資料快點二下取數字啟動機率搖獎"));
-    hint.pointerOver(form.board()->tile(1)); // tiles and the board's panel carry no hint
-    QCOMPARE(form.statusBar()->panelText(3), QString());
-    hint.pointerOver(form.button("UpSpeedButton")); // disabled buttons still tell their hint
-    QCOMPARE(form.statusBar()->panelText(3),
+    hint.pointerOver(button(&form, "AddSpeedButton"));
+    QCOMPARE(statusBar(&form)->panelText(3), QStringLiteral("新增樂透彩開獎歷史資料"));
+    hint.pointerOver(grid(&form)->viewport());
+    QCOMPARE(statusBar(&form)->panelText(3), QStringLiteral("樂透歷史資料快點二下取數字啟動機率搖獎"));
+    hint.pointerOver(shakeTile(&form, 1)); // tiles and the board's panel carry no hint
+    QCOMPARE(statusBar(&form)->panelText(3), QString());
+    hint.pointerOver(button(&form, "UpSpeedButton")); // disabled buttons still tell their hint
+    QCOMPARE(statusBar(&form)->panelText(3),
              QStringLiteral("往上移可知己開獎過的數字是否符合機率搖獎的數字"));
 }
 
@@ -319,17 +323,17 @@ void TestLTForm::strokeButtonInvertsTheBoxes() {
     fixture.write({draw("103001", "二", kNewestNumbers)});
     FakeServices fakes;
     TLTForm form(fakes.services(), fixture.directory());
-    QToolButton *stroke = form.button("StrokeSpeedButton");
+    QToolButton *stroke = button(&form, "StrokeSpeedButton");
     QCOMPARE(stroke->text(), QStringLiteral("不勾選"));
 
     stroke->click();
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(!form.board()->checkBox(k)->isChecked());
+        QVERIFY(!groupCheckBox(&form, k)->isChecked());
     QCOMPARE(stroke->text(), QStringLiteral("全選"));
 
     stroke->click();
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(form.board()->checkBox(k)->isChecked());
+        QVERIFY(groupCheckBox(&form, k)->isChecked());
     QCOMPARE(stroke->text(), QStringLiteral("不勾選"));
 }
 
@@ -342,7 +346,7 @@ void TestLTForm::gridDoubleClickTakesTheDrawsNumbers() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(targetValues(form), valuesOf(kNewestNumbers));
 
-    QTableView *grid = form.grid();
+    QTableView *grid = kavri::test::grid(&form);
     const QPoint cell = grid->visualRect(form.gridModel()->index(0, 3)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
@@ -358,11 +362,11 @@ void TestLTForm::gridFollowsTheCursor() {
                    draw("103003", "二", kNewestNumbers)});
     FakeServices fakes;
     TLTForm form(fakes.services(), fixture.directory());
-    form.grid()->setCurrentIndex(form.gridModel()->index(1, 4));
+    grid(&form)->setCurrentIndex(form.gridModel()->index(1, 4));
     QCOMPARE(form.table()->position(), 1);
     form.table()->first();
-    QCOMPARE(form.grid()->currentIndex().row(), 0);
-    QCOMPARE(form.grid()->currentIndex().column(), 4);
+    QCOMPARE(grid(&form)->currentIndex().row(), 0);
+    QCOMPARE(grid(&form)->currentIndex().column(), 4);
 }
 
 void TestLTForm::closeEndsWithTheTableClosed() {
@@ -373,7 +377,7 @@ void TestLTForm::closeEndsWithTheTableClosed() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    form.button("CloseSpeedButton")->click();
+    button(&form, "CloseSpeedButton")->click();
     QVERIFY(!form.table()->isActive());
     QVERIFY(!form.isVisible());
     QVERIFY(fakes.launcher.started.isEmpty());
@@ -389,7 +393,7 @@ void TestLTForm::closeStoresARowBeingTyped() {
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Total), "182",
                                           Qt::EditRole));
-        form.button("CloseSpeedButton")->click();
+        button(&form, "CloseSpeedButton")->click();
     }
     kavri::DrawTable again;
     again.setDatabaseName(fixture.directory());
@@ -405,21 +409,21 @@ void TestLTForm::historyCommandsAreWired() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    form.button("DownNumberSpeedButton")->click();
+    button(&form, "DownNumberSpeedButton")->click();
     QCOMPARE(fakes.messages.shown().last().text, QString("資料已至檔尾"));
-    form.button("primoSpeedButton4")->click();
+    button(&form, "primoSpeedButton4")->click();
     QCOMPARE(form.table()->position(), 0);
-    form.gridMenu()->findChild<QAction *>("N2")->trigger();
+    gridMenu(&form)->findChild<QAction *>("N2")->trigger();
     QCOMPARE(form.table()->asString("TOTAL"), QString("28"));
 
     form.TimerTimerTimer();
-    form.button("AddSpeedButton")->click();
+    button(&form, "AddSpeedButton")->click();
     QCOMPARE(form.table()->recordCount(), 3);
     QCOMPARE(form.table()->asString("YEARNO"), QString("103003"));
     QCOMPARE(form.table()->asString("DATENO"), form.dateText());
 
     fakes.messages.answerNext(true);
-    form.button("DeleteSpeedButton")->click();
+    button(&form, "DeleteSpeedButton")->click();
     QCOMPARE(form.table()->recordCount(), 2);
 }
 
@@ -438,7 +442,7 @@ void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QToolButton *restart = form.button("RangeSpeedButton");
+    QToolButton *restart = button(&form, "RangeSpeedButton");
     restart->setEnabled(true); // enabled by a range search or by closing the statistics board
     restart->click();
 
@@ -447,7 +451,7 @@ void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
     QCOMPARE(launcher.lastArguments, options);
     QVERIFY(!launcher.tableOpenAtStart);
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(!form.board()->timer(k));
+        QVERIFY(!shakeBoard(&form)->timer(k));
     QVERIFY(!form.isVisible());
 }
 
@@ -490,9 +494,9 @@ void TestLTForm::everyWayOfEndingStoresATypedRow() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     const QModelIndex total = form.gridModel()->index(0, kavri::HistoryGridModel::Total);
-    form.grid()->setCurrentIndex(total);
-    form.grid()->edit(total);
-    auto *editor = form.grid()->viewport()->findChild<QLineEdit *>();
+    grid(&form)->setCurrentIndex(total);
+    grid(&form)->edit(total);
+    auto *editor = grid(&form)->viewport()->findChild<QLineEdit *>();
     QVERIFY(editor);
     editor->setText("182");
 
@@ -500,7 +504,7 @@ void TestLTForm::everyWayOfEndingStoresATypedRow() {
         kavri::setFailureHook([](const char *point) { return qstrcmp(point, "shp:write") == 0 ? ENOSPC : 0; });
     switch (ending) {
     case Ending::Leave:
-        form.button("CloseSpeedButton")->click();
+        button(&form, "CloseSpeedButton")->click();
         break;
     case Ending::CloseButton:
         form.close(); // what the window manager asks for
@@ -555,17 +559,17 @@ void TestLTForm::rightClickKeepsTheCurrentDraw() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.table()->position(), 1);
 
-    const QPoint first = form.grid()->visualRect(form.gridModel()->index(0, 2)).center();
-    QTest::mousePress(form.grid()->viewport(), Qt::RightButton, {}, first);
-    QTest::mouseRelease(form.grid()->viewport(), Qt::RightButton, {}, first);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first, form.grid()->viewport()->mapToGlobal(first));
-    QCoreApplication::sendEvent(form.grid()->viewport(), &menuEvent);
-    QVERIFY(form.gridMenu()->isVisible());
-    form.gridMenu()->hide();
+    const QPoint first = grid(&form)->visualRect(form.gridModel()->index(0, 2)).center();
+    QTest::mousePress(grid(&form)->viewport(), Qt::RightButton, {}, first);
+    QTest::mouseRelease(grid(&form)->viewport(), Qt::RightButton, {}, first);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first, grid(&form)->viewport()->mapToGlobal(first));
+    QCoreApplication::sendEvent(grid(&form)->viewport(), &menuEvent);
+    QVERIFY(gridMenu(&form)->isVisible());
+    gridMenu(&form)->hide();
     QCOMPARE(form.table()->position(), 1);
-    QCOMPARE(form.grid()->currentIndex().row(), 1);
+    QCOMPARE(grid(&form)->currentIndex().row(), 1);
 
-    form.gridMenu()->findChild<QAction *>("N2")->trigger();
+    gridMenu(&form)->findChild<QAction *>("N2")->trigger();
     QCOMPARE(form.table()->asString("TOTAL"), QString("162"));
     form.table()->first();
     QCOMPARE(form.table()->displayText("TOTAL"), QString());
@@ -671,14 +675,14 @@ void TestLTForm::rangeSearchEntries() {
     connect(&form, &TLTForm::rangeBarRequested, this, [&order] { order << "bar"; });
     connect(&form, &TLTForm::statisticsBoardRequested, this, [&order] { order << "board"; });
 
-    form.button("RangeSpeedButton")->setEnabled(true);
-    form.button("SearchSpeedButton")->click();
+    button(&form, "RangeSpeedButton")->setEnabled(true);
+    button(&form, "SearchSpeedButton")->click();
     QCOMPARE(bar.takeFirst().constFirst().toInt(), 410);
-    QVERIFY(!form.button("SearchSpeedButton")->isEnabled());
-    QVERIFY(!form.button("RangeSpeedButton")->isEnabled());
+    QVERIFY(!button(&form, "SearchSpeedButton")->isEnabled());
+    QVERIFY(!button(&form, "RangeSpeedButton")->isEnabled());
 
     order.clear();
-    form.gridMenu()->findChild<QAction *>("N4")->trigger();
+    gridMenu(&form)->findChild<QAction *>("N4")->trigger();
     QCOMPARE(order, (QList<QString>{"board", "bar"}));
     QCOMPARE(bar.takeFirst().constFirst().toInt(), 260);
     QCOMPARE(board.size(), 1);
@@ -686,7 +690,7 @@ void TestLTForm::rangeSearchEntries() {
     form.table()->setRangeFilter({"103002", ""});
     form.table()->setFiltered(true);
     QCOMPARE(form.gridModel()->rowCount(), 1);
-    form.gridMenu()->findChild<QAction *>("N1")->trigger();
+    gridMenu(&form)->findChild<QAction *>("N1")->trigger();
     QVERIFY(!form.table()->isFiltered());
     QVERIFY(form.table()->rangeFilter().isEmpty());
     QCOMPARE(form.gridModel()->rowCount(), 2);

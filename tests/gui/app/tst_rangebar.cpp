@@ -17,6 +17,7 @@
 #include "FakeServices.h"
 #include "RangeBarSteps.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include <QtTest>
 
@@ -38,6 +39,8 @@ using kavri::test::FakeServices;
 using kavri::test::ShownMessage;
 using kavri::test::TableFixture;
 
+using namespace kavri::test;
+
 namespace {
 
 // Five draws; the last of each pair of ranges below has numbers of its own.
@@ -52,7 +55,7 @@ QVector<QStringList> fiveDraws() {
 QStringList targetTexts(TLTForm *form) {
     QStringList texts;
     for (int k = 1; k <= 7; ++k)
-        texts << form->board()->target(k)->text();
+        texts << shakeBoard(form)->target(k)->text();
     return texts;
 }
 
@@ -75,9 +78,9 @@ struct Windows {
     TLTForm *main() const { return windows->mainForm(); }
     TDBGridForm *bar() const { return windows->rangeBar(); }
     DrawTable *table() const { return main()->table(); }
-    QToolButton *button(const char *name) const { return main()->button(name); }
+    QToolButton *button(const char *name) const { return kavri::test::button(main(), name); }
     QAction *menuEntry(const char *name) const {
-        return main()->gridMenu()->findChild<QAction *>(QString::fromLatin1(name));
+        return gridMenu(main())->findChild<QAction *>(QString::fromLatin1(name));
     }
     void applyRange(const QString &start, const QString &end) {
         kavri::test::applyRange(*main(), *bar(), start, end);
@@ -121,9 +124,9 @@ void TestRangeBar::barAtStart() {
     TDBGridForm *bar = w.bar();
     QVERIFY(!bar->isVisible());
     QVERIFY(bar->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(bar->applyButton()->text(), TDBGridForm::kApplyCaption);
-    QVERIFY(bar->applyButton()->isEnabled());
-    QVERIFY(bar->cancelButton()->isEnabled());
+    QCOMPARE(applyButton(bar)->text(), TDBGridForm::kApplyCaption);
+    QVERIFY(applyButton(bar)->isEnabled());
+    QVERIFY(cancelButton(bar)->isEnabled());
     QCOMPARE(bar->startEdit()->maxLength(), 6);
     QCOMPARE(bar->endEdit()->maxLength(), 6);
     // Tab order: EdNoEnd comes before EdNoStart, so Tab in EdNoStart goes on to EdNoEnd.
@@ -134,12 +137,12 @@ void TestRangeBar::barAtStart() {
     QCOMPARE(tabOrder, (QStringList{"EdNoEnd", "EdNoStart"}));
     // The bar's hints reach the main window's status bar like any other.
     for (QWidget *control : {static_cast<QWidget *>(bar->startEdit()), static_cast<QWidget *>(bar->endEdit()),
-                             static_cast<QWidget *>(bar->applyButton())}) {
+                             static_cast<QWidget *>(applyButton(bar))}) {
         kavri::ApplicationHint::instance().pointerOver(control);
-        QCOMPARE(w.main()->statusBar()->panelText(3), QStringLiteral("請輸入開獎歷史資料期數"));
+        QCOMPARE(statusBar(w.main())->panelText(3), QStringLiteral("請輸入開獎歷史資料期數"));
     }
-    kavri::ApplicationHint::instance().pointerOver(bar->cancelButton());
-    QCOMPARE(w.main()->statusBar()->panelText(3), QString());
+    kavri::ApplicationHint::instance().pointerOver(cancelButton(bar));
+    QCOMPARE(statusBar(w.main())->panelText(3), QString());
 }
 
 void TestRangeBar::searchButtonOpensTheDockedBar() {
@@ -171,37 +174,37 @@ void TestRangeBar::countsEntryShowsTheBoardAndTheBar() {
 void TestRangeBar::applyFiltersEveryViewAndLoadsTheLastDraw() {
     Windows w;
     QVERIFY(w.exposed);
-    w.main()->board()->target(1)->setFocus();
+    shakeBoard(w.main())->target(1)->setFocus();
     w.main()->SearchSpeedButtonClick();
     QTest::keyClicks(w.bar()->startEdit(), "103002");
     QTest::keyClicks(w.bar()->endEdit(), "103004");
     QCOMPARE(w.bar()->search().filterText(), QStringLiteral("YearNo>='103002'  AND YearNo<='103004' "));
-    QTest::mouseClick(w.bar()->applyButton(), Qt::LeftButton);
+    QTest::mouseClick(applyButton(w.bar()), Qt::LeftButton);
 
     QCOMPARE(w.table()->rangeFilter(), (RangeFilter{"103002", "103004"}));
     QVERIFY(w.table()->isFiltered());
     QCOMPARE(gridNumbers(w.main()), (QStringList{"103002", "103003", "103004"}));
     QCOMPARE(w.table()->asString("YEARNO"), QStringLiteral("103004"));
-    QCOMPARE(w.main()->grid()->currentIndex().row(), 2);
+    QCOMPARE(grid(w.main())->currentIndex().row(), 2);
     QCOMPARE(targetTexts(w.main()), (QStringList{"31", "32", "33", "34", "35", "36", "37"}));
     QVERIFY(w.button("SearchSpeedButton")->isEnabled());
     QVERIFY(w.button("RangeSpeedButton")->isEnabled());
-    QCOMPARE(w.main()->focusWidget(), w.main()->grid());
+    QCOMPARE(w.main()->focusWidget(), grid(w.main()));
     QVERIFY(w.fakes.messages.shown().isEmpty());
 
     QCoreApplication::processEvents(); // the window system's activation of the main window
-    QCOMPARE(QApplication::focusWidget(), w.main()->grid());
+    QCOMPARE(QApplication::focusWidget(), grid(w.main()));
 
     // The bar is closed with its fields emptied; emptying them ran their change handler.
     QVERIFY(!w.bar()->isVisible());
     QVERIFY(w.bar()->startEdit()->text().isEmpty());
     QVERIFY(w.bar()->endEdit()->text().isEmpty());
     QVERIFY(w.bar()->search().filterText().isEmpty());
-    QVERIFY(!w.bar()->applyButton()->isEnabled());
-    QCOMPARE(w.bar()->applyButton()->text(), TDBGridForm::kApplyCaption);
-    QCOMPARE(w.bar()->applyButton()->palette().color(QPalette::Active, QPalette::ButtonText),
+    QVERIFY(!applyButton(w.bar())->isEnabled());
+    QCOMPARE(applyButton(w.bar())->text(), TDBGridForm::kApplyCaption);
+    QCOMPARE(applyButton(w.bar())->palette().color(QPalette::Active, QPalette::ButtonText),
              w.bar()->palette().color(QPalette::Active, QPalette::Highlight));
-    QVERIFY(w.bar()->cancelButton()->isEnabled());
+    QVERIFY(cancelButton(w.bar())->isEnabled());
 
     // Browsing stays inside the range.
     w.button("primoSpeedButton4")->click();
@@ -245,14 +248,14 @@ void TestRangeBar::secondShowingIsAnOrdinaryWindowAndNeedsTwoPresses() {
     QCOMPARE(w.bar()->geometry(), QRect(0, 410, 500, 32));
 
     QTest::keyClicks(w.bar()->startEdit(), "103004");
-    QTest::mouseClick(w.bar()->applyButton(), Qt::LeftButton);
+    QTest::mouseClick(applyButton(w.bar()), Qt::LeftButton);
     // The first press only switched the mode back.
     QVERIFY(w.bar()->isVisible());
     QVERIFY(w.bar()->search().dockSite());
     QCOMPARE(gridNumbers(w.main()), (QStringList{"103001", "103002"}));
     QCOMPARE(w.bar()->startEdit()->text(), QStringLiteral("103004"));
 
-    QTest::mouseClick(w.bar()->applyButton(), Qt::LeftButton);
+    QTest::mouseClick(applyButton(w.bar()), Qt::LeftButton);
     QVERIFY(!w.bar()->isVisible());
     QVERIFY(!w.bar()->search().dockSite());
     QCOMPARE(gridNumbers(w.main()), (QStringList{"103004", "103005"}));
@@ -273,7 +276,7 @@ void TestRangeBar::onlyTheFieldJustChangedEnablesApply() {
     w.main()->SearchSpeedButtonClick();
     QLineEdit *start = w.bar()->startEdit();
     QLineEdit *end = w.bar()->endEdit();
-    QToolButton *apply = w.bar()->applyButton();
+    QToolButton *apply = applyButton(w.bar());
 
     QTest::keyClicks(end, "103005");
     QVERIFY(apply->isEnabled());
@@ -294,7 +297,7 @@ void TestRangeBar::onlyTheFieldJustChangedEnablesApply() {
 void TestRangeBar::enterInTheLowerBoundMovesToTheUpperBound() {
     Windows w;
     QVERIFY(w.exposed);
-    w.main()->board()->target(1)->setFocus();
+    shakeBoard(w.main())->target(1)->setFocus();
     w.main()->SearchSpeedButtonClick();
     QTest::keyClicks(w.bar()->startEdit(), "103002");
     QTest::keyClick(w.bar()->startEdit(), Qt::Key_Return);
@@ -312,7 +315,7 @@ void TestRangeBar::enterInTheUpperBoundAppliesWhileTheButtonIsDisabled() {
     w.main()->SearchSpeedButtonClick();
     QTest::keyClicks(w.bar()->startEdit(), "103004");
     QTest::keyClicks(w.bar()->endEdit(), "1");
-    QVERIFY(!w.bar()->applyButton()->isEnabled());
+    QVERIFY(!applyButton(w.bar())->isEnabled());
     QTest::keyClick(w.bar()->endEdit(), Qt::Key_Enter);
 
     QVERIFY(!w.bar()->isVisible());
@@ -330,10 +333,10 @@ void TestRangeBar::enterInTheUpperBoundAppliesWhileTheButtonIsDisabled() {
     QVERIFY(w.table()->isFiltered());
     QVERIFY(w.table()->rangeFilter().isEmpty());
     QCOMPARE(w.table()->recordCount(), 5);
-    QVERIFY(!w.bar()->cancelButton()->isEnabled());
+    QVERIFY(!cancelButton(w.bar())->isEnabled());
     // No field changed, so the caption of the apply stays.
-    QCOMPARE(w.bar()->applyButton()->text(), TDBGridForm::kRestoreCaption);
-    QCOMPARE(w.bar()->applyButton()->palette().color(QPalette::Active, QPalette::ButtonText),
+    QCOMPARE(applyButton(w.bar())->text(), TDBGridForm::kRestoreCaption);
+    QCOMPARE(applyButton(w.bar())->palette().color(QPalette::Active, QPalette::ButtonText),
              QColor(255, 0, 0));
     QCOMPARE(targetTexts(w.main()), (QStringList{"05", "17", "22", "30", "38", "41", "09"}));
 }
@@ -346,7 +349,7 @@ void TestRangeBar::cancelRemovesTheFilterAndLeavesTheButtonsDisabled() {
 
     w.button("SearchSpeedButton")->click();
     QTest::keyClicks(w.bar()->startEdit(), "103005");
-    QTest::mouseClick(w.bar()->cancelButton(), Qt::LeftButton);
+    QTest::mouseClick(cancelButton(w.bar()), Qt::LeftButton);
 
     QVERIFY(!w.bar()->isVisible());
     QVERIFY(!w.table()->isFiltered());
@@ -430,7 +433,7 @@ void TestRangeBar::emptyRangeLeavesEveryCommandSafe() {
     const QByteArray fileBefore = w.fixture.bytes();
 
     if (command == QLatin1String("double click")) {
-        QTest::mouseDClick(w.main()->grid()->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(grid(w.main())->viewport(), Qt::LeftButton);
     } else if (command.startsWith(QLatin1Char('N'))) {
         w.menuEntry(command.toLatin1().constData())->trigger();
     } else {
@@ -454,7 +457,7 @@ void TestRangeBar::emptyRangeLeavesEveryCommandSafe() {
     QCOMPARE(targetTexts(w.main()), targetsBefore);
     QCOMPARE(w.fixture.bytes(), fileBefore);
     for (int t = 1; t <= 42; ++t)
-        QVERIFY(w.main()->board()->tile(t)->text() == QStringLiteral("00"));
+        QVERIFY(shakeTile(w.main(), t)->text() == QStringLiteral("00"));
 
     // The range removed, every draw is back, unchanged.
     w.menuEntry("N1")->trigger();

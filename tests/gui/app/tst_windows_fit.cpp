@@ -17,6 +17,7 @@
 #include "FakeServices.h"
 #include "SavedBets.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -34,6 +35,8 @@
 #include <memory>
 
 using namespace kavri;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -135,12 +138,12 @@ void TestWindowsFit::everyWindowFits() {
     QVERIFY(windows.overdueWindow());
     checkFits(windows.overdueWindow(), QStringLiteral("幾期未開"));
 
-    main->gridMenu()->findChild<QAction *>(QStringLiteral("BetCheckItem"))->trigger();
+    gridMenu(main)->findChild<QAction *>(QStringLiteral("BetCheckItem"))->trigger();
     BetCheckWindow *betCheck = windows.betCheckWindow();
     QVERIFY(betCheck);
     QTRY_VERIFY(!betCheck->isReadingLog());
     checkFits(betCheck, QStringLiteral("對獎"));
-    betCheck->tabs()->setCurrentIndex(BetCheckWindow::BacktestTab);
+    part<QTabWidget>(betCheck, QStringLiteral("BetCheckTabs"))->setCurrentIndex(BetCheckWindow::BacktestTab);
     checkFits(betCheck, QStringLiteral("對獎, 歷史回測"));
 }
 

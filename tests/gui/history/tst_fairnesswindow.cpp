@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 #include "core/chance/Fairness.h"
 #include "core/table/DrawTable.h"
 #include "gui/app/AppWindows.h"
@@ -22,6 +23,8 @@ using kavri::test::draw;
 using kavri::test::DrawRow;
 using kavri::test::FakeServices;
 using kavri::test::TableFixture;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -111,7 +114,7 @@ void TestFairnessWindow::rows() {
     QFETCH(QString, verdict);
 
     Harness h(evenDraws(draws));
-    QCOMPARE(h.window->tableWidget()->rowCount(), FairnessReport::kTests);
+    QCOMPARE(fairnessTable(h.window.get())->rowCount(), FairnessReport::kTests);
     QCOMPARE(h.window->cellText(test, FairnessWindow::Test), Fairness::testName(test));
     if (!statistic.isEmpty())
         QCOMPARE(h.window->cellText(test, FairnessWindow::Statistic), statistic);
@@ -176,7 +179,7 @@ void TestFairnessWindow::fitsTheScreen() {
              qPrintable(QStringLiteral("%1×%2").arg(size.width()).arg(size.height())));
     QVERIFY(h.window->minimumSizeHint().width() <= 1024);
     // Every row shows without scrolling.
-    QTableWidget *view = h.window->tableWidget();
+    QTableWidget *view = fairnessTable(h.window.get());
     QVERIFY2(view->verticalHeader()->length() <= view->viewport()->height(),
              qPrintable(QStringLiteral("%1 %2 %3 %4")
                             .arg(view->verticalHeader()->length())
@@ -190,7 +193,7 @@ void TestFairnessWindow::popupEntryOpensWindow() {
     fx.write(evenDraws(50));
     FakeServices fake;
     AppWindows windows(fake.services(), fx.directory());
-    QMenu *menu = windows.mainForm()->gridMenu();
+    QMenu *menu = gridMenu(windows.mainForm());
     QStringList entries;
     for (QAction *a : menu->actions())
         entries << a->text();

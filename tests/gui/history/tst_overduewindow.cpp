@@ -6,6 +6,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 #include "core/chance/Chance.h"
 #include "core/chance/ChanceText.h"
 #include "core/history/OverdueCounts.h"
@@ -42,7 +43,38 @@ using kavri::test::DrawRow;
 using kavri::test::FakeServices;
 using kavri::test::TableFixture;
 
+using namespace kavri::test;
+
 namespace {
+
+// The window's controls, by their object names.
+QTableView *tableView(const OverdueWindow *w) {
+    return part<QTableView>(w, QStringLiteral("OverdueTable"));
+}
+QChartView *chartView(const OverdueWindow *w) {
+    return part<QChartView>(w, QStringLiteral("OverdueChart"));
+}
+QChart *chart(const OverdueWindow *w) {
+    return chartView(w)->chart();
+}
+QLabel *chanceLine(const OverdueWindow *w) {
+    return part<QLabel>(w, QStringLiteral("ChanceLine"));
+}
+// The chart's line (the average, or the expected count for a count column) and the 95%
+// range band it shows for a count column (hidden for the others).
+template <class Series> Series *chartSeries(const OverdueWindow *w, const QString &name) {
+    for (QAbstractSeries *s : chart(w)->series())
+        if (s->objectName() == name)
+            return qobject_cast<Series *>(s);
+    qFatal("the chart shows no series named \"%s\"", qPrintable(name));
+    return nullptr;
+}
+QLineSeries *averageLine(const OverdueWindow *w) {
+    return chartSeries<QLineSeries>(w, QStringLiteral("AverageLine"));
+}
+QAreaSeries *rangeBand(const OverdueWindow *w) {
+    return chartSeries<QAreaSeries>(w, QStringLiteral("RangeBand"));
+}
 
 DrawRow d(const QString &yearNo, const QString &date, const QStringList &numbers) {
     DrawRow row{yearNo, date, QStringLiteral("五")};
@@ -265,7 +297,7 @@ void TestOverdueWindow::specialNumberColumns() {
              QStringLiteral("特別號次數"));
     QCOMPARE(model->headerData(OverdueModel::SpecialDrawsSince, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("特別號幾期未開"));
-    QCOMPARE(h.window->tableView()->horizontalHeader()->visualIndex(OverdueModel::SpecialDrawsSince),
+    QCOMPARE(tableView(h.window.get())->horizontalHeader()->visualIndex(OverdueModel::SpecialDrawsSince),
              OverdueModel::SpecialCount + 1);
 
     QCOMPARE(h.cell(13, OverdueModel::DrawsSince), QStringLiteral("4"));
@@ -301,7 +333,7 @@ void TestOverdueWindow::specialNumberColumns() {
     // The line under the table names what each kind of column counts.
     const QLabel *note = h.window->findChild<QLabel *>("CountsNote");
     QVERIFY(note && note->isVisible());
-    QVERIFY(note->geometry().top() >= h.window->tableView()->geometry().bottom());
+    QVERIFY(note->geometry().top() >= tableView(h.window.get())->geometry().bottom());
     for (const char *part : {"幾期未開、", "開出次數：只算六個號碼", "特別號幾期未開：只算特別號", "「+」"})
         QVERIFY2(note->text().contains(QString::fromUtf8(part)), part);
 
@@ -311,10 +343,10 @@ void TestOverdueWindow::specialNumberColumns() {
     for (int i = 0; i < box->count(); ++i)
         choices << box->itemText(i);
     QCOMPARE(choices, (QStringList{"幾期未開", "開出次數", "特別號次數", "特別號幾期未開"}));
-    emit h.window->tableView()->horizontalHeader()->sectionClicked(OverdueModel::SpecialDrawsSince);
+    emit tableView(h.window.get())->horizontalHeader()->sectionClicked(OverdueModel::SpecialDrawsSince);
     QCOMPARE(h.window->chartColumn(), int(OverdueModel::SpecialDrawsSince));
     QCOMPARE(box->currentText(), QStringLiteral("特別號幾期未開"));
-    QCOMPARE(h.window->chart()->title(), QStringLiteral("特別號幾期未開"));
+    QCOMPARE(chart(h.window.get())->title(), QStringLiteral("特別號幾期未開"));
     QCOMPARE(h.window->chartValues().value(13 - 1), 0);
     QCOMPARE(h.window->chartValues().value(7 - 1), 2);
     QCOMPARE(h.window->chartValues().value(1 - 1), 5);
@@ -359,8 +391,8 @@ void TestOverdueWindow::sorting() {
 
     Harness h(twelveMonths());
     h.window->show();
-    h.window->tableView()->sortByColumn(column, order);
-    const QAbstractItemModel *shown = h.window->tableView()->model();
+    tableView(h.window.get())->sortByColumn(column, order);
+    const QAbstractItemModel *shown = tableView(h.window.get())->model();
     QCOMPARE(shown->rowCount(), 42);
     QSet<int> numbers;
     QVector<double> values;
@@ -452,7 +484,7 @@ void TestOverdueWindow::standOutBars() {
 
     // The red bars are the marked ones, and the legend names them exactly when there are any.
     QBarLegendMarker *standOut = nullptr;
-    for (QLegendMarker *marker : h.window->chart()->legend()->markers())
+    for (QLegendMarker *marker : chart(h.window.get())->legend()->markers())
         if (auto *bar = qobject_cast<QBarLegendMarker *>(marker); bar && bar->label() == legend)
             standOut = bar;
     QVERIFY(standOut);
@@ -528,7 +560,7 @@ void TestOverdueWindow::savePng() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(8).startsWith("\x89PNG"));
     const QImage image(h.fake.files.answer);
-    QCOMPARE(image.size(), h.window->chartView()->size() * h.window->chartView()->devicePixelRatio());
+    QCOMPARE(image.size(), chartView(h.window.get())->size() * chartView(h.window.get())->devicePixelRatio());
     QVERIFY(h.fake.messages.shown().isEmpty());
 }
 
@@ -537,7 +569,7 @@ void TestOverdueWindow::popupEntryOpensWindow() {
     fx.write(kThree);
     FakeServices fake;
     AppWindows windows(fake.services(), fx.directory());
-    QMenu *menu = windows.mainForm()->gridMenu();
+    QMenu *menu = gridMenu(windows.mainForm());
     QStringList entries;
     for (QAction *a : menu->actions())
         entries << a->text();
@@ -601,7 +633,7 @@ void TestOverdueWindow::chanceBesideCounts() {
     QCOMPARE(h.cell(1, OverdueModel::AwayChance), QStringLiteral("100%"));
     QCOMPARE(h.cell(42, OverdueModel::SpecialAwayChance), percentText(std::pow(41.0 / 42.0, 70)));
     QCOMPARE(
-        h.window->chanceLine()->text(),
+        chanceLine(h.window.get())->text(),
         QStringLiteral(
             "最久未開：42 號 70 期。單看一個號碼，機率 %1；但 42 個號碼中至少一個 ≥ 70 期未開的機率是 %2。"
             "每期每個號碼開出的機率都是 1/7。")
@@ -612,22 +644,23 @@ void TestOverdueWindow::chanceBesideCounts() {
         return points.size() == 2 && points[0] == QPointF(-0.5, y) && points[1] == QPointF(41.5, y);
     };
     h.window->setChartColumn(OverdueModel::MainCount);
-    QVERIFY(h.window->rangeBand()->isVisible());
-    QVERIFY(flat(h.window->averageLine()->points(), 10.0));
-    QVERIFY(flat(h.window->rangeBand()->lowerSeries()->points(), main.low));
-    QVERIFY(flat(h.window->rangeBand()->upperSeries()->points(), main.high));
-    QCOMPARE(h.window->rangeBand()->name(), QStringLiteral("95% 範圍 %1–%2").arg(main.low).arg(main.high));
+    QVERIFY(rangeBand(h.window.get())->isVisible());
+    QVERIFY(flat(averageLine(h.window.get())->points(), 10.0));
+    QVERIFY(flat(rangeBand(h.window.get())->lowerSeries()->points(), main.low));
+    QVERIFY(flat(rangeBand(h.window.get())->upperSeries()->points(), main.high));
+    QCOMPARE(rangeBand(h.window.get())->name(),
+             QStringLiteral("95% 範圍 %1–%2").arg(main.low).arg(main.high));
     h.window->setChartColumn(OverdueModel::SpecialCount);
-    QVERIFY(flat(h.window->averageLine()->points(), 70.0 / 42.0));
-    QVERIFY(flat(h.window->rangeBand()->lowerSeries()->points(), special.low));
-    QVERIFY(flat(h.window->rangeBand()->upperSeries()->points(), special.high));
+    QVERIFY(flat(averageLine(h.window.get())->points(), 70.0 / 42.0));
+    QVERIFY(flat(rangeBand(h.window.get())->lowerSeries()->points(), special.low));
+    QVERIFY(flat(rangeBand(h.window.get())->upperSeries()->points(), special.high));
     // A wait column keeps its average line and shows no band.
     h.window->setChartColumn(OverdueModel::DrawsSince);
-    QVERIFY(!h.window->rangeBand()->isVisible());
+    QVERIFY(!rangeBand(h.window.get())->isVisible());
     double sum = 0;
     for (int v : h.window->chartValues())
         sum += v;
-    QVERIFY(flat(h.window->averageLine()->points(), sum / 42));
+    QVERIFY(flat(averageLine(h.window.get())->points(), sum / 42));
 }
 
 QTEST_MAIN(TestOverdueWindow)

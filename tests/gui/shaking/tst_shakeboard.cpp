@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include "core/table/DrawTable.h"
 #include "core/shaking/GroupTimer.h"
@@ -22,6 +23,8 @@
 #include <memory>
 
 using namespace kavri;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -125,7 +128,7 @@ struct Board {
     }
     void checkOnly(int k) {
         for (int g = 1; g <= 7; ++g)
-            board->checkBox(g)->setChecked(g == k);
+            groupCheckBox(&region, g)->setChecked(g == k);
     }
     void setTargets(const QString &text) {
         for (int g = 1; g <= 7; ++g)
@@ -134,7 +137,7 @@ struct Board {
     QStringList row(int k) const {
         QStringList texts;
         for (int c = 1; c <= 6; ++c)
-            texts << board->tile((k - 1) * 6 + c)->text();
+            texts << shakeTile(&region, (k - 1) * 6 + c)->text();
         return texts;
     }
     // Delivers timer ticks to every running group until all rest, at most rounds times.
@@ -207,7 +210,6 @@ void TestShakeBoard::layoutAndDefaults() {
     for (int t = 1; t <= 42; ++t) {
         const QLabel *tile = b.region.findChild<QLabel *>(QStringLiteral("Panel%1").arg(t));
         QVERIFY(tile);
-        QCOMPARE(tile, b.board->tile(t));
         QCOMPARE(tile->geometry(), QRect(columns[(t - 1) % 6], rows[(t - 1) / 6], 38, 38));
         QCOMPARE(tile->text(), QStringLiteral("00"));
         QCOMPARE(background(tile), clYellow);
@@ -215,11 +217,11 @@ void TestShakeBoard::layoutAndDefaults() {
         QCOMPARE(tile->font().pixelSize(), 24);
         QVERIFY(tile->font().bold());
     }
-    QCOMPARE(b.board->tiles().size(), 42);
+    QCOMPARE(b.board->tileTexts().size(), 42);
 
     for (int k = 1; k <= 7; ++k) {
-        QVERIFY(b.board->checkBox(k)->isChecked());
-        QCOMPARE(b.board->checkBox(k)->objectName(), QStringLiteral("CheckBox%1").arg(k));
+        QVERIFY(groupCheckBox(&b.region, k)->isChecked());
+        QCOMPARE(groupCheckBox(&b.region, k)->objectName(), QStringLiteral("CheckBox%1").arg(k));
         const TargetSpinEdit *target = b.board->target(k);
         QCOMPARE(target->objectName(), QStringLiteral("SpinEdit%1").arg(k));
         QCOMPARE(target->geometry().topLeft().x(), 348);
@@ -276,10 +278,10 @@ void TestShakeBoard::hints() {
     const QVector<Hint> expected = {
         {b.region.findChild<QWidget *>("GroupLabel1"), label, true},
         {b.region.findChild<QWidget *>("GroupLabel4"), label, false},
-        {b.board->checkBox(1), box, true},
-        {b.board->checkBox(7), box, false},
+        {groupCheckBox(&b.region, 1), box, true},
+        {groupCheckBox(&b.region, 7), box, false},
         {b.board->target(3), QStringLiteral("按取數字或雙擊右方歷史資料或方框中任意輸數字"), false},
-        {b.board->jumpModeGroup(), QStringLiteral("機率搖獎的方式"), true},
+        {jumpModeGroup(&b.region), QStringLiteral("機率搖獎的方式"), true},
     };
     for (const Hint &h : expected) {
         QVERIFY(h.widget);
@@ -293,7 +295,7 @@ void TestShakeBoard::startWithNoGroupChecked() {
     b.checkOnly(0);
     b.setButtonStates(false);
     b.board->StartSpeedButtonClick();
-    for (const QLabel *tile : b.board->tiles()) {
+    for (const QLabel *tile : shakeTiles(&b.region)) {
         QCOMPARE(tile->text(), QStringLiteral("00"));
         QCOMPARE(fontColor(tile), clBlue);
     }
@@ -308,8 +310,8 @@ void TestShakeBoard::startShakesCheckedGroups() {
     Board b;
     b.fakes.clock.setUtcMsecs(1000);
     b.setTargets(QStringLiteral("700"));
-    b.board->checkBox(1)->setChecked(false);
-    b.board->checkBox(3)->setChecked(false);
+    groupCheckBox(&b.region, 1)->setChecked(false);
+    groupCheckBox(&b.region, 3)->setChecked(false);
     b.board->StartSpeedButtonClick();
 
     // One clock reading for the whole start: every started group shows the same row.
@@ -317,7 +319,7 @@ void TestShakeBoard::startShakesCheckedGroups() {
     for (int k = 1; k <= 7; ++k) {
         const bool started = k != 1 && k != 3;
         QCOMPARE(b.row(k), started ? expected : QStringList(6, QStringLiteral("00")));
-        QCOMPARE(fontColor(b.board->tile(k * 6)), started ? clRed : clBlue);
+        QCOMPARE(fontColor(shakeTile(&b.region, k * 6)), started ? clRed : clBlue);
         QCOMPARE(b.board->timer(k)->isRunning(), started);
         QCOMPARE(b.board->jumpCounter(k), started ? 2 : 1);
     }
@@ -373,7 +375,7 @@ void TestShakeBoard::stopCounts() {
     QCOMPARE(b.board->jumpCounter(group), 1);
     // The stopping tick's row stays on the tiles in the started colour.
     QVERIFY(isDrawnRow(b.row(group)));
-    QCOMPARE(fontColor(b.board->tile(group * 6)), clRed);
+    QCOMPARE(fontColor(shakeTile(&b.region, group * 6)), clRed);
 }
 
 void TestShakeBoard::haltedGroupContinuesItsCount() {
@@ -421,9 +423,9 @@ void TestShakeBoard::brokenTargetEndsStart() {
     b.board->StartSpeedButtonClick();
 
     QCOMPARE(b.fakes.messages.texts(), QStringList{QStringLiteral("第 3 組的跳動次數「abc」不是整數")});
-    QCOMPARE(fontColor(b.board->tile(6)), clRed);
-    QCOMPARE(fontColor(b.board->tile(12)), clRed);
-    QCOMPARE(fontColor(b.board->tile(18)), clBlue);
+    QCOMPARE(fontColor(shakeTile(&b.region, 6)), clRed);
+    QCOMPARE(fontColor(shakeTile(&b.region, 12)), clRed);
+    QCOMPARE(fontColor(shakeTile(&b.region, 18)), clBlue);
     QCOMPARE(b.board->jumpCounter(3), 2); // counted before the conversion failed
     for (int k = 3; k <= 7; ++k)
         QCOMPARE(b.row(k), QStringList(6, QStringLiteral("00")));
@@ -483,11 +485,11 @@ void TestShakeBoard::stroke() {
     QFETCH(QString, caption);
     Board b;
     for (int k = 1; k <= 7; ++k)
-        b.board->checkBox(k)->setChecked(before[k - 1] == QLatin1Char('1'));
+        groupCheckBox(&b.region, k)->setChecked(before[k - 1] == QLatin1Char('1'));
     b.buttons.stroke->click();
     QString marks;
     for (int k = 1; k <= 7; ++k)
-        marks += b.board->checkBox(k)->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+        marks += groupCheckBox(&b.region, k)->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     QCOMPARE(marks, after);
     QCOMPARE(b.buttons.stroke->text(), caption);
 }
@@ -497,17 +499,17 @@ void TestShakeBoard::clearWhileIdle() {
     b.board->StartSpeedButtonClick(); // targets 1: every group rests at once
     b.board->DownSpeedButtonClick();
     b.board->target(2)->setText(QStringLiteral("9"));
-    b.board->checkBox(4)->setChecked(false);
+    groupCheckBox(&b.region, 4)->setChecked(false);
     b.buttons.clearNumber->click();
 
-    for (const QLabel *tile : b.board->tiles()) {
+    for (const QLabel *tile : shakeTiles(&b.region)) {
         QCOMPARE(tile->text(), QStringLiteral("00"));
         QCOMPARE(background(tile), clYellow);
         QCOMPARE(fontColor(tile), clBlue);
     }
     QCOMPARE(b.buttons.start->palette().color(QPalette::Active, QPalette::ButtonText), clNavy);
     QCOMPARE(b.board->target(2)->text(), QStringLiteral("9"));
-    QVERIFY(!b.board->checkBox(4)->isChecked());
+    QVERIFY(!groupCheckBox(&b.region, 4)->isChecked());
     QCOMPARE(b.board->startCount(), 1);
 }
 
@@ -523,7 +525,7 @@ void TestShakeBoard::clearWhileRunning() {
 
     b.board->timer(1)->fire();
     QVERIFY(isDrawnRow(b.row(1)));
-    QCOMPARE(fontColor(b.board->tile(1)), clBlue);
+    QCOMPARE(fontColor(shakeTile(&b.region, 1)), clBlue);
 }
 
 void TestShakeBoard::stopWhenNothingRuns() {
@@ -634,7 +636,7 @@ void TestShakeBoard::targetDigitsAreAscii() {
 
 void TestShakeBoard::modeChangeHidesTargets() {
     Board b;
-    QRadioButton *random = b.board->jumpModeGroup()->findChildren<QRadioButton *>().at(1);
+    QRadioButton *random = jumpModeGroup(&b.region)->findChildren<QRadioButton *>().at(1);
     random->click();
     QCOMPARE(b.board->jumpMode(), 1);
     QVERIFY(!b.buttons.getNumber->isEnabled());
@@ -715,7 +717,7 @@ void TestShakeBoard::marking() {
     b.board->StartSpeedButtonClick();
     b.board->ResetTileTexts();
     for (int c = 0; c < 6; ++c)
-        b.board->tile(c + 1)->setText(tiles[c]);
+        shakeTile(&b.region, c + 1)->setText(tiles[c]);
     b.table.first();
     if (record == 0) {
         b.board->UpSpeedButtonClick();
@@ -728,21 +730,21 @@ void TestShakeBoard::marking() {
 
     QString marks;
     for (int c = 1; c <= 6; ++c)
-        marks += background(b.board->tile(c)) == clLime ? QLatin1Char('1') : QLatin1Char('0');
+        marks += background(shakeTile(&b.region, c)) == clLime ? QLatin1Char('1') : QLatin1Char('0');
     QCOMPARE(marks, lime);
     for (int t = 7; t <= 42; ++t)
-        QCOMPARE(background(b.board->tile(t)), clYellow);
+        QCOMPARE(background(shakeTile(&b.region, t)), clYellow);
     QCOMPARE(b.row(1), tiles); // texts and font colours stay
-    QCOMPARE(fontColor(b.board->tile(1)), clRed);
+    QCOMPARE(fontColor(shakeTile(&b.region, 1)), clRed);
 }
 
 void TestShakeBoard::markingOnEmptyTable() {
     Board b(QVector<test::DrawRow>{});
     for (int t = 1; t <= 42; ++t)
-        b.board->tile(t)->setText(QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
+        shakeTile(&b.region, t)->setText(QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0')));
     b.board->MarkDrawOnTiles();
     b.buttons.up->click();
-    for (const QLabel *tile : b.board->tiles())
+    for (const QLabel *tile : shakeTiles(&b.region))
         QCOMPARE(background(tile), clYellow);
     QVERIFY(b.fakes.messages.shown().isEmpty());
 }

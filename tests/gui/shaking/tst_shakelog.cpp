@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
@@ -25,6 +26,8 @@
 
 using namespace kavri;
 
+using namespace kavri::test;
+
 namespace {
 
 struct Windows {
@@ -36,17 +39,17 @@ struct Windows {
     }
     TLTForm *main() const { return windows->mainForm(); }
     TTotalForm *board() const { return windows->totalForm(); }
-    ShakeBoard *shake() const { return main()->board(); }
-    ShakeLog *log() const { return main()->shakeLog(); }
-    QToolButton *button(const char *name) const { return main()->button(name); }
+    ShakeBoard *shake() const { return shakeBoard(main()); }
+    ShakeLog *log() const { return shakeLog(main()); }
+    QToolButton *button(const char *name) const { return kavri::test::button(main(), name); }
     QToolButton *logButton(const char *name) const {
         return main()->findChild<QToolButton *>(QLatin1String(name));
     }
     void setTiles(const QStringList &texts) {
         for (int t = 1; t <= 42; ++t)
-            shake()->tile(t)->setText(t <= texts.size() ? texts[t - 1] : QStringLiteral("00"));
+            shakeTile(main(), t)->setText(t <= texts.size() ? texts[t - 1] : QStringLiteral("00"));
     }
-    QString tally(int n) const { return board()->counter(n)->text(); }
+    QString tally(int n) const { return counter(board(), n)->text(); }
     // Ticks every group until all have come to rest.
     void runToRest() {
         for (int i = 0; i < 5000; ++i) {
@@ -92,15 +95,15 @@ private slots:
 
 void TestShakeLog::logHiddenAtStart() {
     Windows w;
-    QVERIFY(w.log()->memo()->isHidden());
-    QVERIFY(w.log()->strip()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
+    QVERIFY(shakeStrip(w.main())->isHidden());
     QVERIFY(w.board()->isHidden());
-    QCOMPARE(w.log()->memo()->objectName(), QStringLiteral("Memo1"));
-    QCOMPARE(w.log()->strip()->objectName(), QStringLiteral("MemoConfigPanel"));
-    QCOMPARE(w.log()->memo()->geometry(), QRect(3, 382, 494, 112));
-    QCOMPARE(w.log()->strip()->height(), 35);
-    QWidget *left = w.log()->strip()->parentWidget();
-    QCOMPARE(w.log()->strip()->geometry().bottom(), left->height() - 1);
+    QCOMPARE(shakeMemo(w.main())->objectName(), QStringLiteral("Memo1"));
+    QCOMPARE(shakeStrip(w.main())->objectName(), QStringLiteral("MemoConfigPanel"));
+    QCOMPARE(shakeMemo(w.main())->geometry(), QRect(3, 382, 494, 112));
+    QCOMPARE(shakeStrip(w.main())->height(), 35);
+    QWidget *left = shakeStrip(w.main())->parentWidget();
+    QCOMPARE(shakeStrip(w.main())->geometry().bottom(), left->height() - 1);
     QCOMPARE(w.logButton("SpeedButton19")->geometry(), QRect(482, 372, 24, 12));
     QCOMPARE(w.logButton("SpeedButton1")->geometry(), QRect(500, 297, 25, 18));
     QToolButton *clear = w.logButton("SpeedButton2");
@@ -115,15 +118,15 @@ void TestShakeLog::recordWritesTheEntryAndTallies() {
     w.setTiles({"07", "07", "12", "19", "33", "42", "01", "02", "03", "04", "05", "06"});
     w.button("ReCordSpeedButton")->setEnabled(true);
     w.button("ReCordSpeedButton")->click();
-    QCOMPARE(w.log()->memo()->toPlainText(), kGroup1 + QStringLiteral("01,02,03,04,05,06,\n") +
-                                                 kEmptyLine.repeated(5) + QStringLiteral("\n"));
+    QCOMPARE(shakeMemo(w.main())->toPlainText(), kGroup1 + QStringLiteral("01,02,03,04,05,06,\n") +
+                                                     kEmptyLine.repeated(5) + QStringLiteral("\n"));
     QCOMPARE(w.tally(7), QStringLiteral("2"));
     for (int n : {12, 19, 33, 42, 1, 2, 3, 4, 5, 6})
         QCOMPARE(w.tally(n), QStringLiteral("1"));
     QCOMPARE(w.tally(8), QStringLiteral("0"));
     // The board need not be open, and the log need not be shown.
     QVERIFY(w.board()->isHidden());
-    QVERIFY(w.log()->memo()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
 }
 
 void TestShakeLog::twoEntriesAreSeparatedByAnEmptyLine() {
@@ -131,7 +134,7 @@ void TestShakeLog::twoEntriesAreSeparatedByAnEmptyLine() {
     w.shake()->ClearNumberSpeedButtonClick();
     w.log()->ReCordSpeedButtonClick();
     w.log()->ReCordSpeedButtonClick();
-    const QStringList lines = w.log()->memo()->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = shakeMemo(w.main())->toPlainText().split(QLatin1Char('\n'));
     QStringList expected;
     for (int entry = 0; entry < 2; ++entry)
         expected << QStringList(7, QStringLiteral("00,00,00,00,00,00,")) << QString();
@@ -158,14 +161,14 @@ void TestShakeLog::recordWhileGroupsTick() {
     w.shake()->timer(1)->fire();
     QStringList before;
     for (int t = 1; t <= 42; ++t)
-        before << w.shake()->tile(t)->text();
+        before << shakeTile(w.main(), t)->text();
     w.button("ReCordSpeedButton")->click();
     int counted = 0;
     for (int n = 1; n <= 42; ++n)
         counted += w.tally(n).toInt();
     QCOMPARE(counted, 42 - before.count(QStringLiteral("00")));
-    QVERIFY(w.log()->memo()->toPlainText().startsWith(before.mid(0, 6).join(QLatin1Char(',')) +
-                                                      QLatin1Char(',')));
+    QVERIFY(shakeMemo(w.main())->toPlainText().startsWith(before.mid(0, 6).join(QLatin1Char(',')) +
+                                                          QLatin1Char(',')));
     // The run goes on, and the start button is free again.
     QVERIFY(w.shake()->timer(1)->isRunning());
     QVERIFY(w.button("StartSpeedButton")->isEnabled());
@@ -187,21 +190,21 @@ void TestShakeLog::secondRunAfterRecord() {
     for (int n = 1; n <= 42; ++n)
         total += w.tally(n).toInt();
     QCOMPARE(total, 84);
-    QCOMPARE(w.log()->memo()->toPlainText().count(QLatin1Char('\n')), 16);
+    QCOMPARE(shakeMemo(w.main())->toPlainText().count(QLatin1Char('\n')), 16);
 }
 
 void TestShakeLog::logToggleNeedsTwoClicks() {
     Windows w;
     QToolButton *toggle = w.logButton("SpeedButton19");
     toggle->click();
-    QVERIFY(w.log()->memo()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
     QVERIFY(w.log()->logToggleOn());
     toggle->click();
-    QVERIFY(w.log()->memo()->isVisible());
-    QVERIFY(w.log()->strip()->isVisible());
+    QVERIFY(shakeMemo(w.main())->isVisible());
+    QVERIFY(shakeStrip(w.main())->isVisible());
     toggle->click();
-    QVERIFY(w.log()->memo()->isHidden());
-    QVERIFY(w.log()->strip()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
+    QVERIFY(shakeStrip(w.main())->isHidden());
 }
 
 void TestShakeLog::clearEmptiesTheLogOnly() {
@@ -209,10 +212,10 @@ void TestShakeLog::clearEmptiesTheLogOnly() {
     w.setTiles({"09"});
     w.log()->ReCordSpeedButtonClick();
     w.logButton("SpeedButton2")->click();
-    QCOMPARE(w.log()->memo()->toPlainText(), QString());
+    QCOMPARE(shakeMemo(w.main())->toPlainText(), QString());
     QCOMPARE(w.tally(9), QStringLiteral("1"));
     w.logButton("SpeedButton2")->click();
-    QCOMPARE(w.log()->memo()->toPlainText(), QString());
+    QCOMPARE(shakeMemo(w.main())->toPlainText(), QString());
 }
 
 void TestShakeLog::boardToggleNeedsTwoClicks() {
@@ -233,10 +236,10 @@ void TestShakeLog::totalShowsTheBoard() {
     w.button("TotalSpeedButton")->click();
     QVERIFY(w.board()->isVisible());
     QCOMPARE(w.board()->geometry(), QRect(0, 3, 500, 550));
-    QCOMPARE(w.board()->sumPanel(0)->text(), QStringLiteral("2"));
-    QCOMPARE(w.board()->sumPanel(1)->text(), QStringLiteral("1"));
-    QCOMPARE(w.board()->oddPanel()->text(), QStringLiteral("2"));
-    QCOMPARE(w.board()->evenPanel()->text(), QStringLiteral("1"));
+    QCOMPARE(sumPanel(w.board(), 0)->text(), QStringLiteral("2"));
+    QCOMPARE(sumPanel(w.board(), 1)->text(), QStringLiteral("1"));
+    QCOMPARE(oddPanel(w.board())->text(), QStringLiteral("2"));
+    QCOMPARE(evenPanel(w.board())->text(), QStringLiteral("1"));
 }
 
 void TestShakeLog::boardExitHidesTheLogAndFreesRestart() {
@@ -245,14 +248,14 @@ void TestShakeLog::boardExitHidesTheLogAndFreesRestart() {
     w.log()->ReCordSpeedButtonClick();
     w.log()->SpeedButton19Click();
     w.log()->SpeedButton19Click();
-    QVERIFY(w.log()->memo()->isVisible());
+    QVERIFY(shakeMemo(w.main())->isVisible());
     w.button("TotalSpeedButton")->click();
     QVERIFY(!w.button("RangeSpeedButton")->isEnabled());
 
     w.board()->findChild<QToolButton *>(QStringLiteral("SpeedButton16"))->click();
     QVERIFY(w.board()->isHidden());
-    QVERIFY(w.log()->memo()->isHidden());
-    QVERIFY(w.log()->strip()->isHidden());
+    QVERIFY(shakeMemo(w.main())->isHidden());
+    QVERIFY(shakeStrip(w.main())->isHidden());
     QVERIFY(!w.log()->logToggleOn()); // the toggle's state is its own
     QVERIFY(w.button("RangeSpeedButton")->isEnabled());
     QCOMPARE(w.tally(30), QStringLiteral("1"));
@@ -260,7 +263,7 @@ void TestShakeLog::boardExitHidesTheLogAndFreesRestart() {
 
 void TestShakeLog::hitCountLeavesTheGridOnItsDraw() {
     Windows w;
-    QTableView *grid = w.main()->grid();
+    QTableView *grid = kavri::test::grid(w.main());
     grid->setCurrentIndex(grid->model()->index(0, 2));
     QCOMPARE(w.main()->table()->position(), 0);
     w.board()->findChild<QToolButton *>(QStringLiteral("SpeedButton6"))->click();
@@ -271,15 +274,15 @@ void TestShakeLog::hitCountLeavesTheGridOnItsDraw() {
 
 void TestShakeLog::boardStepsMoveTheGrid() {
     Windows w;
-    QTableView *grid = w.main()->grid();
+    QTableView *grid = kavri::test::grid(w.main());
     const int last = w.main()->table()->position();
     w.board()->show();
     w.board()->findChild<QToolButton *>(QStringLiteral("UpSpeedButton"))->click();
     QCOMPARE(w.main()->table()->position(), last - 1);
     QCOMPARE(grid->currentIndex().row(), last - 1);
     // The draw 103001: 01 02 03 04 05 06 07.
-    QCOMPARE(w.board()->tile(7)->palette().color(QPalette::Window), QColor(255, 0, 0));
-    QCOMPARE(w.board()->tile(8)->palette().color(QPalette::Window), QColor(0, 0, 128));
+    QCOMPARE(tile(w.board(), 7)->palette().color(QPalette::Window), QColor(255, 0, 0));
+    QCOMPARE(tile(w.board(), 8)->palette().color(QPalette::Window), QColor(0, 0, 128));
 }
 
 QTEST_MAIN(TestShakeLog)

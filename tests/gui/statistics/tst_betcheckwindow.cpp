@@ -21,6 +21,7 @@
 #include "RangeBarSteps.h"
 #include "SavedBets.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -44,7 +45,48 @@
 using namespace kavri;
 using kavri::test::savedEntry;
 
+using namespace kavri::test;
+
 namespace {
+
+// The window's controls, by their object names.
+QTabWidget *tabs(const BetCheckWindow *w) {
+    return part<QTabWidget>(w, QStringLiteral("BetCheckTabs"));
+}
+QTableView *betView(const BetCheckWindow *w) {
+    return part<QTableView>(w, QStringLiteral("BetTable"));
+}
+QLabel *betCaption(const BetCheckWindow *w) {
+    return part<QLabel>(w, QStringLiteral("BetCaption"));
+}
+QTableView *backtestView(const BetCheckWindow *w) {
+    return part<QTableView>(w, QStringLiteral("BacktestTable"));
+}
+QLineEdit *picksEdit(const BetCheckWindow *w) {
+    return part<QLineEdit>(w, QStringLiteral("PicksEdit"));
+}
+QLabel *backtestCaption(const BetCheckWindow *w) {
+    return part<QLabel>(w, QStringLiteral("BacktestCaption"));
+}
+// "中3 以上：12 期 / 200 期", the tickets and what chance gives, of each tier.
+QLabel *reachLabel(const BetCheckWindow *w, int tier) {
+    return part<QLabel>(w, QStringLiteral("ReachLabel%1").arg(tier));
+}
+QLabel *ticketsLabel(const BetCheckWindow *w, int tier) {
+    return part<QLabel>(w, QStringLiteral("TicketsLabel%1").arg(tier));
+}
+QLabel *chanceLabel(const BetCheckWindow *w, int tier) {
+    return part<QLabel>(w, QStringLiteral("ChanceLabel%1").arg(tier));
+}
+QLabel *matchedLabel(const BetCheckWindow *w) {
+    return part<QLabel>(w, QStringLiteral("MatchedLabel"));
+}
+QLabel *hindsightLabel(const BetCheckWindow *w) {
+    return part<QLabel>(w, QStringLiteral("HindsightLabel"));
+}
+QSpinBox *seedBox(const BetCheckWindow *w) {
+    return part<QSpinBox>(w, QStringLiteral("SeedBox"));
+}
 
 // Not in number order in the file: the year's last draw 113104 comes after 114001.
 QVector<test::DrawRow> fourDraws() {
@@ -94,15 +136,13 @@ struct Windows {
     DrawTable *table() const { return main()->table(); }
     BetCheckWindow *window() const { return windows->betCheckWindow(); }
     QAction *gridItem() const {
-        return main()->gridMenu()->findChild<QAction *>(QStringLiteral("BetCheckItem"));
+        return gridMenu(main())->findChild<QAction *>(QStringLiteral("BetCheckItem"));
     }
-    QAction *memoItem() const {
-        return windows->betPanel()->popupMenu()->findChild<QAction *>(QStringLiteral("BetCheckItem"));
-    }
+    QAction *memoItem() const { return betMenuAction(windows->totalForm(), QStringLiteral("BetCheckItem")); }
     void applyRange(const QString &start, const QString &end) {
         test::applyRange(*main(), *windows->rangeBar(), start, end);
     }
-    QString reach(int tier) const { return window()->reachLabel(tier)->text(); }
+    QString reach(int tier) const { return reachLabel(window(), tier)->text(); }
 
     test::TableFixture fixture;
     test::FakeServices fakes;
@@ -130,14 +170,14 @@ private slots:
 
 void TestBetCheckWindow::entriesEndBothPopups() {
     Windows w(threeBets());
-    const QStringList grid = actionNames(w.main()->gridMenu());
-    const QStringList memo = actionNames(w.windows->betPanel()->popupMenu());
+    const QStringList grid = actionNames(gridMenu(w.main()));
+    const QStringList memo = actionNames(betMemoMenu(w.windows->totalForm()));
     // The existing entries keep their order: export and import stay last before ours, and
     // the memo's "清除" (N2); the grid's "公平性檢定", added after, ends its popup.
     QCOMPARE(grid.mid(grid.size() - 4),
              (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem", "FairnessItem"}));
     QCOMPARE(memo.mid(memo.size() - 3), (QStringList{"N2", "BetCheckSeparator", "BetCheckItem"}));
-    QVERIFY(w.main()->gridMenu()->actions().at(grid.size() - 3)->isSeparator());
+    QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 3)->isSeparator());
     QCOMPARE(w.gridItem()->text(), QString("對獎"));
     QCOMPARE(w.memoItem()->text(), QString("對獎"));
 
@@ -161,7 +201,7 @@ void TestBetCheckWindow::savedBetsAgainstTheWholeHistory() {
 
     w.gridItem()->trigger();
     BetCheckWindow *window = w.window();
-    QCOMPARE(window->tabs()->currentIndex(), int(BetCheckWindow::BetsTab));
+    QCOMPARE(tabs(window)->currentIndex(), int(BetCheckWindow::BetsTab));
     QAbstractItemModelTester tester(window->betModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QTRY_VERIFY(!window->isReadingLog());
@@ -188,9 +228,9 @@ void TestBetCheckWindow::savedBetsAgainstTheWholeHistory() {
     QCOMPARE(numbersText(picks.data(HitsRole).toULongLong()), QString("10 11 12"));
     QCOMPARE(picks.data(SpecialPickedRole).toInt(), 16);
     QCOMPARE(m->index(0, BetCheckModel::Picks).data(SpecialPickedRole).toInt(), 0);
-    QVERIFY(window->betCaption()->text().contains(QStringLiteral("共 3 筆下注，已開獎 2 筆，尚未開獎 1 筆")));
-    QVERIFY(window->betCaption()->text().contains(
-        QStringLiteral("有 1 行不是下注記錄的格式，已略過（第 7 行）")));
+    QVERIFY(betCaption(window)->text().contains(QStringLiteral("共 3 筆下注，已開獎 2 筆，尚未開獎 1 筆")));
+    QVERIFY(
+        betCaption(window)->text().contains(QStringLiteral("有 1 行不是下注記錄的格式，已略過（第 7 行）")));
 
     // The history is as it was: the same filter, the same current draw.
     QVERIFY(w.table()->isFiltered());
@@ -236,7 +276,7 @@ void TestBetCheckWindow::unreadableLogIsSaidInTheWindow() {
     w.gridItem()->trigger();
     QTRY_VERIFY(!w.window()->isReadingLog());
     QCOMPARE(w.window()->betModel()->rowCount(), 0);
-    QVERIFY(w.window()->betCaption()->text().startsWith(QStringLiteral("無法讀取下注記錄")));
+    QVERIFY(betCaption(w.window())->text().startsWith(QStringLiteral("無法讀取下注記錄")));
     QVERIFY(w.fakes.messages.shown().isEmpty());
     QVERIFY(!QFile::exists(w.logPath)); // never made
 }
@@ -251,14 +291,14 @@ void TestBetCheckWindow::backtestOverTheVisibleDraws() {
     // Opened with an empty picks field, the window takes the board's picks at once.
     w.gridItem()->trigger();
     BetCheckWindow *window = w.window();
-    QCOMPARE(window->picksEdit()->text(), QString("01 02 03 10 11 12 13"));
+    QCOMPARE(picksEdit(window)->text(), QString("01 02 03 10 11 12 13"));
     QAbstractItemModelTester tester(window->backtestModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(window->backtestModel()->rowCount(), 2);
     QCOMPARE(w.reach(Match6), QString("中6 以上：1 期 / 2 期"));
     QCOMPARE(w.reach(Match3), QString("中3 以上：1 期 / 2 期"));
     QVERIFY(
-        window->backtestCaption()->text().contains(QStringLiteral("對搜尋範圍內 2 期（114001 至 114002）")));
+        backtestCaption(window)->text().contains(QStringLiteral("對搜尋範圍內 2 期（114001 至 114002）")));
 
     // The range removed: every draw, in table order.
     RangeSearch::removeFrom(*w.table());
@@ -272,21 +312,21 @@ void TestBetCheckWindow::backtestOverTheVisibleDraws() {
                                           "1", "6", "0", "0", "0", "0", "0", ""}));
     QCOMPARE(rowTexts(m, 2), (QStringList{"113104", "", "10 11 12 13 14 15", "16", "10 11 12 13", "無", "0",
                                           "0", "0", "0", "3", "0", "4", ""}));
-    QVERIFY(window->backtestView()->isColumnHidden(BacktestModel::DrawPicks));
+    QVERIFY(backtestView(window)->isColumnHidden(BacktestModel::DrawPicks));
     QCOMPARE(w.reach(Match3), QString("中3 以上：3 期 / 4 期"));
     QCOMPARE(w.reach(Match4), QString("中4 以上：2 期 / 4 期"));
-    QCOMPARE(window->ticketsLabel(Match3)->text(), QString("共 8 組"));
-    QCOMPARE(window->ticketsLabel(Match5Special)->text(), QString("共 6 組"));
+    QCOMPARE(ticketsLabel(window, Match3)->text(), QString("共 8 組"));
+    QCOMPARE(ticketsLabel(window, Match5Special)->text(), QString("共 6 組"));
     // Beside them, what chance gives 7 picks over 4 draws: 6·7/42 = 1 number a draw.
-    QVERIFY2(window->matchedLabel()->text().startsWith(
+    QVERIFY2(matchedLabel(window)->text().startsWith(
                  QStringLiteral("對中號碼共 13 個；純屬機率時期望 4.0 個（每期 6×7/42），95% 範圍 ")),
-             qPrintable(window->matchedLabel()->text()));
-    QVERIFY(window->matchedLabel()->text().endsWith(QStringLiteral("→ 高於機率")));
-    QVERIFY(window->chanceLabel(Match3)->text().startsWith(QStringLiteral("純屬機率：期望 ")));
-    QVERIFY(window->hindsightLabel()->text().isEmpty());
+             qPrintable(matchedLabel(window)->text()));
+    QVERIFY(matchedLabel(window)->text().endsWith(QStringLiteral("→ 高於機率")));
+    QVERIFY(chanceLabel(window, Match3)->text().startsWith(QStringLiteral("純屬機率：期望 ")));
+    QVERIFY(hindsightLabel(window)->text().isEmpty());
 
     // Sorting by 中3 puts the draws with the most such tickets first.
-    window->backtestView()->sortByColumn(BacktestModel::FirstTier + Match3, Qt::DescendingOrder);
+    backtestView(window)->sortByColumn(BacktestModel::FirstTier + Match3, Qt::DescendingOrder);
     const QAbstractItemModel *sorted = window->sortedBacktest();
     QCOMPARE(sorted->index(2, BacktestModel::Draw).data().toString(), QString("114001"));
     QCOMPARE(sorted->index(3, BacktestModel::Draw).data().toString(), QString("114002"));
@@ -294,9 +334,9 @@ void TestBetCheckWindow::backtestOverTheVisibleDraws() {
     // Other picks on the board, taken by the button.
     board->PanelClick(13);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BoardPicksButton")), Qt::LeftButton);
-    QCOMPARE(window->picksEdit()->text(), QString("01 02 03 10 11 12"));
+    QCOMPARE(picksEdit(window)->text(), QString("01 02 03 10 11 12"));
     QCOMPARE(w.reach(Match6), QString("中6 以上：1 期 / 4 期"));
-    QCOMPARE(window->ticketsLabel(Match5Special)->text(), QString("共 0 組"));
+    QCOMPARE(ticketsLabel(window, Match5Special)->text(), QString("共 0 組"));
     QVERIFY(w.fakes.messages.shown().isEmpty());
 }
 
@@ -304,28 +344,28 @@ void TestBetCheckWindow::typedPicksThatAreNoPicks() {
     Windows w(threeBets());
     w.gridItem()->trigger(); // the board has no picks: the field stays empty
     BetCheckWindow *window = w.window();
-    window->tabs()->setCurrentIndex(BetCheckWindow::BacktestTab);
-    QVERIFY(window->picksEdit()->text().isEmpty());
+    tabs(window)->setCurrentIndex(BetCheckWindow::BacktestTab);
+    QVERIFY(picksEdit(window)->text().isEmpty());
     QCOMPARE(window->backtestModel()->rowCount(), 0);
 
-    QTest::keyClicks(window->picksEdit(), "1 2 3 43");
-    QTest::keyClick(window->picksEdit(), Qt::Key_Return);
+    QTest::keyClicks(picksEdit(window), "1 2 3 43");
+    QTest::keyClick(picksEdit(window), Qt::Key_Return);
     QCOMPARE(window->backtestModel()->rowCount(), 0);
-    QCOMPARE(window->backtestCaption()->text(), QStringLiteral("「43」不是 1 到 42 的號碼。"));
+    QCOMPARE(backtestCaption(window)->text(), QStringLiteral("「43」不是 1 到 42 的號碼。"));
     QVERIFY(w.reach(Match3).isEmpty());
 
     // Fewer than six numbers make no ticket: the matched numbers and zeros.
-    window->picksEdit()->setText("1,2,3");
+    picksEdit(window)->setText("1,2,3");
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BacktestButton")), Qt::LeftButton);
     QCOMPARE(window->backtestModel()->rowCount(), 4);
     QCOMPARE(window->backtestModel()->index(0, BacktestModel::Hits).data().toString(), QString("01 02 03"));
     QCOMPARE(w.reach(Match3), QString("中3 以上：0 期 / 4 期"));
-    QVERIFY(window->backtestCaption()->text().contains(QStringLiteral("不到 6 個號碼")));
+    QVERIFY(backtestCaption(window)->text().contains(QStringLiteral("不到 6 個號碼")));
 
     // The board asked with no picks leaves the typed field alone and says so.
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BoardPicksButton")), Qt::LeftButton);
-    QCOMPARE(window->picksEdit()->text(), QString("1,2,3"));
-    QVERIFY(window->backtestCaption()->text().startsWith(QStringLiteral("統計板上沒有選吉號")));
+    QCOMPARE(picksEdit(window)->text(), QString("1,2,3"));
+    QVERIFY(backtestCaption(window)->text().startsWith(QStringLiteral("統計板上沒有選吉號")));
     QVERIFY(w.fakes.messages.shown().isEmpty());
 }
 
@@ -340,10 +380,10 @@ void TestBetCheckWindow::logReadWhileTheWindowStaysUsable() {
     w.gridItem()->trigger();
     BetCheckWindow *window = w.window();
     QVERIFY(window->isReadingLog());
-    QCOMPARE(window->betView()->viewport()->cursor().shape(), Qt::BusyCursor);
-    QVERIFY(window->betCaption()->text().startsWith(QStringLiteral("正在讀取下注記錄")));
-    window->tabs()->setCurrentIndex(BetCheckWindow::BacktestTab);
-    QCOMPARE(window->tabs()->currentIndex(), int(BetCheckWindow::BacktestTab));
+    QCOMPARE(betView(window)->viewport()->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(betCaption(window)->text().startsWith(QStringLiteral("正在讀取下注記錄")));
+    tabs(window)->setCurrentIndex(BetCheckWindow::BacktestTab);
+    QCOMPARE(tabs(window)->currentIndex(), int(BetCheckWindow::BacktestTab));
 
     // Asked again before the first read ends: only the newest read is shown.
     appendToBetLog(w.logPath, savedEntry(114010, {1, 2, 3, 4, 5, 6}));
@@ -351,8 +391,8 @@ void TestBetCheckWindow::logReadWhileTheWindowStaysUsable() {
     QTRY_VERIFY_WITH_TIMEOUT(!window->isReadingLog(), 60000);
     QCOMPARE(window->betModel()->rowCount(), 20000 + 1 + 1);
     QCOMPARE(window->betModel()->index(0, BetCheckModel::BetFor).data().toString(), QString("114010"));
-    QVERIFY(window->betView()->viewport()->cursor().shape() != Qt::BusyCursor);
-    QVERIFY(window->betCaption()->text().contains(QStringLiteral("共 20001 筆下注")));
+    QVERIFY(betView(window)->viewport()->cursor().shape() != Qt::BusyCursor);
+    QVERIFY(betCaption(window)->text().contains(QStringLiteral("共 20001 筆下注")));
 }
 
 // 2,000 bets of 25 numbers: the sums of the total row are far wider than any one bet's
@@ -373,7 +413,7 @@ void TestBetCheckWindow::totalRowShownInFull() {
     const int total = m->rowCount() - 1;
     QVERIFY(m->isTotalRow(total));
     QCOMPARE(m->index(total, BetCheckModel::Stake).data().toString(), QString::number(qint64(2000) * 177100 * 50));
-    QTableView *view = window->betView();
+    QTableView *view = betView(window);
     for (int c = 0; c < BetCheckModel::ColumnCount; ++c) {
         if (c == BetCheckModel::Header)
             continue; // cut short on purpose; its tip shows it whole
@@ -423,8 +463,8 @@ void TestBetCheckWindow::notDrawnReadsOnEveryRow() {
     const QModelIndex notDrawn = window->betModel()->index(0, BetCheckModel::CheckedDraw);
     QCOMPARE(notDrawn.data().toString(), QString("尚未開獎"));
     const QColor text = notDrawn.data(Qt::ForegroundRole).value<QBrush>().color();
-    const QPalette palette = window->betView()->palette();
-    QVERIFY(window->betView()->alternatingRowColors());
+    const QPalette palette = betView(window)->palette();
+    QVERIFY(betView(window)->alternatingRowColors());
     for (QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase})
         QVERIFY2(contrast(text, palette.color(role)) >= 4.5,
                  qPrintable(QString::number(contrast(text, palette.color(role)))));
@@ -443,7 +483,7 @@ void TestBetCheckWindow::newRowIsNotDrawn() {
     const QAbstractItemModel *m = window->betModel();
     QCOMPARE(m->index(0, BetCheckModel::BetFor).data().toString(), QString("114003"));
     QCOMPARE(m->index(0, BetCheckModel::CheckedDraw).data().toString(), QString("尚未開獎"));
-    QVERIFY(window->betCaption()->text().contains(QStringLiteral("已開獎 2 筆，尚未開獎 1 筆")));
+    QVERIFY(betCaption(window)->text().contains(QStringLiteral("已開獎 2 筆，尚未開獎 1 筆")));
     QVERIFY(w.fakes.messages.shown().isEmpty());
 }
 
@@ -454,16 +494,16 @@ void TestBetCheckWindow::walkForwardBesideChanceAndHindsight() {
     Windows w(threeBets());
     w.gridItem()->trigger();
     BetCheckWindow *window = w.window();
-    window->tabs()->setCurrentIndex(BetCheckWindow::BacktestTab);
+    tabs(window)->setCurrentIndex(BetCheckWindow::BacktestTab);
     window->setBacktestMode(BetCheckWindow::WalkForwardMode);
     window->setPickRule(PickRule::LongestAway);
-    QVERIFY(!window->picksEdit()->isEnabled());
-    QVERIFY(!window->seedBox()->isVisible());
+    QVERIFY(!picksEdit(window)->isEnabled());
+    QVERIFY(!seedBox(window)->isVisible());
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("BacktestButton")), Qt::LeftButton);
 
     const QAbstractItemModel *m = window->backtestModel();
     QCOMPARE(m->rowCount(), 4);
-    QVERIFY(!window->backtestView()->isColumnHidden(BacktestModel::DrawPicks));
+    QVERIFY(!backtestView(window)->isColumnHidden(BacktestModel::DrawPicks));
     // In draw order 113103, 113104, 114001, 114002; the numbers never drawn before, lowest first.
     QStringList picks, draws;
     for (int row = 0; row < 4; ++row) {
@@ -475,25 +515,25 @@ void TestBetCheckWindow::walkForwardBesideChanceAndHindsight() {
                                  "07 08 09 16 17 18"}));
     QCOMPARE(w.reach(Match6), QString("中6 以上：1 期 / 4 期"));
     QVERIFY(
-        window->backtestCaption()->text().startsWith(QStringLiteral("前推測試「最久未開 6 號」對全部 4 期")));
+        backtestCaption(window)->text().startsWith(QStringLiteral("前推測試「最久未開 6 號」對全部 4 期")));
     // 6 + 3 matched against 4·36/42 = 3.4.
-    QVERIFY2(window->matchedLabel()->text().startsWith(
+    QVERIFY2(matchedLabel(window)->text().startsWith(
                  QStringLiteral("對中號碼共 9 個；純屬機率時期望 3.4 個（每期 6×6/42）")),
-             qPrintable(window->matchedLabel()->text()));
-    QVERIFY(window->hindsightLabel()->text().contains(QStringLiteral("由這 4 期一次選出 07 08 09 16 17 18")));
-    QVERIFY(window->hindsightLabel()->text().contains(QStringLiteral("對中號碼 0 個")));
+             qPrintable(matchedLabel(window)->text()));
+    QVERIFY(hindsightLabel(window)->text().contains(QStringLiteral("由這 4 期一次選出 07 08 09 16 17 18")));
+    QVERIFY(hindsightLabel(window)->text().contains(QStringLiteral("對中號碼 0 個")));
 
     // The random rule: its seed shown, the same seed the same picks.
     window->setPickRule(PickRule::Random);
-    QVERIFY(window->seedBox()->isVisible());
-    window->seedBox()->setValue(7);
+    QVERIFY(seedBox(window)->isVisible());
+    seedBox(window)->setValue(7);
     window->runBacktest();
-    QVERIFY(window->backtestCaption()->text().contains(QStringLiteral("亂數種子 7")));
+    QVERIFY(backtestCaption(window)->text().contains(QStringLiteral("亂數種子 7")));
     const QString first = m->index(0, BacktestModel::DrawPicks).data().toString();
-    window->seedBox()->setValue(8);
+    seedBox(window)->setValue(8);
     window->runBacktest();
     const QString other = m->index(0, BacktestModel::DrawPicks).data().toString();
-    window->seedBox()->setValue(7);
+    seedBox(window)->setValue(7);
     window->runBacktest();
     QCOMPARE(m->index(0, BacktestModel::DrawPicks).data().toString(), first);
     QVERIFY(first != other);
@@ -502,10 +542,10 @@ void TestBetCheckWindow::walkForwardBesideChanceAndHindsight() {
     w.table()->appendRecords({{"114003", "", "二", "05", "06", "07", "30", "31", "32", "08", ""}});
     QCOMPARE(m->rowCount(), 5);
     window->setBacktestMode(BetCheckWindow::FixedPicksMode);
-    window->picksEdit()->setText("1 2 3 4 5 6");
+    picksEdit(window)->setText("1 2 3 4 5 6");
     window->runBacktest();
-    QVERIFY(window->backtestView()->isColumnHidden(BacktestModel::DrawPicks));
-    QVERIFY(window->hindsightLabel()->text().isEmpty());
+    QVERIFY(backtestView(window)->isColumnHidden(BacktestModel::DrawPicks));
+    QVERIFY(hindsightLabel(window)->text().isEmpty());
     QVERIFY(w.fakes.messages.shown().isEmpty());
 }
 

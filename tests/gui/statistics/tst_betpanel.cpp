@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include "core/table/DrawTable.h"
 #include "gui/statistics/BetPanel.h"
@@ -29,6 +30,8 @@
 #include <memory>
 
 using namespace kavri;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -141,13 +144,13 @@ struct Board {
             pickSlots[n - 1] = pair(n);
         panel->allowSave(); // what every pick does on the board
     }
-    void clickSave() { QTest::mouseClick(panel->saveButton(), Qt::LeftButton); }
-    void trigger(const char *item) { panel->menuAction(QLatin1String(item))->trigger(); }
+    void clickSave() { QTest::mouseClick(saveButton(&window), Qt::LeftButton); }
+    void trigger(const char *item) { betMenuAction(&window, QLatin1String(item))->trigger(); }
 
     // Selects length characters of memo line `line` from character `start` (0-based);
     // a negative length runs to the end of the memo.
     void select(int line, int start, int length) {
-        QTextDocument *doc = panel->memo()->document();
+        QTextDocument *doc = betMemo(&window)->document();
         QTextCursor cursor(doc);
         const int from = doc->findBlockByNumber(line).position() + start;
         cursor.setPosition(from);
@@ -155,21 +158,21 @@ struct Board {
             cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         else
             cursor.setPosition(from + length, QTextCursor::KeepAnchor);
-        panel->memo()->setTextCursor(cursor);
+        betMemo(&window)->setTextCursor(cursor);
     }
-    void setMemo(const QStringList &lines) { panel->memo()->setPlainText(lines.join(QLatin1Char('\n'))); }
+    void setMemo(const QStringList &lines) { betMemo(&window)->setPlainText(lines.join(QLatin1Char('\n'))); }
 
     QStringList rowCells(int r) const {
         QStringList texts;
         for (int c = 1; c <= 6; ++c)
-            texts << panel->comparisonCell(r, c)->text();
+            texts << comparisonCell(&window, r, c)->text();
         return texts;
     }
     // 'R' red, 'N' navy, '?' anything else, one character per cell in screen order.
     QString rowColours(int r) const {
         QString s;
         for (int c = 1; c <= 6; ++c) {
-            const QColor bg = background(panel->comparisonCell(r, c));
+            const QColor bg = background(comparisonCell(&window, r, c));
             s += bg == clRed ? QLatin1Char('R') : bg == clNavy ? QLatin1Char('N') : QLatin1Char('?');
         }
         return s;
@@ -269,24 +272,33 @@ void TestBetPanel::sideLabels() {
     }
 
     // The working label is out of sight, beyond the panel's right edge.
-    QCOMPARE(b.panel->workingLabel()->objectName(), QStringLiteral("Label1144"));
-    QCOMPARE(b.panel->workingLabel()->x(), 517);
-    QCOMPARE(b.panel->workingLabel()->text(), QStringLiteral("最多取六個吉數為宜"));
+    QCOMPARE(workingLabel(&b.window)->objectName(), QStringLiteral("Label1144"));
+    QCOMPARE(workingLabel(&b.window)->x(), 517);
+    QCOMPARE(workingLabel(&b.window)->text(), QStringLiteral("最多取六個吉數為宜"));
 }
 
 void TestBetPanel::popupMenuOrder() {
     Board b;
     QStringList names, captions;
-    for (QAction *a : b.panel->popupMenu()->actions()) {
+    for (QAction *a : betMemoMenu(&b.window)->actions()) {
         names << a->objectName();
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     }
-    QCOMPARE(names, QStringList({"OpenData", "N3", "N4", "N1", "N11", "N121", "N31", "N41", "N51", "N61",
-                                 "N71", "N81", "N91", "N101", "N5", "N2"}));
-    QCOMPARE(captions, QStringList({"開啟歷史資料", "儲存為歷史資料", "修改  列印", "-", "存為對獎 1",
-                                    "存為對獎 2", "存為對獎 3", "存為對獎 4", "存為對獎 5", "存為對獎 6",
-                                    "存為對獎 7", "存為對獎 8", "存為對獎 9", "存為對獎 10", "-", "清除"}));
-    QCOMPARE(b.panel->popupMenu()->objectName(), QStringLiteral("PopupMenu1"));
+    QCOMPARE(names,
+             QStringList({"OpenData", "N3", "N4", "N1", "N11", "N121", "N31", "N41", "N51", "N61", "N71",
+                          "N81", "N91", "N101", "N5", "N2", "BetCheckSeparator", "BetCheckItem"}));
+    QCOMPARE(captions,
+             QStringList({"開啟歷史資料", "儲存為歷史資料", "修改  列印", "-", "存為對獎 1", "存為對獎 2",
+                          "存為對獎 3", "存為對獎 4", "存為對獎 5", "存為對獎 6", "存為對獎 7", "存為對獎 8",
+                          "存為對獎 9", "存為對獎 10", "-", "清除", "-", "對獎"}));
+    QCOMPARE(betMemoMenu(&b.window)->objectName(), QStringLiteral("PopupMenu1"));
+    // "對獎" only asks for the bet-check window; the memo and the rows stay as they are.
+    QSignalSpy asked(b.panel.get(), &BetPanel::betCheckRequested);
+    b.setMemo({QStringLiteral(" 115004  01  02  03  04  05  06  ")});
+    b.trigger("BetCheckItem");
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(b.panel->memoLines().size(), 1);
+    QCOMPARE(comparisonBox(&b.window, 1)->text(), QString());
 }
 
 void TestBetPanel::savedEntry_data() {
@@ -341,16 +353,16 @@ void TestBetPanel::savedEntry() {
                                 "\r\n" + kBig5Separator + "\r\n" + ' ' + nextDrawNo.toLatin1() + "  " +
                                 betLine.toLatin1() + kBig5Tail + "\r\n";
     QCOMPARE(readAll(b.logPath), expected);
-    QCOMPARE(b.panel->workingLabel()->text(), betLine);
+    QCOMPARE(workingLabel(&b.window)->text(), betLine);
 }
 
 void TestBetPanel::saveButtonRule() {
     Board b;
-    QVERIFY(b.panel->saveButton()->isEnabled());
+    QVERIFY(saveButton(&b.window)->isEnabled());
 
     b.pick({3, 11});
     b.clickSave();
-    QVERIFY(!b.panel->saveButton()->isEnabled());
+    QVERIFY(!saveButton(&b.window)->isEnabled());
     const QByteArray once = readAll(b.logPath);
     QCOMPARE(once.count('\n'), 3);
 
@@ -364,7 +376,7 @@ void TestBetPanel::saveButtonRule() {
 
     b.pick({}); // unpicking the last number turns it on; saving nothing turns it off
     b.clickSave();
-    QVERIFY(!b.panel->saveButton()->isEnabled());
+    QVERIFY(!saveButton(&b.window)->isEnabled());
     QCOMPARE(readAll(b.logPath).count('\n'), 6);
     QCOMPARE(b.panel->memoLines().size(), 10);
     QVERIFY(b.fakes.messages.shown().isEmpty());
@@ -387,11 +399,11 @@ void TestBetPanel::threeSavesThenOpen() {
         QCOMPARE(lines[3 * k + 2],
                  QStringLiteral(" 115002  %1  %2  ").arg(pair(k + 1), pair(k + 11)) + kTail);
     }
-    QCOMPARE(b.panel->memo()->frameShape(), QFrame::NoFrame);
+    QCOMPARE(betMemo(&b.window)->frameShape(), QFrame::NoFrame);
 
     b.trigger("N2");
     QVERIFY(b.panel->memoLines().isEmpty());
-    QVERIFY(b.panel->workingLabel()->text().isEmpty());
+    QVERIFY(workingLabel(&b.window)->text().isEmpty());
     QCOMPARE(readAll(b.logPath).count('\n'), 9);
     b.trigger("OpenData");
     QCOMPARE(b.panel->memoLines(), lines);
@@ -437,7 +449,7 @@ void TestBetPanel::saveFailures() {
     QCOMPARE(QFileInfo::exists(b.logPath), existed);
     QCOMPARE(QFileInfo(b.logPath).isFile(), wasFile);
     QCOMPARE(readAll(b.logPath), QByteArray());
-    QVERIFY(!b.panel->saveButton()->isEnabled());
+    QVERIFY(!saveButton(&b.window)->isEnabled());
 }
 
 void TestBetPanel::openMissingLog() {
@@ -533,7 +545,7 @@ void TestBetPanel::fillRow() {
     b.select(line, start, length);
     b.trigger(kRowItems[row - 1]);
 
-    QCOMPARE(b.panel->comparisonBox(row)->text(), box);
+    QCOMPARE(comparisonBox(&b.window, row)->text(), box);
     QCOMPARE(b.rowCells(row), cells);
     for (int r = 1; r <= 10; ++r) // no other row touched
         if (r != row)
@@ -551,9 +563,9 @@ void TestBetPanel::filledRowKept() {
     b.select(1, 0, 31);
     b.trigger("N11"); // row 1 is filled: kept as it is
     b.trigger("N121");
-    QCOMPARE(b.panel->comparisonBox(1)->text(), QStringLiteral("115002"));
+    QCOMPARE(comparisonBox(&b.window, 1)->text(), QStringLiteral("115002"));
     QCOMPARE(b.rowCells(1), QStringList({"03", "11", "17", "25", "33", "40"}));
-    QCOMPARE(b.panel->comparisonBox(2)->text(), QStringLiteral("115009"));
+    QCOMPARE(comparisonBox(&b.window, 2)->text(), QStringLiteral("115009"));
     QCOMPARE(b.rowCells(2), QStringList({"01", "02", "04", "05", "06", "07"}));
     QVERIFY(b.fakes.messages.shown().isEmpty());
 }
@@ -568,10 +580,10 @@ void TestBetPanel::clearRow() {
     QCOMPARE(b.rowColours(1), QStringLiteral("RNRNNR"));
 
     QTest::mouseClick(b.mainPanel->findChild<QLabel *>(QStringLiteral("Label53")), Qt::LeftButton);
-    QVERIFY(b.panel->comparisonBox(1)->text().isEmpty());
+    QVERIFY(comparisonBox(&b.window, 1)->text().isEmpty());
     QCOMPARE(b.rowCells(1), QStringList(6, "0"));
     QCOMPARE(b.rowColours(1), QStringLiteral("RNRNNR")); // until the next step
-    QCOMPARE(b.panel->comparisonBox(10)->text(), QStringLiteral("115002"));
+    QCOMPARE(comparisonBox(&b.window, 10)->text(), QStringLiteral("115002"));
 
     QTest::mouseClick(b.mainPanel->findChild<QLabel *>(QStringLiteral("Label53")),
                       Qt::LeftButton); // free row
@@ -583,7 +595,7 @@ void TestBetPanel::clearRow() {
     QCOMPARE(b.rowColours(1), QStringLiteral("NNNNNN"));
     // A freed row can be filled again without another step.
     b.trigger("N11");
-    QCOMPARE(b.panel->comparisonBox(1)->text(), QStringLiteral("115002"));
+    QCOMPARE(comparisonBox(&b.window, 1)->text(), QStringLiteral("115002"));
 }
 
 void TestBetPanel::marking_data() {
@@ -613,7 +625,7 @@ void TestBetPanel::marking() {
     b.select(0, 0, 31);
     b.trigger("N11");
     b.table.moveBy(startAt);
-    b.panel->memo()->setFocus();
+    betMemo(&b.window)->setFocus();
 
     QTest::mouseClick(b.bottomBar->findChild<QAbstractButton *>(button), Qt::LeftButton);
     QCOMPARE(b.table.position(), endAt);

@@ -4,6 +4,7 @@
 
 #include "FakeServices.h"
 #include "TableFixture.h"
+#include "WindowParts.h"
 
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
@@ -20,6 +21,8 @@
 
 using namespace kavri;
 using namespace kavri::colors;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -48,8 +51,8 @@ struct Board {
         QObject::connect(form.get(), &TTotalForm::historyStepping, &grid, [this] { grid.setFocus(); });
         save.setEnabled(false);
     }
-    void click(int n) { QTest::mouseClick(form->tile(n), Qt::LeftButton); }
-    QColor background(int n) const { return form->tile(n)->palette().color(QPalette::Window); }
+    void click(int n) { QTest::mouseClick(tile(form.get(), n), Qt::LeftButton); }
+    QColor background(int n) const { return tile(form.get(), n)->palette().color(QPalette::Window); }
     QList<int> withBackground(const QColor &color) const {
         QList<int> numbers;
         for (int n = 1; n <= 42; ++n)
@@ -58,7 +61,7 @@ struct Board {
         return numbers;
     }
     QStringList messageTexts() const {
-        return {message.countLabel()->text(), message.betsLabel()->text(), message.stakeLabel()->text()};
+        return {countLabel(&message)->text(), betsLabel(&message)->text(), stakeLabel(&message)->text()};
     }
     QToolButton *button(const char *name) const {
         return form->findChild<QToolButton *>(QLatin1String(name));
@@ -137,7 +140,7 @@ void TestBoardActions::picks() {
         QCOMPARE(numbers[n - 1],
                  picked.contains(n) ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString());
     QVERIFY(b.save.isEnabled());
-    for (QLabel *label : {b.message.countLabel(), b.message.betsLabel(), b.message.stakeLabel()})
+    for (QLabel *label : {countLabel(&b.message), betsLabel(&b.message), stakeLabel(&b.message)})
         QVERIFY(label->width() >= label->sizeHint().width());
     QVERIFY(b.message.isVisible());
     QCOMPARE(b.message.geometry(), QRect(500, 475, 300, 80));
@@ -156,12 +159,12 @@ void TestBoardActions::pickAfterMarking() {
 
     b.click(3); // still picked: this unpicks it
     QCOMPARE(b.background(3), clNavy);
-    QCOMPARE(b.message.countLabel()->text(), QStringLiteral("己選號碼: 1"));
+    QCOMPARE(countLabel(&b.message)->text(), QStringLiteral("己選號碼: 1"));
     b.click(3);
     QCOMPARE(b.background(3), clFuchsia);
-    QCOMPARE(b.message.countLabel()->text(), QStringLiteral("選擇吉號: 2"));
+    QCOMPARE(countLabel(&b.message)->text(), QStringLiteral("選擇吉號: 2"));
     b.click(12);
-    QCOMPARE(b.message.countLabel()->text(), QStringLiteral("己選號碼: 1"));
+    QCOMPARE(countLabel(&b.message)->text(), QStringLiteral("己選號碼: 1"));
 }
 
 void TestBoardActions::closedMessageWindowComesBack() {
@@ -172,7 +175,7 @@ void TestBoardActions::closedMessageWindowComesBack() {
     b.form->close(); // closing the board leaves the message window alone
     b.click(8);
     QVERIFY(b.message.isVisible());
-    QCOMPARE(b.message.countLabel()->text(), QStringLiteral("選擇吉號: 2"));
+    QCOMPARE(countLabel(&b.message)->text(), QStringLiteral("選擇吉號: 2"));
 }
 
 void TestBoardActions::marking_data() {
@@ -243,14 +246,14 @@ void TestBoardActions::hitCount() {
     }
     const int position = b.table.position();
     b.button("SpeedButton6")->click();
-    QTEST(b.form->counter(1)->text(), "after");
+    QTEST(counter(b.form.get(), 1)->text(), "after");
     QCOMPARE(b.table.position(), position);
     QVERIFY(b.fakes.messages.shown().isEmpty());
     for (int n = 2; n <= 42; ++n)
-        QCOMPARE(b.form->counter(n)->text(), QStringLiteral("0"));
+        QCOMPARE(counter(b.form.get(), n)->text(), QStringLiteral("0"));
     // Neither the sums nor the highlight follow.
-    QCOMPARE(b.form->sumPanel(0)->text(), QStringLiteral("0"));
-    QCOMPARE(b.form->counter(1)->fontColor(), clMaroon);
+    QCOMPARE(sumPanel(b.form.get(), 0)->text(), QStringLiteral("0"));
+    QCOMPARE(counter(b.form.get(), 1)->fontColor(), clMaroon);
 }
 
 void TestBoardActions::hitCountTwiceAddsTwice() {
@@ -260,9 +263,9 @@ void TestBoardActions::hitCountTwiceAddsTwice() {
     b.form->tallies().setText(1, QStringLiteral("5"));
     b.table.last();
     b.form->SpeedButton6Click();
-    QCOMPARE(b.form->counter(1)->text(), QStringLiteral("9"));
+    QCOMPARE(counter(b.form.get(), 1)->text(), QStringLiteral("9"));
     b.form->SpeedButton6Click();
-    QCOMPARE(b.form->counter(1)->text(), QStringLiteral("13"));
+    QCOMPARE(counter(b.form.get(), 1)->text(), QStringLiteral("13"));
     QCOMPARE(b.table.position(), 3);
 }
 
@@ -274,13 +277,13 @@ void TestBoardActions::hitCountWithinTheRange() {
     b.table.setFiltered(true);
     b.table.last();
     b.form->SpeedButton6Click();
-    QCOMPARE(b.form->counter(1)->text(), QStringLiteral("2"));
+    QCOMPARE(counter(b.form.get(), 1)->text(), QStringLiteral("2"));
     QCOMPARE(b.table.position(), 1);
 
     b.table.setRangeFilter({QStringLiteral("093001"), QString()});
     QVERIFY(b.table.isEmpty());
     b.form->SpeedButton6Click();
-    QCOMPARE(b.form->counter(1)->text(), QStringLiteral("2"));
+    QCOMPARE(counter(b.form.get(), 1)->text(), QStringLiteral("2"));
     QVERIFY(b.fakes.messages.shown().isEmpty());
 }
 
@@ -297,7 +300,7 @@ void TestBoardActions::tableErrorStopsTheHitCount() {
     const auto unhook = qScopeGuard([] { setFaultHook(nullptr); });
     b.form->SpeedButton6Click();
     QCOMPARE(b.fakes.messages.texts(), QStringList{"寫入失敗"});
-    QCOMPARE(b.form->counter(1)->text(), QStringLiteral("0"));
+    QCOMPARE(counter(b.form.get(), 1)->text(), QStringLiteral("0"));
     QCOMPARE(b.table.position(), 1);
 }
 

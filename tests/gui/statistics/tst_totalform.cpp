@@ -3,6 +3,7 @@
 // "統計" with the sums and the highlight, and its "離開".
 
 #include "FakeServices.h"
+#include "WindowParts.h"
 
 #include "gui/statistics/TTotalForm.h"
 #include "gui/widgets/DesignColors.h"
@@ -20,6 +21,8 @@
 
 using namespace kavri;
 using namespace kavri::colors;
+
+using namespace kavri::test;
 
 namespace {
 
@@ -78,17 +81,17 @@ struct Board {
     QList<int> red() const {
         QList<int> numbers;
         for (int n = 1; n <= 42; ++n)
-            if (form.counter(n)->fontColor() == clRed)
+            if (counter(&form, n)->fontColor() == clRed)
                 numbers << n;
-            else if (form.counter(n)->fontColor() != clBlue)
+            else if (counter(&form, n)->fontColor() != clBlue)
                 return {-1};
         return numbers;
     }
     QStringList sums() const {
         QStringList texts;
         for (int row = 0; row < 10; ++row)
-            texts << form.sumPanel(row)->text();
-        return texts << form.oddPanel()->text() << form.evenPanel()->text();
+            texts << sumPanel(&form, row)->text();
+        return texts << oddPanel(&form)->text() << evenPanel(&form)->text();
     }
 };
 
@@ -173,14 +176,14 @@ void TestTotalForm::createdHiddenAtItsPlace() {
     QVERIFY(b.form.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(b.form.windowTitle(), QStringLiteral("統計機率搖獎數字"));
     QVERIFY(!b.find(QStringLiteral("Panel48")));
-    QCOMPARE(b.form.bottomBar()->height(), 37);
-    QCOMPARE(b.form.searchButton(), b.find<QAbstractButton>(QStringLiteral("SearchSpeedButton")));
+    QCOMPARE(bottomBar(&b.form)->height(), 37);
+    QCOMPARE(searchButton(&b.form)->parentWidget(), mainPanel(&b.form));
 }
 
 void TestTotalForm::startsAtZeroInMaroon() {
     Board b;
     for (int n = 1; n <= 42; ++n) {
-        TDRLabel *counter = b.form.counter(n);
+        TDRLabel *counter = kavri::test::counter(&b.form, n);
         QCOMPARE(counter->text(), QStringLiteral("0"));
         QCOMPARE(counter->fontColor(), clMaroon);
         QCOMPARE(counter->font().pixelSize(), 15);
@@ -188,8 +191,8 @@ void TestTotalForm::startsAtZeroInMaroon() {
         QCOMPARE(counter->deep(), 1);
         QCOMPARE(counter->border(), TDRLabel::Border::None);
         QVERIFY(counter->alignment() & Qt::AlignHCenter);
-        QCOMPARE(b.form.tile(n)->palette().color(QPalette::Window), clNavy);
-        QCOMPARE(b.form.tile(n)->palette().color(QPalette::WindowText), clYellow);
+        QCOMPARE(tile(&b.form, n)->palette().color(QPalette::Window), clNavy);
+        QCOMPARE(tile(&b.form, n)->palette().color(QPalette::WindowText), clYellow);
     }
     QCOMPARE(b.sums(), QStringList(12, QStringLiteral("0")));
 }
@@ -197,8 +200,8 @@ void TestTotalForm::startsAtZeroInMaroon() {
 void TestTotalForm::hintsAndBalloons() {
     Board b;
     for (int n = 1; n <= 42; ++n) {
-        QCOMPARE(b.form.tile(n)->statusTip(), QStringLiteral("統計 1 - 42 號累積吉數字"));
-        QCOMPARE(b.form.tile(n)->toolTip().isEmpty(), n < 11 || n > 13);
+        QCOMPARE(tile(&b.form, n)->statusTip(), QStringLiteral("統計 1 - 42 號累積吉數字"));
+        QCOMPARE(tile(&b.form, n)->toolTip().isEmpty(), n < 11 || n > 13);
     }
     const QStringList balloons{"Panel11", "Panel12", "Panel13"};
     const QList<QWidget *> all = b.form.findChildren<QWidget *>();
@@ -211,7 +214,7 @@ void TestTotalForm::hintsAndBalloons() {
     QCOMPARE(b.find(QStringLiteral("Panel54"))->statusTip(), QStringLiteral("單號(奇數)有幾個"));
     QCOMPARE(b.find(QStringLiteral("Label1112"))->statusTip(), QStringLiteral("雙號(偶數)有幾個"));
     QCOMPARE(b.find(QStringLiteral("SpeedButton4"))->statusTip(), QStringLiteral("顯示紅色"));
-    QCOMPARE(b.form.mainPanel()->statusTip(), QStringLiteral("預投注號碼"));
+    QCOMPARE(mainPanel(&b.form)->statusTip(), QStringLiteral("預投注號碼"));
 }
 
 void TestTotalForm::totalSumsShowsAndHighlights() {
@@ -224,7 +227,7 @@ void TestTotalForm::totalSumsShowsAndHighlights() {
     QCOMPARE(b.sums(), (QStringList{"10", "0", "0", "0", "0", "10", "5", "0", "0", "0", "15", "10"}));
     QVERIFY(b.form.isVisible());
     QCOMPARE(b.red(), (QList<int>{36, 41})); // SpinEdit1 at 10
-    QCOMPARE(b.form.counter(7)->text(), QStringLiteral("3"));
+    QCOMPARE(counter(&b.form, 7)->text(), QStringLiteral("3"));
 }
 
 void TestTotalForm::recordAfterTotalLeavesTheSums() {
@@ -234,7 +237,7 @@ void TestTotalForm::recordAfterTotalLeavesTheSums() {
     const QStringList before = b.sums();
     QCOMPARE(before.at(2), QStringLiteral("2"));
     recordTiles({"03", "21"}, b.form.tallies());
-    QCOMPARE(b.form.counter(3)->text(), QStringLiteral("3"));
+    QCOMPARE(counter(&b.form, 3)->text(), QStringLiteral("3"));
     QCOMPARE(b.sums(), before);
     b.form.TotalSpeedButtonClick();
     QCOMPARE(b.sums().at(2), QStringLiteral("3"));
@@ -247,7 +250,7 @@ void TestTotalForm::highlightFollowsTheSpinEdit() {
     b.form.tallies().add(9, 3);
     b.form.tallies().add(22, 30);
     b.form.show();
-    QSpinBox *edit = b.form.highlightEdit();
+    QSpinBox *edit = highlightEdit(&b.form);
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_3);
@@ -300,7 +303,7 @@ void TestTotalForm::highlightFollowsEveryStep() {
     b.form.tallies().add(7, 11);
     b.form.tallies().add(8, 20);
     b.form.show();
-    QSpinBox *edit = b.form.highlightEdit();
+    QSpinBox *edit = highlightEdit(&b.form);
     edit->setFocus();
     b.form.SpeedButton4Click();
     QCOMPARE(b.red(), QList<int>{6});
@@ -336,8 +339,8 @@ void TestTotalForm::exitHidesTheLogAndKeepsTheTallies() {
 
     b.form.TotalSpeedButtonClick();
     QVERIFY(b.form.isVisible());
-    QCOMPARE(b.form.counter(12)->text(), QStringLiteral("4"));
-    QCOMPARE(b.form.sumPanel(1)->text(), QStringLiteral("4"));
+    QCOMPARE(counter(&b.form, 12)->text(), QStringLiteral("4"));
+    QCOMPARE(sumPanel(&b.form, 1)->text(), QStringLiteral("4"));
     // Hiding is not closing, nor leaving.
     b.form.hide();
     QCOMPARE(closing.count(), 1);
@@ -348,7 +351,7 @@ void TestTotalForm::highlightDigitsAreAscii() {
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
     Board b;
     QLocale::setDefault(QLocale::c());
-    QCOMPARE(b.form.highlightEdit()->text(), QStringLiteral("10"));
+    QCOMPARE(highlightEdit(&b.form)->text(), QStringLiteral("10"));
     b.form.tallies().add(1, 10);
     b.form.SpeedButton4Click();
     QCOMPARE(b.red(), QList<int>{1});

@@ -6,6 +6,8 @@
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/TDRLabel.h"
 
+#include "WindowParts.h"
+
 #include <QtTest>
 
 #include <QImage>
@@ -14,6 +16,7 @@
 
 using kavri::TDRLabel;
 using namespace kavri::colors;
+using kavri::test::blinkTimer;
 namespace sys = kavri::systemColors;
 
 namespace {
@@ -85,9 +88,9 @@ void TestDRLabel::newLabelSettings() {
     QCOMPARE(label->shadowColor(), sys::btnHighlight());
     QCOMPARE(label->deep(), 1);
     QCOMPARE(label->savedFontColor(), label->fontColor());
-    QCOMPARE(label->blinkTimer()->interval(), 300);
-    QVERIFY(!label->blinkTimer()->isActive());
-    QCOMPARE(label->blinkTimer()->parent(), label);
+    QCOMPARE(blinkTimer(label)->interval(), 300);
+    QVERIFY(!blinkTimer(label)->isActive());
+    QCOMPARE(blinkTimer(label)->parent(), label);
     // Grown by the shadow's depth, in place.
     QCOMPARE(label->size(), before + QSize(1, 1));
     QCOMPARE(label->pos(), QPoint(0, 0));
@@ -96,7 +99,7 @@ void TestDRLabel::newLabelSettings() {
 void TestDRLabel::settersTakeOnlyNewValues() {
     auto label = makeLabel();
     label->setBlinkInterval(120);
-    QCOMPARE(label->blinkTimer()->interval(), 120);
+    QCOMPARE(blinkTimer(label.get())->interval(), 120);
     label->setDeep(2);
     QCOMPARE(label->deep(), 2);
     label->setDeep(0);
@@ -231,14 +234,14 @@ void TestDRLabel::blinkSequence() {
     label.setFontColor(clMaroon);
 
     label.setBlink(TDRLabel::BlinkMode(mode));
-    QVERIFY(label.blinkTimer()->isActive());
+    QVERIFY(blinkTimer(&label)->isActive());
     for (int i = 0; i < colours.size(); ++i) {
         if (i > 0)
             label.BlinkTick();
         QCOMPARE(label.fontColor(), named.value(colours[i]));
     }
     label.setBlink(TDRLabel::BlinkMode::None);
-    QVERIFY(!label.blinkTimer()->isActive());
+    QVERIFY(!blinkTimer(&label)->isActive());
     QCOMPARE(label.fontColor(), named.value(after));
     // Ticks that arrive after blinking stopped change nothing.
     label.BlinkTick();
