@@ -62,10 +62,12 @@ void BM_ApplyRange(benchmark::State &state) {
     // The middle two fifths of the history.
     const QString lower = QString::number(100000 + draws / 5 * 2);
     const QString upper = QString::number(100000 + draws / 5 * 4);
+    QLineEdit *start = bar->findChild<QLineEdit *>(QStringLiteral("EdNoStart"));
+    QLineEdit *end = bar->findChild<QLineEdit *>(QStringLiteral("EdNoEnd"));
     for (auto _ : state) {
         main->SearchSpeedButtonClick();
-        bar->startEdit()->setText(lower);
-        bar->endEdit()->setText(upper);
+        start->setText(lower);
+        end->setText(upper);
         bar->btnApplyClick();
         if (bar->isVisible()) // a later showing: the first press only switches the mode
             bar->btnApplyClick();

@@ -23,6 +23,11 @@ struct BenchBoard {
     RealServices services;
     QWidget region;
     ShakeBoard board;
+
+    // Group k's target, on the region, and its timer, the board's, found as the board names
+    // them (SpinEdit1..7, Timer1..7).
+    TargetSpinEdit *target(int k) { return region.findChild<TargetSpinEdit *>(QStringLiteral("SpinEdit%1").arg(k)); }
+    GroupTimer *timer(int k) { return board.findChild<GroupTimer *>(QStringLiteral("Timer%1").arg(k)); }
 };
 
 } // namespace
@@ -35,7 +40,7 @@ static void BM_ShakeTickBoard(benchmark::State &state) {
         return;
     }
     BenchBoard b;
-    b.board.target(1)->setText(QStringLiteral("700"));
+    b.target(1)->setText(QStringLiteral("700"));
     for (auto _ : state)
         b.board.TimerTimer(1); // counts on towards 700, rests, starts again: all ticks draw
 }
@@ -49,7 +54,7 @@ static void BM_ShakeRunMode2Board(benchmark::State &state) {
     }
     BenchBoard b;
     for (int k = 1; k <= kShakeGroupCount; ++k)
-        b.board.target(k)->setText(QStringLiteral("42"));
+        b.target(k)->setText(QStringLiteral("42"));
     b.board.setJumpMode(FixedJumps);
     for (auto _ : state) {
         b.board.StartSpeedButtonClick();
@@ -57,7 +62,7 @@ static void BM_ShakeRunMode2Board(benchmark::State &state) {
         while (running) {
             running = false;
             for (int k = 1; k <= kShakeGroupCount; ++k) {
-                GroupTimer *timer = b.board.timer(k);
+                GroupTimer *timer = b.timer(k);
                 timer->fire();
                 running = running || timer->isRunning();
             }

@@ -33,8 +33,6 @@ public:
     // table is the main window's history table, which an apply filters; it may be null.
     TDBGridForm(DrawTable *table, const Services &services, QWidget *parent = nullptr);
 
-    QLineEdit *startEdit() const { return m_start; }       // EdNoStart
-    QLineEdit *endEdit() const { return m_end; }           // EdNoEnd
     const RangeSearch &search() const { return m_search; }
 
 public slots:

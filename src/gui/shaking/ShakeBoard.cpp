@@ -317,14 +317,6 @@ QStringList ShakeBoard::tileTexts() const {
     return texts;
 }
 
-TargetSpinEdit *ShakeBoard::target(int k) const {
-    return d->targets.at(k - 1);
-}
-
-GroupTimer *ShakeBoard::timer(int k) const {
-    return d->timers.at(k - 1);
-}
-
 qint32 ShakeBoard::jumpCounter(int k) const {
     return d->jumpCounters.at(k - 1);
 }

@@ -52,6 +52,7 @@ struct BoardButtons {
 // for one); such a text must stay until the next tick reports it. Typing or stepping drops
 // the kept text. Digits are ASCII whatever the desktop's locale, as the run reads them.
 class TargetSpinEdit final : public QSpinBox {
+    Q_OBJECT
 public:
     explicit TargetSpinEdit(QWidget *parent = nullptr);
     void setText(const QString &text);
@@ -89,9 +90,7 @@ public:
 
     // The texts of Panel1..Panel42, in tile order: the only texts the shake log reads.
     QStringList tileTexts() const;
-    // The targets and the run state, by group k = 1..7.
-    TargetSpinEdit *target(int k) const;
-    GroupTimer *timer(int k) const; // null after destroyTimers()
+    // The run state, by group k = 1..7.
     qint32 jumpCounter(int k) const;
     int jumpMode() const; // the selected item of RadioGroup1
     void setJumpMode(int mode);

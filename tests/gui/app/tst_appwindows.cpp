@@ -102,8 +102,8 @@ struct Windows {
         for (int round = 0; round < 100000; ++round) {
             bool running = false;
             for (int k = 1; k <= 7; ++k) {
-                if (shakeBoard(main())->timer(k)->isRunning()) {
-                    shakeBoard(main())->timer(k)->fire();
+                if (groupTimer(shakeBoard(main()), k)->isRunning()) {
+                    groupTimer(shakeBoard(main()), k)->fire();
                     running = true;
                 }
             }
@@ -167,7 +167,7 @@ void TestAppWindows::typicalUse() {
     QCOMPARE(w.currentDrawNo(), QStringLiteral("115003"));
     QStringList targets;
     for (int k = 1; k <= 7; ++k)
-        targets << shakeBoard(w.main())->target(k)->text();
+        targets << groupTarget(w.main(), k)->text();
     QCOMPARE(targets, QStringList({"07", "12", "19", "25", "33", "38", "21"}));
     QVERIFY(!w.board()->isVisible());
     QCOMPARE(w.main()->timeText(), QStringLiteral("9.8.7"));

@@ -451,7 +451,7 @@ void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
     QCOMPARE(launcher.lastArguments, options);
     QVERIFY(!launcher.tableOpenAtStart);
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(!shakeBoard(&form)->timer(k));
+        QVERIFY(!groupTimer(shakeBoard(&form), k));
     QVERIFY(!form.isVisible());
 }
 

@@ -55,7 +55,7 @@ QVector<QStringList> fiveDraws() {
 QStringList targetTexts(TLTForm *form) {
     QStringList texts;
     for (int k = 1; k <= 7; ++k)
-        texts << shakeBoard(form)->target(k)->text();
+        texts << groupTarget(form, k)->text();
     return texts;
 }
 
@@ -127,8 +127,8 @@ void TestRangeBar::barAtStart() {
     QCOMPARE(applyButton(bar)->text(), TDBGridForm::kApplyCaption);
     QVERIFY(applyButton(bar)->isEnabled());
     QVERIFY(cancelButton(bar)->isEnabled());
-    QCOMPARE(bar->startEdit()->maxLength(), 6);
-    QCOMPARE(bar->endEdit()->maxLength(), 6);
+    QCOMPARE(startEdit(bar)->maxLength(), 6);
+    QCOMPARE(endEdit(bar)->maxLength(), 6);
     // Tab order: EdNoEnd comes before EdNoStart, so Tab in EdNoStart goes on to EdNoEnd.
     QStringList tabOrder;
     for (QWidget *w = bar->nextInFocusChain(); w != bar; w = w->nextInFocusChain())
@@ -136,7 +136,7 @@ void TestRangeBar::barAtStart() {
             tabOrder << w->objectName();
     QCOMPARE(tabOrder, (QStringList{"EdNoEnd", "EdNoStart"}));
     // The bar's hints reach the main window's status bar like any other.
-    for (QWidget *control : {static_cast<QWidget *>(bar->startEdit()), static_cast<QWidget *>(bar->endEdit()),
+    for (QWidget *control : {static_cast<QWidget *>(startEdit(bar)), static_cast<QWidget *>(endEdit(bar)),
                              static_cast<QWidget *>(applyButton(bar))}) {
         kavri::ApplicationHint::instance().pointerOver(control);
         QCOMPARE(statusBar(w.main())->panelText(3), QStringLiteral("請輸入開獎歷史資料期數"));
@@ -155,7 +155,7 @@ void TestRangeBar::searchButtonOpensTheDockedBar() {
     QVERIFY(w.bar()->isVisible());
     QVERIFY(w.bar()->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(w.bar()->geometry(), QRect(0, 410, 500, 32));
-    QCOMPARE(w.bar()->focusWidget(), w.bar()->startEdit());
+    QCOMPARE(w.bar()->focusWidget(), startEdit(w.bar()));
 }
 
 void TestRangeBar::countsEntryShowsTheBoardAndTheBar() {
@@ -166,7 +166,7 @@ void TestRangeBar::countsEntryShowsTheBoardAndTheBar() {
     QVERIFY(w.windows->totalForm()->isVisible());
     QVERIFY(w.bar()->isVisible());
     QCOMPARE(w.bar()->geometry(), QRect(0, 260, 500, 32));
-    QCOMPARE(w.bar()->focusWidget(), w.bar()->startEdit());
+    QCOMPARE(w.bar()->focusWidget(), startEdit(w.bar()));
     // Only the main window's "搜尋" disables its buttons.
     QVERIFY(w.button("SearchSpeedButton")->isEnabled());
 }
@@ -174,10 +174,10 @@ void TestRangeBar::countsEntryShowsTheBoardAndTheBar() {
 void TestRangeBar::applyFiltersEveryViewAndLoadsTheLastDraw() {
     Windows w;
     QVERIFY(w.exposed);
-    shakeBoard(w.main())->target(1)->setFocus();
+    groupTarget(w.main(), 1)->setFocus();
     w.main()->SearchSpeedButtonClick();
-    QTest::keyClicks(w.bar()->startEdit(), "103002");
-    QTest::keyClicks(w.bar()->endEdit(), "103004");
+    QTest::keyClicks(startEdit(w.bar()), "103002");
+    QTest::keyClicks(endEdit(w.bar()), "103004");
     QCOMPARE(w.bar()->search().filterText(), QStringLiteral("YearNo>='103002'  AND YearNo<='103004' "));
     QTest::mouseClick(applyButton(w.bar()), Qt::LeftButton);
 
@@ -197,8 +197,8 @@ void TestRangeBar::applyFiltersEveryViewAndLoadsTheLastDraw() {
 
     // The bar is closed with its fields emptied; emptying them ran their change handler.
     QVERIFY(!w.bar()->isVisible());
-    QVERIFY(w.bar()->startEdit()->text().isEmpty());
-    QVERIFY(w.bar()->endEdit()->text().isEmpty());
+    QVERIFY(startEdit(w.bar())->text().isEmpty());
+    QVERIFY(endEdit(w.bar())->text().isEmpty());
     QVERIFY(w.bar()->search().filterText().isEmpty());
     QVERIFY(!applyButton(w.bar())->isEnabled());
     QCOMPARE(applyButton(w.bar())->text(), TDBGridForm::kApplyCaption);
@@ -247,13 +247,13 @@ void TestRangeBar::secondShowingIsAnOrdinaryWindowAndNeedsTwoPresses() {
     QVERIFY(!(w.bar()->windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(w.bar()->geometry(), QRect(0, 410, 500, 32));
 
-    QTest::keyClicks(w.bar()->startEdit(), "103004");
+    QTest::keyClicks(startEdit(w.bar()), "103004");
     QTest::mouseClick(applyButton(w.bar()), Qt::LeftButton);
     // The first press only switched the mode back.
     QVERIFY(w.bar()->isVisible());
     QVERIFY(w.bar()->search().dockSite());
     QCOMPARE(gridNumbers(w.main()), (QStringList{"103001", "103002"}));
-    QCOMPARE(w.bar()->startEdit()->text(), QStringLiteral("103004"));
+    QCOMPARE(startEdit(w.bar())->text(), QStringLiteral("103004"));
 
     QTest::mouseClick(applyButton(w.bar()), Qt::LeftButton);
     QVERIFY(!w.bar()->isVisible());
@@ -274,8 +274,8 @@ void TestRangeBar::onlyTheFieldJustChangedEnablesApply() {
     Windows w;
     QVERIFY(w.exposed);
     w.main()->SearchSpeedButtonClick();
-    QLineEdit *start = w.bar()->startEdit();
-    QLineEdit *end = w.bar()->endEdit();
+    QLineEdit *start = startEdit(w.bar());
+    QLineEdit *end = endEdit(w.bar());
     QToolButton *apply = applyButton(w.bar());
 
     QTest::keyClicks(end, "103005");
@@ -297,26 +297,26 @@ void TestRangeBar::onlyTheFieldJustChangedEnablesApply() {
 void TestRangeBar::enterInTheLowerBoundMovesToTheUpperBound() {
     Windows w;
     QVERIFY(w.exposed);
-    shakeBoard(w.main())->target(1)->setFocus();
+    groupTarget(w.main(), 1)->setFocus();
     w.main()->SearchSpeedButtonClick();
-    QTest::keyClicks(w.bar()->startEdit(), "103002");
-    QTest::keyClick(w.bar()->startEdit(), Qt::Key_Return);
+    QTest::keyClicks(startEdit(w.bar()), "103002");
+    QTest::keyClick(startEdit(w.bar()), Qt::Key_Return);
     QCoreApplication::sendPostedEvents();
 
-    QCOMPARE(w.bar()->focusWidget(), w.bar()->endEdit());
+    QCOMPARE(w.bar()->focusWidget(), endEdit(w.bar()));
     QVERIFY(w.bar()->isVisible());
     QVERIFY(!w.table()->isFiltered());
-    QCOMPARE(w.bar()->startEdit()->text(), QStringLiteral("103002"));
+    QCOMPARE(startEdit(w.bar())->text(), QStringLiteral("103002"));
 }
 
 void TestRangeBar::enterInTheUpperBoundAppliesWhileTheButtonIsDisabled() {
     Windows w;
     QVERIFY(w.exposed);
     w.main()->SearchSpeedButtonClick();
-    QTest::keyClicks(w.bar()->startEdit(), "103004");
-    QTest::keyClicks(w.bar()->endEdit(), "1");
+    QTest::keyClicks(startEdit(w.bar()), "103004");
+    QTest::keyClicks(endEdit(w.bar()), "1");
     QVERIFY(!applyButton(w.bar())->isEnabled());
-    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Enter);
+    QTest::keyClick(endEdit(w.bar()), Qt::Key_Enter);
 
     QVERIFY(!w.bar()->isVisible());
     QCOMPARE(w.table()->rangeFilter(), (RangeFilter{"103004", "1"}));
@@ -326,9 +326,9 @@ void TestRangeBar::enterInTheUpperBoundAppliesWhileTheButtonIsDisabled() {
     // With both fields empty the next filtering Enter sets an empty filter: every draw
     // shows, and "取消" is disabled.
     w.main()->SearchSpeedButtonClick();
-    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Return); // only switches the mode
+    QTest::keyClick(endEdit(w.bar()), Qt::Key_Return); // only switches the mode
     QVERIFY(w.bar()->isVisible());
-    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Return);
+    QTest::keyClick(endEdit(w.bar()), Qt::Key_Return);
     QVERIFY(!w.bar()->isVisible());
     QVERIFY(w.table()->isFiltered());
     QVERIFY(w.table()->rangeFilter().isEmpty());
@@ -348,7 +348,7 @@ void TestRangeBar::cancelRemovesTheFilterAndLeavesTheButtonsDisabled() {
     QCOMPARE(w.table()->recordCount(), 2);
 
     w.button("SearchSpeedButton")->click();
-    QTest::keyClicks(w.bar()->startEdit(), "103005");
+    QTest::keyClicks(startEdit(w.bar()), "103005");
     QTest::mouseClick(cancelButton(w.bar()), Qt::LeftButton);
 
     QVERIFY(!w.bar()->isVisible());
@@ -359,9 +359,9 @@ void TestRangeBar::cancelRemovesTheFilterAndLeavesTheButtonsDisabled() {
     QVERIFY(!w.button("RangeSpeedButton")->isEnabled());
     // The bounds are forgotten though the field still shows one: an Enter now filters nothing out.
     w.bar()->showAndFocusStart(410);
-    QCOMPARE(w.bar()->startEdit()->text(), QStringLiteral("103005"));
-    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Return);
-    QTest::keyClick(w.bar()->endEdit(), Qt::Key_Return);
+    QCOMPARE(startEdit(w.bar())->text(), QStringLiteral("103005"));
+    QTest::keyClick(endEdit(w.bar()), Qt::Key_Return);
+    QTest::keyClick(endEdit(w.bar()), Qt::Key_Return);
     QCOMPARE(w.table()->recordCount(), 5);
 
     // A shake start makes "搜尋" usable again.

@@ -132,7 +132,7 @@ struct Board {
     }
     void setTargets(const QString &text) {
         for (int g = 1; g <= 7; ++g)
-            board->target(g)->setText(text);
+            groupTarget(&region, g)->setText(text);
     }
     QStringList row(int k) const {
         QStringList texts;
@@ -144,18 +144,18 @@ struct Board {
     void tickAll(int rounds) {
         for (int i = 0; i < rounds; ++i) {
             for (int k = 1; k <= 7; ++k)
-                board->timer(k)->fire();
+                groupTimer(board, k)->fire();
         }
     }
     // Draws of one start of group k: the start's own tick, then the timer's until it rests.
     int drawsOfStart(int k, int limit = 10000) {
         board->StartSpeedButtonClick();
         int draws = 1;
-        while (board->timer(k)->isRunning() && draws < limit) {
-            board->timer(k)->fire();
+        while (groupTimer(board, k)->isRunning() && draws < limit) {
+            groupTimer(board, k)->fire();
             ++draws;
         }
-        return board->timer(k)->isRunning() ? -1 : draws;
+        return groupTimer(board, k)->isRunning() ? -1 : draws;
     }
 
     test::FakeServices fakes;
@@ -222,14 +222,14 @@ void TestShakeBoard::layoutAndDefaults() {
     for (int k = 1; k <= 7; ++k) {
         QVERIFY(groupCheckBox(&b.region, k)->isChecked());
         QCOMPARE(groupCheckBox(&b.region, k)->objectName(), QStringLiteral("CheckBox%1").arg(k));
-        const TargetSpinEdit *target = b.board->target(k);
+        const TargetSpinEdit *target = groupTarget(&b.region, k);
         QCOMPARE(target->objectName(), QStringLiteral("SpinEdit%1").arg(k));
         QCOMPARE(target->geometry().topLeft().x(), 348);
         QCOMPARE(target->size(), QSize(65, 34));
         QCOMPARE(target->minimum(), 1);
         QCOMPARE(target->maximum(), 700);
         QCOMPARE(target->text(), QStringLiteral("1"));
-        const GroupTimer *timer = b.board->timer(k);
+        const GroupTimer *timer = groupTimer(b.board, k);
         QCOMPARE(timer->objectName(), QStringLiteral("Timer%1").arg(k));
         QVERIFY(!timer->isEnabled());
         QCOMPARE(timer->interval(), 0);
@@ -280,7 +280,7 @@ void TestShakeBoard::hints() {
         {b.region.findChild<QWidget *>("GroupLabel4"), label, false},
         {groupCheckBox(&b.region, 1), box, true},
         {groupCheckBox(&b.region, 7), box, false},
-        {b.board->target(3), QStringLiteral("按取數字或雙擊右方歷史資料或方框中任意輸數字"), false},
+        {groupTarget(&b.region, 3), QStringLiteral("按取數字或雙擊右方歷史資料或方框中任意輸數字"), false},
         {jumpModeGroup(&b.region), QStringLiteral("機率搖獎的方式"), true},
     };
     for (const Hint &h : expected) {
@@ -300,7 +300,7 @@ void TestShakeBoard::startWithNoGroupChecked() {
         QCOMPARE(fontColor(tile), clBlue);
     }
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(!b.board->timer(k)->isEnabled());
+        QVERIFY(!groupTimer(b.board, k)->isEnabled());
     QCOMPARE(b.board->startCount(), 1);
     QCOMPARE(b.buttons.start->text(), QStringLiteral("1 次  啟動吉數"));
     QCOMPARE(b.buttonStates(), QStringLiteral("011111011"));
@@ -320,7 +320,7 @@ void TestShakeBoard::startShakesCheckedGroups() {
         const bool started = k != 1 && k != 3;
         QCOMPARE(b.row(k), started ? expected : QStringList(6, QStringLiteral("00")));
         QCOMPARE(fontColor(shakeTile(&b.region, k * 6)), started ? clRed : clBlue);
-        QCOMPARE(b.board->timer(k)->isRunning(), started);
+        QCOMPARE(groupTimer(b.board, k)->isRunning(), started);
         QCOMPARE(b.board->jumpCounter(k), started ? 2 : 1);
     }
     QCOMPARE(b.buttons.start->text(), QStringLiteral("1 次  啟動吉數"));
@@ -369,7 +369,7 @@ void TestShakeBoard::stopCounts() {
 
     Board b;
     b.checkOnly(group);
-    b.board->target(group)->setText(target);
+    groupTarget(&b.region, group)->setText(target);
     b.board->setJumpMode(mode);
     QCOMPARE(b.drawsOfStart(group), draws);
     QCOMPARE(b.board->jumpCounter(group), 1);
@@ -381,14 +381,14 @@ void TestShakeBoard::stopCounts() {
 void TestShakeBoard::haltedGroupContinuesItsCount() {
     Board b;
     b.checkOnly(1);
-    b.board->target(1)->setText(QStringLiteral("42"));
+    groupTarget(&b.region, 1)->setText(QStringLiteral("42"));
     b.board->StartSpeedButtonClick();
     for (int i = 0; i < 100 && b.board->jumpCounter(1) < 10; ++i)
-        b.board->timer(1)->fire();
+        groupTimer(b.board, 1)->fire();
     QCOMPARE(b.board->jumpCounter(1), 10);
 
     b.board->StopStartSpeedButtonClick();
-    GroupTimer *timer = b.board->timer(1);
+    GroupTimer *timer = groupTimer(b.board, 1);
     QVERIFY(timer->isEnabled());
     QCOMPARE(timer->interval(), 0);
     timer->fire();
@@ -402,24 +402,24 @@ void TestShakeBoard::passedStopValueRunsUntilHalted() {
     Board b;
     b.checkOnly(1);
     b.board->setJumpMode(1);
-    b.board->target(1)->setText(QStringLiteral("20"));
+    groupTarget(&b.region, 1)->setText(QStringLiteral("20"));
     b.board->StartSpeedButtonClick();
     for (int i = 0; i < 100 && b.board->jumpCounter(1) < 30; ++i)
-        b.board->timer(1)->fire();
+        groupTimer(b.board, 1)->fire();
     QCOMPARE(b.board->jumpCounter(1), 30);
     b.board->StopStartSpeedButtonClick();
 
-    b.board->target(1)->setText(QStringLiteral("10"));
+    groupTarget(&b.region, 1)->setText(QStringLiteral("10"));
     QCOMPARE(b.drawsOfStart(1, 2000), -1);
     b.board->StopStartSpeedButtonClick();
-    QVERIFY(!b.board->timer(1)->isRunning());
-    QVERIFY(b.board->timer(1)->isEnabled());
+    QVERIFY(!groupTimer(b.board, 1)->isRunning());
+    QVERIFY(groupTimer(b.board, 1)->isEnabled());
 }
 
 void TestShakeBoard::brokenTargetEndsStart() {
     Board b;
     b.setButtonStates(false);
-    b.board->target(3)->setText(QStringLiteral("abc"));
+    groupTarget(&b.region, 3)->setText(QStringLiteral("abc"));
     b.board->StartSpeedButtonClick();
 
     QCOMPARE(b.fakes.messages.texts(), QStringList{QStringLiteral("第 3 組的跳動次數「abc」不是整數")});
@@ -439,8 +439,8 @@ void TestShakeBoard::brokenTargetReportedOncePerGroup() {
     b.board->StartSpeedButtonClick();
     const QStringList row5 = b.row(5);
 
-    b.board->target(3)->setText(QStringLiteral("abc"));
-    b.board->target(5)->setText(QString());
+    groupTarget(&b.region, 3)->setText(QStringLiteral("abc"));
+    groupTarget(&b.region, 5)->setText(QString());
     messages.whileOpen = [&b] { b.tickAll(3); };
     b.tickAll(5);
 
@@ -448,14 +448,14 @@ void TestShakeBoard::brokenTargetReportedOncePerGroup() {
                                            QStringLiteral("第 5 組的跳動次數「」不是整數")}));
     QCOMPARE(messages.maxDepth, 1);
     QCOMPARE(b.row(5), row5);
-    QVERIFY(b.board->timer(5)->isRunning());
+    QVERIFY(groupTimer(b.board, 5)->isRunning());
     QVERIFY(b.board->jumpCounter(5) > 6);
 
     // Once group 3 ticks again, a new failure is news again; group 5 stays quiet.
     messages.whileOpen = nullptr;
-    b.board->target(3)->setText(QStringLiteral("700"));
+    groupTarget(&b.region, 3)->setText(QStringLiteral("700"));
     b.tickAll(1);
-    b.board->target(3)->setText(QStringLiteral("x"));
+    groupTarget(&b.region, 3)->setText(QStringLiteral("x"));
     b.tickAll(3);
     QCOMPARE(messages.errors.size(), 3);
     QCOMPARE(messages.errors.last(), QStringLiteral("第 3 組的跳動次數「x」不是整數"));
@@ -498,7 +498,7 @@ void TestShakeBoard::clearWhileIdle() {
     Board b;
     b.board->StartSpeedButtonClick(); // targets 1: every group rests at once
     b.board->DownSpeedButtonClick();
-    b.board->target(2)->setText(QStringLiteral("9"));
+    groupTarget(&b.region, 2)->setText(QStringLiteral("9"));
     groupCheckBox(&b.region, 4)->setChecked(false);
     b.buttons.clearNumber->click();
 
@@ -508,7 +508,7 @@ void TestShakeBoard::clearWhileIdle() {
         QCOMPARE(fontColor(tile), clBlue);
     }
     QCOMPARE(b.buttons.start->palette().color(QPalette::Active, QPalette::ButtonText), clNavy);
-    QCOMPARE(b.board->target(2)->text(), QStringLiteral("9"));
+    QCOMPARE(groupTarget(&b.region, 2)->text(), QStringLiteral("9"));
     QVERIFY(!groupCheckBox(&b.region, 4)->isChecked());
     QCOMPARE(b.board->startCount(), 1);
 }
@@ -516,14 +516,14 @@ void TestShakeBoard::clearWhileIdle() {
 void TestShakeBoard::clearWhileRunning() {
     Board b;
     b.checkOnly(1);
-    b.board->target(1)->setText(QStringLiteral("700"));
+    groupTarget(&b.region, 1)->setText(QStringLiteral("700"));
     b.board->StartSpeedButtonClick();
     b.board->ClearNumberSpeedButtonClick();
     QCOMPARE(b.row(1), QStringList(6, QStringLiteral("00")));
-    QVERIFY(b.board->timer(1)->isRunning());
+    QVERIFY(groupTimer(b.board, 1)->isRunning());
     QCOMPARE(b.board->jumpCounter(1), 2);
 
-    b.board->timer(1)->fire();
+    groupTimer(b.board, 1)->fire();
     QVERIFY(isDrawnRow(b.row(1)));
     QCOMPARE(fontColor(shakeTile(&b.region, 1)), clBlue);
 }
@@ -537,7 +537,7 @@ void TestShakeBoard::stopWhenNothingRuns() {
     b.buttons.stopStart->click();
     QCOMPARE(b.buttonStates(), QStringLiteral("101111111"));
     for (int k = 1; k <= 7; ++k) {
-        QVERIFY(!b.board->timer(k)->isEnabled());
+        QVERIFY(!groupTimer(b.board, k)->isEnabled());
         QCOMPARE(b.board->jumpCounter(k), 1);
     }
     QCOMPARE(b.row(1), row);
@@ -606,14 +606,14 @@ void TestShakeBoard::targetTextKeptWhenShown() {
     Board b;
     b.region.hide();
     b.checkOnly(1);
-    b.board->target(1)->setText(text);
+    groupTarget(&b.region, 1)->setText(text);
     b.region.show();
     QVERIFY(QTest::qWaitForWindowExposed(&b.region));
-    QCOMPARE(b.board->target(1)->text(), text);
-    b.board->target(1)->clearFocus();
-    b.board->target(1)->setFocus();
+    QCOMPARE(groupTarget(&b.region, 1)->text(), text);
+    groupTarget(&b.region, 1)->clearFocus();
+    groupTarget(&b.region, 1)->setFocus();
     b.grid.setFocus();
-    QCOMPARE(b.board->target(1)->text(), text);
+    QCOMPARE(groupTarget(&b.region, 1)->text(), text);
     b.board->StartSpeedButtonClick();
     QCOMPARE(b.fakes.messages.count(test::ShownMessage::Error), reported ? 1 : 0);
     if (reported)
@@ -624,7 +624,7 @@ void TestShakeBoard::targetDigitsAreAscii() {
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
     Board b;
     QLocale::setDefault(QLocale::c());
-    TargetSpinEdit *target = b.board->target(1);
+    TargetSpinEdit *target = groupTarget(&b.region, 1);
     QCOMPARE(target->text(), QStringLiteral("1"));
     target->stepBy(41);
     QCOMPARE(target->text(), QStringLiteral("42"));
@@ -641,19 +641,19 @@ void TestShakeBoard::modeChangeHidesTargets() {
     QCOMPARE(b.board->jumpMode(), 1);
     QVERIFY(!b.buttons.getNumber->isEnabled());
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(b.board->target(k)->isHidden());
+        QVERIFY(groupTarget(&b.region, k)->isHidden());
 
     // The grid's double click still loads the hidden targets.
     b.board->DBGrid1DblClick();
-    QCOMPARE(b.board->target(7)->text(), QStringLiteral("07"));
+    QCOMPARE(groupTarget(&b.region, 7)->text(), QStringLiteral("07"));
 
     b.board->setJumpMode(2);
     QVERIFY(!b.buttons.getNumber->isEnabled());
     b.board->setJumpMode(0);
     QVERIFY(b.buttons.getNumber->isEnabled());
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(!b.board->target(k)->isHidden());
-    QCOMPARE(b.board->target(1)->text(), QStringLiteral("01"));
+        QVERIFY(!groupTarget(&b.region, k)->isHidden());
+    QCOMPARE(groupTarget(&b.region, 1)->text(), QStringLiteral("01"));
 }
 
 void TestShakeBoard::targetsFromDraw() {
@@ -662,18 +662,18 @@ void TestShakeBoard::targetsFromDraw() {
     b.buttons.getNumber->click();
     QStringList texts;
     for (int k = 1; k <= 7; ++k)
-        texts << b.board->target(k)->text();
+        texts << groupTarget(&b.region, k)->text();
     QCOMPARE(texts, (QStringList{"5", "12", "20", "25", "31", "36", "42"}));
-    QCOMPARE(b.board->target(7)->value(), 42);
+    QCOMPARE(groupTarget(&b.region, 7)->value(), 42);
 
     b.table.first();
     b.board->loadTargetsFromCurrentDraw();
-    QCOMPARE(b.board->target(5)->text(), QStringLiteral("05")); // as stored, not reformatted
-    QCOMPARE(b.board->target(5)->value(), 5);
+    QCOMPARE(groupTarget(&b.region, 5)->text(), QStringLiteral("05")); // as stored, not reformatted
+    QCOMPARE(groupTarget(&b.region, 5)->value(), 5);
     b.region.show(); // the spin box refreshes its display when shown
-    QCOMPARE(b.board->target(5)->text(), QStringLiteral("05"));
-    b.board->target(5)->stepBy(1);
-    QCOMPARE(b.board->target(5)->text(), QStringLiteral("6"));
+    QCOMPARE(groupTarget(&b.region, 5)->text(), QStringLiteral("05"));
+    groupTarget(&b.region, 5)->stepBy(1);
+    QCOMPARE(groupTarget(&b.region, 5)->text(), QStringLiteral("6"));
     QVERIFY(b.fakes.messages.shown().isEmpty());
 }
 
@@ -682,14 +682,14 @@ void TestShakeBoard::targetsStopAtBlankField() {
     b.table.first();
     b.table.moveBy(2); // L5 blank
     QVERIFY_THROWS_EXCEPTION(ConversionError, b.board->loadTargetsFromCurrentDraw());
-    QCOMPARE(b.board->target(4)->text(), QStringLiteral("36"));
-    QCOMPARE(b.board->target(5)->text(), QStringLiteral("1"));
+    QCOMPARE(groupTarget(&b.region, 4)->text(), QStringLiteral("36"));
+    QCOMPARE(groupTarget(&b.region, 5)->text(), QStringLiteral("1"));
 
     b.setTargets(QStringLiteral("1"));
     b.buttons.getNumber->click();
     QCOMPARE(b.fakes.messages.count(test::ShownMessage::Error), 1);
-    QCOMPARE(b.board->target(1)->text(), QStringLiteral("05"));
-    QCOMPARE(b.board->target(6)->text(), QStringLiteral("1"));
+    QCOMPARE(groupTarget(&b.region, 1)->text(), QStringLiteral("05"));
+    QCOMPARE(groupTarget(&b.region, 6)->text(), QStringLiteral("1"));
 }
 
 void TestShakeBoard::marking_data() {
@@ -754,7 +754,7 @@ void TestShakeBoard::destroyedTimersTickNoMore() {
     b.setTargets(QStringLiteral("700"));
     b.board->StartSpeedButtonClick();
     b.board->destroyTimers();
-    QVERIFY(b.board->timer(1) == nullptr);
+    QVERIFY(groupTimer(b.board, 1) == nullptr);
     b.board->TimerTimer(1);
     b.board->StartSpeedButtonClick();
     QCOMPARE(b.row(1), QStringList(6, QStringLiteral("00")));

@@ -55,7 +55,7 @@ struct Windows {
         for (int i = 0; i < 5000; ++i) {
             bool running = false;
             for (int k = 1; k <= 7; ++k) {
-                GroupTimer *timer = shake()->timer(k);
+                GroupTimer *timer = groupTimer(shake(), k);
                 running |= timer->isRunning();
                 timer->fire();
             }
@@ -158,7 +158,7 @@ void TestShakeLog::recordSetsTheButtons() {
 void TestShakeLog::recordWhileGroupsTick() {
     Windows w;
     w.button("StartSpeedButton")->click();
-    w.shake()->timer(1)->fire();
+    groupTimer(w.shake(), 1)->fire();
     QStringList before;
     for (int t = 1; t <= 42; ++t)
         before << shakeTile(w.main(), t)->text();
@@ -170,7 +170,7 @@ void TestShakeLog::recordWhileGroupsTick() {
     QVERIFY(shakeMemo(w.main())->toPlainText().startsWith(before.mid(0, 6).join(QLatin1Char(',')) +
                                                           QLatin1Char(',')));
     // The run goes on, and the start button is free again.
-    QVERIFY(w.shake()->timer(1)->isRunning());
+    QVERIFY(groupTimer(w.shake(), 1)->isRunning());
     QVERIFY(w.button("StartSpeedButton")->isEnabled());
 }
 

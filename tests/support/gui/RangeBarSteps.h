@@ -5,6 +5,8 @@
 #include "gui/app/TLTForm.h"
 #include "gui/history/TDBGridForm.h"
 
+#include "WindowParts.h"
+
 #include <QLineEdit>
 #include <QString>
 #include <QtTest>
@@ -15,10 +17,10 @@ namespace kavri::test {
 // to filter (the first press of a later showing only switches the mode).
 inline void applyRange(TLTForm &main, TDBGridForm &bar, const QString &start, const QString &end) {
     main.SearchSpeedButtonClick();
-    bar.startEdit()->clear();
-    bar.endEdit()->clear();
-    QTest::keyClicks(bar.startEdit(), start);
-    QTest::keyClicks(bar.endEdit(), end);
+    startEdit(&bar)->clear();
+    endEdit(&bar)->clear();
+    QTest::keyClicks(startEdit(&bar), start);
+    QTest::keyClicks(endEdit(&bar), end);
     bar.btnApplyClick();
     if (bar.isVisible())
         bar.btnApplyClick();

@@ -14,6 +14,7 @@
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/widgets/TDRLabel.h"
+#include "core/shaking/GroupTimer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -57,6 +58,25 @@ inline QMenu *gridMenu(const TLTForm *form) {
 }
 inline ShakeBoard *shakeBoard(const TLTForm *form) {
     return part<ShakeBoard>(form, QStringLiteral("ShakeBoard"));
+}
+
+// The shake board's group k = 1..7: its target (SpinEdit1..7) and its timer (Timer1..7,
+// null once the board has let its timers go).
+// The targets stand on the region the board was built on (root: it or a window holding it);
+// the timers belong to the board itself (board: a pointer to it, plain or owning).
+inline TargetSpinEdit *groupTarget(const QObject *root, int k) {
+    return part<TargetSpinEdit>(root, QStringLiteral("SpinEdit%1").arg(k));
+}
+template <class Board> GroupTimer *groupTimer(const Board &board, int k) {
+    return (&*board)->template findChild<GroupTimer *>(QStringLiteral("Timer%1").arg(k));
+}
+
+// The range search bar's two edits.
+inline QLineEdit *startEdit(const TDBGridForm *bar) {
+    return part<QLineEdit>(bar, QStringLiteral("EdNoStart"));
+}
+inline QLineEdit *endEdit(const TDBGridForm *bar) {
+    return part<QLineEdit>(bar, QStringLiteral("EdNoEnd"));
 }
 inline ShakeLog *shakeLog(const TLTForm *form) {
     return part<ShakeLog>(form, QStringLiteral("ShakeLog"));
