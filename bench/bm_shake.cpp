@@ -5,34 +5,22 @@
 // (gui/bm_shake_board.cpp).
 
 #include "core/Services.h"
+#include "core/app/SystemClock.h"
 #include "core/shaking/GroupTimer.h"
 #include "core/shaking/ShakeRandom.h"
 #include "core/shaking/ShakeRun.h"
 
-#include <QDateTime>
 
 #include <benchmark/benchmark.h>
 
 using namespace kavri;
 
-namespace {
-
-// The time of day as the program's own clock reads it (SystemClock, which lives with the
-// desktop services): the reseed before every tick's draws reads it.
-class TimeOfDay final : public Clock {
-public:
-    QDateTime localNow() const override { return QDateTime::currentDateTime(); }
-    qint64 utcMsecsSinceMidnight() const override {
-        return QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
-    }
-};
-
-} // namespace
 
 // One tick of the plain logic, the way a running group makes it: the counter never meets
 // the target, so every iteration is a "goes on" tick with its six draws.
 static void BM_ShakeTick(benchmark::State &state) {
-    TimeOfDay clock; // the group timer's QTimer has the program's QCoreApplication (BenchMain.cpp)
+    SystemClock clock; // the reseed before every tick's draws reads it; the group timer's
+                       // QTimer has the program's QCoreApplication (BenchMain.cpp)
     ShakeRandom random(&clock);
     GroupTimer timer;
     const QString target = QStringLiteral("700");
@@ -48,7 +36,7 @@ BENCHMARK(BM_ShakeTick);
 // A whole mode-2 run of all seven groups with target 42 (861 ticks in all), without
 // waiting for timers: every group's start tick, then ticks until each rests.
 static void BM_ShakeRunMode2(benchmark::State &state) {
-    TimeOfDay clock;
+    SystemClock clock;
     ShakeRandom random(&clock);
     GroupTimer timers[kShakeGroupCount];
     const QString target = QStringLiteral("42");

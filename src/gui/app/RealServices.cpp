@@ -59,14 +59,6 @@ void BoxMessages::error(const QString &text) {
     box.exec();
 }
 
-QDateTime SystemClock::localNow() const {
-    return QDateTime::currentDateTime();
-}
-
-qint64 SystemClock::utcMsecsSinceMidnight() const {
-    return QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay();
-}
-
 void SystemBeeper::beep() {
     QApplication::beep();
 }

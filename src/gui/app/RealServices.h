@@ -4,6 +4,7 @@
 // local clock, the system beep, detached processes and the desktop's "open" for documents.
 
 #include "core/Services.h"
+#include "core/app/SystemClock.h"
 
 class QWidget;
 
@@ -16,12 +17,6 @@ public:
     bool confirm(const QString &text) override;
     int choose(const QString &text, const QStringList &choices) override;
     void error(const QString &text) override;
-};
-
-class SystemClock final : public Clock {
-public:
-    QDateTime localNow() const override;
-    qint64 utcMsecsSinceMidnight() const override;
 };
 
 class SystemBeeper final : public Beeper {
