@@ -2,7 +2,7 @@
 #include "core/chance/Fairness.h"
 
 #include "core/chance/Chance.h"
-#include "core/history/OverdueCounts.h"
+#include "core/draws/StoredNumbers.h"
 #include "core/table/DrawFields.h"
 #include "core/table/DrawTable.h"
 
@@ -78,17 +78,8 @@ FairnessReport Fairness::compute(const DrawTable &table) {
             ++visible;
             if (const std::optional<qint64> n = storedDrawNumber(record.field(f.yearNo), f.yearNoWidth))
                 lastNumber = *n;
-            Keyed k{lastNumber, {}};
-            quint64 seen = 0;
-            for (size_t i = 0; i < 7; ++i) {
-                const int number = OverdueCounts::numberOf(record.field(f.numbers[i]));
-                const quint64 bit = quint64(1) << number;
-                if (number == 0 || (seen & bit))
-                    return;
-                seen |= bit;
-                k.draw[i] = quint8(number);
-            }
-            keyed.push_back(k);
+            if (const auto numbers = sevenDifferentNumbers(record, f))
+                keyed.push_back(Keyed{lastNumber, *numbers});
         });
     }
     const auto byNumber = [](const Keyed &a, const Keyed &b) { return a.number < b.number; };

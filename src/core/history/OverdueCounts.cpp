@@ -4,6 +4,7 @@
 #include "core/chance/Chance.h"
 #include "core/chance/ChanceText.h"
 #include "core/draws/NumberText.h"
+#include "core/draws/StoredNumbers.h"
 #include "core/table/DrawTable.h"
 
 #include <QtAlgorithms>
@@ -67,11 +68,7 @@ void appendRow(QByteArray &out, const QStringList &fields) {
 } // namespace
 
 int OverdueCounts::numberOf(const char *field) {
-    const char tens = field[0], units = field[1];
-    if (tens < '0' || tens > '4' || units < '0' || units > '9')
-        return 0;
-    const int n = (tens - '0') * 10 + (units - '0');
-    return n >= 1 && n <= OverdueSummary::kNumbers ? n : 0;
+    return storedNumber(field);
 }
 
 OverdueSummary OverdueCounts::compute(const DrawTable &table) {

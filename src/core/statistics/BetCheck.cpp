@@ -2,6 +2,7 @@
 #include "core/statistics/BetCheck.h"
 
 #include "core/draws/NumberText.h"
+#include "core/draws/StoredNumbers.h"
 #include "core/table/DrawFields.h"
 
 #include "core/statistics/BetLog.h"
@@ -28,13 +29,8 @@ bool isBlank(QChar c) {
     return c.unicode() == ' ' || c.unicode() == 0x3000;
 }
 
-// The number a two-byte draw field holds, 1..42, or 0 when it is not one of "01".."42".
 int numberOf(const char *field) {
-    const char tens = field[0], units = field[1];
-    if (tens < '0' || tens > '4' || units < '0' || units > '9')
-        return 0;
-    const int n = (tens - '0') * 10 + (units - '0');
-    return n >= 1 && n <= kLottoNumbers ? n : 0;
+    return storedNumber(field);
 }
 
 QString fieldText(const char *bytes, int width) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/statistics/CountedDraws.h"
 
-#include "core/history/OverdueCounts.h"
+#include "core/draws/StoredNumbers.h"
 #include "core/table/DrawFields.h"
 #include "core/table/DrawTable.h"
 
@@ -23,17 +23,13 @@ CountedDraws countedDraws(const DrawTable &table, RecordScope scope) {
         ++counted.records;
         if (const std::optional<qint64> n = storedDrawNumber(record.field(f.yearNo), f.yearNoWidth))
             lastNumber = *n;
+        quint64 seen = 0;
+        const auto numbers = sevenDifferentNumbers(record, f, &seen);
+        if (!numbers)
+            return;
         CountedDraw d;
         d.order = lastNumber;
-        quint64 seen = 0;
-        for (size_t i = 0; i < 7; ++i) {
-            const int number = OverdueCounts::numberOf(record.field(f.numbers[i]));
-            const quint64 bit = quint64(1) << number;
-            if (number == 0 || (seen & bit))
-                return;
-            seen |= bit;
-            d.numbers[i] = quint8(number);
-        }
+        d.numbers = *numbers;
         // The stored draw as StoredDraw::from makes it, from the numbers read already.
         std::memcpy(d.draw.yearNo.data(), record.field(f.yearNo), d.draw.yearNo.size());
         std::memcpy(d.draw.dateNo.data(), record.field(f.dateNo), d.draw.dateNo.size());
