@@ -4,7 +4,7 @@
 // append. The draws differ from line to line as real ones do: numbers drawn at random,
 // dates on alternate Tuesdays and Fridays. Compare with BM_ReadFileBytes.
 
-#include "core/app/InputFile.h"
+#include "core/table/InputFile.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
 #include "core/table/DrawFile.h"

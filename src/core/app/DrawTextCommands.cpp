@@ -5,7 +5,7 @@
 #include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
 #include "core/app/FairnessCommand.h"
-#include "core/app/InputFile.h"
+#include "core/table/InputFile.h"
 #include "core/app/RepairCommand.h"
 #include "core/app/OverdueCommand.h"
 #include "core/app/SaveFile.h"

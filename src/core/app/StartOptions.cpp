@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/StartOptions.h"
 
-#include "core/app/InputFile.h"
+#include "core/table/InputFile.h"
 #include "core/table/FileErrors.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/statistics/BetLog.h"
 
-#include "core/app/InputFile.h"
+#include "core/table/InputFile.h"
 #include "core/statistics/BetLogFormat.h"
 #include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"

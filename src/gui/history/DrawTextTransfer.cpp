@@ -3,7 +3,7 @@
 
 #include "gui/widgets/BusyCursor.h"
 
-#include "core/app/InputFile.h"
+#include "core/table/InputFile.h"
 #include "core/app/SaveFile.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"

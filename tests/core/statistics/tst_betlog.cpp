@@ -4,7 +4,7 @@
 
 #include "core/statistics/BetLog.h"
 
-#include "core/app/InputFile.h"
+#include "core/table/InputFile.h"
 #include "core/table/FaultPoints.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/app/InputFile.h"
+#include "core/table/InputFile.h"
 
 #include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"

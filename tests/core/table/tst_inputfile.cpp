@@ -3,7 +3,7 @@
 // way, a size limit checked before and while reading, standard input read to its end, and
 // FIFOs, devices, sockets and folders refused at once.
 
-#include "core/app/InputFile.h"
+#include "core/table/InputFile.h"
 #include "core/table/FaultPoints.h"
 
 #include <QtTest>
