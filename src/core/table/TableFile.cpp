@@ -1022,9 +1022,10 @@ QString writeTableCopy(const QString &tablePath, int tableFd, const QByteArray &
         errno = injected;
     else
         fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    // Made by root in a user's folder, the copy stays the user's, as the table does.
-    if (fd >= 0 && ::geteuid() == 0 && st.st_uid != 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-    }
+    // Made by root in a user's folder, the copy stays the user's, as the table does. Should
+    // that fail, the copy is root's but whole, which is still worth keeping.
+    if (fd >= 0 && ::geteuid() == 0 && st.st_uid != 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+        errno = 0;
     bool ok = fd >= 0 && ::fchmod(fd, mode) == 0 &&
               pwriteAll(fd, bytes.constData(), bytes.size(), 0, point("write").constData()) &&
               syncFd(fd, point("sync").constData());
