@@ -30,7 +30,8 @@ ProgramRun runWithoutDisplay(const QString &program, const QStringList &argument
 // The file's bytes, "<missing>" when it cannot be read.
 QByteArray readFile(const QString &path);
 
-// Writes bytes as the whole file; a test failure when it cannot be made.
+// Writes bytes as the whole file, making its folder first; a test failure when it cannot be
+// made or is written short.
 void writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace kavri::test

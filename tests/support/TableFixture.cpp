@@ -30,6 +30,18 @@ DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numb
     return row;
 }
 
+QStringList drawNumbers(const QString &directory)
+{
+    DrawTable table;
+    table.setDatabaseName(directory);
+    table.setReadOnly(true);
+    table.open();
+    QStringList draws;
+    for (int r = 0; r < table.recordCount(); ++r)
+        draws << table.displayText(r, 0);
+    return draws;
+}
+
 QVector<DrawRow> numberedDraws(int count)
 {
     QVector<DrawRow> rows;

@@ -22,6 +22,10 @@ QVector<DrawRow> numberedDraws(int count);
 // compared this way are the same table whatever day each was last written on.
 QByteArray undated(QByteArray bytes);
 
+// The draw number (YEARNO) of every record of the LT.DBF in directory, opened read-only, in
+// the file's order.
+QStringList drawNumbers(const QString &directory);
+
 class TableFixture {
 public:
     TableFixture();

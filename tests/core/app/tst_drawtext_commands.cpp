@@ -26,6 +26,7 @@
 
 using namespace kavri;
 using kavri::test::draw;
+using kavri::test::drawNumbers;
 using kavri::test::DrawRow;
 using kavri::test::readFile;
 using kavri::test::TableFixture;
@@ -56,16 +57,6 @@ struct Run {
 QStringList entries(const QString &folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
-}
-
-QStringList drawNumbers(const QString &directory) {
-    DrawTable table;
-    table.setDatabaseName(directory);
-    table.open();
-    QStringList draws;
-    for (int r = 0; r < table.recordCount(); ++r)
-        draws << table.displayText(r, 0);
-    return draws;
 }
 
 int diskFullOnTableWrite(const char *point) {
@@ -197,13 +188,7 @@ void TestDrawTextCommands::commands() {
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
     QCOMPARE(result.exitCode, exitCode);
 
-    DrawTable table;
-    table.setDatabaseName(fx.directory());
-    table.open();
-    QStringList draws;
-    for (int r = 0; r < table.recordCount(); ++r)
-        draws << table.displayText(r, 0);
-    QCOMPARE(draws, drawsAfter);
+    QCOMPARE(drawNumbers(fx.directory()), drawsAfter);
 }
 
 void TestDrawTextCommands::exportWritesTheTableAsCsv() {

@@ -3,6 +3,7 @@
 // never takes over another's file, and a failure or a kill at any step leaves the old file
 // whole. Which targets it refuses is checked through the command line (tst_drawtext_commands).
 
+#include "ProgramRun.h"
 #include "core/app/SaveFile.h"
 #include "core/table/FaultPoints.h"
 
@@ -16,22 +17,13 @@
 #include <unistd.h>
 
 using kavri::saveToFile;
+using kavri::test::readFile;
+using kavri::test::writeFile;
 
 namespace {
 
 const QByteArray kOld = "old content\n";
 const QByteArray kNew = "YEARNO,DATENO\r\n91001,  91.1.1\r\n";
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 struct stat statOf(const QString &path) {
     struct stat st {};

@@ -6,6 +6,7 @@
 // table until the new one has taken its name, the new one after.
 
 #include "InjectedFaults.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
@@ -20,6 +21,7 @@
 
 using namespace kavri;
 using kavri::test::draw;
+using kavri::test::readFile;
 using kavri::test::TableFixture;
 
 namespace {
@@ -34,11 +36,6 @@ void writeTable(TableFixture &fx) {
               draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
               draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})},
              {1});
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 QStringList leftBeside(const TableFixture &fx) {

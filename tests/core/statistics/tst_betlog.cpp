@@ -4,6 +4,7 @@
 
 #include "core/statistics/BetLog.h"
 
+#include "ProgramRun.h"
 #include "core/app/InputFile.h"
 #include "core/table/FaultPoints.h"
 
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 using namespace kavri;
+using kavri::test::writeFile;
 
 namespace {
 
@@ -67,12 +69,6 @@ QByteArray readAll(const QString &path) {
         return {};
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // Holds a file-size limit of the process (with SIGXFSZ ignored, so that an oversized write
