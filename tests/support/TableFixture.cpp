@@ -30,6 +30,15 @@ DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numb
     return row;
 }
 
+QVector<DrawRow> alikeDraws(int count)
+{
+    QVector<DrawRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows << draw(QString::number(91001 + i), i % 2 ? QStringLiteral("五") : QStringLiteral("二"),
+                     {"03", "07", "12", "25", "33", "41", "18"});
+    return rows;
+}
+
 QStringList drawNumbers(const QString &directory)
 {
     DrawTable table;

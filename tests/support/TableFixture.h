@@ -18,6 +18,10 @@ DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numb
 // count draws numbered 91001 upwards, alternating "二" and "五", with distinct seventh numbers.
 QVector<DrawRow> numberedDraws(int count);
 
+// count draws numbered 91001 upwards, alternating "二" and "五", all with the same seven
+// numbers: for tests about the records, not what was drawn.
+QVector<DrawRow> alikeDraws(int count);
+
 // A table's bytes with the header's last-update date (bytes 1..3) blanked: two tables
 // compared this way are the same table whatever day each was last written on.
 QByteArray undated(QByteArray bytes);

@@ -17,6 +17,7 @@
 #include "gui/statistics/TTotalForm.h"
 #include "gui/widgets/TDRLabel.h"
 
+#include "Colours.h"
 #include "FakeServices.h"
 #include "RangeBarSteps.h"
 #include "TableFixture.h"
@@ -41,11 +42,6 @@ using namespace kavri;
 using namespace kavri::test;
 
 namespace {
-
-const QColor clRed(255, 0, 0);
-const QColor clNavy(0, 0, 128);
-const QColor clLime(0, 255, 0);
-const QColor clFuchsia(255, 0, 255);
 
 test::DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers) {
     test::DrawRow row = test::draw(yearNo, QStringLiteral("二"), numbers);

@@ -3,6 +3,7 @@
 // its button rule and its failures, loading and clearing the memo, the print log, filling
 // and clearing the rows from a memo selection, and marking them against the draws.
 
+#include "Colours.h"
 #include "FakeServices.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
@@ -34,9 +35,6 @@ using namespace kavri;
 using namespace kavri::test;
 
 namespace {
-
-const QColor clRed(255, 0, 0);
-const QColor clNavy(0, 0, 128);
 
 const QString kTail(24, QChar(0x3000));
 const QByteArray kBig5Tail = QByteArray::fromHex("a140").repeated(24);
