@@ -59,6 +59,21 @@ QStringList entries(const QString &folder) {
                                   QDir::Name);
 }
 
+// An import of file run in this process as the command line runs it, what it prints kept.
+struct InProcessImport {
+    explicit InProcessImport(const QString &file) {
+        options.command = Command::Import;
+        options.file = file;
+    }
+    int run(const DataLocation &location) { return runCommand(options, location, out, err); }
+
+    StartOptions options;
+    QString outText;
+    QString errText;
+    QTextStream out{&outText};
+    QTextStream err{&errText};
+};
+
 int diskFullOnTableWrite(const char *point) {
     return std::strcmp(point, "shp:write") == 0 ? ENOSPC : 0;
 }
@@ -177,10 +192,7 @@ void TestDrawTextCommands::commands() {
     TableFixture fx;
     fx.write(threeDraws());
     const QString inputPath = fx.directory() + "/in.csv";
-    QFile in(inputPath);
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(input);
-    in.close();
+    writeFile(inputPath, input);
     arguments.replaceInStrings(QRegularExpression("^IN$"), inputPath);
 
     const Run result = run(arguments, fx.directory());
@@ -213,10 +225,7 @@ void TestDrawTextCommands::importWaitsForTheTableToBeFree() {
     TableFixture fx;
     fx.write(threeDraws());
     const QString inputPath = fx.directory() + "/in.csv";
-    QFile in(inputPath);
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(kGood);
-    in.close();
+    writeFile(inputPath, kGood);
 
     DrawTable window;
     window.setDatabaseName(fx.directory());
@@ -500,15 +509,9 @@ void TestDrawTextCommands::importIntoNewUsersFolderBeforeTheFirstStart() {
     QCOMPARE(location.place, DataPlace::PerUser);
 
     writeFile(root.filePath("in.csv"), kGood);
-    StartOptions options;
-    options.command = Command::Import;
-    options.file = root.filePath("in.csv");
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    QCOMPARE(runCommand(options, location, out, err), 0);
-    QVERIFY2(outText.contains("已建立空的開獎資料庫"), qPrintable(outText));
+    InProcessImport import(root.filePath("in.csv"));
+    QCOMPARE(import.run(location), 0);
+    QVERIFY2(import.outText.contains("已建立空的開獎資料庫"), qPrintable(import.outText));
     QCOMPARE(drawNumbers(location.directory), (QStringList{"91003", "91004", "91005"}));
     const QByteArray table = readFile(location.directory + "LT.DBF");
 
@@ -534,19 +537,13 @@ void TestDrawTextCommands::newTableFailsOrDiesWhole() {
     QTemporaryDir home;
     const DataLocation location{DataPlace::PerUser, home.filePath("data/")};
     writeFile(home.filePath("in.csv"), kGood);
-    StartOptions options;
-    options.command = Command::Import;
-    options.file = home.filePath("in.csv");
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
+    InProcessImport import(home.filePath("in.csv"));
 
     if (killed) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             setFaultHook(killOnTableWrite);
-            ::_exit(runCommand(options, location, out, err));
+            ::_exit(import.run(location));
         }
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -554,16 +551,16 @@ void TestDrawTextCommands::newTableFailsOrDiesWhole() {
         QVERIFY(WIFSIGNALED(status));
     } else {
         setFailureHook(diskFullOnTableWrite);
-        const int exitCode = runCommand(options, location, out, err);
+        const int exitCode = import.run(location);
         setFailureHook(nullptr);
         QCOMPARE(exitCode, 3);
-        QVERIFY2(errText.contains("磁碟已滿"), qPrintable(errText));
+        QVERIFY2(import.errText.contains("磁碟已滿"), qPrintable(import.errText));
         QCOMPARE(entries(location.directory), QStringList{});
     }
     QVERIFY(!QFile::exists(location.directory + "LT.DBF"));
     QVERIFY(!QFile::exists(location.directory + "Kavri.Txt"));
 
-    QCOMPARE(runCommand(options, location, out, err), 0);
+    QCOMPARE(import.run(location), 0);
     QCOMPARE(drawNumbers(location.directory), (QStringList{"91003", "91004", "91005"}));
 }
 

@@ -13,6 +13,7 @@
 // The same writes failing with the process alive, the read-only open, and the messages of a
 // table that cannot be read at all.
 
+#include "InjectedFaults.h"
 #include "TableFixture.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -210,15 +211,6 @@ Reference reference(Path path) {
     return ref;
 }
 
-const char *g_killPoint = nullptr;
-int g_killAt = 0;
-int g_seen = 0;
-
-void killHook(const char *point) {
-    if (std::strcmp(point, g_killPoint) == 0 && ++g_seen == g_killAt)
-        ::raise(SIGKILL);
-}
-
 enum ChildExit { Completed = 0, Threw = 3, WriteFailed = 4 };
 
 // Forks; the child runs the scenario with the fault armed for the write under test and
@@ -237,10 +229,7 @@ int runChild(const TableFixture &fx, Path path, const char *point, int occurrenc
                 prelude(t, path);
             }
             if (point) {
-                g_killPoint = point;
-                g_killAt = occurrence;
-                g_seen = 0;
-                setFaultHook(killHook);
+                kavri::test::killAt(point, occurrence);
             }
             if (fileSizeLimit != RLIM_INFINITY) {
                 std::signal(SIGXFSZ, SIG_DFL);

@@ -5,6 +5,7 @@
 // the lock; a table the user may not write, against every writing path; the owner, group
 // and mode a replacement keeps, and the warning when it cannot; what killed writers left.
 
+#include "InjectedFaults.h"
 #include "TableFixture.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -105,15 +106,6 @@ struct FailureArmed {
         g_onlyPoint.clear();
     }
 };
-
-const char *g_killPoint = nullptr;
-int g_killAt = 0;
-int g_seen = 0;
-
-void killHook(const char *point) {
-    if (std::strcmp(point, g_killPoint) == 0 && ++g_seen == g_killAt)
-        ::raise(SIGKILL);
-}
 
 int waitFor(pid_t pid) {
     int status = 0;
@@ -317,10 +309,7 @@ void TestTableSafety::repairKilledCanBeRunAgain() {
         const QByteArray damaged = writeDamaged(fx, 2, true);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            g_killPoint = point.constData();
-            g_killAt = occurrence;
-            g_seen = 0;
-            setFaultHook(killHook);
+            kavri::test::killAt(point, occurrence);
             repairTable(fx.path(), choice, kNow);
             ::_exit(0);
         }

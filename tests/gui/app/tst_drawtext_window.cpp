@@ -93,6 +93,17 @@ struct Window {
         return path;
     }
 
+    // The text pasted into the grid (Ctrl+V), or imported as a file through its menu entry.
+    void takeIn(bool pasted, const QByteArray &text) {
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+            QTest::keyClick(grid(form.get()), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            fakes.files.answer = writeInput(text);
+            entry("ImportDrawsItem")->trigger();
+        }
+    }
+
     TableFixture fx;
     FakeServices fakes;
     FakePreview preview;
@@ -195,13 +206,7 @@ void TestDrawTextWindow::import() {
     }
     const QByteArray before = w.fx.bytes();
     w.preview.answer = answer;
-    if (pasted) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
-    } else {
-        w.fakes.files.answer = w.writeInput(text);
-        w.entry("ImportDrawsItem")->trigger();
-    }
+    w.takeIn(pasted, text);
 
     QCOMPARE(w.preview.previews, QStringList{preview});
     QCOMPARE(w.preview.confirmable, QList<bool>{confirmable});
@@ -462,13 +467,7 @@ void TestDrawTextWindow::firstImportReplacesTheSample() {
     const QString note = QStringLiteral("範例資料（隨機產生，不是真實開獎）");
     QCOMPARE(statusBar(w.form.get())->panelText(3), note);
     w.preview.answer = answer;
-    if (pasted) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
-    } else {
-        w.fakes.files.answer = w.writeInput(text);
-        w.entry("ImportDrawsItem")->trigger();
-    }
+    w.takeIn(pasted, text);
 
     const QString preview = w.preview.previews.value(0);
     QVERIFY2(preview.startsWith(note + '\n'), qPrintable(preview));
