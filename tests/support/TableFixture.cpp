@@ -60,6 +60,12 @@ QVector<DrawRow> numberedDraws(int count)
     return rows;
 }
 
+QByteArray withTail(QByteArray bytes, const QByteArray &tail)
+{
+    bytes.chop(1);
+    return bytes + tail;
+}
+
 QByteArray undated(QByteArray bytes)
 {
     for (int i = 1; i <= 3 && i < bytes.size(); ++i)

@@ -22,6 +22,10 @@ QVector<DrawRow> numberedDraws(int count);
 // numbers: for tests about the records, not what was drawn.
 QVector<DrawRow> alikeDraws(int count);
 
+// A table's bytes with the end mark (the last byte) given way to tail: what is found past
+// the last record.
+QByteArray withTail(QByteArray bytes, const QByteArray &tail);
+
 // A table's bytes with the header's last-update date (bytes 1..3) blanked: two tables
 // compared this way are the same table whatever day each was last written on.
 QByteArray undated(QByteArray bytes);

@@ -16,9 +16,10 @@
 
 using namespace kavri;
 using kavri::test::draw;
-using kavri::test::numberedDraws;
 using kavri::test::DrawRow;
+using kavri::test::numberedDraws;
 using kavri::test::TableFixture;
+using kavri::test::withTail;
 
 namespace {
 
@@ -528,10 +529,8 @@ void TestDrawTable::uncountedBytesAreCutOff()
     QFETCH(int, whole);
     TableFixture fx;
     fx.write(numberedDraws(3));
-    QByteArray bytes = fx.bytes();
+    QByteArray bytes = withTail(fx.bytes(), tail);
     bytes[4] = char(counted);
-    bytes.chop(1);
-    bytes += tail;
     fx.setBytes(bytes);
     if (whole < 0) {
         auto t = openTable(fx);

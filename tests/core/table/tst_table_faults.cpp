@@ -43,6 +43,7 @@ using kavri::test::DrawRow;
 using kavri::test::numberedDraws;
 using kavri::test::TableFixture;
 using kavri::test::undated;
+using kavri::test::withTail;
 
 namespace {
 
@@ -953,9 +954,7 @@ void TestTableFaults::readOnlyOpenWritesNothing() {
         bytes = fx.bytes();
     } else {
         fx.write(numberedDraws(3));
-        bytes = fx.bytes();
-        bytes.chop(1);
-        bytes += tail;
+        bytes = withTail(fx.bytes(), tail);
         fx.setBytes(bytes);
     }
     // An old time, so that any write, however soon, would change it.
@@ -1025,9 +1024,7 @@ void TestTableFaults::damageIsRefusedUntouched() {
     QFETCH(int, whole);
     TableFixture fx;
     fx.write(numberedDraws(3));
-    QByteArray bytes = fx.bytes();
-    bytes.chop(1);
-    bytes += tail;
+    const QByteArray bytes = withTail(fx.bytes(), tail);
     fx.setBytes(bytes);
     if (!intent.isEmpty()) {
         struct stat st;

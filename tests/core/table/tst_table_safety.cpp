@@ -29,6 +29,7 @@ using namespace kavri;
 using kavri::test::DrawRow;
 using kavri::test::numberedDraws;
 using kavri::test::TableFixture;
+using kavri::test::withTail;
 
 namespace {
 
@@ -53,10 +54,8 @@ QByteArray writeDamaged(TableFixture &fx, int whole, bool partial) {
     fx.write(numberedDraws(3 + whole));
     QByteArray bytes = fx.bytes();
     bytes[4] = 3;
-    if (partial) {
-        bytes.chop(1);
-        bytes += " 9200";
-    }
+    if (partial)
+        bytes = withTail(bytes, " 9200");
     fx.setBytes(bytes);
     return bytes;
 }
