@@ -28,6 +28,8 @@ using namespace kavri;
 using kavri::test::draw;
 using kavri::test::drawNumbers;
 using kavri::test::DrawRow;
+using kavri::test::folderNames;
+using kavri::test::modifiedNs;
 using kavri::test::readFile;
 using kavri::test::TableFixture;
 using kavri::test::writeFile;
@@ -53,11 +55,6 @@ struct Run {
     QString err;
     QByteArray outBytes;
 };
-
-QStringList entries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 // An import of file run in this process as the command line runs it, what it prints kept.
 struct InProcessImport {
@@ -328,18 +325,18 @@ void TestDrawTextCommands::exportTargets() {
     }
     const QByteArray tableBefore = fx.bytes();
     const QByteArray behindBefore = behind.isEmpty() ? QByteArray() : readFile(behind);
-    const QStringList dataEntries = entries(fx.directory());
-    const QStringList otherEntries = entries(other.path());
+    const QStringList dataEntries = folderNames(fx.directory());
+    const QStringList otherEntries = folderNames(other.path());
 
     const Run result = run({"--export", path}, fx.directory());
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QCOMPARE(fx.bytes(), tableBefore);
     QCOMPARE(readFile(log), QByteArray("bets\r\n"));
-    QCOMPARE(entries(fx.directory()), dataEntries);
+    QCOMPARE(folderNames(fx.directory()), dataEntries);
     if (!written) {
         QVERIFY2(result.err.startsWith(QStringLiteral("無法寫入 %1：").arg(path)), qPrintable(result.err));
-        QCOMPARE(entries(other.path()), otherEntries);
+        QCOMPARE(folderNames(other.path()), otherEntries);
         if (!behind.isEmpty())
             QCOMPARE(readFile(behind), behindBefore);
         QVERIFY(!QFile::exists(make("nowhere.csv")));
@@ -484,7 +481,7 @@ void TestDrawTextCommands::freshDataFolder() {
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.out.contains(out), qPrintable(result.out));
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
-    QCOMPARE(entries(folder.path()), entriesAfter);
+    QCOMPARE(folderNames(folder.path()), entriesAfter);
     QVERIFY(!QFile::exists(files.filePath("out.csv")));
     if (entriesAfter.contains("LT.DBF")) {
         QCOMPARE(drawNumbers(folder.path()), (QStringList{"91003", "91004", "91005"}));
@@ -520,7 +517,7 @@ void TestDrawTextCommands::importIntoNewUsersFolderBeforeTheFirstStart() {
     QCOMPARE(prepareDataLocation(location, facts.installedSampleTable), QString());
     QCOMPARE(readFile(location.directory + "LT.DBF"), table);
     QCOMPARE(readFile(location.directory + "Kavri.Txt"), QByteArray());
-    QCOMPARE(entries(location.directory), (QStringList{"Kavri.Txt", "LT.DBF"}));
+    QCOMPARE(folderNames(location.directory), (QStringList{"Kavri.Txt", "LT.DBF"}));
 }
 
 // Making the new table fails on a full disk or dies with the process: the folder never holds
@@ -555,7 +552,7 @@ void TestDrawTextCommands::newTableFailsOrDiesWhole() {
         setFailureHook(nullptr);
         QCOMPARE(exitCode, 3);
         QVERIFY2(import.errText.contains("磁碟已滿"), qPrintable(import.errText));
-        QCOMPARE(entries(location.directory), QStringList{});
+        QCOMPARE(folderNames(location.directory), QStringList{});
     }
     QVERIFY(!QFile::exists(location.directory + "LT.DBF"));
     QVERIFY(!QFile::exists(location.directory + "Kavri.Txt"));
@@ -650,7 +647,7 @@ void TestDrawTextCommands::firstImports() {
         QVERIFY2(result.out.contains(copies[0]), qPrintable(result.out));
         QCOMPARE(readFile(folder.filePath(copies[0])), before);
     }
-    QCOMPARE(entries(folder.path()).size(), 1 + copies.size());
+    QCOMPARE(folderNames(folder.path()).size(), 1 + copies.size());
 }
 
 // "--export -" writes the very bytes the file would hold to standard output, and nothing else.
@@ -712,13 +709,6 @@ void TestDrawTextCommands::windowWithoutDisplay() {
 
 namespace {
 
-qint64 modifiedNs(const QString &path) {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 // The table as another program may leave it (a record past a count set too low), or as an
 // import of ours cut short by a kill leaves it (its intent beside the table).
 void prepareTable(TableFixture &fx, const QString &state) {
@@ -776,14 +766,14 @@ void TestDrawTextCommands::readCommandsNeverWrite() {
     }
     const QByteArray before = fx.bytes();
     const qint64 mtime = modifiedNs(fx.path());
-    const QStringList names = entries(fx.directory());
+    const QStringList names = folderNames(fx.directory());
 
     const Run result = run(arguments, fx.directory());
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
     QCOMPARE(fx.bytes(), before);
     QCOMPARE(modifiedNs(fx.path()), mtime);
-    QCOMPARE(entries(fx.directory()), names);
+    QCOMPARE(folderNames(fx.directory()), names);
     if (exitCode == 0 && arguments.first() == "--backtest")
         QCOMPARE(result.out.count('\n'), 1 + 3); // the header and the three counted draws
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 using kavri::saveToFile;
+using kavri::test::folderNames;
 using kavri::test::readFile;
 using kavri::test::writeFile;
 
@@ -32,11 +33,6 @@ struct stat statOf(const QString &path) {
 }
 
 // Everything in a folder, hidden files too: a save leaves no temporary file behind.
-QStringList entries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 const char *g_failPoint = nullptr;
 int g_failErrno = 0;
 
@@ -96,7 +92,7 @@ void TestSaveFile::newFileFollowsTheUmask() {
     QCOMPARE(problem, QString());
     QCOMPARE(readFile(path), kNew);
     QCOMPARE(statOf(path).st_mode & 07777, mode_t(0640));
-    QCOMPARE(entries(dir.path()), QStringList{"new.csv"});
+    QCOMPARE(folderNames(dir.path()), QStringList{"new.csv"});
 }
 
 // Run as root (as the package's tests are), the new file goes back to the old one's owner.
@@ -117,7 +113,7 @@ void TestSaveFile::replacedFileKeepsModeAndOwner() {
         QCOMPARE(st.st_uid, uid_t(12345));
         QCOMPARE(st.st_gid, gid_t(12346));
     }
-    QCOMPARE(entries(dir.path()), QStringList{"draws.csv"});
+    QCOMPARE(folderNames(dir.path()), QStringList{"draws.csv"});
 }
 
 // A link of the user's own is followed: the file it names is replaced in its own folder and
@@ -133,7 +129,7 @@ void TestSaveFile::linkIsReplacedAtItsTarget() {
     QCOMPARE(saveToFile(link, kNew, QString()), QString());
     QCOMPARE(readFile(target), kNew);
     QVERIFY(S_ISLNK(statOf(link).st_mode));
-    QCOMPARE(entries(dir.filePath("real")), QStringList{"draws.csv"});
+    QCOMPARE(folderNames(dir.filePath("real")), QStringList{"draws.csv"});
 }
 
 // A user other than root cannot give a file back to its owner: replacing it would make it
@@ -163,7 +159,7 @@ void TestSaveFile::userDoesNotTakeOverAnothersFile() {
     QCOMPARE(saveInChild(path, kNew, 12345), exitCode);
     QCOMPARE(readFile(path), after);
     QCOMPARE(statOf(path).st_uid, owner);
-    QCOMPARE(entries(dir.path()), QStringList{"shared.csv"});
+    QCOMPARE(folderNames(dir.path()), QStringList{"shared.csv"});
 }
 
 void TestSaveFile::failureLeavesTheOldFile_data() {
@@ -196,7 +192,7 @@ void TestSaveFile::failureLeavesTheOldFile() {
     QVERIFY2(problem.startsWith(QStringLiteral("無法寫入 %1：").arg(path)) && problem.contains(cause),
              qPrintable(problem));
     QCOMPARE(readFile(path), kOld);
-    QCOMPARE(entries(dir.path()), QStringList{"draws.csv"});
+    QCOMPARE(folderNames(dir.path()), QStringList{"draws.csv"});
 }
 
 // Killed at any step, the target is the old file or the new one, byte for byte. A kill

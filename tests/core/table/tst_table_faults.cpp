@@ -14,6 +14,7 @@
 // table that cannot be read at all.
 
 #include "InjectedFaults.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -40,6 +41,8 @@
 using namespace kavri;
 using kavri::test::draw;
 using kavri::test::DrawRow;
+using kavri::test::folderNames;
+using kavri::test::modifiedNs;
 using kavri::test::numberedDraws;
 using kavri::test::TableFixture;
 using kavri::test::undated;
@@ -858,13 +861,6 @@ void TestTableFaults::packNeverWritesThroughALink() {
 
 namespace {
 
-qint64 modifiedNs(const QString &path) {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 // Every write a table offers, each expected to be refused; returns the messages.
 QStringList tryEveryWrite(DrawTable &t) {
     QStringList refusals;
@@ -924,10 +920,6 @@ QByteArray countedOnly(const QByteArray &bytes) {
     const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
     const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
     return bytes.left(headerLength + qsizetype(headerCount(bytes)) * recordLength) + '\x1a';
-}
-
-QStringList folderNames(const QString &dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 void setOldTime(const QString &path) {

@@ -6,6 +6,7 @@
 // and mode a replacement keeps, and the warning when it cannot; what killed writers left.
 
 #include "InjectedFaults.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -27,6 +28,7 @@
 
 using namespace kavri;
 using kavri::test::DrawRow;
+using kavri::test::folderNames;
 using kavri::test::numberedDraws;
 using kavri::test::TableFixture;
 using kavri::test::withTail;
@@ -58,10 +60,6 @@ QByteArray writeDamaged(TableFixture &fx, int whole, bool partial) {
         bytes = withTail(bytes, " 9200");
     fx.setBytes(bytes);
     return bytes;
-}
-
-QStringList folderNames(const QString &dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QByteArray fileBytes(const QString &path) {

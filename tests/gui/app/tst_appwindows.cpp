@@ -19,6 +19,7 @@
 
 #include "Colours.h"
 #include "FakeServices.h"
+#include "ProgramRun.h"
 #include "RangeBarSteps.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
@@ -58,11 +59,6 @@ QVector<test::DrawRow> threeDraws() {
 
 QColor background(const QWidget *w) {
     return w->palette().color(QPalette::Window);
-}
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct Windows {
@@ -226,7 +222,7 @@ void TestAppWindows::typicalUse() {
     QCOMPARE(w.fakes.messages.shown().size(), 0);
     const QByteArray tail = QByteArray::fromHex("a140").repeated(24);
     const QByteArray betLine = " 115004  03  11  17  25  33  40  " + tail + "\r\n";
-    const QByteArray logged = readAll(w.logPath);
+    const QByteArray logged = regularFileBytes(w.logPath);
     QVERIFY2(logged.endsWith(betLine), logged.constData());
     const QByteArray big5Time = QByteArray::fromHex("aec9b6a1"); // 時間
     QVERIFY(logged.startsWith("115.01.13 " + big5Time + "9.8.7"));
@@ -271,7 +267,7 @@ void TestAppWindows::typicalUse() {
     QVERIFY(w.button("RangeSpeedButton")->isEnabled());
     QVERIFY(!w.bar()->isVisible());
     QCOMPARE(w.fakes.messages.shown().size(), 0);
-    QCOMPARE(readAll(w.logPath), logged);
+    QCOMPARE(regularFileBytes(w.logPath), logged);
 }
 
 void TestAppWindows::boardSearchOpensTheBarUnderTheBoard() {
@@ -323,7 +319,7 @@ void TestAppWindows::boardCommandsOnAnEmptyRange() {
     for (int n = 1; n <= 6; ++n)
         QVERIFY(background(tile(w.board(), n)) != clRed);
     QCOMPARE(w.rowColours(1), QStringLiteral("NNNNNN"));
-    QCOMPARE(readAll(w.logPath), QByteArray());
+    QCOMPARE(regularFileBytes(w.logPath), QByteArray());
     QCOMPARE(w.fixture.bytes(), tableBefore);
     QCOMPARE(w.fakes.messages.texts(), messages);
     QCOMPARE(betMemo(w.board())->toPlainText(), memoBefore);

@@ -5,6 +5,7 @@
 
 #include "Colours.h"
 #include "FakeServices.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
 
@@ -77,14 +78,6 @@ QList<int> range(int first, int last) {
     for (int n = first; n <= last; ++n)
         numbers << n;
     return numbers;
-}
-
-// Bytes of a regular file; nothing for anything else (a FIFO would block the read).
-QByteArray readAll(const QString &path) {
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QColor background(const QLabel *cell) {
@@ -350,7 +343,7 @@ void TestBetPanel::savedEntry() {
     const QByteArray expected = dateNo.trimmed().toLatin1() + ' ' + kBig5Time + "14.7.9" + kBig5RandomJumps +
                                 "\r\n" + kBig5Separator + "\r\n" + ' ' + nextDrawNo.toLatin1() + "  " +
                                 betLine.toLatin1() + kBig5Tail + "\r\n";
-    QCOMPARE(readAll(b.logPath), expected);
+    QCOMPARE(regularFileBytes(b.logPath), expected);
     QCOMPARE(workingLabel(&b.window)->text(), betLine);
 }
 
@@ -361,21 +354,21 @@ void TestBetPanel::saveButtonRule() {
     b.pick({3, 11});
     b.clickSave();
     QVERIFY(!saveButton(&b.window)->isEnabled());
-    const QByteArray once = readAll(b.logPath);
+    const QByteArray once = regularFileBytes(b.logPath);
     QCOMPARE(once.count('\n'), 3);
 
     b.clickSave(); // the same picks again: the button is off
-    QCOMPARE(readAll(b.logPath), once);
+    QCOMPARE(regularFileBytes(b.logPath), once);
     QCOMPARE(b.panel->memoLines().size(), 5);
 
     b.trigger("N3"); // "儲存為歷史資料" saves whatever the button's state
-    QCOMPARE(readAll(b.logPath).count('\n'), 6);
+    QCOMPARE(regularFileBytes(b.logPath).count('\n'), 6);
     QCOMPARE(b.panel->memoLines().size(), 10);
 
     b.pick({}); // unpicking the last number turns it on; saving nothing turns it off
     b.clickSave();
     QVERIFY(!saveButton(&b.window)->isEnabled());
-    QCOMPARE(readAll(b.logPath).count('\n'), 6);
+    QCOMPARE(regularFileBytes(b.logPath).count('\n'), 6);
     QCOMPARE(b.panel->memoLines().size(), 10);
     QVERIFY(b.fakes.messages.shown().isEmpty());
 }
@@ -402,7 +395,7 @@ void TestBetPanel::threeSavesThenOpen() {
     b.trigger("N2");
     QVERIFY(b.panel->memoLines().isEmpty());
     QVERIFY(workingLabel(&b.window)->text().isEmpty());
-    QCOMPARE(readAll(b.logPath).count('\n'), 9);
+    QCOMPARE(regularFileBytes(b.logPath).count('\n'), 9);
     b.trigger("OpenData");
     QCOMPARE(b.panel->memoLines(), lines);
     QVERIFY(b.fakes.messages.shown().isEmpty());
@@ -446,7 +439,7 @@ void TestBetPanel::saveFailures() {
     QCOMPARE(b.panel->memoLines().size(), memoGetsEntry ? 5 : 0);
     QCOMPARE(QFileInfo::exists(b.logPath), existed);
     QCOMPARE(QFileInfo(b.logPath).isFile(), wasFile);
-    QCOMPARE(readAll(b.logPath), QByteArray());
+    QCOMPARE(regularFileBytes(b.logPath), QByteArray());
     QVERIFY(!saveButton(&b.window)->isEnabled());
 }
 
