@@ -60,6 +60,15 @@ QVector<DrawRow> numberedDraws(int count)
     return rows;
 }
 
+std::unique_ptr<DrawTable> openTable(const TableFixture &fx)
+{
+    auto t = std::make_unique<DrawTable>();
+    t->setDatabaseName(fx.directory());
+    t->setTableName("LT.DBF");
+    t->open();
+    return t;
+}
+
 QByteArray withTail(QByteArray bytes, const QByteArray &tail)
 {
     bytes.chop(1);

@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <memory>
+
+namespace kavri {
+class DrawTable;
+}
+
 namespace kavri::test {
 
 // One record as field texts in the file's order: YEARNO, DATENO, WEEK, L1..L7, TOTAL.
@@ -33,6 +39,11 @@ QByteArray undated(QByteArray bytes);
 // The draw number (YEARNO) of every record of the LT.DBF in directory, opened read-only, in
 // the file's order.
 QStringList drawNumbers(const QString &directory);
+
+class TableFixture;
+
+// The fixture's LT.DBF opened as the window opens it (shared, read and write).
+std::unique_ptr<DrawTable> openTable(const TableFixture &fx);
 
 class TableFixture {
 public:

@@ -15,6 +15,7 @@
 
 using namespace kavri;
 using kavri::test::DrawRow;
+using kavri::test::openTable;
 using kavri::test::TableFixture;
 
 namespace {
@@ -44,14 +45,6 @@ struct Expected {
     int main;
     int special;
 };
-
-std::unique_ptr<DrawTable> openTable(const TableFixture &fx) {
-    auto t = std::make_unique<DrawTable>();
-    t->setDatabaseName(fx.directory());
-    t->setTableName("LT.DBF");
-    t->open();
-    return t;
-}
 
 } // namespace
 

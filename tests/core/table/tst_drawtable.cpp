@@ -18,19 +18,11 @@ using namespace kavri;
 using kavri::test::draw;
 using kavri::test::DrawRow;
 using kavri::test::numberedDraws;
+using kavri::test::openTable;
 using kavri::test::TableFixture;
 using kavri::test::withTail;
 
 namespace {
-
-std::unique_ptr<DrawTable> openTable(const TableFixture &fx)
-{
-    auto t = std::make_unique<DrawTable>();
-    t->setDatabaseName(fx.directory());
-    t->setTableName("LT.DBF");
-    t->open();
-    return t;
-}
 
 // Applies a move script: F first, L last, P prior, N next, +k / -k moveBy.
 void run(DrawTable &t, const QString &script)

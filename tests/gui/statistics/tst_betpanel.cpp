@@ -6,6 +6,7 @@
 #include "Colours.h"
 #include "FakeServices.h"
 #include "ProgramRun.h"
+#include "SavedBets.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
 
@@ -71,13 +72,6 @@ QString lineOf(int first, int last) {
     for (int n = first; n <= last && numbers.size() < 25; ++n)
         numbers << pair(n);
     return numbers.join(QStringLiteral("  ")) + (numbers.size() < 25 ? QStringLiteral("  ") : QString());
-}
-
-QList<int> range(int first, int last) {
-    QList<int> numbers;
-    for (int n = first; n <= last; ++n)
-        numbers << n;
-    return numbers;
 }
 
 QColor background(const QLabel *cell) {
