@@ -51,6 +51,13 @@ QStringList drawNumbers(const QString &directory)
     return draws;
 }
 
+DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers)
+{
+    DrawRow row = draw(yearNo, QStringLiteral("二"), numbers);
+    row[1] = dateNo;
+    return row;
+}
+
 QVector<DrawRow> numberedDraws(int count)
 {
     QVector<DrawRow> rows;
@@ -67,6 +74,14 @@ std::unique_ptr<DrawTable> openTable(const TableFixture &fx)
     t->setTableName("LT.DBF");
     t->open();
     return t;
+}
+
+void openTable(DrawTable &t, const QString &dir, bool exclusive)
+{
+    t.setDatabaseName(dir);
+    t.setTableName("LT.DBF");
+    t.setExclusive(exclusive);
+    t.open();
 }
 
 QByteArray withTail(QByteArray bytes, const QByteArray &tail)

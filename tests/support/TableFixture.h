@@ -21,6 +21,9 @@ using DrawRow = QStringList;
 // A draw with the given number, weekday and seven numbers; date and total blank.
 DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numbers);
 
+// A "二" draw with a date and seven numbers; total blank.
+DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers);
+
 // count draws numbered 91001 upwards, alternating "二" and "五", with distinct seventh numbers.
 QVector<DrawRow> numberedDraws(int count);
 
@@ -44,6 +47,9 @@ class TableFixture;
 
 // The fixture's LT.DBF opened as the window opens it (shared, read and write).
 std::unique_ptr<DrawTable> openTable(const TableFixture &fx);
+
+// The LT.DBF in dir opened into t, held alone when exclusive.
+void openTable(DrawTable &t, const QString &dir, bool exclusive = false);
 
 class TableFixture {
 public:

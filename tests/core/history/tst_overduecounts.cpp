@@ -14,18 +14,12 @@
 #include <cmath>
 
 using namespace kavri;
+using kavri::test::dated;
 using kavri::test::DrawRow;
 using kavri::test::openTable;
 using kavri::test::TableFixture;
 
 namespace {
-
-// A draw with a date; numbers holds L1..L7.
-DrawRow dated(const QString &yearNo, const QString &date, const QStringList &numbers) {
-    DrawRow row{yearNo, date, QStringLiteral("二")};
-    row << numbers;
-    return row;
-}
 
 DrawRow d(const QString &yearNo, const QStringList &numbers) {
     return dated(yearNo, "  91.1." + yearNo.right(1), numbers);

@@ -44,6 +44,7 @@ using kavri::test::DrawRow;
 using kavri::test::folderNames;
 using kavri::test::modifiedNs;
 using kavri::test::numberedDraws;
+using kavri::test::openTable;
 using kavri::test::TableFixture;
 using kavri::test::undated;
 using kavri::test::withTail;
@@ -99,8 +100,6 @@ Scenario scenario(Path path) {
     return s;
 }
 
-void openTable(DrawTable &t, const QString &dir, bool exclusive);
-
 void killAtRecordWritten(const char *point) {
     if (std::strcmp(point, "append:record-written") == 0)
         ::raise(SIGKILL);
@@ -134,13 +133,6 @@ void prepare(const TableFixture &fx, Path path) {
         writeInterrupted(fx, s.draws - 1);
     else
         createDrawFile(fx.path(), numberedDraws(s.draws), s.deleted);
-}
-
-void openTable(DrawTable &t, const QString &dir, bool exclusive) {
-    t.setDatabaseName(dir);
-    t.setTableName("LT.DBF");
-    t.setExclusive(exclusive);
-    t.open();
 }
 
 // The writes that come before the one under test: a first edit, append or delete that

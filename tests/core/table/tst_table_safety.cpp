@@ -30,6 +30,7 @@ using namespace kavri;
 using kavri::test::DrawRow;
 using kavri::test::folderNames;
 using kavri::test::numberedDraws;
+using kavri::test::openTable;
 using kavri::test::TableFixture;
 using kavri::test::withTail;
 
@@ -37,13 +38,6 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 16), QTime(21, 5, 9));
 const char kBackupName[] = "LT-20261216-210509.DBF";
-
-void openTable(DrawTable &t, const QString &dir, bool exclusive = false) {
-    t.setDatabaseName(dir);
-    t.setTableName("LT.DBF");
-    t.setExclusive(exclusive);
-    t.open();
-}
 
 quint32 headerCount(const QByteArray &bytes) {
     return quint8(bytes[4]) | quint8(bytes[5]) << 8 | quint8(bytes[6]) << 16 |

@@ -44,12 +44,6 @@ using namespace kavri::test;
 
 namespace {
 
-test::DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers) {
-    test::DrawRow row = test::draw(yearNo, QStringLiteral("二"), numbers);
-    row[1] = dateNo;
-    return row;
-}
-
 // Three draws; the newest is the current draw at start.
 QVector<test::DrawRow> threeDraws() {
     return {dated("115001", " 115.01.06", {"11", "40", "01", "02", "04", "05", "06"}),

@@ -48,12 +48,6 @@ const QString kBetLine = QStringLiteral(" 115002  03  11  17  25  33  40  ") + k
 
 const char *const kRowItems[] = {"N11", "N121", "N31", "N41", "N51", "N61", "N71", "N81", "N91", "N101"};
 
-test::DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers) {
-    test::DrawRow row = test::draw(yearNo, QStringLiteral("二"), numbers);
-    row[1] = dateNo;
-    return row;
-}
-
 QVector<test::DrawRow> sampleDraws() {
     return {
         dated("115001", " 115.01.06", {"11", "40", "01", "02", "04", "05", "06"}),
