@@ -51,6 +51,13 @@ QStringList drawNumbers(const QString &directory)
     return draws;
 }
 
+QVector<DrawRow> firstThreeDraws()
+{
+    return {draw("91001", QStringLiteral("二"), {"03", "07", "12", "25", "33", "41", "18"}),
+            draw("91002", QStringLiteral("五"), {"03", "07", "12", "25", "33", "41", "19"}),
+            draw("91003", QStringLiteral("二"), {"03", "07", "12", "25", "33", "41", "20"})};
+}
+
 DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers)
 {
     DrawRow row = draw(yearNo, QStringLiteral("二"), numbers);

@@ -21,6 +21,10 @@ using DrawRow = QStringList;
 // A draw with the given number, weekday and seven numbers; date and total blank.
 DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numbers);
 
+// 91001 to 91003, alike but for the seventh number (18, 19, 20): the small history the
+// import and export tests start from.
+QVector<DrawRow> firstThreeDraws();
+
 // A "二" draw with a date and seven numbers; total blank.
 DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers);
 

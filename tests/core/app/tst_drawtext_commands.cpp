@@ -28,6 +28,7 @@ using namespace kavri;
 using kavri::test::draw;
 using kavri::test::drawNumbers;
 using kavri::test::DrawRow;
+using kavri::test::firstThreeDraws;
 using kavri::test::folderNames;
 using kavri::test::modifiedNs;
 using kavri::test::readFile;
@@ -42,12 +43,6 @@ const QByteArray kGood = "YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\n"
                          "91004,  91.1.11,五,01,02,03,04,05,06,07,\n";
 const QByteArray kBad = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
                         "91005,  91.1.15,二,01,02,03,04,05,43,08,\n";
-
-QVector<DrawRow> threeDraws() {
-    return {draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
-            draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
-            draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})};
-}
 
 struct Run {
     int exitCode = -1;
@@ -187,7 +182,7 @@ void TestDrawTextCommands::commands() {
     QFETCH(QStringList, drawsAfter);
 
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString inputPath = fx.directory() + "/in.csv";
     writeFile(inputPath, input);
     arguments.replaceInStrings(QRegularExpression("^IN$"), inputPath);
@@ -202,7 +197,7 @@ void TestDrawTextCommands::commands() {
 
 void TestDrawTextCommands::exportWritesTheTableAsCsv() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString file = fx.directory() + "/out.csv";
     const Run result = run({"--export", file}, fx.directory());
     QCOMPARE(result.exitCode, 0);
@@ -220,7 +215,7 @@ void TestDrawTextCommands::exportWritesTheTableAsCsv() {
 // ones: the import refuses while another program has the table open; a dry run reads.
 void TestDrawTextCommands::importWaitsForTheTableToBeFree() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString inputPath = fx.directory() + "/in.csv";
     writeFile(inputPath, kGood);
 
@@ -270,7 +265,7 @@ void TestDrawTextCommands::exportTargets() {
     QFETCH(bool, written);
 
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString log = fx.directory() + "/Kavri.Txt";
     writeFile(log, "bets\r\n");
     QTemporaryDir other;
@@ -380,7 +375,7 @@ void TestDrawTextCommands::importInputs() {
     QFETCH(QStringList, drawsAfter);
 
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     QTemporaryDir other;
     QString path = input;
     if (input == "fifo") {
@@ -653,7 +648,7 @@ void TestDrawTextCommands::firstImports() {
 // "--export -" writes the very bytes the file would hold to standard output, and nothing else.
 void TestDrawTextCommands::exportToStandardOutput() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString file = fx.directory() + "/out.csv";
     QCOMPARE(run({"--export", file}, fx.directory()).exitCode, 0);
     const Run result = run({"--export", "-"}, fx.directory());
@@ -667,7 +662,7 @@ void TestDrawTextCommands::exportToStandardOutput() {
 // follow it.
 void TestDrawTextCommands::endOfOptions() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     writeFile(fx.directory() + "/-x.csv", kGood);
     const Run imported =
         run({"--data-dir", fx.directory(), "--import", "--", "-x.csv"}, QString(), {}, {}, fx.directory());
@@ -696,7 +691,7 @@ void TestDrawTextCommands::windowWithoutDisplay() {
     if (QFile::exists("/tmp/.X11-unix/X97"))
         QSKIP("an X server runs on display 97");
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QByteArray before = fx.bytes();
     const Run result = run({}, fx.directory(), {}, environment);
     QCOMPARE(result.exitCode, 2);
@@ -713,10 +708,10 @@ namespace {
 // import of ours cut short by a kill leaves it (its intent beside the table).
 void prepareTable(TableFixture &fx, const QString &state) {
     if (state == "interrupted") {
-        fx.write(threeDraws());
+        fx.write(firstThreeDraws());
         QVERIFY(fx.interruptAppend({draw("91004", "五", {"01", "02", "03", "04", "05", "06", "07"})}));
     } else {
-        fx.write(threeDraws());
+        fx.write(firstThreeDraws());
         QByteArray bytes = fx.bytes();
         bytes[4] = 2;
         fx.setBytes(bytes);
@@ -808,7 +803,7 @@ void TestDrawTextCommands::repairCommand() {
     if (state == "damaged")
         prepareTable(fx, state);
     else if (state == "sound")
-        fx.write(threeDraws());
+        fx.write(firstThreeDraws());
     const QByteArray before = fx.bytes();
     const Run result = run({"--repair", choice}, fx.directory());
     QCOMPARE(result.exitCode, exitCode);

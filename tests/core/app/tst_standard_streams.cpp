@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 using namespace kavri;
-using kavri::test::draw;
 using kavri::test::drawNumbers;
+using kavri::test::firstThreeDraws;
 using kavri::test::readFile;
 using kavri::test::TableFixture;
 using kavri::test::writeFile;
@@ -114,9 +114,7 @@ void TestStandardStreams::closedDescriptors() {
     QFETCH(bool, exported);
 
     TableFixture fx;
-    fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
-              draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
-              draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})});
+    fx.write(firstThreeDraws());
     const QString log = fx.directory() + "/Kavri.Txt";
     writeFile(log, kLog);
     QTemporaryDir files;

@@ -20,7 +20,7 @@
 #include <cerrno>
 
 using namespace kavri;
-using kavri::test::draw;
+using kavri::test::firstThreeDraws;
 using kavri::test::readFile;
 using kavri::test::TableFixture;
 
@@ -32,10 +32,7 @@ const QByteArray kImport = "91009,  91.1.29,二,01,02,03,04,05,06,07,\n"
 const QDateTime kWhen(QDate(2026, 1, 2), QTime(3, 4, 5));
 
 void writeTable(TableFixture &fx) {
-    fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
-              draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
-              draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})},
-             {1});
+    fx.write(firstThreeDraws(), {1});
 }
 
 QStringList leftBeside(const TableFixture &fx) {

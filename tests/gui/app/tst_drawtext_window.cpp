@@ -63,18 +63,12 @@ public:
     QList<bool> replaceable;
 };
 
-QVector<DrawRow> threeDraws() {
-    return {draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
-            draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
-            draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})};
-}
-
 struct Window {
     explicit Window(bool sample = false) {
         if (sample)
             createSampleTable(fx.path(), sampleHistoryDraws());
         else
-            fx.write(threeDraws());
+            fx.write(firstThreeDraws());
         form = std::make_unique<TLTForm>(fakes.services(), fx.directory());
         textTransfer(form.get())->setPreview(&preview);
     }
@@ -419,7 +413,7 @@ void TestDrawTextWindow::importPlannedAgainAfterAnotherWindowWrote() {
 // transfer keeps working without its grid.
 void TestDrawTextWindow::gridDestroyedBeforeTheTransfer() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();
