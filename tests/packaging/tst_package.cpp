@@ -7,6 +7,7 @@
 // lintian finds nothing to object to. Packed twice it is the same file, byte for byte: every
 // time in it is the newest changelog entry's (SOURCE_DATE_EPOCH, unset here).
 
+#include "ProgramRun.h"
 #include "TableFixture.h"
 
 #include <QEventLoop>
@@ -23,11 +24,6 @@ namespace {
 
 // Generous: the machine running the suite may be busy with other tests.
 constexpr int kStepTimeoutMs = 60'000;
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QString run(const QString &program, const QStringList &arguments, int *exitCode = nullptr) {
     QProcess process;

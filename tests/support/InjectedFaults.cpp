@@ -15,13 +15,15 @@ namespace {
 // The hooks are plain functions: what they compare against lives here.
 QByteArray g_point;
 int g_errno = 0;
+int g_killAt = 0;
+int g_seen = 0;
 
 int failAtPoint(const char *point) {
     return g_point == point ? g_errno : 0;
 }
 
 void killAtPoint(const char *point) {
-    if (g_point == point)
+    if (g_point == point && ++g_seen == g_killAt)
         ::raise(SIGKILL);
 }
 
@@ -37,8 +39,10 @@ FailureAt::~FailureAt() {
     setFailureHook(nullptr);
 }
 
-void killAt(const QByteArray &point) {
+void killAt(const QByteArray &point, int occurrence) {
     g_point = point;
+    g_killAt = occurrence;
+    g_seen = 0;
     setFaultHook(killAtPoint);
 }
 

@@ -19,8 +19,9 @@ public:
     FailureAt &operator=(const FailureAt &) = delete;
 };
 
-// From here on this process is killed the moment it reaches point. For a child only.
-void killAt(const QByteArray &point);
+// From here on this process is killed the moment it reaches point (the occurrence-th time
+// it reaches it, counted from this call). For a child only.
+void killAt(const QByteArray &point, int occurrence = 1);
 
 // Runs work in a child process and waits for it: true when the child died of SIGKILL (a
 // point given to killAt() was reached), false when work ran through or threw.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built program run as a script runs it, for the command-line tests, and the files
-// around such a run.
+// around such a run or any other write under test: read, written, listed and dated.
 
 #include <QByteArray>
 #include <QProcess>
@@ -30,7 +30,18 @@ ProgramRun runWithoutDisplay(const QString &program, const QStringList &argument
 // The file's bytes, "<missing>" when it cannot be read.
 QByteArray readFile(const QString &path);
 
-// Writes bytes as the whole file; a test failure when it cannot be made.
+// The bytes of a regular file; nothing for a missing file or anything else (a FIFO would
+// block the read).
+QByteArray regularFileBytes(const QString &path);
+
+// Every entry of folder, hidden and system ones too, by name.
+QStringList folderNames(const QString &folder);
+
+// The file's last modification time in nanoseconds, -1 when there is no such file.
+qint64 modifiedNs(const QString &path);
+
+// Writes bytes as the whole file, making its folder first; a test failure when it cannot be
+// made or is written short.
 void writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace kavri::test

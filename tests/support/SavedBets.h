@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Bet-log entries as "儲存下注" writes them, for tests that check saved bets.
+// Picks, and bet-log entries as "儲存下注" writes them, for tests that check saved bets.
 
 #include "core/statistics/BetEntry.h"
 
@@ -9,6 +9,14 @@
 #include <QVector>
 
 namespace kavri::test {
+
+// The numbers first..last, as picks.
+inline QList<int> range(int first, int last) {
+    QList<int> numbers;
+    for (int n = first; n <= last; ++n)
+        numbers << n;
+    return numbers;
+}
 
 // What one "儲存下注" for the draw nextDrawNo, with these picks, saved on dateNo at timeText,
 // appends to the log.

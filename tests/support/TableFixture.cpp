@@ -30,6 +30,41 @@ DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numb
     return row;
 }
 
+QVector<DrawRow> alikeDraws(int count)
+{
+    QVector<DrawRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows << draw(QString::number(91001 + i), i % 2 ? QStringLiteral("五") : QStringLiteral("二"),
+                     {"03", "07", "12", "25", "33", "41", "18"});
+    return rows;
+}
+
+QStringList drawNumbers(const QString &directory)
+{
+    DrawTable table;
+    table.setDatabaseName(directory);
+    table.setReadOnly(true);
+    table.open();
+    QStringList draws;
+    for (int r = 0; r < table.recordCount(); ++r)
+        draws << table.displayText(r, 0);
+    return draws;
+}
+
+QVector<DrawRow> firstThreeDraws()
+{
+    return {draw("91001", QStringLiteral("二"), {"03", "07", "12", "25", "33", "41", "18"}),
+            draw("91002", QStringLiteral("五"), {"03", "07", "12", "25", "33", "41", "19"}),
+            draw("91003", QStringLiteral("二"), {"03", "07", "12", "25", "33", "41", "20"})};
+}
+
+DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers)
+{
+    DrawRow row = draw(yearNo, QStringLiteral("二"), numbers);
+    row[1] = dateNo;
+    return row;
+}
+
 QVector<DrawRow> numberedDraws(int count)
 {
     QVector<DrawRow> rows;
@@ -37,6 +72,29 @@ QVector<DrawRow> numberedDraws(int count)
         rows << draw(QString::number(91001 + i), i % 2 ? QStringLiteral("五") : QStringLiteral("二"),
                      {"03", "07", "12", "25", "33", "41", QStringLiteral("%1").arg(10 + i)});
     return rows;
+}
+
+std::unique_ptr<DrawTable> openTable(const TableFixture &fx)
+{
+    auto t = std::make_unique<DrawTable>();
+    t->setDatabaseName(fx.directory());
+    t->setTableName("LT.DBF");
+    t->open();
+    return t;
+}
+
+void openTable(DrawTable &t, const QString &dir, bool exclusive)
+{
+    t.setDatabaseName(dir);
+    t.setTableName("LT.DBF");
+    t.setExclusive(exclusive);
+    t.open();
+}
+
+QByteArray withTail(QByteArray bytes, const QByteArray &tail)
+{
+    bytes.chop(1);
+    return bytes + tail;
 }
 
 QByteArray undated(QByteArray bytes)

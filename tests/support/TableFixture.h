@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <memory>
+
+namespace kavri {
+class DrawTable;
+}
+
 namespace kavri::test {
 
 // One record as field texts in the file's order: YEARNO, DATENO, WEEK, L1..L7, TOTAL.
@@ -15,12 +21,39 @@ using DrawRow = QStringList;
 // A draw with the given number, weekday and seven numbers; date and total blank.
 DrawRow draw(const QString &yearNo, const QString &week, const QStringList &numbers);
 
+// 91001 to 91003, alike but for the seventh number (18, 19, 20): the small history the
+// import and export tests start from.
+QVector<DrawRow> firstThreeDraws();
+
+// A "二" draw with a date and seven numbers; total blank.
+DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers);
+
 // count draws numbered 91001 upwards, alternating "二" and "五", with distinct seventh numbers.
 QVector<DrawRow> numberedDraws(int count);
+
+// count draws numbered 91001 upwards, alternating "二" and "五", all with the same seven
+// numbers: for tests about the records, not what was drawn.
+QVector<DrawRow> alikeDraws(int count);
+
+// A table's bytes with the end mark (the last byte) given way to tail: what is found past
+// the last record.
+QByteArray withTail(QByteArray bytes, const QByteArray &tail);
 
 // A table's bytes with the header's last-update date (bytes 1..3) blanked: two tables
 // compared this way are the same table whatever day each was last written on.
 QByteArray undated(QByteArray bytes);
+
+// The draw number (YEARNO) of every record of the LT.DBF in directory, opened read-only, in
+// the file's order.
+QStringList drawNumbers(const QString &directory);
+
+class TableFixture;
+
+// The fixture's LT.DBF opened as the window opens it (shared, read and write).
+std::unique_ptr<DrawTable> openTable(const TableFixture &fx);
+
+// The LT.DBF in dir opened into t, held alone when exclusive.
+void openTable(DrawTable &t, const QString &dir, bool exclusive = false);
 
 class TableFixture {
 public:

@@ -3,8 +3,9 @@
 // display at all, a table and a bet log in a temporary folder, and the exit code and the
 // exact bytes it prints checked; the log is never written.
 
-#include "TableFixture.h"
+#include "ProgramRun.h"
 #include "SavedBets.h"
+#include "TableFixture.h"
 #include "core/statistics/BetEntry.h"
 #include "core/table/Big5.h"
 
@@ -18,6 +19,7 @@
 
 using namespace kavri;
 using kavri::test::draw;
+using kavri::test::ProgramRun;
 using kavri::test::savedEntry;
 using kavri::test::TableFixture;
 
@@ -40,12 +42,6 @@ const QByteArray kBacktestOut = "DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3\n"
                                 "113103,01 02 03,0,0,0,0,0,0,0,4\n"
                                 "113104,10 11 12 13,0,0,0,0,0,3,0,4\n";
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
 } // namespace
 
 class TestBetCheckCommands : public QObject {
@@ -59,18 +55,15 @@ private slots:
     void causesInChinese();
 
 private:
-    Run run(const QStringList &arguments, const QString &dataDir, const QStringList &asOtherUser = {});
+    ProgramRun run(const QStringList &arguments, const QString &dataDir, const QStringList &asOtherUser = {});
 };
 
 // asOtherUser: a command that starts the program under another user (setpriv ...), empty
 // to start it as this one.
-Run TestBetCheckCommands::run(const QStringList &arguments, const QString &dataDir,
-                              const QStringList &asOtherUser) {
+ProgramRun TestBetCheckCommands::run(const QStringList &arguments, const QString &dataDir,
+                                     const QStringList &asOtherUser) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(kavri::test::environmentWithoutDisplay());
     const QStringList programArguments =
         arguments.contains("--data-dir") ? arguments : QStringList{"--data-dir", dataDir} + arguments;
     if (asOtherUser.isEmpty())
@@ -78,10 +71,7 @@ Run TestBetCheckCommands::run(const QStringList &arguments, const QString &dataD
     else
         process.start(asOtherUser.first(),
                       asOtherUser.mid(1) + QStringList{QStringLiteral(KAVRI_PROGRAM)} + programArguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return kavri::test::finishRun(process);
 }
 
 void TestBetCheckCommands::commands_data() {
@@ -152,7 +142,7 @@ void TestBetCheckCommands::commands() {
     }
     arguments.replaceInStrings(QRegularExpression("^LOG$"), otherLog);
 
-    const Run result = run(arguments, fx.directory());
+    const ProgramRun result = run(arguments, fx.directory());
     QTEST(result.out, "out");
     QFETCH(QString, err);
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
@@ -179,7 +169,7 @@ void TestBetCheckCommands::logOverTheBound() {
         if (!f.resize(size))
             QSKIP("the temporary folder takes no sparse file this large");
     }
-    const Run result = run({"--check-bets"}, fx.directory());
+    const ProgramRun result = run({"--check-bets"}, fx.directory());
     QCOMPARE(result.exitCode, 3);
     QVERIFY2(result.err.contains(QStringLiteral("超過 256 MB，無法讀取")), qPrintable(result.err));
     QVERIFY2(result.err.contains(log), qPrintable(result.err));
@@ -189,7 +179,7 @@ void TestBetCheckCommands::logOverTheBound() {
 
 void TestBetCheckCommands::helpListsThem() {
     TableFixture fx;
-    const Run result = run({"--help"}, fx.directory());
+    const ProgramRun result = run({"--help"}, fx.directory());
     QCOMPARE(result.exitCode, 0);
     const QString help = QString::fromUtf8(result.out);
     for (const char *option : {"--check-bets", "--log 檔案", "--backtest 號碼"})
@@ -251,7 +241,7 @@ void TestBetCheckCommands::causesInChinese() {
     arguments.replaceInStrings("LOCKED", locked);
     arguments.replaceInStrings("DIR", fx.directory());
     err.replace("LOCKED", locked).replace("DIR", fx.directory());
-    const Run result = run(arguments, fx.directory(), root ? asNobody : QStringList());
+    const ProgramRun result = run(arguments, fx.directory(), root ? asNobody : QStringList());
     QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QTEST(result.exitCode, "exitCode");
     QVERIFY2(result.err.contains(err), qPrintable(result.err));

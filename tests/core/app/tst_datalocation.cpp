@@ -3,6 +3,7 @@
 // folder for an installed program, a named folder when one is given; and the first start in
 // the per-user folder seeding it without ever replacing what is there.
 
+#include "ProgramRun.h"
 #include "core/app/DataLocation.h"
 #include "core/table/DrawFile.h"
 
@@ -11,22 +12,12 @@
 using kavri::DataLocation;
 using kavri::DataLocationFacts;
 using kavri::DataPlace;
+using kavri::test::readFile;
+using kavri::test::writeFile;
 
 Q_DECLARE_METATYPE(kavri::DataPlace)
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 const QByteArray kSampleBytes("sample table bytes");
 

@@ -26,7 +26,11 @@
 
 using namespace kavri;
 using kavri::test::draw;
+using kavri::test::drawNumbers;
 using kavri::test::DrawRow;
+using kavri::test::firstThreeDraws;
+using kavri::test::folderNames;
+using kavri::test::modifiedNs;
 using kavri::test::readFile;
 using kavri::test::TableFixture;
 using kavri::test::writeFile;
@@ -40,12 +44,6 @@ const QByteArray kGood = "YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL\n"
 const QByteArray kBad = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
                         "91005,  91.1.15,二,01,02,03,04,05,43,08,\n";
 
-QVector<DrawRow> threeDraws() {
-    return {draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
-            draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
-            draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})};
-}
-
 struct Run {
     int exitCode = -1;
     QString out;
@@ -53,20 +51,20 @@ struct Run {
     QByteArray outBytes;
 };
 
-QStringList entries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
+// An import of file run in this process as the command line runs it, what it prints kept.
+struct InProcessImport {
+    explicit InProcessImport(const QString &file) {
+        options.command = Command::Import;
+        options.file = file;
+    }
+    int run(const DataLocation &location) { return runCommand(options, location, out, err); }
 
-QStringList drawNumbers(const QString &directory) {
-    DrawTable table;
-    table.setDatabaseName(directory);
-    table.open();
-    QStringList draws;
-    for (int r = 0; r < table.recordCount(); ++r)
-        draws << table.displayText(r, 0);
-    return draws;
-}
+    StartOptions options;
+    QString outText;
+    QString errText;
+    QTextStream out{&outText};
+    QTextStream err{&errText};
+};
 
 int diskFullOnTableWrite(const char *point) {
     return std::strcmp(point, "shp:write") == 0 ? ENOSPC : 0;
@@ -184,12 +182,9 @@ void TestDrawTextCommands::commands() {
     QFETCH(QStringList, drawsAfter);
 
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString inputPath = fx.directory() + "/in.csv";
-    QFile in(inputPath);
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(input);
-    in.close();
+    writeFile(inputPath, input);
     arguments.replaceInStrings(QRegularExpression("^IN$"), inputPath);
 
     const Run result = run(arguments, fx.directory());
@@ -197,18 +192,12 @@ void TestDrawTextCommands::commands() {
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
     QCOMPARE(result.exitCode, exitCode);
 
-    DrawTable table;
-    table.setDatabaseName(fx.directory());
-    table.open();
-    QStringList draws;
-    for (int r = 0; r < table.recordCount(); ++r)
-        draws << table.displayText(r, 0);
-    QCOMPARE(draws, drawsAfter);
+    QCOMPARE(drawNumbers(fx.directory()), drawsAfter);
 }
 
 void TestDrawTextCommands::exportWritesTheTableAsCsv() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString file = fx.directory() + "/out.csv";
     const Run result = run({"--export", file}, fx.directory());
     QCOMPARE(result.exitCode, 0);
@@ -226,12 +215,9 @@ void TestDrawTextCommands::exportWritesTheTableAsCsv() {
 // ones: the import refuses while another program has the table open; a dry run reads.
 void TestDrawTextCommands::importWaitsForTheTableToBeFree() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString inputPath = fx.directory() + "/in.csv";
-    QFile in(inputPath);
-    QVERIFY(in.open(QIODevice::WriteOnly));
-    in.write(kGood);
-    in.close();
+    writeFile(inputPath, kGood);
 
     DrawTable window;
     window.setDatabaseName(fx.directory());
@@ -279,7 +265,7 @@ void TestDrawTextCommands::exportTargets() {
     QFETCH(bool, written);
 
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString log = fx.directory() + "/Kavri.Txt";
     writeFile(log, "bets\r\n");
     QTemporaryDir other;
@@ -334,18 +320,18 @@ void TestDrawTextCommands::exportTargets() {
     }
     const QByteArray tableBefore = fx.bytes();
     const QByteArray behindBefore = behind.isEmpty() ? QByteArray() : readFile(behind);
-    const QStringList dataEntries = entries(fx.directory());
-    const QStringList otherEntries = entries(other.path());
+    const QStringList dataEntries = folderNames(fx.directory());
+    const QStringList otherEntries = folderNames(other.path());
 
     const Run result = run({"--export", path}, fx.directory());
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
     QCOMPARE(fx.bytes(), tableBefore);
     QCOMPARE(readFile(log), QByteArray("bets\r\n"));
-    QCOMPARE(entries(fx.directory()), dataEntries);
+    QCOMPARE(folderNames(fx.directory()), dataEntries);
     if (!written) {
         QVERIFY2(result.err.startsWith(QStringLiteral("無法寫入 %1：").arg(path)), qPrintable(result.err));
-        QCOMPARE(entries(other.path()), otherEntries);
+        QCOMPARE(folderNames(other.path()), otherEntries);
         if (!behind.isEmpty())
             QCOMPARE(readFile(behind), behindBefore);
         QVERIFY(!QFile::exists(make("nowhere.csv")));
@@ -389,7 +375,7 @@ void TestDrawTextCommands::importInputs() {
     QFETCH(QStringList, drawsAfter);
 
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     QTemporaryDir other;
     QString path = input;
     if (input == "fifo") {
@@ -490,7 +476,7 @@ void TestDrawTextCommands::freshDataFolder() {
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.out.contains(out), qPrintable(result.out));
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
-    QCOMPARE(entries(folder.path()), entriesAfter);
+    QCOMPARE(folderNames(folder.path()), entriesAfter);
     QVERIFY(!QFile::exists(files.filePath("out.csv")));
     if (entriesAfter.contains("LT.DBF")) {
         QCOMPARE(drawNumbers(folder.path()), (QStringList{"91003", "91004", "91005"}));
@@ -515,15 +501,9 @@ void TestDrawTextCommands::importIntoNewUsersFolderBeforeTheFirstStart() {
     QCOMPARE(location.place, DataPlace::PerUser);
 
     writeFile(root.filePath("in.csv"), kGood);
-    StartOptions options;
-    options.command = Command::Import;
-    options.file = root.filePath("in.csv");
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
-    QCOMPARE(runCommand(options, location, out, err), 0);
-    QVERIFY2(outText.contains("已建立空的開獎資料庫"), qPrintable(outText));
+    InProcessImport import(root.filePath("in.csv"));
+    QCOMPARE(import.run(location), 0);
+    QVERIFY2(import.outText.contains("已建立空的開獎資料庫"), qPrintable(import.outText));
     QCOMPARE(drawNumbers(location.directory), (QStringList{"91003", "91004", "91005"}));
     const QByteArray table = readFile(location.directory + "LT.DBF");
 
@@ -532,7 +512,7 @@ void TestDrawTextCommands::importIntoNewUsersFolderBeforeTheFirstStart() {
     QCOMPARE(prepareDataLocation(location, facts.installedSampleTable), QString());
     QCOMPARE(readFile(location.directory + "LT.DBF"), table);
     QCOMPARE(readFile(location.directory + "Kavri.Txt"), QByteArray());
-    QCOMPARE(entries(location.directory), (QStringList{"Kavri.Txt", "LT.DBF"}));
+    QCOMPARE(folderNames(location.directory), (QStringList{"Kavri.Txt", "LT.DBF"}));
 }
 
 // Making the new table fails on a full disk or dies with the process: the folder never holds
@@ -549,19 +529,13 @@ void TestDrawTextCommands::newTableFailsOrDiesWhole() {
     QTemporaryDir home;
     const DataLocation location{DataPlace::PerUser, home.filePath("data/")};
     writeFile(home.filePath("in.csv"), kGood);
-    StartOptions options;
-    options.command = Command::Import;
-    options.file = home.filePath("in.csv");
-    QString outText;
-    QString errText;
-    QTextStream out(&outText);
-    QTextStream err(&errText);
+    InProcessImport import(home.filePath("in.csv"));
 
     if (killed) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             setFaultHook(killOnTableWrite);
-            ::_exit(runCommand(options, location, out, err));
+            ::_exit(import.run(location));
         }
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -569,16 +543,16 @@ void TestDrawTextCommands::newTableFailsOrDiesWhole() {
         QVERIFY(WIFSIGNALED(status));
     } else {
         setFailureHook(diskFullOnTableWrite);
-        const int exitCode = runCommand(options, location, out, err);
+        const int exitCode = import.run(location);
         setFailureHook(nullptr);
         QCOMPARE(exitCode, 3);
-        QVERIFY2(errText.contains("磁碟已滿"), qPrintable(errText));
-        QCOMPARE(entries(location.directory), QStringList{});
+        QVERIFY2(import.errText.contains("磁碟已滿"), qPrintable(import.errText));
+        QCOMPARE(folderNames(location.directory), QStringList{});
     }
     QVERIFY(!QFile::exists(location.directory + "LT.DBF"));
     QVERIFY(!QFile::exists(location.directory + "Kavri.Txt"));
 
-    QCOMPARE(runCommand(options, location, out, err), 0);
+    QCOMPARE(import.run(location), 0);
     QCOMPARE(drawNumbers(location.directory), (QStringList{"91003", "91004", "91005"}));
 }
 
@@ -668,13 +642,13 @@ void TestDrawTextCommands::firstImports() {
         QVERIFY2(result.out.contains(copies[0]), qPrintable(result.out));
         QCOMPARE(readFile(folder.filePath(copies[0])), before);
     }
-    QCOMPARE(entries(folder.path()).size(), 1 + copies.size());
+    QCOMPARE(folderNames(folder.path()).size(), 1 + copies.size());
 }
 
 // "--export -" writes the very bytes the file would hold to standard output, and nothing else.
 void TestDrawTextCommands::exportToStandardOutput() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QString file = fx.directory() + "/out.csv";
     QCOMPARE(run({"--export", file}, fx.directory()).exitCode, 0);
     const Run result = run({"--export", "-"}, fx.directory());
@@ -688,7 +662,7 @@ void TestDrawTextCommands::exportToStandardOutput() {
 // follow it.
 void TestDrawTextCommands::endOfOptions() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     writeFile(fx.directory() + "/-x.csv", kGood);
     const Run imported =
         run({"--data-dir", fx.directory(), "--import", "--", "-x.csv"}, QString(), {}, {}, fx.directory());
@@ -717,7 +691,7 @@ void TestDrawTextCommands::windowWithoutDisplay() {
     if (QFile::exists("/tmp/.X11-unix/X97"))
         QSKIP("an X server runs on display 97");
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     const QByteArray before = fx.bytes();
     const Run result = run({}, fx.directory(), {}, environment);
     QCOMPARE(result.exitCode, 2);
@@ -730,21 +704,14 @@ void TestDrawTextCommands::windowWithoutDisplay() {
 
 namespace {
 
-qint64 modifiedNs(const QString &path) {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 // The table as another program may leave it (a record past a count set too low), or as an
 // import of ours cut short by a kill leaves it (its intent beside the table).
 void prepareTable(TableFixture &fx, const QString &state) {
     if (state == "interrupted") {
-        fx.write(threeDraws());
+        fx.write(firstThreeDraws());
         QVERIFY(fx.interruptAppend({draw("91004", "五", {"01", "02", "03", "04", "05", "06", "07"})}));
     } else {
-        fx.write(threeDraws());
+        fx.write(firstThreeDraws());
         QByteArray bytes = fx.bytes();
         bytes[4] = 2;
         fx.setBytes(bytes);
@@ -794,14 +761,14 @@ void TestDrawTextCommands::readCommandsNeverWrite() {
     }
     const QByteArray before = fx.bytes();
     const qint64 mtime = modifiedNs(fx.path());
-    const QStringList names = entries(fx.directory());
+    const QStringList names = folderNames(fx.directory());
 
     const Run result = run(arguments, fx.directory());
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
     QCOMPARE(fx.bytes(), before);
     QCOMPARE(modifiedNs(fx.path()), mtime);
-    QCOMPARE(entries(fx.directory()), names);
+    QCOMPARE(folderNames(fx.directory()), names);
     if (exitCode == 0 && arguments.first() == "--backtest")
         QCOMPARE(result.out.count('\n'), 1 + 3); // the header and the three counted draws
 }
@@ -836,7 +803,7 @@ void TestDrawTextCommands::repairCommand() {
     if (state == "damaged")
         prepareTable(fx, state);
     else if (state == "sound")
-        fx.write(threeDraws());
+        fx.write(firstThreeDraws());
     const QByteArray before = fx.bytes();
     const Run result = run({"--repair", choice}, fx.directory());
     QCOMPARE(result.exitCode, exitCode);

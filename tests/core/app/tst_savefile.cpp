@@ -3,6 +3,7 @@
 // never takes over another's file, and a failure or a kill at any step leaves the old file
 // whole. Which targets it refuses is checked through the command line (tst_drawtext_commands).
 
+#include "ProgramRun.h"
 #include "core/app/SaveFile.h"
 #include "core/table/FaultPoints.h"
 
@@ -16,22 +17,14 @@
 #include <unistd.h>
 
 using kavri::saveToFile;
+using kavri::test::folderNames;
+using kavri::test::readFile;
+using kavri::test::writeFile;
 
 namespace {
 
 const QByteArray kOld = "old content\n";
 const QByteArray kNew = "YEARNO,DATENO\r\n91001,  91.1.1\r\n";
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 struct stat statOf(const QString &path) {
     struct stat st {};
@@ -40,11 +33,6 @@ struct stat statOf(const QString &path) {
 }
 
 // Everything in a folder, hidden files too: a save leaves no temporary file behind.
-QStringList entries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 const char *g_failPoint = nullptr;
 int g_failErrno = 0;
 
@@ -104,7 +92,7 @@ void TestSaveFile::newFileFollowsTheUmask() {
     QCOMPARE(problem, QString());
     QCOMPARE(readFile(path), kNew);
     QCOMPARE(statOf(path).st_mode & 07777, mode_t(0640));
-    QCOMPARE(entries(dir.path()), QStringList{"new.csv"});
+    QCOMPARE(folderNames(dir.path()), QStringList{"new.csv"});
 }
 
 // Run as root (as the package's tests are), the new file goes back to the old one's owner.
@@ -125,7 +113,7 @@ void TestSaveFile::replacedFileKeepsModeAndOwner() {
         QCOMPARE(st.st_uid, uid_t(12345));
         QCOMPARE(st.st_gid, gid_t(12346));
     }
-    QCOMPARE(entries(dir.path()), QStringList{"draws.csv"});
+    QCOMPARE(folderNames(dir.path()), QStringList{"draws.csv"});
 }
 
 // A link of the user's own is followed: the file it names is replaced in its own folder and
@@ -141,7 +129,7 @@ void TestSaveFile::linkIsReplacedAtItsTarget() {
     QCOMPARE(saveToFile(link, kNew, QString()), QString());
     QCOMPARE(readFile(target), kNew);
     QVERIFY(S_ISLNK(statOf(link).st_mode));
-    QCOMPARE(entries(dir.filePath("real")), QStringList{"draws.csv"});
+    QCOMPARE(folderNames(dir.filePath("real")), QStringList{"draws.csv"});
 }
 
 // A user other than root cannot give a file back to its owner: replacing it would make it
@@ -171,7 +159,7 @@ void TestSaveFile::userDoesNotTakeOverAnothersFile() {
     QCOMPARE(saveInChild(path, kNew, 12345), exitCode);
     QCOMPARE(readFile(path), after);
     QCOMPARE(statOf(path).st_uid, owner);
-    QCOMPARE(entries(dir.path()), QStringList{"shared.csv"});
+    QCOMPARE(folderNames(dir.path()), QStringList{"shared.csv"});
 }
 
 void TestSaveFile::failureLeavesTheOldFile_data() {
@@ -204,7 +192,7 @@ void TestSaveFile::failureLeavesTheOldFile() {
     QVERIFY2(problem.startsWith(QStringLiteral("無法寫入 %1：").arg(path)) && problem.contains(cause),
              qPrintable(problem));
     QCOMPARE(readFile(path), kOld);
-    QCOMPARE(entries(dir.path()), QStringList{"draws.csv"});
+    QCOMPARE(folderNames(dir.path()), QStringList{"draws.csv"});
 }
 
 // Killed at any step, the target is the old file or the new one, byte for byte. A kill

@@ -8,7 +8,6 @@
 #include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/app/StandardStreams.h"
-#include "core/table/DrawTable.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,7 +18,8 @@
 #include <unistd.h>
 
 using namespace kavri;
-using kavri::test::draw;
+using kavri::test::drawNumbers;
+using kavri::test::firstThreeDraws;
 using kavri::test::readFile;
 using kavri::test::TableFixture;
 using kavri::test::writeFile;
@@ -31,17 +31,6 @@ const QByteArray kGood = "91004,  91.1.11,五,01,02,03,04,05,06,07,\n"
                          "91005,  91.1.15,二,01,02,03,04,05,06,08,\n";
 const QByteArray kBad = "91004,  91.1.11,五,01,02,03,04,05,43,07,\n";
 const QByteArray kLog = "bets\r\n";
-
-QStringList drawNumbers(const QString &directory) {
-    DrawTable table;
-    table.setDatabaseName(directory);
-    table.setReadOnly(true);
-    table.open();
-    QStringList draws;
-    for (int r = 0; r < table.recordCount(); ++r)
-        draws << table.displayText(r, 0);
-    return draws;
-}
 
 // Kavri with the shell's redirections (in the data folder, so "LT.DBF" names the table).
 Run runRedirected(const QString &redirections, const QStringList &arguments, const QString &folder) {
@@ -125,9 +114,7 @@ void TestStandardStreams::closedDescriptors() {
     QFETCH(bool, exported);
 
     TableFixture fx;
-    fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
-              draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
-              draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})});
+    fx.write(firstThreeDraws());
     const QString log = fx.directory() + "/Kavri.Txt";
     writeFile(log, kLog);
     QTemporaryDir files;

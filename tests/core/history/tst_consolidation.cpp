@@ -15,8 +15,7 @@
 #include <stdexcept>
 
 using namespace kavri;
-using kavri::test::draw;
-using kavri::test::DrawRow;
+using kavri::test::alikeDraws;
 using kavri::test::FakeServices;
 using kavri::test::ShownMessage;
 using kavri::test::TableFixture;
@@ -24,14 +23,6 @@ using kavri::test::TableFixture;
 namespace {
 
 const QString kSuccess = QStringLiteral("蓮位資籵庫整合成功");
-
-QVector<DrawRow> fiveDraws() {
-    QVector<DrawRow> rows;
-    for (int i = 0; i < 5; ++i)
-        rows << draw(QString::number(91001 + i), i % 2 ? "五" : "二",
-                     {"03", "07", "12", "25", "33", "41", "18"});
-    return rows;
-}
 
 QStringList drawNumbers(DrawTable &table) {
     QStringList numbers;
@@ -83,7 +74,7 @@ private slots:
 
 void TestConsolidation::removesDeletedDraws() {
     TableFixture fx;
-    fx.write(fiveDraws());
+    fx.write(alikeDraws(5));
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();
@@ -125,7 +116,7 @@ void TestConsolidation::removesDeletedDraws() {
 
 void TestConsolidation::storesPendingEditFirst() {
     TableFixture fx;
-    fx.write(fiveDraws(), {0});
+    fx.write(alikeDraws(5), {0});
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();
@@ -168,7 +159,7 @@ void TestConsolidation::messages() {
 
 void TestConsolidation::resultCodeOutsideTable() {
     TableFixture fx;
-    fx.write(fiveDraws(), {1});
+    fx.write(alikeDraws(5), {1});
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();
@@ -194,7 +185,7 @@ void TestConsolidation::resultCodeOutsideTable() {
 
 void TestConsolidation::heldByAnotherProgram() {
     TableFixture fx;
-    fx.write(fiveDraws(), {1, 3});
+    fx.write(alikeDraws(5), {1, 3});
     const QByteArray before = fx.bytes();
     DrawTable table;
     table.setDatabaseName(fx.directory());
@@ -230,7 +221,7 @@ void TestConsolidation::heldByAnotherProgram() {
 
 void TestConsolidation::fileGone() {
     TableFixture fx;
-    fx.write(fiveDraws(), {1});
+    fx.write(alikeDraws(5), {1});
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();
@@ -267,7 +258,7 @@ void TestConsolidation::failureWhileWriting() {
     QFETCH(bool, replaced);
     g_throwAt = point;
     TableFixture fx;
-    fx.write(fiveDraws(), {1, 3});
+    fx.write(alikeDraws(5), {1, 3});
     g_packTemp = fx.path() + ".pack";
     const QByteArray before = fx.bytes();
     DrawTable table;

@@ -6,6 +6,7 @@
 // table until the new one has taken its name, the new one after.
 
 #include "InjectedFaults.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
@@ -19,7 +20,8 @@
 #include <cerrno>
 
 using namespace kavri;
-using kavri::test::draw;
+using kavri::test::firstThreeDraws;
+using kavri::test::readFile;
 using kavri::test::TableFixture;
 
 namespace {
@@ -30,15 +32,7 @@ const QByteArray kImport = "91009,  91.1.29,二,01,02,03,04,05,06,07,\n"
 const QDateTime kWhen(QDate(2026, 1, 2), QTime(3, 4, 5));
 
 void writeTable(TableFixture &fx) {
-    fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
-              draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
-              draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})},
-             {1});
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    fx.write(firstThreeDraws(), {1});
 }
 
 QStringList leftBeside(const TableFixture &fx) {

@@ -14,17 +14,12 @@
 #include <cmath>
 
 using namespace kavri;
+using kavri::test::dated;
 using kavri::test::DrawRow;
+using kavri::test::openTable;
 using kavri::test::TableFixture;
 
 namespace {
-
-// A draw with a date; numbers holds L1..L7.
-DrawRow dated(const QString &yearNo, const QString &date, const QStringList &numbers) {
-    DrawRow row{yearNo, date, QStringLiteral("二")};
-    row << numbers;
-    return row;
-}
 
 DrawRow d(const QString &yearNo, const QStringList &numbers) {
     return dated(yearNo, "  91.1." + yearNo.right(1), numbers);
@@ -44,14 +39,6 @@ struct Expected {
     int main;
     int special;
 };
-
-std::unique_ptr<DrawTable> openTable(const TableFixture &fx) {
-    auto t = std::make_unique<DrawTable>();
-    t->setDatabaseName(fx.directory());
-    t->setTableName("LT.DBF");
-    t->open();
-    return t;
-}
 
 } // namespace
 

@@ -20,6 +20,8 @@
 using namespace kavri;
 using kavri::test::draw;
 using kavri::test::DrawRow;
+using kavri::test::openTable;
+using kavri::test::range;
 using kavri::test::TableFixture;
 
 namespace {
@@ -85,20 +87,6 @@ QString bet(const BetLogEntry &e) {
 // What one "儲存下注" on dateNo appends to the log.
 QByteArray savedEntry(const QString &dateNo, qint64 nextDrawNo, const QList<int> &picks) {
     return test::savedEntry(nextDrawNo, picks, dateNo, QStringLiteral("14.7.9"));
-}
-
-QList<int> range(int first, int last) {
-    QList<int> numbers;
-    for (int n = first; n <= last; ++n)
-        numbers << n;
-    return numbers;
-}
-
-std::unique_ptr<DrawTable> openTable(const TableFixture &fx) {
-    auto t = std::make_unique<DrawTable>();
-    t->setDatabaseName(fx.directory());
-    t->open();
-    return t;
 }
 
 } // namespace

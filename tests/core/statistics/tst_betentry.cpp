@@ -3,11 +3,14 @@
 // bet line into a comparison row.
 
 #include "core/statistics/BetEntry.h"
+
+#include "SavedBets.h"
 #include "core/statistics/ComparisonSlice.h"
 
 #include <QtTest>
 
 using namespace kavri;
+using kavri::test::range;
 
 namespace {
 
@@ -17,13 +20,6 @@ QVector<QString> slotsOf(const QList<int> &picks) {
     for (int n : picks)
         pickSlots[n - 1] = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
     return pickSlots;
-}
-
-QList<int> range(int first, int last) {
-    QList<int> numbers;
-    for (int n = first; n <= last; ++n)
-        numbers << n;
-    return numbers;
 }
 
 // "01  02  ...  25": the line every pick of 25 or more gives.

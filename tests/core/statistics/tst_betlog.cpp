@@ -4,6 +4,8 @@
 
 #include "core/statistics/BetLog.h"
 
+#include "InjectedFaults.h"
+#include "ProgramRun.h"
 #include "core/table/InputFile.h"
 #include "core/table/FaultPoints.h"
 
@@ -24,6 +26,9 @@
 #include <unistd.h>
 
 using namespace kavri;
+using kavri::test::FailureAt;
+using kavri::test::regularFileBytes;
+using kavri::test::writeFile;
 
 namespace {
 
@@ -40,40 +45,8 @@ enum class LogState {
     SyncDiskFull,    // everything written, then the sync finds the disk full
 };
 
-// Fails the file operation at one named point with one errno while it is held.
-const char *g_failPoint = nullptr;
-int g_failErrno = 0;
-int failAtPoint(const char *point) {
-    return g_failPoint && std::strcmp(point, g_failPoint) == 0 ? g_failErrno : 0;
-}
-struct FailureAt {
-    FailureAt(const char *point, int error) {
-        g_failPoint = point;
-        g_failErrno = error;
-        setFailureHook(failAtPoint);
-    }
-    ~FailureAt() {
-        setFailureHook(nullptr);
-        g_failPoint = nullptr;
-    }
-};
-
 const QByteArray kOldBytes = "91.12.31 x\r\n---------------------------------------- \r\n 91002  07  \r\n";
 const QByteArray kEntry = "91.12.31 y\r\n---------------------------------------- \r\n 91002  03  11  \r\n";
-
-// Bytes of a regular file; nothing for anything else (a FIFO would block the read).
-QByteArray readAll(const QString &path) {
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Holds a file-size limit of the process (with SIGXFSZ ignored, so that an oversized write
 // fails instead of ending the process) until destroyed.
@@ -177,7 +150,7 @@ void TestBetLog::append() {
         QVERIFY(lockFd >= 0);
         QCOMPARE(::flock(lockFd, LOCK_EX), 0);
     }
-    const QByteArray before = readAll(path);
+    const QByteArray before = regularFileBytes(path);
     const bool existed = QFileInfo::exists(path);
 
     QString error;
@@ -202,13 +175,13 @@ void TestBetLog::append() {
 
     if (written) {
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(readAll(path), before + kEntry);
+        QCOMPARE(regularFileBytes(path), before + kEntry);
     } else {
         QVERIFY2(error.contains(errorPart), qPrintable(error));
         QVERIFY2(error.contains(path), qPrintable(error));
         QVERIFY2(error.contains(cause), qPrintable(error));
         QCOMPARE(QFileInfo::exists(path), existed);
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(regularFileBytes(path), before);
     }
 }
 
@@ -239,7 +212,7 @@ void TestBetLog::load() {
     const QDateTime modified = QFileInfo(path).lastModified();
 
     QCOMPARE(loadBetLog(path), lines);
-    QCOMPARE(readAll(path), bytes);
+    QCOMPARE(regularFileBytes(path), bytes);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
 }
 
@@ -314,7 +287,7 @@ void TestBetLog::appendAfterHandEdit() {
     const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
     writeFile(path, before);
     appendToBetLog(path, kEntry);
-    QTEST(readAll(path), "after");
+    QTEST(regularFileBytes(path), "after");
     QCOMPARE(loadBetLog(path).mid(loadBetLog(path).size() - 3),
              QStringList({"91.12.31 y", "---------------------------------------- ", " 91002  03  11  "}));
 }

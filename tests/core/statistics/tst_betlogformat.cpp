@@ -3,6 +3,7 @@
 // the file's bytes with the line ends an editor may leave, parsed, and its bet line cut
 // into the columns a comparison row takes.
 
+#include "SavedBets.h"
 #include "core/statistics/BetLogFormat.h"
 #include "core/table/Big5.h"
 
@@ -11,18 +12,12 @@
 #include <algorithm>
 
 using namespace kavri;
+using kavri::test::range;
 
 namespace {
 
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-QList<int> range(int first, int last) {
-    QList<int> numbers;
-    for (int n = first; n <= last; ++n)
-        numbers << n;
-    return numbers;
 }
 
 quint64 setOf(const QList<int> &numbers) {

@@ -16,20 +16,13 @@
 
 using namespace kavri;
 using kavri::test::draw;
-using kavri::test::numberedDraws;
 using kavri::test::DrawRow;
+using kavri::test::numberedDraws;
+using kavri::test::openTable;
 using kavri::test::TableFixture;
+using kavri::test::withTail;
 
 namespace {
-
-std::unique_ptr<DrawTable> openTable(const TableFixture &fx)
-{
-    auto t = std::make_unique<DrawTable>();
-    t->setDatabaseName(fx.directory());
-    t->setTableName("LT.DBF");
-    t->open();
-    return t;
-}
 
 // Applies a move script: F first, L last, P prior, N next, +k / -k moveBy.
 void run(DrawTable &t, const QString &script)
@@ -528,10 +521,8 @@ void TestDrawTable::uncountedBytesAreCutOff()
     QFETCH(int, whole);
     TableFixture fx;
     fx.write(numberedDraws(3));
-    QByteArray bytes = fx.bytes();
+    QByteArray bytes = withTail(fx.bytes(), tail);
     bytes[4] = char(counted);
-    bytes.chop(1);
-    bytes += tail;
     fx.setBytes(bytes);
     if (whole < 0) {
         auto t = openTable(fx);

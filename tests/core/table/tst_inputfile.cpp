@@ -3,6 +3,7 @@
 // way, a size limit checked before and while reading, standard input read to its end, and
 // FIFOs, devices, sockets and folders refused at once.
 
+#include "ProgramRun.h"
 #include "core/table/InputFile.h"
 #include "core/table/FaultPoints.h"
 
@@ -19,6 +20,7 @@
 
 using kavri::InputFile;
 using kavri::readInputFile;
+using kavri::test::writeFile;
 
 namespace {
 
@@ -27,12 +29,6 @@ QByteArray pattern(int size) {
     for (int i = 0; i < size; ++i)
         bytes[i] = char('0' + i % 10);
     return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 int g_failAt = 0;

@@ -13,21 +13,8 @@
 #include <stdexcept>
 
 using namespace kavri;
-using kavri::test::draw;
-using kavri::test::DrawRow;
+using kavri::test::alikeDraws;
 using kavri::test::TableFixture;
-
-namespace {
-
-QVector<DrawRow> fourDraws() {
-    QVector<DrawRow> rows;
-    for (int i = 0; i < 4; ++i)
-        rows << draw(QString::number(91001 + i), i % 2 ? "五" : "二",
-                     {"03", "07", "12", "25", "33", "41", "18"});
-    return rows;
-}
-
-} // namespace
 
 class TestTableAlone : public QObject {
     Q_OBJECT
@@ -49,7 +36,7 @@ void TestTableAlone::jobOutcome_data() {
 void TestTableAlone::jobOutcome() {
     QFETCH(bool, writes);
     TableFixture fx;
-    fx.write(fourDraws());
+    fx.write(alikeDraws(4));
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();
@@ -76,7 +63,7 @@ void TestTableAlone::jobOutcome() {
 
 void TestTableAlone::jobThrows() {
     TableFixture fx;
-    fx.write(fourDraws());
+    fx.write(alikeDraws(4));
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();
@@ -93,7 +80,7 @@ void TestTableAlone::jobThrows() {
 
 void TestTableAlone::heldByAnotherProgram() {
     TableFixture fx;
-    fx.write(fourDraws());
+    fx.write(alikeDraws(4));
     const QByteArray before = fx.bytes();
     DrawTable table;
     table.setDatabaseName(fx.directory());
@@ -117,7 +104,7 @@ void TestTableAlone::heldByAnotherProgram() {
 
 void TestTableAlone::fileGone() {
     TableFixture fx;
-    fx.write(fourDraws());
+    fx.write(alikeDraws(4));
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();

@@ -13,6 +13,8 @@
 // The same writes failing with the process alive, the read-only open, and the messages of a
 // table that cannot be read at all.
 
+#include "InjectedFaults.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -39,9 +41,13 @@
 using namespace kavri;
 using kavri::test::draw;
 using kavri::test::DrawRow;
+using kavri::test::folderNames;
+using kavri::test::modifiedNs;
 using kavri::test::numberedDraws;
+using kavri::test::openTable;
 using kavri::test::TableFixture;
 using kavri::test::undated;
+using kavri::test::withTail;
 
 namespace {
 
@@ -94,8 +100,6 @@ Scenario scenario(Path path) {
     return s;
 }
 
-void openTable(DrawTable &t, const QString &dir, bool exclusive);
-
 void killAtRecordWritten(const char *point) {
     if (std::strcmp(point, "append:record-written") == 0)
         ::raise(SIGKILL);
@@ -129,13 +133,6 @@ void prepare(const TableFixture &fx, Path path) {
         writeInterrupted(fx, s.draws - 1);
     else
         createDrawFile(fx.path(), numberedDraws(s.draws), s.deleted);
-}
-
-void openTable(DrawTable &t, const QString &dir, bool exclusive) {
-    t.setDatabaseName(dir);
-    t.setTableName("LT.DBF");
-    t.setExclusive(exclusive);
-    t.open();
 }
 
 // The writes that come before the one under test: a first edit, append or delete that
@@ -210,15 +207,6 @@ Reference reference(Path path) {
     return ref;
 }
 
-const char *g_killPoint = nullptr;
-int g_killAt = 0;
-int g_seen = 0;
-
-void killHook(const char *point) {
-    if (std::strcmp(point, g_killPoint) == 0 && ++g_seen == g_killAt)
-        ::raise(SIGKILL);
-}
-
 enum ChildExit { Completed = 0, Threw = 3, WriteFailed = 4 };
 
 // Forks; the child runs the scenario with the fault armed for the write under test and
@@ -237,10 +225,7 @@ int runChild(const TableFixture &fx, Path path, const char *point, int occurrenc
                 prelude(t, path);
             }
             if (point) {
-                g_killPoint = point;
-                g_killAt = occurrence;
-                g_seen = 0;
-                setFaultHook(killHook);
+                kavri::test::killAt(point, occurrence);
             }
             if (fileSizeLimit != RLIM_INFINITY) {
                 std::signal(SIGXFSZ, SIG_DFL);
@@ -868,13 +853,6 @@ void TestTableFaults::packNeverWritesThroughALink() {
 
 namespace {
 
-qint64 modifiedNs(const QString &path) {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 // Every write a table offers, each expected to be refused; returns the messages.
 QStringList tryEveryWrite(DrawTable &t) {
     QStringList refusals;
@@ -936,10 +914,6 @@ QByteArray countedOnly(const QByteArray &bytes) {
     return bytes.left(headerLength + qsizetype(headerCount(bytes)) * recordLength) + '\x1a';
 }
 
-QStringList folderNames(const QString &dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 void setOldTime(const QString &path) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -964,9 +938,7 @@ void TestTableFaults::readOnlyOpenWritesNothing() {
         bytes = fx.bytes();
     } else {
         fx.write(numberedDraws(3));
-        bytes = fx.bytes();
-        bytes.chop(1);
-        bytes += tail;
+        bytes = withTail(fx.bytes(), tail);
         fx.setBytes(bytes);
     }
     // An old time, so that any write, however soon, would change it.
@@ -1036,9 +1008,7 @@ void TestTableFaults::damageIsRefusedUntouched() {
     QFETCH(int, whole);
     TableFixture fx;
     fx.write(numberedDraws(3));
-    QByteArray bytes = fx.bytes();
-    bytes.chop(1);
-    bytes += tail;
+    const QByteArray bytes = withTail(fx.bytes(), tail);
     fx.setBytes(bytes);
     if (!intent.isEmpty()) {
         struct stat st;

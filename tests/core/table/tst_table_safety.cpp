@@ -5,6 +5,8 @@
 // the lock; a table the user may not write, against every writing path; the owner, group
 // and mode a replacement keeps, and the warning when it cannot; what killed writers left.
 
+#include "InjectedFaults.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -26,20 +28,16 @@
 
 using namespace kavri;
 using kavri::test::DrawRow;
+using kavri::test::folderNames;
 using kavri::test::numberedDraws;
+using kavri::test::openTable;
 using kavri::test::TableFixture;
+using kavri::test::withTail;
 
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 16), QTime(21, 5, 9));
 const char kBackupName[] = "LT-20261216-210509.DBF";
-
-void openTable(DrawTable &t, const QString &dir, bool exclusive = false) {
-    t.setDatabaseName(dir);
-    t.setTableName("LT.DBF");
-    t.setExclusive(exclusive);
-    t.open();
-}
 
 quint32 headerCount(const QByteArray &bytes) {
     return quint8(bytes[4]) | quint8(bytes[5]) << 8 | quint8(bytes[6]) << 16 |
@@ -52,16 +50,10 @@ QByteArray writeDamaged(TableFixture &fx, int whole, bool partial) {
     fx.write(numberedDraws(3 + whole));
     QByteArray bytes = fx.bytes();
     bytes[4] = 3;
-    if (partial) {
-        bytes.chop(1);
-        bytes += " 9200";
-    }
+    if (partial)
+        bytes = withTail(bytes, " 9200");
     fx.setBytes(bytes);
     return bytes;
-}
-
-QStringList folderNames(const QString &dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 QByteArray fileBytes(const QString &path) {
@@ -105,15 +97,6 @@ struct FailureArmed {
         g_onlyPoint.clear();
     }
 };
-
-const char *g_killPoint = nullptr;
-int g_killAt = 0;
-int g_seen = 0;
-
-void killHook(const char *point) {
-    if (std::strcmp(point, g_killPoint) == 0 && ++g_seen == g_killAt)
-        ::raise(SIGKILL);
-}
 
 int waitFor(pid_t pid) {
     int status = 0;
@@ -317,10 +300,7 @@ void TestTableSafety::repairKilledCanBeRunAgain() {
         const QByteArray damaged = writeDamaged(fx, 2, true);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            g_killPoint = point.constData();
-            g_killAt = occurrence;
-            g_seen = 0;
-            setFaultHook(killHook);
+            kavri::test::killAt(point, occurrence);
             repairTable(fx.path(), choice, kNow);
             ::_exit(0);
         }

@@ -16,6 +16,7 @@
 using namespace kavri;
 using kavri::test::numberedDraws;
 using kavri::test::TableFixture;
+using kavri::test::withTail;
 
 namespace {
 
@@ -284,9 +285,8 @@ void TestTableSharing::anotherInstanceKilledInAnAppend() {
         if (ours) {
             QVERIFY(fx.interruptAppend(numberedDraws(5).mid(3)));
         } else {
-            bytes.chop(1);
-            bytes += QByteArray(" 91099") + QByteArray(DrawTable::kRecordLength - 6, ' ') + " 9109";
-            fx.setBytes(bytes);
+            fx.setBytes(withTail(bytes, QByteArray(" 91099") + QByteArray(DrawTable::kRecordLength - 6, ' ') +
+                                            " 9109"));
         }
         bytes = fx.bytes();
         QVERIFY(bytes.size() > headerLength + 3 * DrawTable::kRecordLength + 1);

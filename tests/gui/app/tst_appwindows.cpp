@@ -17,7 +17,9 @@
 #include "gui/statistics/TTotalForm.h"
 #include "gui/widgets/TDRLabel.h"
 
+#include "Colours.h"
 #include "FakeServices.h"
+#include "ProgramRun.h"
 #include "RangeBarSteps.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
@@ -42,17 +44,6 @@ using namespace kavri::test;
 
 namespace {
 
-const QColor clRed(255, 0, 0);
-const QColor clNavy(0, 0, 128);
-const QColor clLime(0, 255, 0);
-const QColor clFuchsia(255, 0, 255);
-
-test::DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers) {
-    test::DrawRow row = test::draw(yearNo, QStringLiteral("二"), numbers);
-    row[1] = dateNo;
-    return row;
-}
-
 // Three draws; the newest is the current draw at start.
 QVector<test::DrawRow> threeDraws() {
     return {dated("115001", " 115.01.06", {"11", "40", "01", "02", "04", "05", "06"}),
@@ -62,11 +53,6 @@ QVector<test::DrawRow> threeDraws() {
 
 QColor background(const QWidget *w) {
     return w->palette().color(QPalette::Window);
-}
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct Windows {
@@ -230,7 +216,7 @@ void TestAppWindows::typicalUse() {
     QCOMPARE(w.fakes.messages.shown().size(), 0);
     const QByteArray tail = QByteArray::fromHex("a140").repeated(24);
     const QByteArray betLine = " 115004  03  11  17  25  33  40  " + tail + "\r\n";
-    const QByteArray logged = readAll(w.logPath);
+    const QByteArray logged = regularFileBytes(w.logPath);
     QVERIFY2(logged.endsWith(betLine), logged.constData());
     const QByteArray big5Time = QByteArray::fromHex("aec9b6a1"); // 時間
     QVERIFY(logged.startsWith("115.01.13 " + big5Time + "9.8.7"));
@@ -275,7 +261,7 @@ void TestAppWindows::typicalUse() {
     QVERIFY(w.button("RangeSpeedButton")->isEnabled());
     QVERIFY(!w.bar()->isVisible());
     QCOMPARE(w.fakes.messages.shown().size(), 0);
-    QCOMPARE(readAll(w.logPath), logged);
+    QCOMPARE(regularFileBytes(w.logPath), logged);
 }
 
 void TestAppWindows::boardSearchOpensTheBarUnderTheBoard() {
@@ -327,7 +313,7 @@ void TestAppWindows::boardCommandsOnAnEmptyRange() {
     for (int n = 1; n <= 6; ++n)
         QVERIFY(background(tile(w.board(), n)) != clRed);
     QCOMPARE(w.rowColours(1), QStringLiteral("NNNNNN"));
-    QCOMPARE(readAll(w.logPath), QByteArray());
+    QCOMPARE(regularFileBytes(w.logPath), QByteArray());
     QCOMPARE(w.fixture.bytes(), tableBefore);
     QCOMPARE(w.fakes.messages.texts(), messages);
     QCOMPARE(betMemo(w.board())->toPlainText(), memoBefore);

@@ -63,18 +63,12 @@ public:
     QList<bool> replaceable;
 };
 
-QVector<DrawRow> threeDraws() {
-    return {draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
-            draw("91002", "五", {"03", "07", "12", "25", "33", "41", "19"}),
-            draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})};
-}
-
 struct Window {
     explicit Window(bool sample = false) {
         if (sample)
             createSampleTable(fx.path(), sampleHistoryDraws());
         else
-            fx.write(threeDraws());
+            fx.write(firstThreeDraws());
         form = std::make_unique<TLTForm>(fakes.services(), fx.directory());
         textTransfer(form.get())->setPreview(&preview);
     }
@@ -91,6 +85,17 @@ struct Window {
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         return path;
+    }
+
+    // The text pasted into the grid (Ctrl+V), or imported as a file through its menu entry.
+    void takeIn(bool pasted, const QByteArray &text) {
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+            QTest::keyClick(grid(form.get()), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            fakes.files.answer = writeInput(text);
+            entry("ImportDrawsItem")->trigger();
+        }
     }
 
     TableFixture fx;
@@ -195,13 +200,7 @@ void TestDrawTextWindow::import() {
     }
     const QByteArray before = w.fx.bytes();
     w.preview.answer = answer;
-    if (pasted) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
-    } else {
-        w.fakes.files.answer = w.writeInput(text);
-        w.entry("ImportDrawsItem")->trigger();
-    }
+    w.takeIn(pasted, text);
 
     QCOMPARE(w.preview.previews, QStringList{preview});
     QCOMPARE(w.preview.confirmable, QList<bool>{confirmable});
@@ -414,7 +413,7 @@ void TestDrawTextWindow::importPlannedAgainAfterAnotherWindowWrote() {
 // transfer keeps working without its grid.
 void TestDrawTextWindow::gridDestroyedBeforeTheTransfer() {
     TableFixture fx;
-    fx.write(threeDraws());
+    fx.write(firstThreeDraws());
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();
@@ -462,13 +461,7 @@ void TestDrawTextWindow::firstImportReplacesTheSample() {
     const QString note = QStringLiteral("範例資料（隨機產生，不是真實開獎）");
     QCOMPARE(statusBar(w.form.get())->panelText(3), note);
     w.preview.answer = answer;
-    if (pasted) {
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
-        QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
-    } else {
-        w.fakes.files.answer = w.writeInput(text);
-        w.entry("ImportDrawsItem")->trigger();
-    }
+    w.takeIn(pasted, text);
 
     const QString preview = w.preview.previews.value(0);
     QVERIFY2(preview.startsWith(note + '\n'), qPrintable(preview));

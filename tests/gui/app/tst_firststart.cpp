@@ -15,6 +15,7 @@
 #include "gui/app/TLTForm.h"
 
 #include "FakeServices.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
 
@@ -31,13 +32,6 @@ const QString kNote = QStringLiteral("範例資料（隨機產生，不是真實
 void copyTable(const QString &from, const QString &to) {
     QDir().mkpath(QFileInfo(to).absolutePath());
     QVERIFY(QFile::copy(from, to));
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QString hintPanelText(const AppWindows &windows) {

@@ -81,6 +81,33 @@ public:
     bool tableOpenAtStart = true;
 };
 
+// The main window with fake services on an LT.DBF of these draws in a folder of its own.
+struct FormOnTable {
+    explicit FormOnTable(const QVector<kavri::test::DrawRow> &rows)
+        : form(fakes.services(), written(fixture, rows)) {}
+    // On screen as at start; false when it never showed.
+    bool shown() {
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    }
+    static QString written(TableFixture &fixture, const QVector<kavri::test::DrawRow> &rows) {
+        fixture.write(rows);
+        return fixture.directory();
+    }
+
+    TableFixture fixture;
+    FakeServices fakes;
+    TLTForm form;
+};
+
+// A field of the current record of LT.DBF as the file holds it, the table opened afresh.
+QString storedText(const TableFixture &fixture, const QString &field) {
+    kavri::DrawTable again;
+    again.setDatabaseName(fixture.directory());
+    again.open();
+    return again.asString(field);
+}
+
 enum class Ending { Leave, CloseButton, Restart, AboutToQuit, Term, Hangup };
 
 } // namespace
@@ -170,18 +197,14 @@ void TestLTForm::startup() {
 }
 
 void TestLTForm::opensAtTheNewestDrawWithTheGridFocused() {
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kOlderNumbers),
+    FormOnTable w({draw("103001", "二", kOlderNumbers), draw("103002", "五", kOlderNumbers),
                    draw("103003", "二", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(w.shown());
 
-    QCOMPARE(form.table()->position(), 2);
-    QCOMPARE(grid(&form)->currentIndex().row(), 2);
-    QCOMPARE(form.focusWidget(), grid(&form));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Quendra V 1.00"));
+    QCOMPARE(w.form.table()->position(), 2);
+    QCOMPARE(grid(&w.form)->currentIndex().row(), 2);
+    QCOMPARE(w.form.focusWidget(), grid(&w.form));
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("Quendra V 1.00"));
 }
 
 void TestLTForm::buttonsEnabledAtStart_data() {
@@ -202,29 +225,22 @@ void TestLTForm::buttonsEnabledAtStart_data() {
 
 void TestLTForm::buttonsEnabledAtStart() {
     QFETCH(QString, name);
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QToolButton *button = kavri::test::button(&form, name.toLatin1().constData());
+    FormOnTable w({draw("103001", "二", kNewestNumbers)});
+    QVERIFY(w.shown());
+    QToolButton *button = kavri::test::button(&w.form, name.toLatin1().constData());
     QVERIFY(button);
     QTEST(button->isEnabled(), "enabled");
 }
 
 void TestLTForm::startCaptionFitsUpTo1000() {
-    TableFixture fixture;
-    fixture.write({});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    QToolButton *start = button(&form, "StartSpeedButton");
+    FormOnTable w({});
+    QToolButton *start = button(&w.form, "StartSpeedButton");
     for (const char *count : {"1", "100", "1000"}) {
         start->setText(QString::fromLatin1(count) + QStringLiteral(" 次  啟動吉數"));
         QVERIFY2(start->sizeHint().width() <= start->width(),
                  qPrintable(QStringLiteral("%1 wide for %2").arg(start->width()).arg(start->sizeHint().width())));
     }
-    QToolButton *stop = button(&form, "StopStartSpeedButton");
+    QToolButton *stop = button(&w.form, "StopStartSpeedButton");
     QVERIFY(stop->sizeHint().width() <= stop->width());
     // It covers no other control of the left region.
     const QList<QWidget *> others = start->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
@@ -234,13 +250,10 @@ void TestLTForm::startCaptionFitsUpTo1000() {
 }
 
 void TestLTForm::boardStepHintsInTheStatusBarOnly() {
-    TableFixture fixture;
-    fixture.write({});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
+    FormOnTable w({});
     for (const char *name : {"UpSpeedButton", "DownSpeedButton"}) {
-        QVERIFY(!button(&form, name)->statusTip().isEmpty());
-        QVERIFY(button(&form, name)->toolTip().isEmpty());
+        QVERIFY(!button(&w.form, name)->statusTip().isEmpty());
+        QVERIFY(button(&w.form, name)->toolTip().isEmpty());
     }
 }
 
@@ -259,128 +272,102 @@ void TestLTForm::boardButtonHints() {
     QFETCH(QString, name);
     QFETCH(QString, hint);
     QFETCH(bool, balloon);
-    TableFixture fixture;
-    fixture.write({});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    QToolButton *button = kavri::test::button(&form, name.toLatin1().constData());
+    FormOnTable w({});
+    QToolButton *button = kavri::test::button(&w.form, name.toLatin1().constData());
     QCOMPARE(button->statusTip(), hint);
     QCOMPARE(button->toolTip(), balloon ? hint : QString());
 }
 
 void TestLTForm::gridMenuEntries() {
-    TableFixture fixture;
-    fixture.write({});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
+    FormOnTable w({});
     QStringList entries;
-    for (const QAction *action : gridMenu(&form)->actions())
+    for (const QAction *action : gridMenu(&w.form)->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     // The seven entries in their order; export and import come after them, then "對獎"
     // and "公平性檢定".
     QCOMPARE(entries, (QStringList{"搜尋回復", "總和", "-", "開出次數", "幾期未開", "-", "資料庫整合", "-",
                                    "匯出開獎資料…", "匯入開獎資料…", "-", "對獎", "公平性檢定"}));
-    QCOMPARE(grid(&form)->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(grid(&w.form)->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 void TestLTForm::clockFillsDateAndTimePanels() {
-    TableFixture fixture;
-    fixture.write({});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    QVERIFY(form.dateText().isEmpty());
-    QVERIFY(form.timeText().isEmpty());
-    QCOMPARE(clockTimer(&form)->interval(), 1000);
-    QVERIFY(clockTimer(&form)->isActive());
+    FormOnTable w({});
+    QVERIFY(w.form.dateText().isEmpty());
+    QVERIFY(w.form.timeText().isEmpty());
+    QCOMPARE(clockTimer(&w.form)->interval(), 1000);
+    QVERIFY(clockTimer(&w.form)->isActive());
 
-    fakes.clock.setLocal(QDateTime(QDate(2001, 1, 5), QTime(14, 7, 9)));
-    form.TimerTimerTimer();
-    QCOMPARE(form.dateText(), QStringLiteral("  90.1.5"));
-    QCOMPARE(form.timeText(), QStringLiteral("14.7.9"));
-    QCOMPARE(statusBar(&form)->panelText(2), QString());
+    w.fakes.clock.setLocal(QDateTime(QDate(2001, 1, 5), QTime(14, 7, 9)));
+    w.form.TimerTimerTimer();
+    QCOMPARE(w.form.dateText(), QStringLiteral("  90.1.5"));
+    QCOMPARE(w.form.timeText(), QStringLiteral("14.7.9"));
+    QCOMPARE(statusBar(&w.form)->panelText(2), QString());
 }
 
 void TestLTForm::hintOfTheControlUnderThePointer() {
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
+    FormOnTable w({draw("103001", "二", kNewestNumbers)});
     auto &hint = kavri::ApplicationHint::instance();
 
-    hint.pointerOver(button(&form, "AddSpeedButton"));
-    QCOMPARE(statusBar(&form)->panelText(3), QStringLiteral("新增樂透彩開獎歷史資料"));
-    hint.pointerOver(grid(&form)->viewport());
-    QCOMPARE(statusBar(&form)->panelText(3), QStringLiteral("樂透歷史資料快點二下取數字啟動機率搖獎"));
-    hint.pointerOver(shakeTile(&form, 1)); // tiles and the board's panel carry no hint
-    QCOMPARE(statusBar(&form)->panelText(3), QString());
-    hint.pointerOver(button(&form, "UpSpeedButton")); // disabled buttons still tell their hint
-    QCOMPARE(statusBar(&form)->panelText(3),
+    hint.pointerOver(button(&w.form, "AddSpeedButton"));
+    QCOMPARE(statusBar(&w.form)->panelText(3), QStringLiteral("新增樂透彩開獎歷史資料"));
+    hint.pointerOver(grid(&w.form)->viewport());
+    QCOMPARE(statusBar(&w.form)->panelText(3), QStringLiteral("樂透歷史資料快點二下取數字啟動機率搖獎"));
+    hint.pointerOver(shakeTile(&w.form, 1)); // tiles and the board's panel carry no hint
+    QCOMPARE(statusBar(&w.form)->panelText(3), QString());
+    hint.pointerOver(button(&w.form, "UpSpeedButton")); // disabled buttons still tell their hint
+    QCOMPARE(statusBar(&w.form)->panelText(3),
              QStringLiteral("往上移可知己開獎過的數字是否符合機率搖獎的數字"));
 }
 
 void TestLTForm::strokeButtonInvertsTheBoxes() {
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    QToolButton *stroke = button(&form, "StrokeSpeedButton");
+    FormOnTable w({draw("103001", "二", kNewestNumbers)});
+    QToolButton *stroke = button(&w.form, "StrokeSpeedButton");
     QCOMPARE(stroke->text(), QStringLiteral("不勾選"));
 
     stroke->click();
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(!groupCheckBox(&form, k)->isChecked());
+        QVERIFY(!groupCheckBox(&w.form, k)->isChecked());
     QCOMPARE(stroke->text(), QStringLiteral("全選"));
 
     stroke->click();
     for (int k = 1; k <= 7; ++k)
-        QVERIFY(groupCheckBox(&form, k)->isChecked());
+        QVERIFY(groupCheckBox(&w.form, k)->isChecked());
     QCOMPARE(stroke->text(), QStringLiteral("不勾選"));
 }
 
 void TestLTForm::gridDoubleClickTakesTheDrawsNumbers() {
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(targetValues(form), valuesOf(kNewestNumbers));
+    FormOnTable w({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    QVERIFY(w.shown());
+    QCOMPARE(targetValues(w.form), valuesOf(kNewestNumbers));
 
-    QTableView *grid = kavri::test::grid(&form);
-    const QPoint cell = grid->visualRect(form.gridModel()->index(0, 3)).center();
+    QTableView *grid = kavri::test::grid(&w.form);
+    const QPoint cell = grid->visualRect(w.form.gridModel()->index(0, 3)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
 
-    QCOMPARE(form.table()->position(), 0);
-    QCOMPARE(targetValues(form), valuesOf(kOlderNumbers));
-    QVERIFY(fakes.messages.shown().isEmpty());
+    QCOMPARE(w.form.table()->position(), 0);
+    QCOMPARE(targetValues(w.form), valuesOf(kOlderNumbers));
+    QVERIFY(w.fakes.messages.shown().isEmpty());
 }
 
 void TestLTForm::gridFollowsTheCursor() {
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kOlderNumbers),
+    FormOnTable w({draw("103001", "二", kOlderNumbers), draw("103002", "五", kOlderNumbers),
                    draw("103003", "二", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    grid(&form)->setCurrentIndex(form.gridModel()->index(1, 4));
-    QCOMPARE(form.table()->position(), 1);
-    form.table()->first();
-    QCOMPARE(grid(&form)->currentIndex().row(), 0);
-    QCOMPARE(grid(&form)->currentIndex().column(), 4);
+    grid(&w.form)->setCurrentIndex(w.form.gridModel()->index(1, 4));
+    QCOMPARE(w.form.table()->position(), 1);
+    w.form.table()->first();
+    QCOMPARE(grid(&w.form)->currentIndex().row(), 0);
+    QCOMPARE(grid(&w.form)->currentIndex().column(), 4);
 }
 
 void TestLTForm::closeEndsWithTheTableClosed() {
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    FormOnTable w({draw("103001", "二", kNewestNumbers)});
+    QVERIFY(w.shown());
 
-    button(&form, "CloseSpeedButton")->click();
-    QVERIFY(!form.table()->isActive());
-    QVERIFY(!form.isVisible());
-    QVERIFY(fakes.launcher.started.isEmpty());
+    button(&w.form, "CloseSpeedButton")->click();
+    QVERIFY(!w.form.table()->isActive());
+    QVERIFY(!w.form.isVisible());
+    QVERIFY(w.fakes.launcher.started.isEmpty());
 }
 
 void TestLTForm::closeStoresARowBeingTyped() {
@@ -395,36 +382,29 @@ void TestLTForm::closeStoresARowBeingTyped() {
                                           Qt::EditRole));
         button(&form, "CloseSpeedButton")->click();
     }
-    kavri::DrawTable again;
-    again.setDatabaseName(fixture.directory());
-    again.open();
-    QCOMPARE(again.asString("TOTAL"), QString("182"));
+    QCOMPARE(storedText(fixture, "TOTAL"), QString("182"));
 }
 
 void TestLTForm::historyCommandsAreWired() {
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    FormOnTable w({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    QVERIFY(w.shown());
 
-    button(&form, "DownNumberSpeedButton")->click();
-    QCOMPARE(fakes.messages.shown().last().text, QString("資料已至檔尾"));
-    button(&form, "primoSpeedButton4")->click();
-    QCOMPARE(form.table()->position(), 0);
-    gridMenu(&form)->findChild<QAction *>("N2")->trigger();
-    QCOMPARE(form.table()->asString("TOTAL"), QString("28"));
+    button(&w.form, "DownNumberSpeedButton")->click();
+    QCOMPARE(w.fakes.messages.shown().last().text, QString("資料已至檔尾"));
+    button(&w.form, "primoSpeedButton4")->click();
+    QCOMPARE(w.form.table()->position(), 0);
+    gridMenu(&w.form)->findChild<QAction *>("N2")->trigger();
+    QCOMPARE(w.form.table()->asString("TOTAL"), QString("28"));
 
-    form.TimerTimerTimer();
-    button(&form, "AddSpeedButton")->click();
-    QCOMPARE(form.table()->recordCount(), 3);
-    QCOMPARE(form.table()->asString("YEARNO"), QString("103003"));
-    QCOMPARE(form.table()->asString("DATENO"), form.dateText());
+    w.form.TimerTimerTimer();
+    button(&w.form, "AddSpeedButton")->click();
+    QCOMPARE(w.form.table()->recordCount(), 3);
+    QCOMPARE(w.form.table()->asString("YEARNO"), QString("103003"));
+    QCOMPARE(w.form.table()->asString("DATENO"), w.form.dateText());
 
-    fakes.messages.answerNext(true);
-    button(&form, "DeleteSpeedButton")->click();
-    QCOMPARE(form.table()->recordCount(), 2);
+    w.fakes.messages.answerNext(true);
+    button(&w.form, "DeleteSpeedButton")->click();
+    QCOMPARE(w.form.table()->recordCount(), 2);
 }
 
 void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
@@ -543,36 +523,30 @@ void TestLTForm::everyWayOfEndingStoresATypedRow() {
         QCOMPARE(fakes.launcher.started.size(), ending == Ending::Restart ? 1 : 0);
     }
     QVERIFY(!form.table()->isActive());
-    kavri::DrawTable again;
-    again.setDatabaseName(fixture.directory());
-    again.open();
-    QCOMPARE(again.asString("TOTAL"), QString("182"));
+    QCOMPARE(storedText(fixture, "TOTAL"), QString("182"));
 }
 
 // The popup opens where the pointer is, and the current draw stays: "總和" totals it.
 void TestLTForm::rightClickKeepsTheCurrentDraw() {
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.table()->position(), 1);
+    FormOnTable w({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    QVERIFY(w.shown());
+    QCOMPARE(w.form.table()->position(), 1);
 
-    const QPoint first = grid(&form)->visualRect(form.gridModel()->index(0, 2)).center();
-    QTest::mousePress(grid(&form)->viewport(), Qt::RightButton, {}, first);
-    QTest::mouseRelease(grid(&form)->viewport(), Qt::RightButton, {}, first);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first, grid(&form)->viewport()->mapToGlobal(first));
-    QCoreApplication::sendEvent(grid(&form)->viewport(), &menuEvent);
-    QVERIFY(gridMenu(&form)->isVisible());
-    gridMenu(&form)->hide();
-    QCOMPARE(form.table()->position(), 1);
-    QCOMPARE(grid(&form)->currentIndex().row(), 1);
+    const QPoint first = grid(&w.form)->visualRect(w.form.gridModel()->index(0, 2)).center();
+    QTest::mousePress(grid(&w.form)->viewport(), Qt::RightButton, {}, first);
+    QTest::mouseRelease(grid(&w.form)->viewport(), Qt::RightButton, {}, first);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, first,
+                                grid(&w.form)->viewport()->mapToGlobal(first));
+    QCoreApplication::sendEvent(grid(&w.form)->viewport(), &menuEvent);
+    QVERIFY(gridMenu(&w.form)->isVisible());
+    gridMenu(&w.form)->hide();
+    QCOMPARE(w.form.table()->position(), 1);
+    QCOMPARE(grid(&w.form)->currentIndex().row(), 1);
 
-    gridMenu(&form)->findChild<QAction *>("N2")->trigger();
-    QCOMPARE(form.table()->asString("TOTAL"), QString("162"));
-    form.table()->first();
-    QCOMPARE(form.table()->displayText("TOTAL"), QString());
+    gridMenu(&w.form)->findChild<QAction *>("N2")->trigger();
+    QCOMPARE(w.form.table()->asString("TOTAL"), QString("162"));
+    w.form.table()->first();
+    QCOMPARE(w.form.table()->displayText("TOTAL"), QString());
 }
 
 // A draw an interrupted write of ours left past the header's count was never stored: it is
@@ -655,46 +629,40 @@ void TestLTForm::missingBig5CodecIsToldAndNoChineseIsStored() {
     QVERIFY2(shown[0].contains("Big5"), qPrintable(shown[0]));
     QVERIFY2(shown[1].contains("Big5") && shown[1].contains("五"), qPrintable(shown[1]));
     form.close();
-    kavri::DrawTable again;
-    again.setDatabaseName(fixture.directory());
-    again.open();
-    QCOMPARE(again.asString("WEEK"), QString("二"));
-    QCOMPARE(again.asString("TOTAL"), QString("162"));
+    QCOMPARE(storedText(fixture, "WEEK"), QString("二"));
+    QCOMPARE(storedText(fixture, "TOTAL"), QString("162"));
 }
 
 // The window alone: "搜尋" and "開出次數" only ask for the bar (and the board), which
 // AppWindows connects; "搜尋回復" switches the table's filter off by itself.
 void TestLTForm::rangeSearchEntries() {
-    TableFixture fixture;
-    fixture.write({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
-    FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
-    QSignalSpy bar(&form, &TLTForm::rangeBarRequested);
-    QSignalSpy board(&form, &TLTForm::statisticsBoardRequested);
+    FormOnTable w({draw("103001", "二", kOlderNumbers), draw("103002", "五", kNewestNumbers)});
+    QSignalSpy bar(&w.form, &TLTForm::rangeBarRequested);
+    QSignalSpy board(&w.form, &TLTForm::statisticsBoardRequested);
     QList<QString> order;
-    connect(&form, &TLTForm::rangeBarRequested, this, [&order] { order << "bar"; });
-    connect(&form, &TLTForm::statisticsBoardRequested, this, [&order] { order << "board"; });
+    connect(&w.form, &TLTForm::rangeBarRequested, this, [&order] { order << "bar"; });
+    connect(&w.form, &TLTForm::statisticsBoardRequested, this, [&order] { order << "board"; });
 
-    button(&form, "RangeSpeedButton")->setEnabled(true);
-    button(&form, "SearchSpeedButton")->click();
+    button(&w.form, "RangeSpeedButton")->setEnabled(true);
+    button(&w.form, "SearchSpeedButton")->click();
     QCOMPARE(bar.takeFirst().constFirst().toInt(), 410);
-    QVERIFY(!button(&form, "SearchSpeedButton")->isEnabled());
-    QVERIFY(!button(&form, "RangeSpeedButton")->isEnabled());
+    QVERIFY(!button(&w.form, "SearchSpeedButton")->isEnabled());
+    QVERIFY(!button(&w.form, "RangeSpeedButton")->isEnabled());
 
     order.clear();
-    gridMenu(&form)->findChild<QAction *>("N4")->trigger();
+    gridMenu(&w.form)->findChild<QAction *>("N4")->trigger();
     QCOMPARE(order, (QList<QString>{"board", "bar"}));
     QCOMPARE(bar.takeFirst().constFirst().toInt(), 260);
     QCOMPARE(board.size(), 1);
 
-    form.table()->setRangeFilter({"103002", ""});
-    form.table()->setFiltered(true);
-    QCOMPARE(form.gridModel()->rowCount(), 1);
-    gridMenu(&form)->findChild<QAction *>("N1")->trigger();
-    QVERIFY(!form.table()->isFiltered());
-    QVERIFY(form.table()->rangeFilter().isEmpty());
-    QCOMPARE(form.gridModel()->rowCount(), 2);
-    QVERIFY(fakes.messages.shown().isEmpty());
+    w.form.table()->setRangeFilter({"103002", ""});
+    w.form.table()->setFiltered(true);
+    QCOMPARE(w.form.gridModel()->rowCount(), 1);
+    gridMenu(&w.form)->findChild<QAction *>("N1")->trigger();
+    QVERIFY(!w.form.table()->isFiltered());
+    QVERIFY(w.form.table()->rangeFilter().isEmpty());
+    QCOMPARE(w.form.gridModel()->rowCount(), 2);
+    QVERIFY(w.fakes.messages.shown().isEmpty());
 }
 
 QTEST_MAIN(TestLTForm)

@@ -18,19 +18,10 @@
 #include <stdexcept>
 
 using namespace kavri;
-using kavri::test::draw;
-using kavri::test::DrawRow;
+using kavri::test::alikeDraws;
 using kavri::test::TableFixture;
 
 namespace {
-
-QVector<DrawRow> fiveDraws() {
-    QVector<DrawRow> rows;
-    for (int i = 0; i < 5; ++i)
-        rows << draw(QString::number(91001 + i), i % 2 ? "五" : "二",
-                     {"03", "07", "12", "25", "33", "41", "18"});
-    return rows;
-}
 
 Qt::CursorShape pointer() {
     return QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
@@ -124,7 +115,7 @@ void TestConsolidationPointer::busyWhilePacking() {
     QFETCH(bool, fileGone);
     QFETCH(bool, packed);
     TableFixture fx;
-    fx.write(fiveDraws(), {1, 3});
+    fx.write(alikeDraws(5), {1, 3});
     DrawTable table;
     table.setDatabaseName(fx.directory());
     table.open();

@@ -4,6 +4,7 @@
 // removed) and counts the draws it left out; it fits a 1024×768 screen.
 
 #include "FakeServices.h"
+#include "PopupEntry.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
 #include "core/chance/Fairness.h"
@@ -194,32 +195,13 @@ void TestFairnessWindow::popupEntryOpensWindow() {
     FakeServices fake;
     AppWindows windows(fake.services(), fx.directory());
     QMenu *menu = gridMenu(windows.mainForm());
-    QStringList entries;
-    for (QAction *a : menu->actions())
-        entries << a->text();
-    // The menu's own entries keep their order; this one comes after every other.
-    QCOMPARE(entries.mid(0, 7),
-             (QStringList{"搜尋回復", "總和", "", "開出次數", "幾期未開", "", "資料庫整合"}));
-    QCOMPARE(entries.last(), QStringLiteral("公平性檢定"));
+    // This entry comes after every other.
+    checkPopupKeepsItsOwnEntries(menu);
+    QCOMPARE(menu->actions().last()->text(), QStringLiteral("公平性檢定"));
     QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("FairnessItem"));
-    DrawTable *table = windows.mainForm()->table();
-    const int position = table->position();
-    QVERIFY(!windows.fairnessWindow());
-
-    menu->actions().last()->trigger();
-    FairnessWindow *window = windows.fairnessWindow();
-    QVERIFY(window);
-    QVERIFY(window->isVisible());
-    QVERIFY(!window->isModal());
-    QCOMPARE(window->windowTitle(), QStringLiteral("公平性檢定"));
-    QCOMPARE(window->report().draws, 50);
-    QCOMPARE(table->position(), position);
-    QVERIFY(fake.messages.shown().isEmpty());
-
-    window->close();
-    menu->actions().last()->trigger();
-    QCOMPARE(windows.fairnessWindow(), window);
-    QVERIFY(window->isVisible());
+    checkEntryOpensOneWindow<FairnessWindow>(
+        windows, fake, menu->actions().last(), &AppWindows::fairnessWindow, QStringLiteral("公平性檢定"),
+        [](const FairnessWindow &window) { QCOMPARE(window.report().draws, 50); });
 }
 
 QTEST_MAIN(TestFairnessWindow)

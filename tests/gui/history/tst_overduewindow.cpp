@@ -5,6 +5,7 @@
 // table as CSV and its chart as PNG, and opens from the grid's popup.
 
 #include "FakeServices.h"
+#include "PopupEntry.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
 #include "core/chance/Chance.h"
@@ -570,30 +571,11 @@ void TestOverdueWindow::popupEntryOpensWindow() {
     FakeServices fake;
     AppWindows windows(fake.services(), fx.directory());
     QMenu *menu = gridMenu(windows.mainForm());
-    QStringList entries;
-    for (QAction *a : menu->actions())
-        entries << a->text();
-    // The menu's own entries keep their order; entries added later come after them.
-    QCOMPARE(entries.mid(0, 7),
-             (QStringList{"搜尋回復", "總和", "", "開出次數", "幾期未開", "", "資料庫整合"}));
-    DrawTable *table = windows.mainForm()->table();
-    const int position = table->position();
-    QVERIFY(!windows.overdueWindow());
-
-    menu->findChild<QAction *>("N5")->trigger();
-    OverdueWindow *window = windows.overdueWindow();
-    QVERIFY(window);
-    QVERIFY(window->isVisible());
-    QVERIFY(!window->isModal());
-    QCOMPARE(window->windowTitle(), QStringLiteral("幾期未開"));
-    QCOMPARE(window->summary().countedDraws, 3);
-    QCOMPARE(table->position(), position);
-    QVERIFY(fake.messages.shown().isEmpty());
-
-    window->close();
-    menu->findChild<QAction *>("N5")->trigger();
-    QCOMPARE(windows.overdueWindow(), window);
-    QVERIFY(window->isVisible());
+    checkPopupKeepsItsOwnEntries(menu);
+    checkEntryOpensOneWindow<OverdueWindow>(
+        windows, fake, menu->findChild<QAction *>("N5"), &AppWindows::overdueWindow,
+        QStringLiteral("幾期未開"),
+        [](const OverdueWindow &window) { QCOMPARE(window.summary().countedDraws, 3); });
 }
 
 // 70 draws: 01 in every one, 42 in none, the others in turn. Beside the counts stand the

@@ -4,6 +4,7 @@
 // say a full disk in words, and leave the files as they were.
 
 #include "FakeServices.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
@@ -18,6 +19,7 @@
 
 using namespace kavri;
 using kavri::test::FakeServices;
+using kavri::test::readFile;
 using kavri::test::ShownMessage;
 using kavri::test::TableFixture;
 
@@ -25,11 +27,6 @@ namespace {
 
 int diskFullOnWrite(const char *point) {
     return std::strcmp(point, "save:write") == 0 ? ENOSPC : 0;
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // rules, the reporting of broken targets, loading targets and matching against a small
 // history table. Timers are driven by hand through GroupTimer::fire().
 
+#include "Colours.h"
 #include "FakeServices.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
@@ -27,13 +28,6 @@ using namespace kavri;
 using namespace kavri::test;
 
 namespace {
-
-const QColor clYellow(255, 255, 0);
-const QColor clLime(0, 255, 0);
-const QColor clBlue(0, 0, 255);
-const QColor clRed(255, 0, 0);
-const QColor clNavy(0, 0, 128);
-const QColor clFuchsia(255, 0, 255);
 
 // Order of the characters in a button-state string ('1' on, '0' off, '-' as it was).
 const char *const kButtonNames[] = {"StartSpeedButton", "StopStartSpeedButton", "ClearNumberSpeedButton",

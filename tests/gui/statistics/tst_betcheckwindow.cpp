@@ -18,6 +18,7 @@
 #include "gui/statistics/TTotalForm.h"
 
 #include "FakeServices.h"
+#include "ProgramRun.h"
 #include "RangeBarSteps.h"
 #include "SavedBets.h"
 #include "TableFixture.h"
@@ -101,11 +102,6 @@ QByteArray threeBets() {
            savedEntry(113105, {1, 2, 3, 10, 11, 12, 13}) +  // the year's end: 114001
            big5::encode(QStringLiteral("改過的一行\r\n")) + // skipped
            savedEntry(114003, {5, 6, 7, 8, 9, 10, 11});     // not drawn yet
-}
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList rowTexts(const QAbstractItemModel *model, int row) {
@@ -236,7 +232,7 @@ void TestBetCheckWindow::savedBetsAgainstTheWholeHistory() {
     QVERIFY(w.table()->isFiltered());
     QCOMPARE(w.table()->recordCount(), 1);
     QCOMPARE(w.table()->position(), position);
-    QCOMPARE(readAll(w.logPath), threeBets());
+    QCOMPARE(regularFileBytes(w.logPath), threeBets());
     QVERIFY(w.fakes.messages.shown().isEmpty());
 }
 

@@ -3,7 +3,10 @@
 // its button rule and its failures, loading and clearing the memo, the print log, filling
 // and clearing the rows from a memo selection, and marking them against the draws.
 
+#include "Colours.h"
 #include "FakeServices.h"
+#include "ProgramRun.h"
+#include "SavedBets.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
 
@@ -35,9 +38,6 @@ using namespace kavri::test;
 
 namespace {
 
-const QColor clRed(255, 0, 0);
-const QColor clNavy(0, 0, 128);
-
 const QString kTail(24, QChar(0x3000));
 const QByteArray kBig5Tail = QByteArray::fromHex("a140").repeated(24);
 const QByteArray kBig5Time = QByteArray::fromHex("aec9b6a1");                // 時間
@@ -47,12 +47,6 @@ const QByteArray kBig5Separator = QByteArray(40, '-') + ' ';
 const QString kBetLine = QStringLiteral(" 115002  03  11  17  25  33  40  ") + kTail;
 
 const char *const kRowItems[] = {"N11", "N121", "N31", "N41", "N51", "N61", "N71", "N81", "N91", "N101"};
-
-test::DrawRow dated(const QString &yearNo, const QString &dateNo, const QStringList &numbers) {
-    test::DrawRow row = test::draw(yearNo, QStringLiteral("二"), numbers);
-    row[1] = dateNo;
-    return row;
-}
 
 QVector<test::DrawRow> sampleDraws() {
     return {
@@ -72,21 +66,6 @@ QString lineOf(int first, int last) {
     for (int n = first; n <= last && numbers.size() < 25; ++n)
         numbers << pair(n);
     return numbers.join(QStringLiteral("  ")) + (numbers.size() < 25 ? QStringLiteral("  ") : QString());
-}
-
-QList<int> range(int first, int last) {
-    QList<int> numbers;
-    for (int n = first; n <= last; ++n)
-        numbers << n;
-    return numbers;
-}
-
-// Bytes of a regular file; nothing for anything else (a FIFO would block the read).
-QByteArray readAll(const QString &path) {
-    if (!QFileInfo(path).isFile())
-        return {};
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QColor background(const QLabel *cell) {
@@ -352,7 +331,7 @@ void TestBetPanel::savedEntry() {
     const QByteArray expected = dateNo.trimmed().toLatin1() + ' ' + kBig5Time + "14.7.9" + kBig5RandomJumps +
                                 "\r\n" + kBig5Separator + "\r\n" + ' ' + nextDrawNo.toLatin1() + "  " +
                                 betLine.toLatin1() + kBig5Tail + "\r\n";
-    QCOMPARE(readAll(b.logPath), expected);
+    QCOMPARE(regularFileBytes(b.logPath), expected);
     QCOMPARE(workingLabel(&b.window)->text(), betLine);
 }
 
@@ -363,21 +342,21 @@ void TestBetPanel::saveButtonRule() {
     b.pick({3, 11});
     b.clickSave();
     QVERIFY(!saveButton(&b.window)->isEnabled());
-    const QByteArray once = readAll(b.logPath);
+    const QByteArray once = regularFileBytes(b.logPath);
     QCOMPARE(once.count('\n'), 3);
 
     b.clickSave(); // the same picks again: the button is off
-    QCOMPARE(readAll(b.logPath), once);
+    QCOMPARE(regularFileBytes(b.logPath), once);
     QCOMPARE(b.panel->memoLines().size(), 5);
 
     b.trigger("N3"); // "儲存為歷史資料" saves whatever the button's state
-    QCOMPARE(readAll(b.logPath).count('\n'), 6);
+    QCOMPARE(regularFileBytes(b.logPath).count('\n'), 6);
     QCOMPARE(b.panel->memoLines().size(), 10);
 
     b.pick({}); // unpicking the last number turns it on; saving nothing turns it off
     b.clickSave();
     QVERIFY(!saveButton(&b.window)->isEnabled());
-    QCOMPARE(readAll(b.logPath).count('\n'), 6);
+    QCOMPARE(regularFileBytes(b.logPath).count('\n'), 6);
     QCOMPARE(b.panel->memoLines().size(), 10);
     QVERIFY(b.fakes.messages.shown().isEmpty());
 }
@@ -404,7 +383,7 @@ void TestBetPanel::threeSavesThenOpen() {
     b.trigger("N2");
     QVERIFY(b.panel->memoLines().isEmpty());
     QVERIFY(workingLabel(&b.window)->text().isEmpty());
-    QCOMPARE(readAll(b.logPath).count('\n'), 9);
+    QCOMPARE(regularFileBytes(b.logPath).count('\n'), 9);
     b.trigger("OpenData");
     QCOMPARE(b.panel->memoLines(), lines);
     QVERIFY(b.fakes.messages.shown().isEmpty());
@@ -448,7 +427,7 @@ void TestBetPanel::saveFailures() {
     QCOMPARE(b.panel->memoLines().size(), memoGetsEntry ? 5 : 0);
     QCOMPARE(QFileInfo::exists(b.logPath), existed);
     QCOMPARE(QFileInfo(b.logPath).isFile(), wasFile);
-    QCOMPARE(readAll(b.logPath), QByteArray());
+    QCOMPARE(regularFileBytes(b.logPath), QByteArray());
     QVERIFY(!saveButton(&b.window)->isEnabled());
 }
 
