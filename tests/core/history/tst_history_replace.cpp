@@ -12,9 +12,11 @@
 #include "core/history/DrawText.h"
 #include "core/table/DrawTable.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -63,6 +65,7 @@ class TestHistoryReplace : public QObject {
 private slots:
     void replacementKeepsTheOldTable();
     void keptNameIsNeverWrittenOver();
+    void linkAtTheCopysWorkingNameIsNotFollowed();
     void replacementOfOtherDrawsIsRefused();
     void failureLeavesTheTable_data();
     void failureLeavesTheTable();
@@ -106,6 +109,28 @@ void TestHistoryReplace::keptNameIsNeverWrittenOver() {
     QCOMPARE(readFile(fx.directory() + "/LT-20260102-030405.DBF"), QByteArray("earlier"));
     QCOMPARE(readFile(elsewhere.filePath("target")), QByteArray("someone's file"));
     QCOMPARE(readFile(fx.directory() + "/LT-20260102-030405-3.DBF"), before);
+}
+
+// The copy is written under a working name of the table's folder before it takes its own:
+// a link planted there beforehand is neither written through nor left to stand for the copy.
+void TestHistoryReplace::linkAtTheCopysWorkingNameIsNotFollowed() {
+    TableFixture fx;
+    writeTable(fx);
+    const QByteArray before = fx.bytes();
+    QTemporaryDir elsewhere;
+    {
+        QFile target(elsewhere.filePath("target"));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.write("someone's file");
+    }
+    const QString working = fx.directory() + QStringLiteral("/.LT.DBF.%1.new").arg(QCoreApplication::applicationPid());
+    QVERIFY(QFile::link(elsewhere.filePath("target"), working));
+
+    const QString kept = replaceIn(fx);
+    QCOMPARE(readFile(elsewhere.filePath("target")), QByteArray("someone's file"));
+    QCOMPARE(readFile(kept), before);
+    QVERIFY(!QFileInfo(kept).isSymLink());
+    QCOMPARE(leftBeside(fx), (QStringList{"LT-20260102-030405.DBF", "LT.DBF"}));
 }
 
 // Planned against the draws the table had: when another window or program changed them

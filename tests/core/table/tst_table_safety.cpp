@@ -234,14 +234,20 @@ void TestTableSafety::repairBackupNeverTakesAName() {
 
 void TestTableSafety::repairFailureLeavesTheTable_data() {
     QTest::addColumn<RepairChoice>("choice");
-    QTest::newRow("keep") << RepairChoice::Keep;
-    QTest::newRow("cut") << RepairChoice::Cut;
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("keep, I/O error") << RepairChoice::Keep << int(EIO) << QStringLiteral("磁碟讀寫錯誤");
+    QTest::newRow("cut, I/O error") << RepairChoice::Cut << int(EIO) << QStringLiteral("磁碟讀寫錯誤");
+    QTest::newRow("keep, disk full") << RepairChoice::Keep << int(ENOSPC) << QStringLiteral("磁碟已滿");
+    QTest::newRow("cut, disk full") << RepairChoice::Cut << int(ENOSPC) << QStringLiteral("磁碟已滿");
 }
 
 // Every file operation of the repair fails in turn: it says so, the table is as it was, any
 // copy made is whole, and the repair done again lands where one without failures does.
 void TestTableSafety::repairFailureLeavesTheTable() {
     QFETCH(RepairChoice, choice);
+    QFETCH(int, error);
+    QFETCH(QString, cause);
     int failures = 0;
     for (int n = 1;; ++n) {
         QVERIFY2(n < 50, "the repair never completed");
@@ -250,7 +256,7 @@ void TestTableSafety::repairFailureLeavesTheTable() {
         RepairOutcome outcome;
         bool reached = false;
         {
-            const FailureArmed armed(n, EIO);
+            const FailureArmed armed(n, error);
             outcome = repairTable(fx.path(), choice, kNow);
             reached = g_operations >= n;
         }
@@ -260,8 +266,7 @@ void TestTableSafety::repairFailureLeavesTheTable() {
         }
         ++failures;
         QCOMPARE(outcome.result, RepairOutcome::Failed);
-        QVERIFY2(outcome.message.contains(QStringLiteral("磁碟讀寫錯誤")) &&
-                     outcome.message.contains(fx.path()),
+        QVERIFY2(outcome.message.contains(cause) && outcome.message.contains(fx.path()),
                  qPrintable(outcome.message));
         QCOMPARE(fx.bytes(), damaged);
         for (const QString &name : folderNames(fx.directory()))
