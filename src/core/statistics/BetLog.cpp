@@ -104,6 +104,7 @@ void appendToBetLog(const QString &path, const QByteArray &bytes) {
                 .arg(path, reason(error)));
     };
 
+    faultPoint("betlog:before-write");
     const char *data = pending.constData();
     qsizetype left = pending.size();
     // A test may fail the write or the sync at its point, as a full disk or an I/O error would.
@@ -122,10 +123,12 @@ void appendToBetLog(const QString &path, const QByteArray &bytes) {
         data += written;
         left -= written;
     }
+    faultPoint("betlog:written");
     if (const int injected = injectedFailure("betlog:sync"))
         takeBack(injected);
     if (::fsync(file.fd) != 0)
         takeBack(errno);
+    faultPoint("betlog:synced");
 }
 
 QStringList splitLines(const QString &text) {

@@ -86,6 +86,8 @@ private slots:
     void loadOverTheBound();
     void appendAfterHandEdit_data();
     void appendAfterHandEdit();
+    void appendKilledLeavesOldOrNew_data();
+    void appendKilledLeavesOldOrNew();
 };
 
 void TestBetLog::append_data() {
@@ -290,6 +292,40 @@ void TestBetLog::appendAfterHandEdit() {
     QTEST(regularFileBytes(path), "after");
     QCOMPARE(loadBetLog(path).mid(loadBetLog(path).size() - 3),
              QStringList({"91.12.31 y", "---------------------------------------- ", " 91002  03  11  "}));
+}
+
+void TestBetLog::appendKilledLeavesOldOrNew_data() {
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("appended");
+    for (const char *point : {"betlog:before-write", "betlog:written", "betlog:synced"}) {
+        const bool appended = std::strcmp(point, "betlog:before-write") != 0;
+        QTest::addRow("killed at %s", point) << QByteArray(point) << kOldBytes << appended;
+        QTest::addRow("killed at %s, last line without its end", point)
+            << QByteArray(point) << kOldBytes + "手改" << appended;
+    }
+}
+
+// A save killed on its way leaves the log as it was or with the whole entry (and the line end
+// a hand edit left out), never a part of it; the next save goes after it.
+void TestBetLog::appendKilledLeavesOldOrNew() {
+    QFETCH(QByteArray, point);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, appended);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
+    writeFile(path, before);
+    const QByteArray separated = before.endsWith('\n') ? before : before + "\r\n";
+
+    QVERIFY2(kavri::test::killedInChild([&] {
+                 kavri::test::killAt(point);
+                 appendToBetLog(path, kEntry);
+             }),
+             "the save never reached its point");
+    QCOMPARE(regularFileBytes(path), appended ? separated + kEntry : before);
+    appendToBetLog(path, kEntry);
+    QCOMPARE(regularFileBytes(path), appended ? separated + kEntry + kEntry : separated + kEntry);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Kavri.Txt"});
 }
 
 QTEST_GUILESS_MAIN(TestBetLog)
