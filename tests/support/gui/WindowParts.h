@@ -60,10 +60,10 @@ inline ShakeBoard *shakeBoard(const TLTForm *form) {
     return part<ShakeBoard>(form, QStringLiteral("ShakeBoard"));
 }
 
-// The shake board's group k = 1..7: its target (SpinEdit1..7) and its timer (Timer1..7,
-// null once the board has let its timers go).
-// The targets stand on the region the board was built on (root: it or a window holding it);
-// the timers belong to the board itself (board: a pointer to it, plain or owning).
+// The shake board's group k = 1..7: its target (SpinEdit1..7), which stands on the region
+// the board was built on (root: that region or a window holding it), and its timer
+// (Timer1..7), which belongs to the board itself (board: a pointer to it, plain or owning)
+// and is null once the board has let its timers go.
 inline TargetSpinEdit *groupTarget(const QObject *root, int k) {
     return part<TargetSpinEdit>(root, QStringLiteral("SpinEdit%1").arg(k));
 }
