@@ -135,14 +135,17 @@ inline void checkRead(const DrawTextRead &read, const QByteArray &bytes) {
         KAVRI_CHECK(record.line <= lastLine);
         line = record.line;
         // Blanks are the reader's: space, tab, CR and LF; a form feed is text as any other.
-        // A byte-order mark inside the text is text too, though its field reads empty; so
-        // is a field past the kept ones.
+        // A byte-order mark inside the text is text too, though its field reads empty (also
+        // one that only undoing a double encoding brings out); so is a field past the kept
+        // ones.
         bool blank = true;
         for (const QString &field : record.fields)
             for (const QChar c : field)
                 blank = blank && (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
                                   c == QLatin1Char('\n'));
-        KAVRI_CHECK(!blank || bytes.indexOf("\xEF\xBB\xBF", 1) > 0 || record.fieldCount > record.fields.size());
+        KAVRI_CHECK(!blank || bytes.indexOf("\xEF\xBB\xBF", 1) > 0 ||
+                    read.text.indexOf("\xEF\xBB\xBF", read.textStart) >= 0 ||
+                    record.fieldCount > record.fields.size());
     }
 }
 
