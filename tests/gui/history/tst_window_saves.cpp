@@ -9,7 +9,7 @@
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
 #include "gui/history/DrawTextTransfer.h"
-#include "gui/history/OverdueWindow.h"
+#include "gui/analysis/OverdueWindow.h"
 
 #include <QFile>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/DrawTextTransfer.h"
-#include "gui/history/FairnessWindow.h"
+#include "gui/analysis/FairnessWindow.h"
 #include "gui/history/TDBGridForm.h"
 #include "gui/shaking/ShakeBoard.h"
 #include "gui/shaking/ShakeLog.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/history/FairnessWindow.h"
+#include "gui/analysis/FairnessWindow.h"
 
 #include "core/table/DrawTable.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/history/OverdueWindow.h"
+#include "gui/analysis/OverdueWindow.h"
 
 #include "core/app/SaveFile.h"
 #include "core/chance/ChanceText.h"

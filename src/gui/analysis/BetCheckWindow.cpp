@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/statistics/BetCheckWindow.h"
+#include "gui/analysis/BetCheckWindow.h"
 
 #include "core/draws/NumberText.h"
 #include "core/statistics/BetLog.h"

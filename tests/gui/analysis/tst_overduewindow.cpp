@@ -14,7 +14,7 @@
 #include "core/table/DrawTable.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
-#include "gui/history/OverdueWindow.h"
+#include "gui/analysis/OverdueWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -11,7 +11,7 @@
 #include "core/table/DrawTable.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
-#include "gui/history/FairnessWindow.h"
+#include "gui/analysis/FairnessWindow.h"
 
 #include <QHeaderView>
 #include <QLabel>

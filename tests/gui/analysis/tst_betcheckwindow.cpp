@@ -13,7 +13,7 @@
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/TDBGridForm.h"
-#include "gui/statistics/BetCheckWindow.h"
+#include "gui/analysis/BetCheckWindow.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TTotalForm.h"
 
