@@ -66,7 +66,8 @@ CountRange Chance::countRange(int draws, double p) {
     r.high = smallestAtLeast(0.975);
     const double below = r.low > 0 ? boost::math::cdf(dist, r.low - 1) : 0.0;
     const double above = r.high < draws ? boost::math::cdf(boost::math::complement(dist, r.high)) : 0.0;
-    r.coverage = 1.0 - below - above;
+    r.outside = below + above;
+    r.coverage = 1.0 - r.outside;
     return r;
 }
 

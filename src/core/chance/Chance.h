@@ -26,6 +26,7 @@ struct CountRange {
     int low = 0;         // smallest k with F(k) >= 0.025
     int high = 0;        // smallest k with F(k) >= 0.975
     double coverage = 1; // P(low <= count <= high)
+    double outside = 0;  // P(count < low or count > high), summed from the tails themselves
 };
 
 // Prize tiers, best first. A ticket wins one tier at most: its best.
@@ -56,6 +57,8 @@ public:
     static CountRange countRange(int draws, double p);
     static CountRange mainCountRange(int draws) { return countRange(draws, 1.0 / 7.0); }
     static CountRange specialCountRange(int draws) { return countRange(draws, 1.0 / 42.0); }
+    // How many of the 42 numbers chance alone leaves outside a count's range, on average.
+    static double expectedOutside(const CountRange &range) { return kNumbers * range.outside; }
 
     // --- Draws since a number last came ---
     // P(a given number stays away g draws or more): (6/7)^g; as the special number (41/42)^g.

@@ -2,13 +2,12 @@
 #include "core/chance/Fairness.h"
 
 #include "core/chance/Chance.h"
-#include "core/draws/StoredNumbers.h"
-#include "core/table/DrawFields.h"
+#include "core/draws/CountedDraws.h"
+#include "core/draws/NumberWaits.h"
 #include "core/table/DrawTable.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace kavri {
@@ -64,34 +63,16 @@ FairnessResult chiSquared(FairnessTest test, std::optional<double> x2, int df) {
 } // namespace
 
 FairnessReport Fairness::compute(const DrawTable &table) {
-    struct Keyed {
-        qint64 number;
-        Draw draw;
-    };
-    std::vector<Keyed> keyed;
-    int visible = 0;
-    if (table.isActive()) {
-        const DrawFields &f = drawFields();
-        keyed.reserve(size_t(table.recordCount()));
-        qint64 lastNumber = std::numeric_limits<qint64>::min();
-        table.forEachRecord(RecordScope::Visible, [&](const StoredRecord &record) {
-            ++visible;
-            if (const std::optional<qint64> n = storedDrawNumber(record.field(f.yearNo), f.yearNoWidth))
-                lastNumber = *n;
-            if (const auto numbers = sevenDifferentNumbers(record, f))
-                keyed.push_back(Keyed{lastNumber, *numbers});
-        });
-    }
-    const auto byNumber = [](const Keyed &a, const Keyed &b) { return a.number < b.number; };
-    // A history kept in draw order, as it usually is, needs no sorting.
-    if (!std::is_sorted(keyed.begin(), keyed.end(), byNumber))
-        std::stable_sort(keyed.begin(), keyed.end(), byNumber);
+    return compute(countedDraws(table, RecordScope::Visible));
+}
+
+FairnessReport Fairness::compute(const CountedDraws &counted) {
     std::vector<Draw> draws;
-    draws.reserve(keyed.size());
-    for (const Keyed &k : keyed)
-        draws.push_back(k.draw);
+    draws.reserve(counted.draws.size());
+    for (const CountedDraw &d : counted.draws)
+        draws.push_back(d.numbers);
     FairnessReport report = compute(draws);
-    report.visibleDraws = visible;
+    report.visibleDraws = counted.records;
     return report;
 }
 
@@ -100,8 +81,7 @@ FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
     std::array<qint64, kNumbers + 1> mainCounts{}, specialCounts{};
     std::array<qint64, 5> oddBins{};    // 0-1, 2, 3, 4, 5-6
     std::array<qint64, 4> repeatBins{}; // 0, 1, 2, 3+
-    std::array<qint64, kNumbers + 1> lastSeen;
-    lastSeen.fill(-1);
+    NumberWaits waits;
     qint64 sumOfSums = 0;
     quint64 previous = 0;
     for (qint64 i = 0; i < d; ++i) {
@@ -112,11 +92,11 @@ FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
             const int n = draw[k];
             six |= quint64(1) << n;
             ++mainCounts[size_t(n)];
-            lastSeen[size_t(n)] = i;
             odd += n & 1;
             sum += n;
         }
         ++specialCounts[draw[6]];
+        waits.add(draw);
         ++oddBins[size_t(std::clamp(odd - 1, 0, 4))];
         sumOfSums += sum;
         if (i > 0)
@@ -158,12 +138,10 @@ FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
     FairnessResult &gap = results[5];
     gap.test = FairnessTest::Gap;
     if (d > 0) {
-        qint64 longest = 0;
-        for (int n = 1; n <= kNumbers; ++n)
-            longest = std::max(longest, lastSeen[size_t(n)] < 0 ? d : d - 1 - lastSeen[size_t(n)]);
+        const int longest = waits.longestWait();
         gap.enoughDraws = true;
         gap.statistic = double(longest);
-        gap.p = Chance::mostAwayAtLeast(int(longest));
+        gap.p = Chance::mostAwayAtLeast(longest);
     }
     return report;
 }
@@ -187,7 +165,8 @@ QByteArray Fairness::toCsv(const FairnessReport &report) {
         if (r.enoughDraws)
             out += QByteArray::number(r.statistic, 'g', 12);
         out += ',';
-        if (r.degreesOfFreedom > 0)
+        // Nothing to test in an empty table: every figure of every row empty.
+        if (r.degreesOfFreedom > 0 && report.draws > 0)
             out += QByteArray::number(r.degreesOfFreedom);
         out += ',';
         if (r.enoughDraws)

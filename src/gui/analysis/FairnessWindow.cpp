@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/analysis/FairnessWindow.h"
 
+#include "core/chance/ChanceText.h"
 #include "core/table/DrawTable.h"
 
 #include <QBoxLayout>
@@ -39,7 +40,7 @@ QString statisticText(const FairnessResult &r) {
 QString pText(const FairnessResult &r) {
     if (!r.enoughDraws)
         return QStringLiteral("期數不足");
-    return r.p >= 0.0001 ? QString::number(r.p, 'f', 4) : QString::number(r.p, 'e', 1);
+    return pValueText(r.p);
 }
 
 } // namespace

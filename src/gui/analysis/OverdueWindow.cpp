@@ -177,7 +177,7 @@ QVariant OverdueModel::data(const QModelIndex &index, int role) const {
             return Chance::specialAwayAtLeast(e.specialDrawsSince);
         case LastYearNo:
         case LastDateNo:
-            return e.lastRow;
+            return e.lastDraw;
         case MainCount:
             return e.mainCount;
         case SpecialCount:
@@ -212,7 +212,7 @@ QVariant OverdueModel::data(const QModelIndex &index, int role) const {
         case SpecialRange: {
             const CountRange &r = index.column() == MainRange ? m_chance.main : m_chance.special;
             return QStringLiteral("純屬機率時，%1 期中每個號碼平均%2 %3 次，95% 的情況落在 %4 到 %5 次之間")
-                .arg(m_summary.validDraws)
+                .arg(m_summary.countedDraws)
                 .arg(index.column() == MainRange ? QStringLiteral("開出") : QStringLiteral("為特別號"))
                 .arg(r.expected, 0, 'f', 2)
                 .arg(r.low)
@@ -296,13 +296,7 @@ void OverdueWindow::buildTable() {
     m_countsNote->setObjectName(QStringLiteral("CountsNote"));
     m_countsNote->setWordWrap(true);
 
-    m_rangeLegend = new QLabel(
-        QStringLiteral("<span style='background-color:%1'>&nbsp;&nbsp;&nbsp;&nbsp;</span> 高於 95% 範圍　"
-                       "<span style='background-color:%2'>&nbsp;&nbsp;&nbsp;&nbsp;</span> 低於 95% 範圍。"
-                       "純屬機率時，42 個號碼中平均約有 2 個落在範圍外；單號機率是一個號碼連續這麼多期"
-                       "以上沒開出的機率。")
-            .arg(kAboveRange.name(), kBelowRange.name()),
-        this);
+    m_rangeLegend = new QLabel(this);
     m_rangeLegend->setObjectName(QStringLiteral("RangeLegend"));
     m_rangeLegend->setWordWrap(true);
     m_chanceLine = new QLabel(this);
@@ -461,20 +455,9 @@ void OverdueWindow::refresh() {
 }
 
 void OverdueWindow::updateCaption() {
-    const OverdueSummary &s = summary();
     const bool ranged = m_table->isFiltered() && !m_table->rangeFilter().isEmpty();
-    QString text;
-    if (s.countedDraws == 0)
-        text = ranged ? QStringLiteral("搜尋範圍內沒有可計算的開獎資料")
-                      : QStringLiteral("沒有可計算的開獎資料");
-    else
-        text = QStringLiteral("%1 %2 期（%3 至 %4）")
-                   .arg(ranged ? QStringLiteral("搜尋範圍內") : QStringLiteral("全部"))
-                   .arg(s.countedDraws)
-                   .arg(s.firstYearNo, s.lastYearNo);
-    if (s.skippedDraws() > 0)
-        text += QStringLiteral("；另有 %1 期號碼空白或不是 01 到 42，未計入").arg(s.skippedDraws());
-    m_caption->setText(text);
+    m_caption->setText(OverdueCounts::caption(summary(), ranged));
+    m_rangeLegend->setText(OverdueCounts::rangeLegend(summary(), kAboveRange.name(), kBelowRange.name()));
 }
 
 void OverdueWindow::setChartColumn(int column) {

@@ -214,10 +214,10 @@ void TestFairness::biasedHistory() {
 void TestFairness::csv() {
     const QByteArray empty = Fairness::toCsv(Fairness::compute(Draws()));
     QCOMPARE(empty, QByteArray("TEST,DRAWS,STATISTIC,DF,P\n"
-                               "MAIN,0,,41,\n"
-                               "SPECIAL,0,,41,\n"
-                               "REPEATS,0,,3,\n"
-                               "ODD,0,,4,\n"
+                               "MAIN,0,,,\n"
+                               "SPECIAL,0,,,\n"
+                               "REPEATS,0,,,\n"
+                               "ODD,0,,,\n"
                                "SUM,0,,,\n"
                                "GAP,0,,,\n"));
     const Draws draws(35, Fairness::Draw{1, 2, 3, 4, 5, 6, 7});

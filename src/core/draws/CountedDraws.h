@@ -5,7 +5,9 @@
 // stays after the record it followed). A draw left out is skipped whole.
 // Reads the stored records; the cursor is never moved.
 
-#include "core/statistics/BetCheck.h"
+#include "core/draws/StoredDraw.h"
+
+#include <array>
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/statistics/CountedDraws.h"
+#include "core/draws/CountedDraws.h"
 
 #include "core/draws/StoredNumbers.h"
 #include "core/table/DrawFields.h"
@@ -37,6 +37,7 @@ CountedDraws countedDraws(const DrawTable &table, RecordScope scope) {
             std::memcpy(d.draw.numbers.data() + 2 * i, record.field(f.numbers[i]), 2);
         d.draw.six = seen & ~(quint64(1) << d.numbers[6]);
         d.draw.special = d.numbers[6];
+        d.draw.numbersIn = true;
         counted.draws.push_back(d);
     });
     const auto byNumber = [](const CountedDraw &a, const CountedDraw &b) { return a.order < b.order; };
