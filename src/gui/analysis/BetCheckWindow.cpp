@@ -4,6 +4,7 @@
 #include "core/draws/NumberText.h"
 #include "core/statistics/BetLog.h"
 #include "core/table/DrawTable.h"
+#include "gui/analysis/HistoryFollower.h"
 #include "gui/widgets/Palette.h"
 
 #include <QBoxLayout>
@@ -480,13 +481,7 @@ BetCheckWindow::BetCheckWindow(const DrawTable *table, QWidget *parent)
             m_logStale = true;
     });
 
-    connect(m_table, &DrawTable::tableReset, this, &BetCheckWindow::historyChanged);
-    // Only stored draws count: a field being typed changes nothing until it is posted.
-    connect(m_table, &DrawTable::rowChanged, this, [this] {
-        const TableState state = m_table->state();
-        if (state != TableState::Edit && state != TableState::Insert)
-            historyChanged();
-    });
+    new HistoryFollower(m_table, this, [this] { historyChanged(); });
 }
 
 // A read still under way is waited for: it holds nothing of the window, and it is bounded.
@@ -666,12 +661,11 @@ void BetCheckWindow::showEvent(QShowEvent *event) {
     }
 }
 
-// A hidden window only notes the change and checks again when it is shown.
+// Called while the window is shown (HistoryFollower keeps a hidden window's change for its show).
 void BetCheckWindow::historyChanged() {
     m_betsStale = true;
     m_backtestStale = m_walkForwardShown || m_backtestModel->report().picks != 0;
-    if (isVisible())
-        refreshStale();
+    refreshStale();
 }
 
 void BetCheckWindow::refreshStale() {

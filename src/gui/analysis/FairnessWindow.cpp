@@ -3,6 +3,7 @@
 
 #include "core/chance/ChanceText.h"
 #include "core/table/DrawTable.h"
+#include "gui/analysis/HistoryFollower.h"
 
 #include <QBoxLayout>
 #include <QBrush>
@@ -53,7 +54,7 @@ FairnessWindow::FairnessWindow(DrawTable *table, QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     buildTable();
     layOut();
-    followTable();
+    new HistoryFollower(m_table, this, [this] { refresh(); });
     refresh();
     resize(900, sizeHint().height()); // fits a 1024×768 screen
 }
@@ -107,33 +108,7 @@ void FairnessWindow::layOut() {
     layout->addStretch(1);
 }
 
-void FairnessWindow::followTable() {
-    connect(m_table, &DrawTable::tableReset, this, &FairnessWindow::historyChanged);
-    // Stored draws only: a field typed into a pending edit changes nothing, and the post or
-    // cancel that ends the edit is signalled again.
-    connect(m_table, &DrawTable::rowChanged, this, [this] {
-        const TableState state = m_table->state();
-        if (state != TableState::Edit && state != TableState::Insert)
-            historyChanged();
-    });
-}
-
-// A hidden window only notes the change and recomputes when it is shown again.
-void FairnessWindow::historyChanged() {
-    if (isVisible())
-        refresh();
-    else
-        m_stale = true;
-}
-
-void FairnessWindow::showEvent(QShowEvent *event) {
-    if (m_stale)
-        refresh();
-    QWidget::showEvent(event);
-}
-
 void FairnessWindow::refresh() {
-    m_stale = false;
     m_report = Fairness::compute(*m_table);
     showReport();
 }

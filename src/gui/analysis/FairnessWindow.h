@@ -36,18 +36,12 @@ public:
     // Recomputes now (it also recomputes by itself when the history changes).
     void refresh();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void buildTable();
     void layOut();
-    void followTable();
-    void historyChanged();
     void showReport();
 
     DrawTable *m_table;
-    bool m_stale = true;
     FairnessReport m_report;
     QLabel *m_caption = nullptr;
     QTableWidget *m_view = nullptr;

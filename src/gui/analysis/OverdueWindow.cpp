@@ -5,6 +5,7 @@
 #include "core/chance/ChanceText.h"
 #include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
+#include "gui/analysis/HistoryFollower.h"
 #include "gui/widgets/CountAxis.h"
 
 #include <QAreaSeries>
@@ -253,7 +254,7 @@ OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget
     buildControls();
     buildChart();
     layOut();
-    followTable();
+    new HistoryFollower(m_table, this, [this] { refresh(); });
     refresh();
 }
 
@@ -417,33 +418,7 @@ void OverdueWindow::layOut() {
     layout->addLayout(controls);
 }
 
-void OverdueWindow::followTable() {
-    connect(m_table, &DrawTable::tableReset, this, &OverdueWindow::historyChanged);
-    // The counts come from stored draws only: a field typed into a pending edit changes
-    // none of them, and the post or cancel that ends the edit is signalled again.
-    connect(m_table, &DrawTable::rowChanged, this, [this] {
-        const TableState state = m_table->state();
-        if (state != TableState::Edit && state != TableState::Insert)
-            historyChanged();
-    });
-}
-
-// A hidden window only notes the change and recounts when it is shown again.
-void OverdueWindow::historyChanged() {
-    if (isVisible())
-        refresh();
-    else
-        m_stale = true;
-}
-
-void OverdueWindow::showEvent(QShowEvent *event) {
-    if (m_stale)
-        refresh();
-    QWidget::showEvent(event);
-}
-
 void OverdueWindow::refresh() {
-    m_stale = false;
     m_model->setSummary(OverdueCounts::compute(*m_table));
     updateCaption();
     m_chanceLine->setText(OverdueCounts::chanceLine(summary()));

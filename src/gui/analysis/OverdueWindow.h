@@ -100,25 +100,19 @@ public:
     // Recounts now (it also recounts by itself when the history changes).
     void refresh();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // The construction, step by step.
     void buildTable();
     void buildControls();
     void buildChart();
     void layOut();
-    void followTable();
 
-    void historyChanged();
     void updateChart();
     void updateCaption();
     bool writeFile(const QString &path, const QByteArray &bytes);
 
     DrawTable *m_table;
     Services m_services;
-    bool m_stale = true;
     int m_chartColumn = OverdueModel::DrawsSince;
 
     OverdueModel *m_model = nullptr;
