@@ -8,10 +8,6 @@
 
 namespace kavri {
 
-namespace {
-constexpr double kZ95 = 1.959963984540054; // the normal's 97.5% point
-}
-
 QString verdictText(Verdict verdict) {
     switch (verdict) {
     case Verdict::Above:
@@ -57,8 +53,10 @@ MatchOdds matchOdds(int picks, int draws, qint64 matched) {
     const double variance = six * (k / n) * ((n - k) / n) * ((n - six) / (n - 1));
     m.expected = draws * mean;
     m.deviation = std::sqrt(draws * variance);
-    m.low = std::max(0.0, m.expected - kZ95 * m.deviation);
-    m.high = m.expected + kZ95 * m.deviation;
+    const CountRange range = Chance::matchedRange(picks, draws);
+    m.low = range.low;
+    m.high = range.high;
+    m.coverage = range.coverage;
     m.verdict = verdictOf(double(matched), m.low, m.high);
     return m;
 }

@@ -3,8 +3,8 @@
 // What chance alone gives a set of picks, beside what it did: per draw, the chance that some
 // ticket of a bet wins and the winning tickets to expect; over tested draws, the tickets and
 // the draws reaching each tier to expect with the 95% range of those draws (binomial over
-// the draws), and the numbers matched to expect with their 95% range (normal approximation
-// with the exact mean and variance of a sum of hypergeometric counts).
+// the draws), and the numbers matched to expect with their 95% range (from the exact
+// distribution of a sum of hypergeometric counts, Chance::matchedRange).
 
 #include "core/chance/ChanceText.h"
 #include "core/statistics/BetCheck.h"
@@ -38,9 +38,10 @@ struct TierOdds {
 
 // The numbers matched among the six over tested draws.
 struct MatchOdds {
-    double expected = 0;      // draws * 6k/42
-    double deviation = 0;     // the square root of the exact variance
-    double low = 0, high = 0; // expected -/+ 1.96 deviations, low never below 0
+    double expected = 0;  // draws * 6k/42
+    double deviation = 0; // the square root of the exact variance
+    int low = 0, high = 0; // the central 95% range of the total, as Chance::countRange takes it
+    double coverage = 1;   // P(low <= total <= high), at least 95%
     Verdict verdict = Verdict::Within;
 };
 MatchOdds matchOdds(int picks, int draws, qint64 matched);

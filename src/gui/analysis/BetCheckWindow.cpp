@@ -862,8 +862,8 @@ void BetCheckWindow::showOdds(int picks, int draws, const std::array<int, TierCo
                   .arg(matched)
                   .arg(odds.matched.expected, 0, 'f', 1)
                   .arg(picks)
-                  .arg(odds.matched.low, 0, 'f', 1)
-                  .arg(odds.matched.high, 0, 'f', 1)
+                  .arg(odds.matched.low)
+                  .arg(odds.matched.high)
                   .arg(verdictText(odds.matched.verdict))
             : QString());
 }
@@ -904,8 +904,8 @@ void BetCheckWindow::showWalkForward(const WalkForwardReport &report) {
                 .arg(draws)
                 .arg(numbersText(r.hindsightPicks))
                 .arg(r.hindsight.matched)
-                .arg(hindsight.matched.low, 0, 'f', 1)
-                .arg(hindsight.matched.high, 0, 'f', 1)
+                .arg(hindsight.matched.low)
+                .arg(hindsight.matched.high)
                 .arg(verdictText(hindsight.matched.verdict))
                 .arg(r.hindsight.drawsReaching[Match3])
                 .arg(hindsight.tiers[Match3].low)
