@@ -5,6 +5,7 @@
 // the counts.
 
 #include "TableFixture.h"
+#include "core/draws/CountedDraws.h"
 #include "core/history/OverdueCounts.h"
 #include "core/table/DrawTable.h"
 
@@ -59,6 +60,7 @@ private slots:
     void cursorLeftAlone();
     void csv();
     void chanceOverValidDraws();
+    void rangeLegend();
 };
 
 void TestOverdueCounts::counts_data() {
@@ -343,6 +345,22 @@ void TestOverdueCounts::chanceOverValidDraws() {
     QCOMPARE(c.single, std::pow(6.0 / 7.0, 34));
     QCOMPARE(c.anyNumber, Chance::mostAwayAtLeast(34));
     QVERIFY(OverdueCounts::chanceLine(s).startsWith(QStringLiteral("最久未開：07、08、09、")));
+}
+
+// The legend says how many numbers chance alone leaves outside their range over these draws:
+// over one draw exactly one special number is outside 0-0 (the one that came), and no count
+// among the six is outside 0-1.
+void TestOverdueCounts::rangeLegend() {
+    TableFixture fx;
+    fx.write({d("91001", {"01", "02", "03", "04", "05", "06", "07"})});
+    auto table = openTable(fx);
+    const OverdueSummary one = OverdueCounts::compute(*table);
+    QCOMPARE(OverdueCounts::chanceOf(one).special.high, 0);
+    QVERIFY2(OverdueCounts::rangeLegend(one, "#f00", "#00f")
+                 .contains(QStringLiteral("這 1 期中 42 個號碼平均有 0 個的開出次數、1 個的特別號次數落在範圍外")),
+             qPrintable(OverdueCounts::rangeLegend(one, "#f00", "#00f")));
+    const OverdueSummary none = OverdueCounts::compute(CountedDraws{});
+    QVERIFY(!OverdueCounts::rangeLegend(none, "#f00", "#00f").contains(QStringLiteral("平均")));
 }
 
 QTEST_GUILESS_MAIN(TestOverdueCounts)
