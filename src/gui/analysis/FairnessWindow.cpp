@@ -2,6 +2,7 @@
 #include "gui/analysis/FairnessWindow.h"
 
 #include "core/chance/ChanceText.h"
+#include "core/chance/FairnessChance.h"
 #include "core/table/DrawTable.h"
 #include "gui/analysis/HistoryFollower.h"
 
@@ -92,10 +93,7 @@ void FairnessWindow::buildTable() {
         m_view->item(row, Measures)->setText(QString::fromUtf8(kMeasures[row]));
     }
 
-    m_chanceNote = new QLabel(
-        QStringLiteral("在純隨機下，這六項檢定中出現某個 p 值小於 0.05，大約每四段歷史就有一段：一個小的 p 值"
-                       "本身不表示開獎不公平。p 值小於 0.01 才判為「不太像隨機」。"),
-        this);
+    m_chanceNote = new QLabel(this);
     m_chanceNote->setObjectName(QStringLiteral("ChanceNote"));
     m_chanceNote->setWordWrap(true);
 }
@@ -125,6 +123,7 @@ void FairnessWindow::showReport() {
         caption +=
             QStringLiteral("；另有 %1 期號碼空白、不是 01 到 42 或重複，未列入").arg(m_report.leftOut());
     m_caption->setText(caption);
+    m_chanceNote->setText(FairnessChance::note(m_report.draws));
 
     for (const FairnessResult &r : m_report.results) {
         const int row = int(r.test);
