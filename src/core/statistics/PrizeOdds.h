@@ -54,6 +54,19 @@ struct BacktestOdds {
 BacktestOdds backtestOdds(int picks, int draws, const std::array<int, TierCount> &drawsReaching,
                           qint64 matched);
 
+// The chance that pure chance puts at least one of a back-test's verdicts outside its range:
+// the seven tiers' draws and the matched numbers for picks of six or more, the matched
+// numbers alone below six. Each range covers at least 95%, but with eight of them one line
+// saying "高於機率" or "低於機率" is common in fair draws. Below six picks it is the matched
+// range's own tails, exactly; from six on a seeded simulation of kVerdictHistories histories
+// of draws draws with the exact ranges (each history's draws fall into the 14 outcomes of the
+// picks among the six and the special number picked or not: a multinomial, drawn as
+// binomials, whatever the length). Kept once computed.
+constexpr int kVerdictHistories = 20000;
+double anyVerdictOutside(int picks, int draws);
+// The line under the verdicts that says so; empty without draws.
+QString anyVerdictText(int picks, int draws);
+
 // The saved bets that were drawn, their prizes beside what chance gives them.
 struct BetsAgainstChance {
     int drawnBets = 0;

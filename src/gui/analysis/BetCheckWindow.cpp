@@ -560,6 +560,9 @@ QWidget *BetCheckWindow::buildBacktestTab() {
     m_matchedLabel = new QLabel(page);
     m_matchedLabel->setObjectName(QStringLiteral("MatchedLabel"));
     m_matchedLabel->setWordWrap(true);
+    m_anyVerdictLabel = new QLabel(page);
+    m_anyVerdictLabel->setObjectName(QStringLiteral("AnyVerdictLabel"));
+    m_anyVerdictLabel->setWordWrap(true);
     m_hindsightLabel = new QLabel(page);
     m_hindsightLabel->setObjectName(QStringLiteral("HindsightLabel"));
     m_hindsightLabel->setWordWrap(true);
@@ -621,6 +624,7 @@ QWidget *BetCheckWindow::buildBacktestTab() {
     layout->addWidget(m_backtestCaption);
     layout->addLayout(summary);
     layout->addWidget(m_matchedLabel);
+    layout->addWidget(m_anyVerdictLabel);
     layout->addWidget(m_hindsightLabel);
     layout->addWidget(m_backtestView, 1);
     clearBacktest(QString());
@@ -866,6 +870,7 @@ void BetCheckWindow::showOdds(int picks, int draws, const std::array<int, TierCo
                   .arg(odds.matched.high)
                   .arg(verdictText(odds.matched.verdict))
             : QString());
+    m_anyVerdictLabel->setText(anyVerdictText(picks, draws));
 }
 
 void BetCheckWindow::showWalkForward(const WalkForwardReport &report) {
@@ -956,6 +961,7 @@ void BetCheckWindow::clearBacktest(const QString &note) {
         m_chanceLabels[size_t(t)]->clear();
     }
     m_matchedLabel->clear();
+    m_anyVerdictLabel->clear();
     m_hindsightLabel->clear();
 }
 

@@ -200,6 +200,7 @@ private:
     std::array<QLabel *, TierCount> m_reachLabels{};
     std::array<QLabel *, TierCount> m_chanceLabels{};
     QLabel *m_matchedLabel = nullptr;
+    QLabel *m_anyVerdictLabel = nullptr; // how often chance alone puts some verdict outside
     QLabel *m_hindsightLabel = nullptr;
     QComboBox *m_modeBox = nullptr;
     QComboBox *m_ruleBox = nullptr;

@@ -11,7 +11,9 @@
 #include <QtTest>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 using namespace kavri;
@@ -32,6 +34,8 @@ private slots:
     void matched();
     void matchedCoverage();
     void backtestTiers();
+    void anyVerdict_data();
+    void anyVerdict();
     void savedBets();
     void percents();
 };
@@ -165,6 +169,66 @@ void TestPrizeOdds::backtestTiers() {
     reaching[Match3] = high + 1;
     QCOMPARE(backtestOdds(6, 1000, reaching, 0).tiers[Match3].verdict, Verdict::Above);
     QVERIFY(!backtestOdds(3, 1000, reaching, 0).hasTickets);
+}
+
+// The chance that some of the back-test's verdicts falls outside its range under pure
+// chance, against fair histories drawn here number by number and judged by the ranges and
+// the verdict rule the window prints: within three standard errors of this smaller
+// simulation and the figure's own.
+void TestPrizeOdds::anyVerdict_data() {
+    QTest::addColumn<int>("picks");
+    QTest::addColumn<int>("draws");
+    QTest::addColumn<double>("about"); // a figure found apart; 0: none
+    QTest::newRow("6 picks, 200 draws") << 6 << 200 << 0.089;
+    QTest::newRow("12 picks, 200 draws") << 12 << 200 << 0.149;
+    QTest::newRow("6 picks, 1 draw") << 6 << 1 << 0.0;
+    QTest::newRow("8 picks, 35 draws") << 8 << 35 << 0.0;
+    QTest::newRow("3 picks, 50 draws: the matched range alone") << 3 << 50 << 0.0;
+}
+
+void TestPrizeOdds::anyVerdict() {
+    QFETCH(int, picks);
+    QFETCH(int, draws);
+    QFETCH(double, about);
+    const double figure = anyVerdictOutside(picks, draws);
+    if (about > 0)
+        QVERIFY2(std::fabs(figure - about) < 0.006, qPrintable(QString::number(figure)));
+    if (picks < 6) // exact: the matched range's tails
+        QCOMPARE(figure, 1 - matchOdds(picks, draws, 0).coverage);
+
+    constexpr int kHistories = 3000;
+    const BacktestOdds ranges = backtestOdds(picks, draws, {}, 0);
+    std::mt19937 generator(quint32(picks * 1000 + draws));
+    NumberSet chosen = 0;
+    for (int n = 1; n <= picks; ++n)
+        chosen |= numberBit(n * 3 % 43); // 3, 6, 9, ...: any picks do
+    int outside = 0;
+    for (int h = 0; h < kHistories; ++h) {
+        std::array<int, TierCount> reaching{};
+        qint64 matched = 0;
+        for (int d = 0; d < draws; ++d) {
+            std::array<int, 42> all{};
+            for (int n = 0; n < 42; ++n)
+                all[size_t(n)] = n + 1;
+            for (int k = 0; k < 7; ++k) // the six, then the special number
+                std::swap(all[size_t(k)], all[size_t(std::uniform_int_distribution<int>(k, 41)(generator))]);
+            NumberSet six = 0;
+            for (int k = 0; k < 6; ++k)
+                six |= numberBit(all[size_t(k)]);
+            const PicksAgainstDraw r = checkPicks(chosen, six, all[6]);
+            matched += numberCount(r.hits);
+            for (int t = bestTier(r.tickets); t < TierCount; ++t)
+                ++reaching[size_t(t)];
+        }
+        bool any = verdictOf(double(matched), ranges.matched.low, ranges.matched.high) != Verdict::Within;
+        for (int t = 0; t < TierCount && ranges.hasTickets; ++t)
+            any = any || verdictOf(reaching[size_t(t)], ranges.tiers[size_t(t)].low, ranges.tiers[size_t(t)].high) !=
+                             Verdict::Within;
+        outside += any ? 1 : 0;
+    }
+    const double fresh = double(outside) / kHistories;
+    const double se = std::sqrt(std::max(figure * (1 - figure), 1e-4) * (1.0 / kHistories + 1.0 / kVerdictHistories));
+    QVERIFY2(std::fabs(fresh - figure) <= 3 * se, qPrintable(QStringLiteral("%1 vs %2").arg(fresh).arg(figure)));
 }
 
 void TestPrizeOdds::savedBets() {

@@ -319,6 +319,11 @@ void TestBetCheckWindow::backtestOverTheVisibleDraws() {
              qPrintable(matchedLabel(window)->text()));
     QVERIFY(matchedLabel(window)->text().endsWith(QStringLiteral("→ 高於機率")));
     QVERIFY(chanceLabel(window, Match3)->text().startsWith(QStringLiteral("純屬機率：期望 ")));
+    // Under the eight verdicts, how often chance alone puts one of them outside its range.
+    const QString anyVerdict = part<QLabel>(window, QStringLiteral("AnyVerdictLabel"))->text();
+    QVERIFY2(anyVerdict.contains(QStringLiteral("這 4 期中上面 8 項判定至少有一項落在 95% 範圍外的機率約 %1")
+                                     .arg(percentText(anyVerdictOutside(7, 4)))),
+             qPrintable(anyVerdict));
     QVERIFY(hindsightLabel(window)->text().isEmpty());
 
     // Sorting by 中3 puts the draws with the most such tickets first.
