@@ -121,7 +121,14 @@ WalkForwardResult walkForward(PickRule rule, quint32 seed, const std::vector<Dra
 
     std::mt19937 generator(seed);
     NumberWaits away;
-    std::array<int, kLottoNumbers + 1> window{}; // counts over the last kHotWindow draws
+    // The counts over the last kHotWindow draws: those over every draw so far less those over
+    // every draw but the last kHotWindow.
+    NumberWaits upToNow, upToWindow;
+    std::array<int, kLottoNumbers + 1> window{};
+    const auto countWindow = [&] {
+        for (int n = 1; n <= kLottoNumbers; ++n)
+            window[size_t(n)] = upToNow.count(n) - upToWindow.count(n);
+    };
     size_t next = 0;
     for (size_t i = 0; i < history.size() && next < tested.size(); ++i) {
         const DrawNumbers &d = history[i];
@@ -131,9 +138,11 @@ WalkForwardResult walkForward(PickRule rule, quint32 seed, const std::vector<Dra
             NumberSet picks = 0;
             switch (rule) {
             case PickRule::Hottest:
+                countWindow();
                 picks = bestSix([&](int n) { return window[size_t(n)]; });
                 break;
             case PickRule::Coldest:
+                countWindow();
                 picks = bestSix([&](int n) { return -window[size_t(n)]; });
                 break;
             case PickRule::LongestAway:
@@ -153,11 +162,9 @@ WalkForwardResult walkForward(PickRule rule, quint32 seed, const std::vector<Dra
         if (rule == PickRule::LongestAway) {
             away.add(d);
         } else if (rule != PickRule::Random) {
-            for (int k = 0; k < kSix; ++k)
-                ++window[d[size_t(k)]];
+            upToNow.add(d);
             if (i >= size_t(kHotWindow))
-                for (int k = 0; k < kSix; ++k)
-                    --window[history[i - kHotWindow][size_t(k)]];
+                upToWindow.add(history[i - kHotWindow]);
         }
     }
 
