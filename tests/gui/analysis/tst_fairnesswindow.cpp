@@ -7,6 +7,7 @@
 #include "PopupEntry.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
+#include "core/chance/ChanceText.h"
 #include "core/chance/Fairness.h"
 #include "core/table/DrawTable.h"
 #include "gui/app/AppWindows.h"
@@ -70,6 +71,9 @@ private slots:
     void rows_data();
     void rows();
     void followsHistory();
+    void pValues_data();
+    void pValues();
+    void pValuesAsPrinted();
     void leftOutDraws();
     void fitsTheScreen();
     void popupEntryOpensWindow();
@@ -129,6 +133,42 @@ void TestFairnessWindow::rows() {
     }
     if (!verdict.isEmpty())
         QCOMPARE(h.window->cellText(test, FairnessWindow::Verdict), verdict);
+}
+
+// The p-values shown: four significant digits of the figure --fairness prints to twelve, so
+// that 0.009953 beside "不太像隨機" does not show as 0.0100, and a tiny one keeps its exponent.
+void TestFairnessWindow::pValues_data() {
+    QTest::addColumn<double>("p");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("just under 0.01") << 0.0099531234 << "0.009953";
+    QTest::newRow("tiny") << 4.74128e-47 << "4.741e-47";
+    QTest::newRow("a half") << 0.5 << "0.5000";
+    QTest::newRow("one") << 1.0 << "1.000";
+    QTest::newRow("small, no exponent yet") << 0.000123456 << "0.0001235";
+}
+
+void TestFairnessWindow::pValues() {
+    QFETCH(double, p);
+    QFETCH(QString, shown);
+    QCOMPARE(pValueText(p), shown);
+}
+
+void TestFairnessWindow::pValuesAsPrinted() {
+    // A history far from chance: every cell of P is the CSV's figure to four digits.
+    QVector<DrawRow> rows = evenDraws(120);
+    for (int i = 0; i < 60; ++i)
+        rows[i] = draw(QString::number(113001 + i), QStringLiteral("二"), {"01", "02", "03", "04", "05", "06", "07"});
+    Harness h(rows);
+    const QList<QByteArray> lines = Fairness::toCsv(h.window->report()).split('\n');
+    for (int t = 0; t < FairnessReport::kTests; ++t) {
+        const QList<QByteArray> fields = lines[t + 1].split(',');
+        const QString cell = h.window->cellText(FairnessTest(t), FairnessWindow::P);
+        if (fields[4].isEmpty())
+            QCOMPARE(cell, QStringLiteral("期數不足"));
+        else
+            QCOMPARE(cell, QString::asprintf("%#.4g", fields[4].toDouble()));
+    }
+    QVERIFY(h.window->report().results[0].p < 1e-20);
 }
 
 void TestFairnessWindow::followsHistory() {
