@@ -40,12 +40,12 @@ BENCHMARK(BM_WalkForwardHottest)->Arg(100000)->Unit(benchmark::kMillisecond);
 // one draw longer each time, so that nothing kept is reused): the exact range of the matched
 // numbers and the chance that some of the eight verdicts falls outside its range.
 void BM_BacktestOdds(benchmark::State &state) {
-    int draws = int(state.range(0));
+    static int longer = 0; // across repetitions too
     for (auto _ : state) {
+        const int draws = int(state.range(0)) + longer++;
         const kavri::BacktestOdds odds = kavri::backtestOdds(6, draws, {}, 0);
         benchmark::DoNotOptimize(odds.matched.high);
         benchmark::DoNotOptimize(kavri::anyVerdictOutside(6, draws));
-        ++draws;
     }
 }
 BENCHMARK(BM_BacktestOdds)->Arg(200)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -60,24 +60,8 @@ FairnessResult chiSquared(FairnessTest test, std::optional<double> x2, int df) {
     return r;
 }
 
-} // namespace
-
-FairnessReport Fairness::compute(const DrawTable &table) {
-    return compute(countedDraws(table, RecordScope::Visible));
-}
-
-FairnessReport Fairness::compute(const CountedDraws &counted) {
-    std::vector<Draw> draws;
-    draws.reserve(counted.draws.size());
-    for (const CountedDraw &d : counted.draws)
-        draws.push_back(d.numbers);
-    FairnessReport report = compute(draws);
-    report.visibleDraws = counted.records;
-    return report;
-}
-
-FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
-    const qint64 d = qint64(draws.size());
+// The tests over d draws, the i-th one drawAt(i).
+template <class DrawAt> FairnessReport testsOver(qint64 d, DrawAt drawAt) {
     std::array<qint64, kNumbers + 1> mainCounts{}, specialCounts{};
     std::array<qint64, 5> oddBins{};    // 0-1, 2, 3, 4, 5-6
     std::array<qint64, 4> repeatBins{}; // 0, 1, 2, 3+
@@ -85,7 +69,7 @@ FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
     qint64 sumOfSums = 0;
     quint64 previous = 0;
     for (qint64 i = 0; i < d; ++i) {
-        const Draw &draw = draws[size_t(i)];
+        const Fairness::Draw &draw = drawAt(i);
         quint64 six = 0;
         int odd = 0, sum = 0;
         for (size_t k = 0; k < 6; ++k) {
@@ -144,6 +128,23 @@ FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
         gap.p = Chance::mostAwayAtLeast(longest);
     }
     return report;
+}
+
+} // namespace
+
+FairnessReport Fairness::compute(const DrawTable &table) {
+    return compute(countedDraws(table, RecordScope::Visible));
+}
+
+FairnessReport Fairness::compute(const CountedDraws &counted) {
+    FairnessReport report = testsOver(qint64(counted.draws.size()),
+                                      [&](qint64 i) -> const Draw & { return counted.draws[size_t(i)].numbers; });
+    report.visibleDraws = counted.records;
+    return report;
+}
+
+FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
+    return testsOver(qint64(draws.size()), [&](qint64 i) -> const Draw & { return draws[size_t(i)]; });
 }
 
 QString Fairness::testName(FairnessTest test) {
