@@ -13,9 +13,9 @@
 
 int main(int argc, char **argv) {
     // Both sides of every test's start (30, 35, 55, 174, 210) and a spread in between.
-    const std::vector<int> draws{1,   2,   3,   5,   7,   10,  15,  20,  25,   29,   30,   32,   34,  35,
-                                 37,  40,  45,  50,  54,  55,  58,  62,  70,   80,   90,   100,  115, 130,
-                                 150, 173, 174, 180, 190, 200, 209, 210, 220,  240,  270,  300,  350, 400,
+    const std::vector<int> draws{1,   2,   3,   5,   7,    10,   15,   20,   25,   29,   30,   32,  34,  35,
+                                 37,  40,  45,  50,  54,   55,   58,   62,   70,   80,   90,   100, 115, 130,
+                                 150, 173, 174, 180, 190,  200,  209,  210,  220,  240,  270,  300, 350, 400,
                                  500, 600, 700, 850, 1000, 1200, 1500, 2000, 3000, 5000, 10000};
     const unsigned threads = argc > 1 ? unsigned(std::atoi(argv[1])) : 4;
     std::vector<kavri::FalseAlarms> results(draws.size());
@@ -30,6 +30,7 @@ int main(int argc, char **argv) {
     for (std::thread &t : workers)
         t.join();
     for (size_t i = 0; i < draws.size(); ++i)
-        std::printf("    {%d, {%.4f, %.4f}},\n", draws[i], results[i].someBelow5Percent, results[i].someUnlikely);
+        std::printf("    {%d, {%.4f, %.4f}},\n", draws[i], results[i].someBelow5Percent,
+                    results[i].someUnlikely);
     return 0;
 }

@@ -6,8 +6,8 @@
 //   table  <  draws  <  chance  <  history, shaking, statistics  <  app
 
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
 

@@ -8,8 +8,8 @@
 #include <QMutex>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 
 namespace kavri {
 
@@ -68,7 +68,8 @@ Chance::Distribution Chance::matchedDistribution(int picks, int draws) {
     Distribution one;
     one.p.resize(size_t(kPicks) + 1);
     for (int a = 0; a <= kPicks; ++a)
-        one.p[size_t(a)] = double(choose(picks, a) * choose(kNumbers - picks, kPicks - a)) / double(sixSets());
+        one.p[size_t(a)] =
+            double(choose(picks, a) * choose(kNumbers - picks, kPicks - a)) / double(sixSets());
     Distribution total;
     total.p = {1.0};
     // draws = sum of powers of two: square the one-draw distribution, multiply in the bits.

@@ -137,8 +137,9 @@ FairnessReport Fairness::compute(const DrawTable &table) {
 }
 
 FairnessReport Fairness::compute(const CountedDraws &counted) {
-    FairnessReport report = testsOver(qint64(counted.draws.size()),
-                                      [&](qint64 i) -> const Draw & { return counted.draws[size_t(i)].numbers; });
+    FairnessReport report = testsOver(qint64(counted.draws.size()), [&](qint64 i) -> const Draw & {
+        return counted.draws[size_t(i)].numbers;
+    });
     report.visibleDraws = counted.records;
     return report;
 }

@@ -22,6 +22,7 @@ struct Entry {
 
 // Made by tools/make_fairness_table.cpp (kavri_fairness_table); its lines go between the marks.
 // FAIRNESS_TABLE_BEGIN
+// clang-format off
 const Entry kTable[] = {
     {1, {0.0000, 0.0000}},
     {2, {0.0000, 0.0000}},
@@ -77,6 +78,7 @@ const Entry kTable[] = {
     {5000, {0.2646, 0.0512}},
     {10000, {0.2582, 0.0548}},
 };
+// clang-format on
 // FAIRNESS_TABLE_END
 
 // The draws from which each test gives a p: an entry interpolates only with entries that
@@ -137,7 +139,8 @@ FalseAlarms FairnessChance::forDraws(int draws) {
     if (draws >= (last - 1)->draws)
         return (last - 1)->alarms;
     // The entries either side of draws; an exact entry as it is.
-    const Entry *above = std::lower_bound(first, last, draws, [](const Entry &e, int d) { return e.draws < d; });
+    const Entry *above =
+        std::lower_bound(first, last, draws, [](const Entry &e, int d) { return e.draws < d; });
     if (above->draws == draws || above == first)
         return above->alarms;
     const Entry *below = above - 1;
@@ -151,7 +154,8 @@ FalseAlarms FairnessChance::forDraws(int draws) {
     FalseAlarms a;
     a.someBelow5Percent = below->alarms.someBelow5Percent +
                           t * (above->alarms.someBelow5Percent - below->alarms.someBelow5Percent);
-    a.someUnlikely = below->alarms.someUnlikely + t * (above->alarms.someUnlikely - below->alarms.someUnlikely);
+    a.someUnlikely =
+        below->alarms.someUnlikely + t * (above->alarms.someUnlikely - below->alarms.someUnlikely);
     return a;
 }
 

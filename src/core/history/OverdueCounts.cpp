@@ -138,7 +138,8 @@ void appendQuoted(QByteArray &out, const QByteArray &utf8) {
 
 void appendField(QByteArray &out, const QString &text, OverdueCounts::CsvForm form) {
     const QByteArray utf8 = text.toUtf8();
-    const bool plain = !utf8.contains(',') && !utf8.contains('"') && !utf8.contains('\n') && !utf8.contains('\r');
+    const bool plain =
+        !utf8.contains(',') && !utf8.contains('"') && !utf8.contains('\n') && !utf8.contains('\r');
     if (form == OverdueCounts::CsvForm::Command && plain)
         out += utf8;
     else
@@ -257,7 +258,8 @@ QString OverdueCounts::rangeLegend(const OverdueSummary &summary, const QString 
             .arg(aboveColor, belowColor);
     if (summary.countedDraws > 0) {
         const OverdueChance c = chanceOf(summary);
-        text += QStringLiteral("純屬機率時，這 %1 期中 42 個號碼平均有 %2 個的開出次數、%3 個的特別號次數落在範圍外；")
+        text += QStringLiteral(
+                    "純屬機率時，這 %1 期中 42 個號碼平均有 %2 個的開出次數、%3 個的特別號次數落在範圍外；")
                     .arg(summary.countedDraws)
                     .arg(averageNumbersText(c.mainOutside), averageNumbersText(c.specialOutside));
     }
@@ -267,7 +269,8 @@ QString OverdueCounts::rangeLegend(const OverdueSummary &summary, const QString 
 QString OverdueCounts::caption(const OverdueSummary &s, bool ranged) {
     QString text;
     if (s.countedDraws == 0)
-        text = ranged ? QStringLiteral("搜尋範圍內沒有可計算的開獎資料") : QStringLiteral("沒有可計算的開獎資料");
+        text = ranged ? QStringLiteral("搜尋範圍內沒有可計算的開獎資料")
+                      : QStringLiteral("沒有可計算的開獎資料");
     else
         text = QStringLiteral("%1 %2 期，依期數順序（%3 至 %4）")
                    .arg(ranged ? QStringLiteral("搜尋範圍內") : QStringLiteral("全部"))

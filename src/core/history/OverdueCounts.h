@@ -61,8 +61,8 @@ struct OverdueSummary {
 struct OverdueChance {
     CountRange main;
     CountRange special;
-    double mainOutside = 0;    // numbers of the 42 whose count is outside its range, on average
-    double specialOutside = 0; // the same for the counts as the special number
+    double mainOutside = 0;      // numbers of the 42 whose count is outside its range, on average
+    double specialOutside = 0;   // the same for the counts as the special number
     int longest = 0;             // the longest wait among the six
     QVector<int> longestNumbers; // the numbers waiting that long, ascending; empty without draws
     double single = 1;           // P(one given number waits that long or longer)
@@ -97,7 +97,8 @@ public:
     static QString chanceLine(const OverdueSummary &summary);
     // The legend of the coloured counts, with how many of the 42 chance alone leaves outside
     // their range over these draws.
-    static QString rangeLegend(const OverdueSummary &summary, const QString &aboveColor, const QString &belowColor);
+    static QString rangeLegend(const OverdueSummary &summary, const QString &aboveColor,
+                               const QString &belowColor);
     // The caption over the window's table: the draws counted, the oldest and the newest, and
     // the draws left out. ranged: a range search is applied.
     static QString caption(const OverdueSummary &summary, bool ranged);

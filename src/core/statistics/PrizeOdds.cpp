@@ -111,7 +111,8 @@ double anyVerdictOutside(int picks, int draws) {
     const double sets = double(Chance::sixSets());
     for (int a = 0; a <= Chance::kPicks; ++a) {
         const double six =
-            double(Chance::choose(picks, a) * Chance::choose(Chance::kNumbers - picks, Chance::kPicks - a)) / sets;
+            double(Chance::choose(picks, a) * Chance::choose(Chance::kNumbers - picks, Chance::kPicks - a)) /
+            sets;
         const int picksLeft = picks - a; // among the 36 the special number comes from
         for (const bool special : {false, true}) {
             const double p = six * (special ? picksLeft : Chance::kLeft - picksLeft) / Chance::kLeft;

@@ -38,8 +38,8 @@ struct TierOdds {
 
 // The numbers matched among the six over tested draws.
 struct MatchOdds {
-    double expected = 0;  // draws * 6k/42
-    double deviation = 0; // the square root of the exact variance
+    double expected = 0;   // draws * 6k/42
+    double deviation = 0;  // the square root of the exact variance
     int low = 0, high = 0; // the central 95% range of the total, as Chance::countRange takes it
     double coverage = 1;   // P(low <= total <= high), at least 95%
     Verdict verdict = Verdict::Within;

@@ -171,10 +171,10 @@ private:
 
     const DrawTable *m_table;
     QString m_logPath;
-    bool m_betsStale = true; // the bets are to be checked again (the history changed)
-    bool m_logStale = true;  // the log is to be read again
-    BetLogContents m_log;    // as last read
-    QString m_logError;      // why the last read failed; empty when it did not
+    bool m_betsStale = true;  // the bets are to be checked again (the history changed)
+    bool m_logStale = true;   // the log is to be read again
+    BetLogContents m_log;     // as last read
+    QString m_logError;       // why the last read failed; empty when it did not
     quint64 m_generation = 0; // of the newest read; an older read's result is dropped
     int m_reading = 0;        // reads under way
     QList<QPointer<QThread>> m_readers;

@@ -582,15 +582,15 @@ bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes) {
 }
 
 void OverdueWindow::saveCsv() {
-    const QString path = m_services.files->saveFileName(QStringLiteral("儲存表格"), QStringLiteral("幾期未開.csv"),
-                                                        QStringLiteral("CSV (*.csv)"));
+    const QString path = m_services.files->saveFileName(
+        QStringLiteral("儲存表格"), QStringLiteral("幾期未開.csv"), QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty())
         writeFile(path, OverdueCounts::toCsv(summary()));
 }
 
 void OverdueWindow::savePng() {
-    const QString path = m_services.files->saveFileName(QStringLiteral("儲存圖表"), QStringLiteral("幾期未開.png"),
-                                                        QStringLiteral("PNG (*.png)"));
+    const QString path = m_services.files->saveFileName(
+        QStringLiteral("儲存圖表"), QStringLiteral("幾期未開.png"), QStringLiteral("PNG (*.png)"));
     if (path.isEmpty())
         return;
     QByteArray bytes;

@@ -3,11 +3,11 @@
 
 #include "core/app/DataLocation.h"
 #include "core/statistics/BetEntry.h"
-#include "gui/app/TLTForm.h"
+#include "gui/analysis/BetCheckWindow.h"
 #include "gui/analysis/FairnessWindow.h"
 #include "gui/analysis/OverdueWindow.h"
+#include "gui/app/TLTForm.h"
 #include "gui/history/TDBGridForm.h"
-#include "gui/analysis/BetCheckWindow.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"

@@ -258,7 +258,8 @@ void TestChance::expectedOutside() {
     }
     const double byTerms = double(42 * outside);
     const double figure = Chance::expectedOutside(r);
-    QVERIFY2(std::fabs(figure - byTerms) < 1e-9, qPrintable(QStringLiteral("%1 vs %2").arg(figure).arg(byTerms)));
+    QVERIFY2(std::fabs(figure - byTerms) < 1e-9,
+             qPrintable(QStringLiteral("%1 vs %2").arg(figure).arg(byTerms)));
     QVERIFY(std::fabs(figure - 42 * (1 - r.coverage)) < 1e-9);
     if (!shown.isEmpty())
         QCOMPARE(QString::number(figure, 'f', 2), shown);

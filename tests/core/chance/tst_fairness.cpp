@@ -256,8 +256,9 @@ void TestFairness::falseAlarms() {
         const double se = std::sqrt(std::max(tabled * (1 - tabled), 1e-4) / kHistories);
         return std::fabs(tabled - simulated) <= FairnessChance::kTableError + 3 * se;
     };
-    QVERIFY2(within(table.someBelow5Percent, fresh.someBelow5Percent),
-             qPrintable(QStringLiteral("%1 vs %2").arg(table.someBelow5Percent).arg(fresh.someBelow5Percent)));
+    QVERIFY2(
+        within(table.someBelow5Percent, fresh.someBelow5Percent),
+        qPrintable(QStringLiteral("%1 vs %2").arg(table.someBelow5Percent).arg(fresh.someBelow5Percent)));
     QVERIFY2(within(table.someUnlikely, fresh.someUnlikely),
              qPrintable(QStringLiteral("%1 vs %2").arg(table.someUnlikely).arg(fresh.someUnlikely)));
     if (draws < 30) {

@@ -356,9 +356,10 @@ void TestOverdueCounts::rangeLegend() {
     auto table = openTable(fx);
     const OverdueSummary one = OverdueCounts::compute(*table);
     QCOMPARE(OverdueCounts::chanceOf(one).special.high, 0);
-    QVERIFY2(OverdueCounts::rangeLegend(one, "#f00", "#00f")
-                 .contains(QStringLiteral("這 1 期中 42 個號碼平均有 0 個的開出次數、1 個的特別號次數落在範圍外")),
-             qPrintable(OverdueCounts::rangeLegend(one, "#f00", "#00f")));
+    QVERIFY2(
+        OverdueCounts::rangeLegend(one, "#f00", "#00f")
+            .contains(QStringLiteral("這 1 期中 42 個號碼平均有 0 個的開出次數、1 個的特別號次數落在範圍外")),
+        qPrintable(OverdueCounts::rangeLegend(one, "#f00", "#00f")));
     const OverdueSummary none = OverdueCounts::compute(CountedDraws{});
     QVERIFY(!OverdueCounts::rangeLegend(none, "#f00", "#00f").contains(QStringLiteral("平均")));
 }

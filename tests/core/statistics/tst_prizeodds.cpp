@@ -10,8 +10,8 @@
 
 #include <QtTest>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -222,13 +222,15 @@ void TestPrizeOdds::anyVerdict() {
         }
         bool any = verdictOf(double(matched), ranges.matched.low, ranges.matched.high) != Verdict::Within;
         for (int t = 0; t < TierCount && ranges.hasTickets; ++t)
-            any = any || verdictOf(reaching[size_t(t)], ranges.tiers[size_t(t)].low, ranges.tiers[size_t(t)].high) !=
-                             Verdict::Within;
+            any = any || verdictOf(reaching[size_t(t)], ranges.tiers[size_t(t)].low,
+                                   ranges.tiers[size_t(t)].high) != Verdict::Within;
         outside += any ? 1 : 0;
     }
     const double fresh = double(outside) / kHistories;
-    const double se = std::sqrt(std::max(figure * (1 - figure), 1e-4) * (1.0 / kHistories + 1.0 / kVerdictHistories));
-    QVERIFY2(std::fabs(fresh - figure) <= 3 * se, qPrintable(QStringLiteral("%1 vs %2").arg(fresh).arg(figure)));
+    const double se =
+        std::sqrt(std::max(figure * (1 - figure), 1e-4) * (1.0 / kHistories + 1.0 / kVerdictHistories));
+    QVERIFY2(std::fabs(fresh - figure) <= 3 * se,
+             qPrintable(QStringLiteral("%1 vs %2").arg(fresh).arg(figure)));
 }
 
 void TestPrizeOdds::savedBets() {

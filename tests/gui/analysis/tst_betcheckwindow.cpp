@@ -10,10 +10,10 @@
 #include "core/statistics/BetLog.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
+#include "gui/analysis/BetCheckWindow.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/TDBGridForm.h"
-#include "gui/analysis/BetCheckWindow.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TTotalForm.h"
 
@@ -26,10 +26,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
-#include <QHeaderView>
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -413,7 +413,8 @@ void TestBetCheckWindow::totalRowShownInFull() {
     const BetCheckModel *m = window->betModel();
     const int total = m->rowCount() - 1;
     QVERIFY(m->isTotalRow(total));
-    QCOMPARE(m->index(total, BetCheckModel::Stake).data().toString(), QString::number(qint64(2000) * 177100 * 50));
+    QCOMPARE(m->index(total, BetCheckModel::Stake).data().toString(),
+             QString::number(qint64(2000) * 177100 * 50));
     QTableView *view = betView(window);
     for (int c = 0; c < BetCheckModel::ColumnCount; ++c) {
         if (c == BetCheckModel::Header)
@@ -423,8 +424,10 @@ void TestBetCheckWindow::totalRowShownInFull() {
         if (cell.data(Qt::FontRole).isValid())
             font = cell.data(Qt::FontRole).value<QFont>();
         const int textWidth = QFontMetrics(font).horizontalAdvance(cell.data().toString());
-        QVERIFY2(textWidth + 6 <= view->columnWidth(c),
-                 qPrintable(QStringLiteral("column %1: %2 wide in %3").arg(c).arg(textWidth).arg(view->columnWidth(c))));
+        QVERIFY2(
+            textWidth + 6 <= view->columnWidth(c),
+            qPrintable(
+                QStringLiteral("column %1: %2 wide in %3").arg(c).arg(textWidth).arg(view->columnWidth(c))));
     }
 
     // The draw the bet was for, what was drawn and every prize lie left of the 25 picks, in
@@ -446,7 +449,9 @@ void TestBetCheckWindow::totalRowShownInFull() {
 namespace {
 // WCAG contrast ratio of two colours.
 double luminance(const QColor &c) {
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 double contrast(const QColor &a, const QColor &b) {

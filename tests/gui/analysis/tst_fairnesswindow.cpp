@@ -10,9 +10,9 @@
 #include "core/chance/ChanceText.h"
 #include "core/chance/Fairness.h"
 #include "core/table/DrawTable.h"
+#include "gui/analysis/FairnessWindow.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
-#include "gui/analysis/FairnessWindow.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -157,7 +157,8 @@ void TestFairnessWindow::pValuesAsPrinted() {
     // A history far from chance: every cell of P is the CSV's figure to four digits.
     QVector<DrawRow> rows = evenDraws(120);
     for (int i = 0; i < 60; ++i)
-        rows[i] = draw(QString::number(113001 + i), QStringLiteral("二"), {"01", "02", "03", "04", "05", "06", "07"});
+        rows[i] = draw(QString::number(113001 + i), QStringLiteral("二"),
+                       {"01", "02", "03", "04", "05", "06", "07"});
     Harness h(rows);
     const QList<QByteArray> lines = Fairness::toCsv(h.window->report()).split('\n');
     for (int t = 0; t < FairnessReport::kTests; ++t) {

@@ -74,8 +74,9 @@ PlainCounts plainCounts(const QVector<DrawRow> &rows, const RangeFilter &range) 
         else
             ++c.leftOut;
     }
-    std::stable_sort(valid.begin(), valid.end(),
-                     [](const DrawRow &a, const DrawRow &b) { return a[0].toLongLong() < b[0].toLongLong(); });
+    std::stable_sort(valid.begin(), valid.end(), [](const DrawRow &a, const DrawRow &b) {
+        return a[0].toLongLong() < b[0].toLongLong();
+    });
     c.draws = valid.size();
     if (!valid.isEmpty())
         c.newest = valid.last()[0];
@@ -168,7 +169,7 @@ void TestFiguresAgree::histories_data() {
         draw("113001", "五", numbers({"01", "12", "13", "14", "15", "16", "02"})),
         draw("113004", "五", numbers({"21", "21", "23", "24", "25", "26", "27"})), // repeated
         draw("113002", "二", numbers({"31", "32", "33", "34", "35", "36", "01"})),
-        draw("113005", "二", numbers({"01", "", "03", "04", "05", "06", "42"})),   // blank
+        draw("113005", "二", numbers({"01", "", "03", "04", "05", "06", "42"})), // blank
         draw("113006", "五", numbers({"40", "41", "42", "02", "03", "09", "10"})),
         draw("113007", "二", numbers({"11", "12", "13", "14", "15", "16", "11"})), // special among six
         draw("113008", "五", numbers({"11", "7", "13", "14", "15", "16", "17"})),  // no leading zero
@@ -208,7 +209,9 @@ void TestFiguresAgree::histories() {
     // The window's cells and caption.
     FakeServices fake;
     OverdueWindow window(&table, fake.services());
-    const auto cell = [&](int n, int column) { return window.model()->index(n - 1, column).data().toString(); };
+    const auto cell = [&](int n, int column) {
+        return window.model()->index(n - 1, column).data().toString();
+    };
     for (int n = 1; n <= 42; ++n) {
         const Plain &p = plain.numbers[n];
         const QByteArray where = "number " + QByteArray::number(n);
@@ -243,8 +246,8 @@ void TestFiguresAgree::histories() {
         if (inRange(r, range))
             kept << r;
     same.write(kept);
-    const kavri::test::ProgramRun run =
-        kavri::test::runWithoutDisplay(QStringLiteral(KAVRI_PROGRAM), {"--overdue", "--data-dir", same.directory()});
+    const kavri::test::ProgramRun run = kavri::test::runWithoutDisplay(
+        QStringLiteral(KAVRI_PROGRAM), {"--overdue", "--data-dir", same.directory()});
     QCOMPARE(run.exitCode, 0);
     const QList<QByteArray> printed = csvLines(run.out, "\n");
     QCOMPARE(printed.size(), 43);
@@ -261,7 +264,8 @@ void TestFiguresAgree::histories() {
         QVERIFY2(w[3] == p.lastDraw && c[2] == p.lastDraw, where.constData());
         QVERIFY2(w[5].toInt() == p.count && c[3].toInt() == p.count, where.constData());
         QVERIFY2(w[6].toInt() == p.specialCount && c[8].toInt() == p.specialCount, where.constData());
-        QVERIFY2(w[7].toInt() == p.specialDrawsSince && c[12].toInt() == p.specialDrawsSince, where.constData());
+        QVERIFY2(w[7].toInt() == p.specialDrawsSince && c[12].toInt() == p.specialDrawsSince,
+                 where.constData());
         // What chance gives beside them, the same in both.
         QVERIFY2(w[9] == c[4] && w[10] == c[5] && w[11] == c[6] && w[12] == c[7], where.constData());
         QVERIFY2(w[13] == c[9] && w[14] == c[10] && w[15] == c[11] && w[16] == c[13], where.constData());
@@ -279,7 +283,8 @@ void TestFiguresAgree::histories() {
     FairnessWindow fairnessWindow(&table);
     if (plain.draws > 0) {
         QCOMPARE(int(gap.statistic), longest);
-        QCOMPARE(fairnessWindow.cellText(FairnessTest::Gap, FairnessWindow::Statistic), QString::number(longest));
+        QCOMPARE(fairnessWindow.cellText(FairnessTest::Gap, FairnessWindow::Statistic),
+                 QString::number(longest));
     }
 }
 

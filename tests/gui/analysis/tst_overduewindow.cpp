@@ -12,9 +12,9 @@
 #include "core/chance/ChanceText.h"
 #include "core/history/OverdueCounts.h"
 #include "core/table/DrawTable.h"
+#include "gui/analysis/OverdueWindow.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
-#include "gui/analysis/OverdueWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
