@@ -3,13 +3,15 @@
 // OverdueWindow: the overdue-numbers window ("幾期未開").
 //
 // "幾期未開": the 42 numbers with how long each has been away and how often it came, over
-// the draws the history shows, as a sortable table and a bar chart of one of its columns.
+// the draws the history shows (those whose seven numbers are seven different "01".."42", in
+// draw-number order, as --overdue and 公平性檢定 count them; the caption says how many were
+// left out), as a sortable table and a bar chart of one of its columns.
 // The six numbers and the special number are counted in columns of their own, and a line
 // under the table says which columns count which. Beside the counts and the waits stands what
 // chance alone gives: the expected count and its 95% range (counts outside it coloured), the
 // chance of a wait this long, and a line on the longest wait.
-// Non-modal; it follows the table as draws are added, edited, deleted or filtered. The
-// counts come from OverdueCounts; this window only shows and saves them.
+// Non-modal; it follows the table as draws are added, edited, deleted or filtered
+// (HistoryFollower). The counts come from OverdueCounts; this window only shows and saves them.
 
 #include "core/Services.h"
 #include "core/history/OverdueCounts.h"
@@ -56,7 +58,8 @@ public:
         ColumnCount
     };
     // Sorting uses this role: plain numbers for every column. The last appearance sorts by
-    // when it was (its row in the history), a number never drawn before every other.
+    // when it was (its place among the draws in draw-number order), a number never drawn
+    // before every other.
     static constexpr int SortRole = Qt::UserRole;
 
     explicit OverdueModel(QObject *parent = nullptr);
