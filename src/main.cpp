@@ -3,10 +3,11 @@
 
 #include "core/app/DataLocation.h"
 #include "core/app/DisplayCheck.h"
-#include "core/app/DrawTextCommands.h"
 #include "core/app/QtTranslation.h"
 #include "core/app/StandardStreams.h"
 #include "core/app/StartOptions.h"
+#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandRunner.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/ApplicationHint.h"
 #include "gui/app/RealServices.h"
@@ -37,7 +38,7 @@ int main(int argc, char **argv) {
         return kavri::ExitUsage;
     }
     // The commands run without a window, and so without a display.
-    if (options.command != kavri::Command::Window) {
+    if (options.command && !options.command->needsWindowPart) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kavri"));
         QCoreApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
