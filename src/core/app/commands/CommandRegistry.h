@@ -4,20 +4,21 @@
 // errors and the list of commands all read these rows, and nothing else names a command.
 //
 // A new command, say --wheel:
-//   1. commands/WheelCommand.h/.cpp: `const CommandSpec &wheelCommand();` returning its
-//      row (name, value, settings with their help lines, run function), and the run function
-//      itself: `int runWheel(const StartOptions &, const DataFolder &, QTextStream &out,
-//      QTextStream &err)`, reading its value as options.value and its settings with
-//      options.has("--x") / options.setting("--x"); exit codes from CommandRunner.h.
-//   2. One row in kRegistry (CommandRegistry.cpp), where --help is to list it, and the two
-//      files in src/core/CMakeLists.txt.
-//   3. Its lines in both man pages (packaging/man/Kavri.1.in, zh_TW/Kavri.1.in) and in
-//      docs/commands.md. tst_command_registry fails until --help, both pages and the
-//      registry name the same commands and options; the command-line tests and the check
-//      that no window library is loaded pick the command up by themselves.
+//   1. commands/WheelCommand.h/.cpp (the folder's files are built as they come): the run
+//      function `int runWheel(const StartOptions &, const DataLocation &, QTextStream &out,
+//      QTextStream &err)`, reading the command's value as options.value and its settings with
+//      options.has("--x") / options.setting("--x"), returning an exit code of CommandRunner.h;
+//      and `const CommandSpec &wheelCommand();` returning its row: name, value name, help
+//      lines, settings with theirs, run (see RepairCommand.cpp for a value checked, ImportCommand.cpp
+//      for settings).
+//   2. `&wheelCommand(),` in kRegistry (CommandRegistry.cpp), where --help is to list it.
+//   3. Its lines in both manual pages (packaging/man/Kavri.1.in, zh_TW/Kavri.1.in: SYNOPSIS
+//      and an OPTIONS entry for it and each setting) and in docs/commands.md.
+//      tst_command_registry fails until --help, both pages and the registry name the same
+//      commands and options; the tests find the program as KAVRI_PROGRAM for every command.
 // A command that needs Qt Gui (a PDF, a picture) sets needsWindowPart and leaves run empty:
-// the program then hands it to the window part, which runs it from its own list
-// (gui/app/WindowCommands.cpp) with the same signature.
+// the program then hands the command line to the window part, which runs it from its own
+// list with the same signature.
 
 #include <QString>
 #include <QStringList>
