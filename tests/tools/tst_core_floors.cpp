@@ -27,13 +27,13 @@ void TestCoreFloors::includesStayBelow() {
         {"statistics", {"chance", "draws", "table"}},
         {"app", {"history", "shaking", "statistics", "chance", "draws", "table"}},
     };
-    const QRegularExpression include(QStringLiteral("^#include \"core/(?:([a-z]+)/)?[A-Za-z]+\\.h\""),
+    const QRegularExpression include(QStringLiteral("^#include \"core/(?:([a-z]+)/)?[A-Za-z/]+\\.h\""),
                                      QRegularExpression::MultilineOption);
     const QString root = QStringLiteral(KAVRI_SOURCE_DIR "/src/core/");
     int files = 0;
     QStringList wrong;
     for (auto it = below.cbegin(); it != below.cend(); ++it) {
-        QDirIterator dir(root + it.key(), {"*.h", "*.cpp"}, QDir::Files);
+        QDirIterator dir(root + it.key(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
         while (dir.hasNext()) {
             QFile file(dir.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
