@@ -12,6 +12,7 @@
 #include "gui/app/RealServices.h"
 #include "gui/app/TLTForm.h"
 #include "gui/app/TerminationSignals.h"
+#include "gui/print/PrintCommands.h"
 #include "gui/widgets/Fonts.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", qPrintable(kavri::usageErrorText(problem)));
         return kavri::ExitUsage;
     }
+    // The PDF commands draw with Qt Gui, offscreen: no display either.
+    if (kavri::isPrintCommand(options.command))
+        return kavri::runPrintCommand(argc, argv, options);
     // The commands run without a window, and so without a display.
     if (options.command != kavri::Command::Window) {
         QCoreApplication app(argc, argv);
@@ -61,6 +65,7 @@ int main(int argc, char **argv) {
 
     kavri::RealServices services;
     const kavri::DataLocation data = kavri::settleDataLocation(options.dataDirectory, services.messages);
+    services.print.setDataDirectory(data.directory);
     // Qt's warnings go to standard error: never into the table or the log.
     kavri::detachFromFiles({kavri::tablePathIn(data.directory), kavri::betLogPathIn(data.directory)});
     // Created in their order, each running its creation steps; only the main window shows.

@@ -33,6 +33,8 @@ struct OptionSpec {
     QString StartOptions::*text = nullptr;
     bool StartOptions::*flag = nullptr;
     const char *example = nullptr; // a value, shown when it is missing; nullptr for none
+    // An option followed by two values (--report KIND FILE): where the second goes.
+    QString StartOptions::*second = nullptr;
 };
 
 const OptionSpec kOptions[] = {
@@ -46,12 +48,16 @@ const OptionSpec kOptions[] = {
     {"--replace", nullptr, nullptr, false, Command::Window, bit(Command::Import), nullptr,
      &StartOptions::replace},
     {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
-    {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
+    {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets) | bit(Command::PrintBets),
+     &StartOptions::logFile},
     {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks, nullptr,
      "\"03 11 17 25 33 40\""},
     {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
     {"--fairness", nullptr, nullptr, true, Command::Fairness, 0},
     {"--overdue", nullptr, nullptr, true, Command::Overdue, 0},
+    {"--print-bets", nullptr, "PDF 檔案", true, Command::PrintBets, 0, &StartOptions::file},
+    {"--report", nullptr, "報表（fairness 或 overdue）與一個 PDF 檔案", true, Command::Report, 0,
+     &StartOptions::report, nullptr, "fairness 報表.pdf", &StartOptions::file},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
 };
@@ -112,6 +118,13 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
         return QStringLiteral("--export 要接一個檔案名稱（「-」代表標準輸出）");
     if (options.command == Command::Import && options.file.isEmpty())
         return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
+    if ((options.command == Command::PrintBets || options.command == Command::Report) &&
+        options.file == QLatin1String("-"))
+        return QStringLiteral("%1 只寫 PDF 檔案，不寫到標準輸出：請給一個檔案名稱")
+            .arg(options.command == Command::PrintBets ? QStringLiteral("--print-bets") : QStringLiteral("--report"));
+    if (options.command == Command::Report && options.report != QLatin1String("fairness") &&
+        options.report != QLatin1String("overdue"))
+        return QStringLiteral("--report 要接 fairness 或 overdue，再接一個 PDF 檔案名稱");
     if (options.command == Command::Repair && options.repair != QLatin1String("keep") &&
         options.repair != QLatin1String("cut"))
         return QStringLiteral("--repair 要接 keep 或 cut");
@@ -202,6 +215,22 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
                         .arg(name, QString::fromUtf8(spec->valueName), QString::fromUtf8(spec->example));
                 return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
             }
+            if (spec->second) {
+                // The second value: the next argument, or the one after "--".
+                QString second;
+                if (i + 2 < arguments.size() && arguments[i + 1] == endOfOptions) {
+                    second = arguments[i + 2];
+                    i += 2;
+                    if (i + 1 < arguments.size())
+                        return QStringLiteral("不明的參數：%1").arg(arguments[i + 1]);
+                } else if (i + 1 < arguments.size() && !looksLikeOption(arguments[i + 1])) {
+                    second = arguments[++i];
+                }
+                if (second.isEmpty())
+                    return QStringLiteral("%1 後面要接%2，例如 %3")
+                        .arg(name, QString::fromUtf8(spec->valueName), QString::fromUtf8(spec->example));
+                options.*(spec->second) = second;
+            }
         } else if (valueGiven) {
             return QStringLiteral("%1 後面不接值").arg(name);
         }
@@ -246,6 +275,8 @@ QString helpText() {
                "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
                "  Kavri --fairness [--data-dir 資料夾]\n"
                "  Kavri --overdue [--data-dir 資料夾]\n"
+               "  Kavri --print-bets 檔案.pdf [--log 檔案] [--data-dir 資料夾]\n"
+               "  Kavri --report fairness|overdue 檔案.pdf [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
                "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
@@ -269,7 +300,8 @@ QString helpText() {
                "                    BET,DRAW,PICKS,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3,STAKE；\n"
                "                    還沒開獎的下注只填 BET、PICKS 與 "
                "STAKE。不是下注的行略過，行數印在標準錯誤。\n"
-               "  --log 檔案        配合 --check-bets：要對獎的下注記錄（預設是資料夾裡的 Kavri.Txt）。\n"
+               "  --log 檔案        配合 --check-bets 或 --print-bets：要對獎或列印的下注記錄（預設是資料夾裡的\n"
+               "                    Kavri.Txt）。\n"
                "  --backtest 號碼   歷史回測：把 1 到 25 個 1 到 42 的號碼（以空白或逗號分開，例如\n"
                "                    \"03 11 17 25 33 40\"）和每一期開獎號碼對獎，以 CSV 印出\n"
                "                    DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3。\n"
@@ -284,6 +316,14 @@ QString helpText() {
                "                    LAST_DRAW,COUNT,EXPECTED,LOW,HIGH,P_AWAY,SPECIAL_COUNT,SPECIAL_EXPECTED,\n"
                "                    SPECIAL_LOW,SPECIAL_HIGH,SPECIAL_DRAWS_SINCE,SPECIAL_P_AWAY。只算七個號碼\n"
                "                    都是 01 到 42 且不重複的期，依期數排序；未計入的期數印在標準錯誤。\n"
+               "  --print-bets 檔案.pdf\n"
+               "                    列印下注記錄成 PDF：下注記錄的每一筆下注，依下注的期別分組，和視窗的\n"
+               "                    「列印下注…」是同樣的頁面（A4）。檔案的限制與 --export 相同：不會寫在\n"
+               "                    Kavri 自己的 LT.DBF 或 Kavri.Txt、資料夾、裝置或別人放的符號連結上；\n"
+               "                    寫入失敗時原來的檔案不變。配合 --log 檔案可以列印另一份下注記錄。\n"
+               "  --report fairness|overdue 檔案.pdf\n"
+               "                    把公平性檢定（fairness）或幾期未開（overdue）的報表寫成 PDF，和視窗的\n"
+               "                    「列印…」是同樣的頁面（全部的開獎資料，A4）；檔案的限制與 --print-bets 相同。\n"
                "  -h, --help        顯示這份說明。\n"
                "  -v, --version     顯示版本。\n"
                "\n"

@@ -22,17 +22,20 @@ enum class Command {
     Repair,    // --repair keep|cut
     Fairness,  // --fairness
     Overdue,   // --overdue
+    PrintBets, // --print-bets FILE.pdf [--log FILE]
+    Report,    // --report fairness|overdue FILE.pdf
 };
 
 struct StartOptions {
     Command command = Command::Window;
     QString dataDirectory; // --data-dir DIR; empty when not given
-    QString file;          // the FILE of --export or --import
+    QString file;          // the FILE of --export, --import, --print-bets or --report
     bool dryRun = false;   // --dry-run
     bool replace = false;  // --replace: the file's draws become the whole history
     QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
     QString picks;         // the PICKS of --backtest
     QString repair;        // keep or cut, of --repair
+    QString report;        // fairness or overdue, of --report
 };
 
 // The program's arguments as Qt decodes them (the program's name first).
