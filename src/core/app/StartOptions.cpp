@@ -48,8 +48,7 @@ const OptionSpec kOptions[] = {
     {"--replace", nullptr, nullptr, false, Command::Window, bit(Command::Import), nullptr,
      &StartOptions::replace},
     {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
-    {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets) | bit(Command::PrintBets),
-     &StartOptions::logFile},
+    {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
     {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks, nullptr,
      "\"03 11 17 25 33 40\""},
     {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
@@ -275,7 +274,7 @@ QString helpText() {
                "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
                "  Kavri --fairness [--data-dir 資料夾]\n"
                "  Kavri --overdue [--data-dir 資料夾]\n"
-               "  Kavri --print-bets 檔案.pdf [--log 檔案] [--data-dir 資料夾]\n"
+               "  Kavri --print-bets 檔案.pdf [--data-dir 資料夾]\n"
                "  Kavri --report fairness|overdue 檔案.pdf [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
@@ -300,8 +299,7 @@ QString helpText() {
                "                    BET,DRAW,PICKS,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3,STAKE；\n"
                "                    還沒開獎的下注只填 BET、PICKS 與 "
                "STAKE。不是下注的行略過，行數印在標準錯誤。\n"
-               "  --log 檔案        配合 --check-bets 或 --print-bets：要對獎或列印的下注記錄（預設是資料夾裡的\n"
-               "                    Kavri.Txt）。\n"
+               "  --log 檔案        配合 --check-bets：要對獎的下注記錄（預設是資料夾裡的 Kavri.Txt）。\n"
                "  --backtest 號碼   歷史回測：把 1 到 25 個 1 到 42 的號碼（以空白或逗號分開，例如\n"
                "                    \"03 11 17 25 33 40\"）和每一期開獎號碼對獎，以 CSV 印出\n"
                "                    DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3。\n"
@@ -320,7 +318,7 @@ QString helpText() {
                "                    列印下注記錄成 PDF：下注記錄的每一筆下注，依下注的期別分組，和視窗的\n"
                "                    「列印下注…」是同樣的頁面（A4）。檔案的限制與 --export 相同：不會寫在\n"
                "                    Kavri 自己的 LT.DBF 或 Kavri.Txt、資料夾、裝置或別人放的符號連結上；\n"
-               "                    寫入失敗時原來的檔案不變。配合 --log 檔案可以列印另一份下注記錄。\n"
+               "                    寫入失敗時原來的檔案不變。\n"
                "  --report fairness|overdue 檔案.pdf\n"
                "                    把公平性檢定（fairness）或幾期未開（overdue）的報表寫成 PDF，和視窗的\n"
                "                    「列印…」是同樣的頁面（全部的開獎資料，A4）；檔案的限制與 --print-bets 相同。\n"

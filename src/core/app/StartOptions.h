@@ -22,7 +22,7 @@ enum class Command {
     Repair,    // --repair keep|cut
     Fairness,  // --fairness
     Overdue,   // --overdue
-    PrintBets, // --print-bets FILE.pdf [--log FILE]
+    PrintBets, // --print-bets FILE.pdf
     Report,    // --report fairness|overdue FILE.pdf
 };
 

@@ -55,7 +55,7 @@ int runPrintBets(const StartOptions &options, const DataLocation &data, QTextStr
     DrawTable table;
     if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
         return ExitFileError;
-    const QString logPath = options.logFile.isEmpty() ? betLogPathIn(data.directory) : options.logFile;
+    const QString logPath = betLogPathIn(data.directory);
     BetLogContents log;
     try {
         log = readBetLog(logPath);
@@ -94,7 +94,7 @@ int runPrintCommand(int &argc, char **argv, const StartOptions &options) {
     QTextStream out(&standardOutput);
     QTextStream err(stderr);
     const int detached =
-        detachFromFiles({tablePathIn(data.directory), betLogPathIn(data.directory), options.logFile});
+        detachFromFiles({tablePathIn(data.directory), betLogPathIn(data.directory)});
     if (detached != 0) {
         err << QStringLiteral("標準%1是 Kavri 自己的開獎資料庫或下注記錄，不能寫在那裡；請把輸出導向其他檔案。")
                    .arg(detached & 1 ? QStringLiteral("輸出") : QStringLiteral("錯誤輸出"))

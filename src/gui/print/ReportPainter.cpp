@@ -188,32 +188,85 @@ struct TableLayout {
     QVector<qreal> rowHeights;
 };
 
+// A cell's text stands at the top of its row: the cells of a row of two lines start on the
+// same line.
 int alignmentOf(const ReportTable &table, int column) {
     const Qt::Alignment a = table.alignments.value(column, Qt::AlignCenter);
-    return int(a) | kWrap;
+    return int(a & Qt::AlignHorizontal_Mask) | Qt::AlignTop | kWrap;
 }
 
-QVector<qreal> columnWidths(const ReportTable &table, Flow &flow, const QFont &font, const QFont &bold) {
+// The widest part of text that cannot be broken: a run of Latin letters, digits and signs
+// between blanks (Chinese text breaks between any two characters).
+qreal unbreakableWidth(Flow &flow, const QFont &font, const QString &text) {
+    qreal widest = 0;
+    QString run;
+    const auto close = [&] {
+        if (!run.isEmpty())
+            widest = std::max(widest, flow.textWidth(font, run));
+        run.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isSpace() || c.unicode() >= 0x2E80) {
+            close();
+            if (!c.isSpace())
+                widest = std::max(widest, flow.textWidth(font, QString(c)));
+        } else {
+            run += c;
+        }
+    }
+    close();
+    return widest;
+}
+
+// Widths as near to wanted as available allows, none below its least: what a column lacks
+// is taken from the others in proportion to what they have above their least.
+QVector<qreal> fitWidths(QVector<qreal> wanted, const QVector<qreal> &least, qreal available) {
+    const int n = int(wanted.size());
+    for (int c = 0; c < n; ++c)
+        wanted[c] = std::max(wanted[c], least[c]);
+    const qreal total = std::accumulate(wanted.begin(), wanted.end(), 0.0);
+    const qreal leastTotal = std::accumulate(least.begin(), least.end(), 0.0);
+    if (total <= available || total <= leastTotal)
+        return wanted;
+    if (leastTotal >= available) // nothing fits: in proportion to the least
+        for (int c = 0; c < n; ++c)
+            wanted[c] = least[c] * available / leastTotal;
+    else
+        for (int c = 0; c < n; ++c)
+            wanted[c] = least[c] + (wanted[c] - least[c]) * (available - leastTotal) / (total - leastTotal);
+    return wanted;
+}
+
+// The columns' widths, and in leastTotal what the columns need at least together.
+QVector<qreal> columnWidths(const ReportTable &table, Flow &flow, const QFont &font, const QFont &bold,
+                            qreal *leastTotal) {
     const int n = int(table.titles.size());
     const qreal available = flow.area().width();
-    QVector<qreal> widths(n, 0);
-    if (table.weights.size() == n) {
-        const qreal sum = std::accumulate(table.weights.begin(), table.weights.end(), 0.0);
-        for (int c = 0; c < n; ++c)
-            widths[c] = available * table.weights[c] / sum;
-        return widths;
-    }
     const qreal pad = 2 * flow.mm(kCellPadMm);
-    // What the cells need on one line, and what the title needs on one line: a title wraps
-    // sooner than a cell does.
-    QVector<qreal> cells(n, 0), titles(n, 0);
-    for (int c = 0; c < n; ++c)
+    // What the cells need on one line, what the title needs on one line (a title wraps
+    // sooner than a cell does), and what no column may have less of.
+    QVector<qreal> cells(n, 0), titles(n, 0), least(n, 0);
+    for (int c = 0; c < n; ++c) {
         titles[c] = flow.textWidth(bold, table.titles[c]) + pad;
+        // A short title ("中5+特") is read as one: it keeps its line.
+        least[c] = (table.titles[c].size() <= 4 ? titles[c] : unbreakableWidth(flow, bold, table.titles[c]) + pad);
+    }
     for (const ReportRow &row : table.rows) {
         if (row.kind == ReportRow::Group)
             continue;
-        for (int c = 0; c < n && c < row.cells.size(); ++c)
-            cells[c] = std::max(cells[c], flow.textWidth(row.cells[c].bold ? bold : font, row.cells[c].text) + pad);
+        for (int c = 0; c < n && c < row.cells.size(); ++c) {
+            const QFont &f = row.cells[c].bold || row.kind == ReportRow::Total ? bold : font;
+            cells[c] = std::max(cells[c], flow.textWidth(f, row.cells[c].text) + pad);
+            least[c] = std::max(least[c], unbreakableWidth(flow, f, row.cells[c].text) + pad);
+        }
+    }
+    *leastTotal = std::accumulate(least.begin(), least.end(), 0.0);
+    if (table.weights.size() == n) {
+        const qreal sum = std::accumulate(table.weights.begin(), table.weights.end(), 0.0);
+        QVector<qreal> shares(n);
+        for (int c = 0; c < n; ++c)
+            shares[c] = available * table.weights[c] / sum;
+        return fitWidths(shares, least, available);
     }
     for (int c = 0; c < n; ++c) // at least two characters of the title a line
         cells[c] = std::max(cells[c], std::min(titles[c], flow.textWidth(bold, QStringLiteral("期數")) + pad));
@@ -221,6 +274,7 @@ QVector<qreal> columnWidths(const ReportTable &table, Flow &flow, const QFont &f
     for (int c = 0; c < n; ++c)
         wanted[c] = std::max(cells[c], titles[c]);
     const qreal all = std::accumulate(wanted.begin(), wanted.end(), 0.0);
+    QVector<qreal> widths(n, 0);
     if (all <= available) { // the room left shared in proportion
         for (int c = 0; c < n; ++c)
             widths[c] = wanted[c] * available / all;
@@ -236,24 +290,21 @@ QVector<qreal> columnWidths(const ReportTable &table, Flow &flow, const QFont &f
             widths[c] = cells[c] + (missing > 0 ? (wanted[c] - cells[c]) * spare / missing : 0);
         return widths;
     }
-    // Too wide even so: the narrow columns keep their width and the wide ones share the rest,
-    // their texts wrapped.
-    QVector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return cells[a] < cells[b]; });
-    qreal left = available;
-    for (int i = 0; i < n; ++i) {
-        const int c = order[i];
-        const qreal share = left / (n - i);
-        widths[c] = std::min(cells[c], share);
-        left -= widths[c];
-    }
-    return widths;
+    return fitWidths(cells, least, available);
 }
 
-TableLayout measureTable(const ReportTable &table, Flow &flow, const QFont &font, const QFont &bold) {
+TableLayout measureTable(const ReportTable &table, Flow &flow, QFont &font, QFont &bold) {
     TableLayout layout;
-    const QVector<qreal> widths = columnWidths(table, flow, font, bold);
+    qreal leastTotal = 0;
+    QVector<qreal> widths = columnWidths(table, flow, font, bold, &leastTotal);
+    // Too many columns for the page's width: a smaller face, down to two thirds, before any
+    // text has to break where it cannot.
+    if (leastTotal > flow.area().width()) {
+        const qreal scale = std::max(2.0 / 3, flow.area().width() / leastTotal);
+        font.setPointSizeF(font.pointSizeF() * scale);
+        bold.setPointSizeF(bold.pointSizeF() * scale);
+        widths = columnWidths(table, flow, font, bold, &leastTotal);
+    }
     const qreal pad = flow.mm(kCellPadMm);
     layout.x << 0;
     for (qreal w : widths)
@@ -332,8 +383,8 @@ void drawTableRow(const ReportTable &table, const ReportRow &row, qreal height, 
 void flowTable(const ReportTable &table, Flow &flow) {
     if (table.titles.isEmpty())
         return;
-    const QFont font = reportFont(kTablePoints * table.fontScale);
-    const QFont bold = reportFont(kTablePoints * table.fontScale, true);
+    QFont font = reportFont(kTablePoints * table.fontScale);
+    QFont bold = reportFont(kTablePoints * table.fontScale, true);
     const TableLayout layout = measureTable(table, flow, font, bold);
     const auto keep = [&](int r) {
         // A group's title stays with its first row.

@@ -51,6 +51,38 @@ Report started(const QString &title, const DrawTable &table, const QDateTime &pr
     return report;
 }
 
+// The seven tier columns of a table made one, "中3 ×2  中4 ×1": nineteen columns do not go
+// on a page upright, and most tiers of most bets are 0. A row with no ticket at any tier
+// says 0; one without any count (a bet not drawn yet) stays empty.
+void mergeTiers(ReportTable &table) {
+    const int first = int(table.titles.indexOf(tierTitles().value(0)));
+    if (first < 0 || first + TierCount > table.titles.size() || table.titles[first + TierCount - 1] != tierTitles().value(TierCount - 1))
+        return;
+    table.titles[first] = QStringLiteral("中獎組數");
+    table.titles.remove(first + 1, TierCount - 1);
+    table.alignments.remove(first + 1, TierCount - 1);
+    for (ReportRow &row : table.rows) {
+        if (row.cells.size() < first + TierCount)
+            continue;
+        QStringList won;
+        bool counted = false;
+        for (int t = 0; t < TierCount; ++t) {
+            const QString text = row.cells[first + t].text;
+            counted = counted || !text.isEmpty();
+            if (!text.isEmpty() && text != QLatin1String("0"))
+                won << QStringLiteral("%1 ×%2").arg(tierTitles().value(t), text);
+        }
+        ReportCell merged = row.cells[first];
+        merged.text = won.isEmpty() ? (counted ? QStringLiteral("0") : QString()) : won.join(QStringLiteral("  "));
+        merged.bold = !won.isEmpty() || row.kind == ReportRow::Total;
+        for (int t = 0; t < TierCount; ++t)
+            if (row.cells[first + t].color.isValid())
+                merged.color = row.cells[first + t].color;
+        row.cells[first] = merged;
+        row.cells.remove(first + 1, TierCount - 1);
+    }
+}
+
 const QString kRangeColours = QStringLiteral("表中粉紅底的次數高於純屬機率時的 95% 範圍，淺藍底的低於它。");
 
 } // namespace
@@ -61,10 +93,13 @@ Report betCheckReport(const BetCheckWindow &window, const DrawTable &table, cons
     addLabel(lines, window, "BetCaption");
     report.addText(lines);
     const BetCheckModel *model = window.betModel();
-    if (const auto *view = window.findChild<QTableView *>(QStringLiteral("BetTable")); view && model->rowCount() > 0)
-        report.addTable(tableOfModel(*model, shownColumns(*view), [model](int row) {
+    if (const auto *view = window.findChild<QTableView *>(QStringLiteral("BetTable")); view && model->rowCount() > 0) {
+        ReportTable bets = tableOfModel(*model, shownColumns(*view), [model](int row) {
             return model->isTotalRow(row) ? ReportRow::Total : ReportRow::Plain;
-        }));
+        });
+        mergeTiers(bets);
+        report.addTable(bets);
+    }
     report.addText({QStringLiteral("每期中獎機率、每期期望中獎組數：純屬機率時，每一期的機率與平均（中3 以上）。")});
     return report;
 }
@@ -104,8 +139,11 @@ Report backtestReport(const BetCheckWindow &window, const DrawTable &table, cons
     if (!notes.isEmpty())
         report.addText(notes);
     if (const auto *view = window.findChild<QTableView *>(QStringLiteral("BacktestTable"));
-        view && view->model()->rowCount() > 0)
-        report.addTable(tableOfModel(*view->model(), shownColumns(*view)));
+        view && view->model()->rowCount() > 0) {
+        ReportTable draws = tableOfModel(*view->model(), shownColumns(*view));
+        mergeTiers(draws);
+        report.addTable(draws);
+    }
     return report;
 }
 
