@@ -8,14 +8,27 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
 
 namespace kavri {
 
+bool askForPrinter(QPrinter &printer, QWidget *parent) {
+    // A printer left writing PDF (no printer was there before) would write the file itself.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted && printer.outputFileName().isEmpty();
+}
+
 QPrintPreviewDialog *makePreviewDialog(QPrinter &printer, const QString &title, const PrintPreview::Painter &paint,
-                                       const std::function<void()> &savePdf, QWidget *parent) {
+                                       const std::function<void()> &savePdf,
+                                       const std::function<bool(QPrinter &, QWidget *)> &askPrinter, QWidget *parent) {
     auto *dialog = new QPrintPreviewDialog(&printer, parent);
     dialog->setObjectName(QStringLiteral("PrintPreview"));
     dialog->setWindowTitle(QStringLiteral("預覽列印：%1").arg(title));
@@ -23,6 +36,21 @@ QPrintPreviewDialog *makePreviewDialog(QPrinter &printer, const QString &title, 
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                      [paint](QPrinter *device) { paint(*device); });
     if (auto *bar = dialog->findChild<QToolBar *>()) {
+        // Qt's own print button writes a file itself when the printer is a PDF one: it is
+        // given the program's print instead.
+        const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction *action : bar->actions()) {
+            if (action->text() != printText)
+                continue;
+            action->setObjectName(QStringLiteral("PrintAction"));
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, dialog, [dialog, &printer, paint, askPrinter] {
+                if (!askPrinter(printer, dialog))
+                    return;
+                paint(printer);
+                dialog->accept();
+            });
+        }
         bar->addSeparator();
         QAction *save = bar->addAction(QStringLiteral("另存為 PDF…"));
         save->setObjectName(QStringLiteral("SavePdfAction"));
@@ -63,7 +91,7 @@ QPrinter &DesktopPrintPreview::printer() {
 
 void DesktopPrintPreview::preview(const QString &title, const Painter &paint) {
     QPrintPreviewDialog *dialog =
-        makePreviewDialog(printer(), title, paint, [this, title, paint] { savePdf(title, paint); },
+        makePreviewDialog(printer(), title, paint, [this, title, paint] { savePdf(title, paint); }, m_ask,
                           QApplication::activeWindow());
     if (m_run)
         m_run(*dialog);

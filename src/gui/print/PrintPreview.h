@@ -20,9 +20,18 @@ class QWidget;
 namespace kavri {
 
 // The preview dialog over printer, painting with paint whenever it asks; its tool bar ends
-// with "另存為 PDF…", which calls savePdf. Not shown yet.
+// with "另存為 PDF…", which calls savePdf. Its print button asks for the printer with
+// askPrinter (true: print) and then prints the same pages: the print dialog offers no
+// printing to a file, which would write where the program's safe save is not asked (the PDF
+// goes through savePdf). Not shown yet.
 QPrintPreviewDialog *makePreviewDialog(QPrinter &printer, const QString &title, const PrintPreview::Painter &paint,
-                                       const std::function<void()> &savePdf, QWidget *parent = nullptr);
+                                       const std::function<void()> &savePdf,
+                                       const std::function<bool(QPrinter &, QWidget *)> &askPrinter,
+                                       QWidget *parent = nullptr);
+
+// The desktop's print dialog for printer, printing to a file left out; true when the user
+// chose to print.
+bool askForPrinter(QPrinter &printer, QWidget *parent);
 
 // The pages of paint as a PDF file's bytes, in printer's page layout.
 QByteArray pdfBytes(const PrintPreview::Painter &paint, const QPrinter &printer);
@@ -42,6 +51,8 @@ public:
     QPrinter &printer();
     // How a dialog is run: exec() unless a test shows and closes it itself.
     void setDialogRunner(const std::function<void(QPrintPreviewDialog &)> &run) { m_run = run; }
+    // How the printer is asked for: askForPrinter() unless a test answers itself.
+    void setPrinterQuestion(const std::function<bool(QPrinter &, QWidget *)> &ask) { m_ask = ask; }
 
 private:
     FileDialogs *m_files;
@@ -49,6 +60,7 @@ private:
     QString m_dataDirectory;
     std::unique_ptr<QPrinter> m_printer;
     std::function<void(QPrintPreviewDialog &)> m_run;
+    std::function<bool(QPrinter &, QWidget *)> m_ask = askForPrinter;
 };
 
 } // namespace kavri

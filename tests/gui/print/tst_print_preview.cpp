@@ -69,6 +69,7 @@ private slots:
     void previewOpensAndClosesWithoutWaiting();
     void printerKeptBetweenPreviews();
     void savePdfFromThePreview();
+    void printButtonPrintsTheSamePages();
     void windowsAskForTheirReports();
 };
 
@@ -85,6 +86,7 @@ void TestPrintPreview::previewOpensAndClosesWithoutWaiting() {
         dialog.show();
         QTRY_VERIFY(painted > 0);
         QVERIFY(dialog.findChild<QAction *>(QStringLiteral("SavePdfAction")));
+        QVERIFY(dialog.findChild<QAction *>(QStringLiteral("PrintAction")));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("預覽列印：測試報表"));
         QVERIFY(dialog.width() <= 1024 && dialog.height() <= 768);
         dialog.close();
@@ -165,6 +167,45 @@ void TestPrintPreview::savePdfFromThePreview() {
     files.answer.clear();
     preview.savePdf(report.title, paint);
     QCOMPARE(messages.shown().size(), 1);
+}
+
+// The preview's print button asks for the printer through the program's question and prints
+// the same drawing on it; declined, nothing is printed.
+void TestPrintPreview::printButtonPrintsTheSamePages() {
+    test::FakeFileDialogs files;
+    test::FakeMessages messages;
+    DesktopPrintPreview preview(&files, &messages);
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("printed.pdf"));
+    QList<bool> answers{false, true};
+    int asked = 0;
+    preview.setPrinterQuestion([&](QPrinter &printer, QWidget *) {
+        ++asked;
+        // Stands in for a printer: what reaches it is looked at.
+        printer.setOutputFileName(target);
+        return answers.takeFirst();
+    });
+    const Report report = smallReport();
+    int paintedOnPrinter = 0;
+    preview.setDialogRunner([&](QPrintPreviewDialog &dialog) {
+        dialog.show();
+        QAction *print = dialog.findChild<QAction *>(QStringLiteral("PrintAction"));
+        QVERIFY(print);
+        const int before = paintedOnPrinter;
+        print->trigger();
+        QCOMPARE(paintedOnPrinter, before); // declined
+        QVERIFY(!QFileInfo::exists(target));
+        print->trigger();
+        QCOMPARE(paintedOnPrinter, before + 1);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    });
+    preview.preview(report.title, [&](QPagedPaintDevice &d) {
+        if (!static_cast<QPrinter &>(d).outputFileName().isEmpty())
+            ++paintedOnPrinter;
+        paintReport(report, d);
+    });
+    QCOMPARE(asked, 2);
+    QVERIFY(pdfText(target).contains(QStringLiteral("第一行文字")));
 }
 
 // Each window's print entry reaches the preview with the report of what the window shows.
