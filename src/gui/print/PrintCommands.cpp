@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/print/PrintCommands.h"
 
-#include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
-#include "core/app/DrawTextCommands.h"
 #include "core/app/SaveFile.h"
 #include "core/app/StandardStreams.h"
+#include "core/app/StartOptions.h"
+#include "core/app/commands/CommandRunner.h"
+#include "core/app/commands/CommandTable.h"
 #include "core/statistics/BetCheck.h"
 #include "core/statistics/BetLog.h"
 #include "core/table/DrawTable.h"
@@ -14,42 +15,35 @@
 #include "gui/print/ReportPainter.h"
 #include "gui/print/Reports.h"
 #include "gui/print/WindowReports.h"
-#include "gui/widgets/Fonts.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QTextStream>
 
-#include <cstdio>
 
 namespace kavri {
 
 namespace {
 
-int writePdf(const Report &report, const StartOptions &options, const DataLocation &data, QTextStream &out,
+int writePdf(const Report &report, const QString &file, const DataLocation &data, QTextStream &out,
              QTextStream &err) {
     int pages = 0;
     const QByteArray bytes = reportPdf(report, defaultPageLayout(), &pages);
     if (bytes.isEmpty()) {
-        err << QStringLiteral("無法產生 PDF：%1").arg(QDir::toNativeSeparators(options.file)) << Qt::endl;
+        err << QStringLiteral("無法產生 PDF：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl;
         return ExitFileError;
     }
     if (!outputProblem(out).isEmpty())
         return ExitFileError; // said when the command ends; no file is written for nothing
-    if (const QString problem = saveToFile(options.file, bytes, data.directory); !problem.isEmpty()) {
+    if (const QString problem = saveToFile(file, bytes, data.directory); !problem.isEmpty()) {
         err << problem << Qt::endl;
         return ExitFileError;
     }
-    out << QStringLiteral("已把「%1」%2 頁寫到 %3").arg(report.title).arg(pages).arg(options.file) << Qt::endl;
+    out << QStringLiteral("已把「%1」%2 頁寫到 %3").arg(report.title).arg(pages).arg(file) << Qt::endl;
     return ExitOk;
 }
 
 } // namespace
-
-bool isPrintCommand(Command command) {
-    return command == Command::PrintBets || command == Command::Report;
-}
 
 int runPrintBets(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
     DrawTable table;
@@ -63,7 +57,7 @@ int runPrintBets(const StartOptions &options, const DataLocation &data, QTextStr
         err << e.message() << Qt::endl;
         return ExitFileError;
     }
-    return writePdf(betLogReport(log, logPath, table, QDateTime::currentDateTime()), options, data, out, err);
+    return writePdf(betLogReport(log, logPath, table, QDateTime::currentDateTime()), options.value, data, out, err);
 }
 
 int runReport(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
@@ -72,42 +66,12 @@ int runReport(const StartOptions &options, const DataLocation &data, QTextStream
         return ExitFileError;
     const QDateTime printed = QDateTime::currentDateTime();
     // The window itself, never shown, makes the report: the pages are the window's.
-    if (options.report == QLatin1String("overdue")) {
+    if (options.value == QLatin1String("overdue")) {
         const OverdueWindow window(&table, Services{});
-        return writePdf(overdueReport(window, table, printed), options, data, out, err);
+        return writePdf(overdueReport(window, table, printed), options.secondValue, data, out, err);
     }
     const FairnessWindow window(&table);
-    return writePdf(fairnessReport(window, table, printed), options, data, out, err);
-}
-
-int runPrintCommand(int &argc, char **argv, const StartOptions &options) {
-    // Drawn without any display, whatever the environment names.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kavri"));
-    QApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
-    installFontSubstitutions();
-    QApplication::setFont(designFont(QStringLiteral("MS Sans Serif"), 13));
-
-    const DataLocation data = chooseDataLocation(runningProgramFacts(options.dataDirectory));
-    StandardOutput standardOutput;
-    QTextStream out(&standardOutput);
-    QTextStream err(stderr);
-    const int detached =
-        detachFromFiles({tablePathIn(data.directory), betLogPathIn(data.directory)});
-    if (detached != 0) {
-        err << QStringLiteral("標準%1是 Kavri 自己的開獎資料庫或下注記錄，不能寫在那裡；請把輸出導向其他檔案。")
-                   .arg(detached & 1 ? QStringLiteral("輸出") : QStringLiteral("錯誤輸出"))
-            << Qt::endl;
-        return ExitFileError;
-    }
-    const int exitCode = options.command == Command::PrintBets ? runPrintBets(options, data, out, err)
-                                                               : runReport(options, data, out, err);
-    if (const QString problem = outputProblem(out); !problem.isEmpty()) {
-        err << problem << Qt::endl;
-        return ExitFileError;
-    }
-    return exitCode;
+    return writePdf(fairnessReport(window, table, printed), options.secondValue, data, out, err);
 }
 
 } // namespace kavri

@@ -8,6 +8,7 @@
 #include "SavedBets.h"
 #include "TableFixture.h"
 #include "core/app/DataLocation.h"
+#include "core/app/StartOptions.h"
 #include "gui/print/PrintCommands.h"
 #include "gui/widgets/Fonts.h"
 
@@ -230,9 +231,7 @@ void TestPrintCommands::failedWriteLeavesTheOldFile() {
     const QString target = out.filePath(QStringLiteral("bets.pdf"));
     if (existing)
         test::writeFile(target, "old report");
-    StartOptions options;
-    options.command = Command::PrintBets;
-    options.file = target;
+    const StartOptions options = commandOptions(QStringLiteral("--print-bets"), target);
     DataLocation data;
     data.directory = folder.dir();
     QString said, problems;
@@ -271,10 +270,8 @@ void TestPrintCommands::killedWriteLeavesOneWholeFile() {
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("bets.pdf"));
     test::writeFile(target, "old report");
-    StartOptions options;
-    options.command = Command::Report;
-    options.report = QStringLiteral("fairness");
-    options.file = target;
+    StartOptions options = commandOptions(QStringLiteral("--report"), QStringLiteral("fairness"));
+    options.secondValue = target;
     DataLocation data;
     data.directory = folder.dir();
     QVERIFY(test::killedInChild([&] {

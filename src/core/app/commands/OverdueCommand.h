@@ -6,12 +6,14 @@
 
 #include <QByteArray>
 
-class QString;
 class QTextStream;
 
 namespace kavri {
 
+struct CommandSpec;
 struct CountedDraws;
+struct DataLocation;
+struct StartOptions;
 
 // The header NUMBER,DRAWS_SINCE,LAST_DRAW,COUNT,EXPECTED,LOW,HIGH,P_AWAY,SPECIAL_COUNT,
 // SPECIAL_EXPECTED,SPECIAL_LOW,SPECIAL_HIGH,SPECIAL_DRAWS_SINCE,SPECIAL_P_AWAY and one row per
@@ -23,6 +25,7 @@ QByteArray overdueCsv(const CountedDraws &draws);
 
 // Exit codes as the other commands: 0 printed, 3 the table cannot be read. Draws left out
 // (numbers missing or repeated) are counted on err.
-int runOverdue(const QString &dataDirectory, QTextStream &out, QTextStream &err);
+int runOverdue(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+const CommandSpec &overdueCommand();
 
 } // namespace kavri

@@ -6,12 +6,15 @@
 // as the other commands do (DrawTextExit): 0 done, 3 the table cannot be read. Opens the
 // table read-only.
 
-#include <QString>
-
 class QTextStream;
 
 namespace kavri {
 
-int runFairness(const QString &dataDirectory, QTextStream &out, QTextStream &err);
+struct CommandSpec;
+struct DataLocation;
+struct StartOptions;
+
+int runFairness(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+const CommandSpec &fairnessCommand();
 
 } // namespace kavri

@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/app/DrawTextCommands.h"
+#include "core/app/commands/ImportCommand.h"
 
-#include "core/app/BetCheckCommands.h"
-#include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
-#include "core/app/FairnessCommand.h"
-#include "core/table/InputFile.h"
-#include "core/app/RepairCommand.h"
-#include "core/app/OverdueCommand.h"
-#include "core/app/SaveFile.h"
 #include "core/app/StandardStreams.h"
+#include "core/app/StartOptions.h"
+#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandRunner.h"
+#include "core/app/commands/CommandTable.h"
 #include "core/history/DrawImport.h"
-#include "core/history/DrawText.h"
 #include "core/history/ImportFormats.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FileErrors.h"
+#include "core/table/InputFile.h"
 #include "core/table/TableFile.h"
 
 #include <QDateTime>
@@ -25,7 +22,6 @@
 #include <QTextStream>
 
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,20 +36,6 @@ QString shown(const QString &path) {
 }
 
 const QString kNothingWritten = QStringLiteral("沒有寫入任何開獎資料。");
-
-bool tableIsMissing(const DataLocation &data) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(tablePathIn(data.directory)).constData(), &st) != 0 &&
-           (errno == ENOENT || errno == ENOTDIR);
-}
-
-// Said by the commands that only read when there is no table to read: where they looked
-// and how to name another folder.
-QString missingTableText(const DataLocation &data) {
-    return QStringLiteral("在 %1 找不到開獎資料庫 %2。\n"
-                          "資料在其他資料夾時，請加上 --data-dir 資料夾（Kavri --help 說明資料放在哪裡）。")
-        .arg(shown(data.directory), tableFileName());
-}
 
 // mkdir -p that tells why it failed.
 QString makeFolder(const QString &directory) {
@@ -132,66 +114,21 @@ bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream 
     return true;
 }
 
-int showHelp(const StartOptions &, const DataLocation &, QTextStream &out, QTextStream &) {
-    out << helpText();
-    out.flush();
-    return ExitOk;
-}
-
-int showVersion(const StartOptions &, const DataLocation &, QTextStream &out, QTextStream &) {
-    out << versionText() << Qt::endl;
-    return ExitOk;
-}
-
-// "--export -": the file's very bytes and nothing else on standard output, for a pipe.
-int writeToStandardOutput(const QByteArray &bytes, QTextStream &out, QTextStream &err) {
-    out.flush();
-    QIODevice *device = out.device();
-    if (!device) { // a stream into a text, as the tests run the commands in-process
-        out << QString::fromUtf8(bytes);
-        return ExitOk;
-    }
-    QFile *file = qobject_cast<QFile *>(device);
-    if (device->write(bytes) != bytes.size() || (file && !file->flush())) {
-        err << QStringLiteral("無法寫入標準輸出：%1").arg(device->errorString()) << Qt::endl;
-        return ExitFileError;
-    }
-    return ExitOk;
-}
-
-int exportDraws(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
-    if (tableIsMissing(data)) {
-        err << missingTableText(data) << Qt::endl;
-        return ExitFileError;
-    }
-    DrawTable table;
-    if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
-        return ExitFileError;
-    if (options.file == QLatin1String("-"))
-        return writeToStandardOutput(drawsToCsv(table), out, err);
-    if (!outputProblem(out).isEmpty())
-        return ExitFileError; // said when the command ends; no file is written for nothing
-    if (const QString problem = saveToFile(options.file, drawsToCsv(table), data.directory);
-        !problem.isEmpty()) {
-        err << problem << Qt::endl;
-        return ExitFileError;
-    }
-    out << QStringLiteral("已匯出 %1 筆開獎資料到 %2").arg(table.recordCount()).arg(options.file) << Qt::endl;
-    return ExitOk;
-}
-
 int reportRejected(const ImportPlan &plan, QTextStream &err) {
     err << importRefusal(plan) << Qt::endl;
     return ExitRejected;
 }
 
-int importDraws(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
-    InputFile input = readInputFile(options.file);
+} // namespace
+
+int runImport(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+    const bool dryRun = options.has(QStringLiteral("--dry-run"));
+    InputFile input = readInputFile(options.value);
     if (!input.error.isEmpty()) {
         err << input.error << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
-    std::unique_ptr<RecordSource> text = openRecordSource(options.file, input.bytes);
+    std::unique_ptr<RecordSource> text = openRecordSource(options.value, input.bytes);
     input.bytes = QByteArray(); // the source holds what is needed of it
 
     // Planned against no draws at all for a folder without a table, before anything is
@@ -199,7 +136,7 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
     // holds for the table made then, as long as that one is still empty.
     std::optional<ImportPlan> freshPlan;
     if (tableIsMissing(data)) {
-        if (options.dryRun) {
+        if (dryRun) {
             err << missingTableText(data) << Qt::endl;
             return ExitFileError;
         }
@@ -219,14 +156,14 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
     // Held alone while appending: a running window keeps the table in memory and would
     // write its next draw over ours.
     DrawTable table;
-    if (!openCommandTable(table, data.directory, options.dryRun ? TableUse::ReadOnly : TableUse::Alone, err))
+    if (!openCommandTable(table, data.directory, dryRun ? TableUse::ReadOnly : TableUse::Alone, err))
         return ExitFileError;
     if (freshPlan && table.recordCount() != 0)
         freshPlan.reset(); // another table took the place meanwhile: checked against its draws
     // Looked at with the table held: the invented sample never mixes with real draws, so
     // the first import replaces it whole, and --replace replaces anything else.
     const Replacing replacing = isUntouchedSample(table.filePath())   ? Replacing::Sample
-                                : options.replace && !table.isEmpty() ? Replacing::History
+                                : options.has(QStringLiteral("--replace")) && !table.isEmpty() ? Replacing::History
                                                                       : Replacing::Nothing;
     ImportPlan plan = replacing != Replacing::Nothing
                           ? planReplacement(*text, replacing, KnownDraws::fromTable(table))
@@ -236,7 +173,7 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
     out << importSummary(plan) << Qt::endl;
     if (!plan.canApply())
         return reportRejected(plan, err);
-    if (options.dryRun) {
+    if (dryRun) {
         out << QStringLiteral("只是試算，") << kNothingWritten << Qt::endl;
         return ExitOk;
     }
@@ -284,77 +221,29 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
     return ExitOk;
 }
 
-using CommandRun = int (*)(const StartOptions &, const DataLocation &, QTextStream &, QTextStream &);
 
-const struct {
-    Command command;
-    CommandRun run;
-} kCommands[] = {
-    {Command::Help, showHelp},
-    {Command::Version, showVersion},
-    {Command::Export, exportDraws},
-    {Command::Import, importDraws},
-    {Command::CheckBets,
-     [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
-         return runCheckBets(o.logFile, d.directory, out, err);
-     }},
-    {Command::Backtest,
-     [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
-         return runBacktest(o.picks, d.directory, out, err);
-     }},
-    {Command::Repair,
-     [](const StartOptions &o, const DataLocation &d, QTextStream &out, QTextStream &err) {
-         return runRepair(o.repair, d.directory, out, err);
-     }},
-    {Command::Fairness,
-     [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {
-         return runFairness(d.directory, out, err);
-     }},
-    {Command::Overdue,
-     [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {
-         return runOverdue(d.directory, out, err);
-     }},
-};
-
-} // namespace
-
-int runCommand(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
-    for (const auto &entry : kCommands) {
-        if (entry.command != options.command)
-            continue;
-        const int exitCode = entry.run(options, data, out, err);
-        // Output that did not reach standard output is a failure of any command: a script
-        // must never take an empty or cut result for the whole one.
-        if (const QString problem = outputProblem(out); !problem.isEmpty()) {
-            err << problem << Qt::endl;
-            return exitCode == ExitUsage ? exitCode : ExitFileError;
-        }
-        return exitCode;
-    }
-    err << usageErrorText(QStringLiteral("這個命令需要視窗")) << Qt::endl;
-    return ExitUsage;
-}
-
-int runCommand(const StartOptions &options) {
-    const DataLocation data = chooseDataLocation(runningProgramFacts(options.dataDirectory));
-    StandardOutput standardOutput;
-    QTextStream out(&standardOutput);
-    QTextStream err(stderr);
-    // Output sent into the table or the log (Kavri --backtest ... >> LT.DBF) would damage
-    // them: refused before anything is written, the descriptor put on /dev/null meanwhile.
-    const int detached =
-        detachFromFiles({tablePathIn(data.directory), betLogPathIn(data.directory), options.logFile});
-    if (detached != 0) {
-        err << QStringLiteral("標準%1是 Kavri 自己的開獎資料庫或下注記錄，不能寫在那裡；請把輸出導向其他檔案。")
-                   .arg(detached & 1 ? QStringLiteral("輸出") : QStringLiteral("錯誤輸出"))
-            << Qt::endl;
-        return ExitFileError;
-    }
-    return runCommand(options, data, out, err);
-}
-
-QString usageErrorText(const QString &problem) {
-    return QStringLiteral("Kavri：%1\n（Kavri --help 顯示用法）").arg(problem);
+const CommandSpec &importCommand() {
+    static const CommandSpec spec = [] {
+        CommandSpec c;
+        c.name = QStringLiteral("--import");
+        c.valueName = QStringLiteral("檔案");
+        c.help = QStringList{
+            QStringLiteral("從 CSV 或文字檔（UTF-8 或 Big5）匯入開獎資料：先檢查每一行，全部正確"),
+            QStringLiteral("才把新的開獎資料一次加入，否則一筆也不加入。「-」代表標準輸入。"),
+            QStringLiteral("檔案最大 %1；具名管道、裝置與通訊端一律不讀。").arg(sizeLimitText()),
+            QStringLiteral("資料庫還是原封不動的範例資料時，第一次匯入會整個取代範例資料。"),
+        };
+        c.settings = {
+            {QStringLiteral("--dry-run"), {}, {QStringLiteral("配合 --import：只檢查並顯示結果，不寫入任何檔案。")}},
+            {QStringLiteral("--replace"),
+             {},
+             {QStringLiteral("配合 --import：用檔案裡的開獎資料取代整個開獎資料（依開獎期數排序）；"),
+              QStringLiteral("原來的開獎資料庫先另存為資料夾裡的 LT-年月日-時分秒.DBF。")}},
+        };
+        c.run = runImport;
+        return c;
+    }();
+    return spec;
 }
 
 } // namespace kavri
