@@ -74,6 +74,7 @@ private slots:
     void replacesARegularFileWhole();
     void targetsRefused_data();
     void targetsRefused();
+    void unwritableFolderSaid();
     void wrongCommandLines_data();
     void wrongCommandLines();
     void failedWriteLeavesTheOldFile_data();
@@ -182,6 +183,21 @@ void TestPrintCommands::targetsRefused() {
         QCOMPARE(test::folderNames(out.path()), before);
         QCOMPARE(test::folderNames(folder.dir()), (QStringList{QStringLiteral("Kavri.Txt"), QStringLiteral("LT.DBF")}));
     }
+}
+
+// A folder the user may not write in: what is wrong is said, and nothing is left there.
+void TestPrintCommands::unwritableFolderSaid() {
+    if (::geteuid() == 0)
+        QSKIP("root writes in any folder");
+    Folder folder;
+    QTemporaryDir out;
+    QVERIFY(QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const QString target = out.filePath(QStringLiteral("bets.pdf"));
+    const ProgramRun run = kavriRun({QStringLiteral("--print-bets"), target, QStringLiteral("--data-dir"), folder.dir()});
+    QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains(QStringLiteral("無法寫入 %1").arg(target)), qPrintable(run.err));
+    QCOMPARE(test::folderNames(out.path()), QStringList());
 }
 
 void TestPrintCommands::wrongCommandLines_data() {

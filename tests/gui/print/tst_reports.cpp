@@ -212,6 +212,8 @@ private slots:
     void betCheckTabs();
     void ticketList();
     void letterPaperTakesItsOwnSize();
+    void rangeSearchIsNamed_data();
+    void rangeSearchIsNamed();
 };
 
 void TestReports::initTestCase() {
@@ -473,6 +475,37 @@ void TestReports::letterPaperTakesItsOwnSize() {
               QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
               &landscape);
     QVERIFY2(a4 < letter && letter < landscape, qPrintable(QStringLiteral("%1 %2 %3").arg(a4).arg(letter).arg(landscape)));
+}
+
+void TestReports::rangeSearchIsNamed_data() {
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("line"); // empty: no range line
+    QTest::newRow("no range") << QString() << QString() << QString();
+    QTest::newRow("both bounds") << "91003" << "91010" << "搜尋範圍：第 91003 期 至 第 91010 期（8 期）";
+    QTest::newRow("from a draw on") << "91015" << QString() << "搜尋範圍：第 91015 期 至 最新一期（6 期）";
+}
+
+// The range a search keeps is named under the table, with the draws it leaves; the newest
+// draw is the whole table's, whatever the range hides.
+void TestReports::rangeSearchIsNamed() {
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(QString, line);
+    TableFixture fx;
+    fx.write(test::numberedDraws(20));
+    DrawTable table;
+    test::openTable(table, fx.directory());
+    if (!lower.isEmpty() || !upper.isEmpty()) {
+        table.setRangeFilter({lower, upper});
+        table.setFiltered(true);
+    }
+    const QStringList lines = reportSourceLines(table, kPrinted);
+    QStringList expected{QStringLiteral("開獎資料：%1，最新一期 91020").arg(fx.path())};
+    if (!line.isEmpty())
+        expected << line;
+    expected << QStringLiteral("列印時間：2027/01/03 10:50");
+    QCOMPARE(lines, expected);
 }
 
 QTEST_MAIN(TestReports)
