@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QTextStream>
 
-
 namespace kavri {
 
 namespace {
@@ -57,7 +56,8 @@ int runPrintBets(const StartOptions &options, const DataLocation &data, QTextStr
         err << e.message() << Qt::endl;
         return ExitFileError;
     }
-    return writePdf(betLogReport(log, logPath, table, QDateTime::currentDateTime()), options.value, data, out, err);
+    return writePdf(betLogReport(log, logPath, table, QDateTime::currentDateTime()), options.value, data, out,
+                    err);
 }
 
 int runReport(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {

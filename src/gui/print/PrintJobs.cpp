@@ -22,7 +22,8 @@ QDateTime now(const Services &services) {
 void previewReport(const Services &services, const Report &report) {
     if (!services.print)
         return;
-    services.print->preview(report.title, [report](QPagedPaintDevice &device) { paintReport(report, device); });
+    services.print->preview(report.title,
+                            [report](QPagedPaintDevice &device) { paintReport(report, device); });
 }
 
 void printBetLog(const Services &services, const QString &logPath, const DrawTable &table) {

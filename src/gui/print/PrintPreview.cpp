@@ -26,9 +26,11 @@ bool askForPrinter(QPrinter &printer, QWidget *parent) {
     return dialog.exec() == QDialog::Accepted && printer.outputFileName().isEmpty();
 }
 
-QPrintPreviewDialog *makePreviewDialog(QPrinter &printer, const QString &title, const PrintPreview::Painter &paint,
+QPrintPreviewDialog *makePreviewDialog(QPrinter &printer, const QString &title,
+                                       const PrintPreview::Painter &paint,
                                        const std::function<void()> &savePdf,
-                                       const std::function<bool(QPrinter &, QWidget *)> &askPrinter, QWidget *parent) {
+                                       const std::function<bool(QPrinter &, QWidget *)> &askPrinter,
+                                       QWidget *parent) {
     auto *dialog = new QPrintPreviewDialog(&printer, parent);
     dialog->setObjectName(QStringLiteral("PrintPreview"));
     dialog->setWindowTitle(QStringLiteral("預覽列印：%1").arg(title));
@@ -90,9 +92,9 @@ QPrinter &DesktopPrintPreview::printer() {
 }
 
 void DesktopPrintPreview::preview(const QString &title, const Painter &paint) {
-    QPrintPreviewDialog *dialog =
-        makePreviewDialog(printer(), title, paint, [this, title, paint] { savePdf(title, paint); }, m_ask,
-                          QApplication::activeWindow());
+    QPrintPreviewDialog *dialog = makePreviewDialog(
+        printer(), title, paint, [this, title, paint] { savePdf(title, paint); }, m_ask,
+        QApplication::activeWindow());
     if (m_run)
         m_run(*dialog);
     else
@@ -109,8 +111,8 @@ void DesktopPrintPreview::savePdf(const QString &title, const Painter &paint) {
         return;
     printer().setDocName(title);
     const QByteArray bytes = pdfBytes(paint, printer());
-    const QString problem = bytes.isEmpty() ? QStringLiteral("無法產生 PDF")
-                                            : saveToFile(path, bytes, m_dataDirectory);
+    const QString problem =
+        bytes.isEmpty() ? QStringLiteral("無法產生 PDF") : saveToFile(path, bytes, m_dataDirectory);
     if (!problem.isEmpty() && m_messages)
         m_messages->error(problem);
 }

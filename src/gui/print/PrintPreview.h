@@ -24,7 +24,8 @@ namespace kavri {
 // askPrinter (true: print) and then prints the same pages: the print dialog offers no
 // printing to a file, which would write where the program's safe save is not asked (the PDF
 // goes through savePdf). Not shown yet.
-QPrintPreviewDialog *makePreviewDialog(QPrinter &printer, const QString &title, const PrintPreview::Painter &paint,
+QPrintPreviewDialog *makePreviewDialog(QPrinter &printer, const QString &title,
+                                       const PrintPreview::Painter &paint,
                                        const std::function<void()> &savePdf,
                                        const std::function<bool(QPrinter &, QWidget *)> &askPrinter,
                                        QWidget *parent = nullptr);

@@ -183,7 +183,7 @@ void flowText(const ReportBlock &block, Flow &flow) {
 // ---- tables ----
 
 struct TableLayout {
-    QVector<qreal> x;      // left edge of each column, and the right edge last
+    QVector<qreal> x; // left edge of each column, and the right edge last
     qreal headerHeight = 0;
     QVector<qreal> rowHeights;
 };
@@ -249,7 +249,8 @@ QVector<qreal> columnWidths(const ReportTable &table, Flow &flow, const QFont &f
     for (int c = 0; c < n; ++c) {
         titles[c] = flow.textWidth(bold, table.titles[c]) + pad;
         // A short title ("中5+特") is read as one: it keeps its line.
-        least[c] = (table.titles[c].size() <= 4 ? titles[c] : unbreakableWidth(flow, bold, table.titles[c]) + pad);
+        least[c] =
+            (table.titles[c].size() <= 4 ? titles[c] : unbreakableWidth(flow, bold, table.titles[c]) + pad);
     }
     for (const ReportRow &row : table.rows) {
         if (row.kind == ReportRow::Group)
@@ -269,7 +270,8 @@ QVector<qreal> columnWidths(const ReportTable &table, Flow &flow, const QFont &f
         return fitWidths(shares, least, available);
     }
     for (int c = 0; c < n; ++c) // at least two characters of the title a line
-        cells[c] = std::max(cells[c], std::min(titles[c], flow.textWidth(bold, QStringLiteral("期數")) + pad));
+        cells[c] =
+            std::max(cells[c], std::min(titles[c], flow.textWidth(bold, QStringLiteral("期數")) + pad));
     QVector<qreal> wanted(n);
     for (int c = 0; c < n; ++c)
         wanted[c] = std::max(cells[c], titles[c]);
@@ -310,8 +312,8 @@ TableLayout measureTable(const ReportTable &table, Flow &flow, QFont &font, QFon
     for (qreal w : widths)
         layout.x << layout.x.last() + w;
     for (int c = 0; c < widths.size(); ++c)
-        layout.headerHeight =
-            std::max(layout.headerHeight, flow.textHeight(bold, widths[c] - 2 * pad, table.titles[c]) + 2 * pad);
+        layout.headerHeight = std::max(layout.headerHeight,
+                                       flow.textHeight(bold, widths[c] - 2 * pad, table.titles[c]) + 2 * pad);
     const qreal full = layout.x.last();
     layout.rowHeights.reserve(table.rows.size());
     for (const ReportRow &row : table.rows) {
@@ -358,7 +360,8 @@ void drawTableRow(const ReportTable &table, const ReportRow &row, qreal height, 
             p->setBrush(Qt::NoBrush);
             p->drawRect(cell);
             const ReportCell text = row.cells.value(0);
-            drawText(flow, cell.adjusted(pad, pad, -pad, -pad), bold, text.color, Qt::AlignLeft | kWrap, text.text);
+            drawText(flow, cell.adjusted(pad, pad, -pad, -pad), bold, text.color, Qt::AlignLeft | kWrap,
+                     text.text);
         } else {
             for (int c = 0; c + 1 < layout.x.size(); ++c) {
                 const QRectF cell(layout.x[c], flow.y, layout.x[c + 1] - layout.x[c], height);
@@ -429,8 +432,8 @@ void drawLegend(Flow &flow, const ReportChart &chart, const QRectF &line, const 
         mark(markRect);
         x += box + flow.mm(1);
         const qreal w = flow.textWidth(font, text);
-        drawText(flow, QRectF(x, line.top(), w + 1, line.height()), font, kText, Qt::AlignLeft | Qt::AlignVCenter,
-                 text);
+        drawText(flow, QRectF(x, line.top(), w + 1, line.height()), font, kText,
+                 Qt::AlignLeft | Qt::AlignVCenter, text);
         x += w + flow.mm(4);
     };
     if (chart.highlighted.contains(true))
@@ -488,17 +491,19 @@ void flowChart(const ReportChart &chart, Flow &flow) {
     for (double v = 0; v <= axisTop + step / 2; v += step) {
         p->setPen(QPen(kGrid, flow.mm(0.15)));
         p->drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
-        drawText(flow, QRectF(0, yOf(v) - labelHeight / 2, labelWidth - flow.mm(1), labelHeight), axisFont, kText,
-                 Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', 0));
+        drawText(flow, QRectF(0, yOf(v) - labelHeight / 2, labelWidth - flow.mm(1), labelHeight), axisFont,
+                 kText, Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', 0));
     }
     if (chart.hasBand)
-        p->fillRect(QRectF(QPointF(plot.left(), yOf(chart.bandHigh)), QPointF(plot.right(), yOf(chart.bandLow))),
-                    kBand);
+        p->fillRect(
+            QRectF(QPointF(plot.left(), yOf(chart.bandHigh)), QPointF(plot.right(), yOf(chart.bandLow))),
+            kBand);
     const int n = int(chart.values.size());
     const qreal slot = n > 0 ? plot.width() / n : plot.width();
     for (int i = 0; i < n; ++i) {
         const qreal x = plot.left() + slot * i;
-        const QRectF bar(QPointF(x + slot * 0.125, yOf(chart.values[i])), QPointF(x + slot * 0.875, plot.bottom()));
+        const QRectF bar(QPointF(x + slot * 0.125, yOf(chart.values[i])),
+                         QPointF(x + slot * 0.875, plot.bottom()));
         p->fillRect(bar, chart.highlighted.value(i) ? kHighlight : kOther);
         drawText(flow, QRectF(x, plot.bottom() + flow.mm(0.5), slot, labelHeight), axisFont, kText,
                  Qt::AlignHCenter | Qt::AlignTop, chart.labels.value(i));

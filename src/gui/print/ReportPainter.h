@@ -27,7 +27,8 @@ int countPages(const Report &report, QPagedPaintDevice &device);
 
 // The report as a PDF file's bytes, in layout, and its number of pages. Empty when it could
 // not be made.
-QByteArray reportPdf(const Report &report, const QPageLayout &layout = defaultPageLayout(), int *pages = nullptr);
+QByteArray reportPdf(const Report &report, const QPageLayout &layout = defaultPageLayout(),
+                     int *pages = nullptr);
 
 // "第 1 頁／共 3 頁"
 QString pageText(int page, int pages);

@@ -30,7 +30,8 @@ QString newestDrawText(const DrawTable &table) {
         if (ok && n > best) {
             best = n;
             const QString date = draw.dateNoText();
-            text = date.isEmpty() ? draw.yearNoText() : QStringLiteral("%1（%2）").arg(draw.yearNoText(), date);
+            text =
+                date.isEmpty() ? draw.yearNoText() : QStringLiteral("%1（%2）").arg(draw.yearNoText(), date);
         }
     });
     return text;
@@ -115,11 +116,11 @@ Report betLogReport(const BetLogContents &log, const QString &logPath, const Dra
         return report;
 
     ReportTable t;
-    t.titles = {QStringLiteral("行"), QStringLiteral("下注記錄"), QStringLiteral("選號"), QStringLiteral("個數"),
-                QStringLiteral("組數"), QStringLiteral("金額")};
+    t.titles = {QStringLiteral("行"),   QStringLiteral("下注記錄"), QStringLiteral("選號"),
+                QStringLiteral("個數"), QStringLiteral("組數"),     QStringLiteral("金額")};
     t.alignments = {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
-                    Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, Qt::AlignRight | Qt::AlignVCenter,
-                    Qt::AlignRight | Qt::AlignVCenter};
+                    Qt::AlignLeft | Qt::AlignVCenter,  Qt::AlignCenter,
+                    Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter};
     t.weights = {7, 50, 75, 10, 14, 18};
     for (const auto &[drawNo, entries] : byDraw) {
         qint64 drawStake = 0;
@@ -127,13 +128,15 @@ Report betLogReport(const BetLogContents &log, const QString &logPath, const Dra
             drawStake += stakeOf(e->pickCount());
         ReportRow group;
         group.kind = ReportRow::Group;
-        group.cells << cell(QStringLiteral("第 %1 期　%2 筆，金額 %3 元").arg(drawNo).arg(entries.size()).arg(drawStake));
+        group.cells << cell(
+            QStringLiteral("第 %1 期　%2 筆，金額 %3 元").arg(drawNo).arg(entries.size()).arg(drawStake));
         t.rows << group;
         for (const BetLogEntry *e : entries) {
             ReportRow row;
             const QStringList numbers = numberTexts(e->picks);
             row.cells << cell(QString::number(e->line)) << cell(e->header)
-                      << cell(numbers.join(QStringLiteral("  ")), true) << cell(QString::number(numbers.size()))
+                      << cell(numbers.join(QStringLiteral("  ")), true)
+                      << cell(QString::number(numbers.size()))
                       << cell(QString::number(ticketCount(e->pickCount())))
                       << cell(QString::number(stakeOf(e->pickCount())));
             t.rows << row;
@@ -141,8 +144,9 @@ Report betLogReport(const BetLogContents &log, const QString &logPath, const Dra
     }
     ReportRow total;
     total.kind = ReportRow::Total;
-    total.cells << cell(QString()) << cell(QStringLiteral("合計 %1 筆").arg(log.entries.size())) << cell(QString())
-                << cell(QString()) << cell(QString::number(tickets)) << cell(QString::number(stake));
+    total.cells << cell(QString()) << cell(QStringLiteral("合計 %1 筆").arg(log.entries.size()))
+                << cell(QString()) << cell(QString()) << cell(QString::number(tickets))
+                << cell(QString::number(stake));
     t.rows << total;
     report.addTable(t);
     return report;

@@ -33,9 +33,9 @@ Report betLogReport(const BetLogContents &log, const QString &logPath, const Dra
 
 // The tickets of a wheel or a filter, one a line in large digits.
 struct TicketList {
-    QString title;           // "縮水包牌", "條件選號"
-    QString drawFor;         // the draw they are for ("113046"); empty when not known
-    QStringList headerLines; // what made them (the picks, the rule...)
+    QString title;                 // "縮水包牌", "條件選號"
+    QString drawFor;               // the draw they are for ("113046"); empty when not known
+    QStringList headerLines;       // what made them (the picks, the rule...)
     QVector<QVector<int>> tickets; // each ticket's numbers 1..42, ascending
     qint64 ticketPrice = 50;
     QStringList panelLines; // the exact-chance panel's lines, as the window shows them

@@ -56,7 +56,8 @@ Report started(const QString &title, const DrawTable &table, const QDateTime &pr
 // says 0; one without any count (a bet not drawn yet) stays empty.
 void mergeTiers(ReportTable &table) {
     const int first = int(table.titles.indexOf(tierTitles().value(0)));
-    if (first < 0 || first + TierCount > table.titles.size() || table.titles[first + TierCount - 1] != tierTitles().value(TierCount - 1))
+    if (first < 0 || first + TierCount > table.titles.size() ||
+        table.titles[first + TierCount - 1] != tierTitles().value(TierCount - 1))
         return;
     table.titles[first] = QStringLiteral("中獎組數");
     table.titles.remove(first + 1, TierCount - 1);
@@ -73,7 +74,8 @@ void mergeTiers(ReportTable &table) {
                 won << QStringLiteral("%1 ×%2").arg(tierTitles().value(t), text);
         }
         ReportCell merged = row.cells[first];
-        merged.text = won.isEmpty() ? (counted ? QStringLiteral("0") : QString()) : won.join(QStringLiteral("  "));
+        merged.text =
+            won.isEmpty() ? (counted ? QStringLiteral("0") : QString()) : won.join(QStringLiteral("  "));
         merged.bold = !won.isEmpty() || row.kind == ReportRow::Total;
         for (int t = 0; t < TierCount; ++t)
             if (row.cells[first + t].color.isValid())
@@ -93,14 +95,16 @@ Report betCheckReport(const BetCheckWindow &window, const DrawTable &table, cons
     addLabel(lines, window, "BetCaption");
     report.addText(lines);
     const BetCheckModel *model = window.betModel();
-    if (const auto *view = window.findChild<QTableView *>(QStringLiteral("BetTable")); view && model->rowCount() > 0) {
+    if (const auto *view = window.findChild<QTableView *>(QStringLiteral("BetTable"));
+        view && model->rowCount() > 0) {
         ReportTable bets = tableOfModel(*model, shownColumns(*view), [model](int row) {
             return model->isTotalRow(row) ? ReportRow::Total : ReportRow::Plain;
         });
         mergeTiers(bets);
         report.addTable(bets);
     }
-    report.addText({QStringLiteral("每期中獎機率、每期期望中獎組數：純屬機率時，每一期的機率與平均（中3 以上）。")});
+    report.addText(
+        {QStringLiteral("每期中獎機率、每期期望中獎組數：純屬機率時，每一期的機率與平均（中3 以上）。")});
     return report;
 }
 

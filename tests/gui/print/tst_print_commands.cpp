@@ -88,16 +88,18 @@ void TestPrintCommands::pagesWithoutADisplay_data() {
     QTest::addColumn<QString>("said");
     QTest::addColumn<QStringList>("texts"); // in order
     QTest::newRow("--print-bets") << QStringList{"--print-bets"} << "已把「下注記錄」1 頁寫到"
-                                  << QStringList{"下注記錄", "最新一期 91030", "共 3 筆下注，2 期",
-                                                 "第 91030 期", "05 06 07 08 09 10 11 12", "第 91031 期",
-                                                 "01 02 03 04 05 06", "20 21 22 23 24 25 26", "合計 3 筆",
-                                                 "第 1 頁／共 1 頁"};
+                                  << QStringList{
+                                         "下注記錄",          "最新一期 91030",          "共 3 筆下注，2 期",
+                                         "第 91030 期",       "05 06 07 08 09 10 11 12", "第 91031 期",
+                                         "01 02 03 04 05 06", "20 21 22 23 24 25 26",    "合計 3 筆",
+                                         "第 1 頁／共 1 頁"};
     QTest::newRow("--report fairness") << QStringList{"--report", "fairness"} << "已把「公平性檢定」1 頁寫到"
-                                       << QStringList{"公平性檢定", "期，依期數順序", "MAIN", "SUM", "GAP",
+                                       << QStringList{"公平性檢定", "期，依期數順序",  "MAIN", "SUM", "GAP",
                                                       "在純隨機下", "第 1 頁／共 1 頁"};
-    QTest::newRow("--report overdue") << QStringList{"--report", "overdue"} << "已把「幾期未開」"
-                                      << QStringList{"幾期未開", "最新一期 91030", "全部", "最久未開", "01",
-                                                     "42", "號碼", "第 1 頁／共", "只算六個號碼"};
+    QTest::newRow("--report overdue")
+        << QStringList{"--report", "overdue"} << "已把「幾期未開」"
+        << QStringList{"幾期未開", "最新一期 91030", "全部",        "最久未開",    "01",
+                       "42",       "號碼",           "第 1 頁／共", "只算六個號碼"};
 }
 
 void TestPrintCommands::pagesWithoutADisplay() {
@@ -107,7 +109,8 @@ void TestPrintCommands::pagesWithoutADisplay() {
     Folder folder;
     QTemporaryDir out;
     const QString target = out.filePath(QStringLiteral("報表.pdf"));
-    const ProgramRun run = kavriRun(QStringList{QStringLiteral("--data-dir"), folder.dir()} << command << target);
+    const ProgramRun run =
+        kavriRun(QStringList{QStringLiteral("--data-dir"), folder.dir()} << command << target);
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(QString::fromUtf8(run.out).contains(said + QLatin1Char(' ')) ||
                  QString::fromUtf8(run.out).contains(said),
@@ -132,27 +135,36 @@ void TestPrintCommands::replacesARegularFileWhole() {
     const QString target = out.filePath(QStringLiteral("old.pdf"));
     test::writeFile(target, QByteArray(100000, 'x'));
     QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    const ProgramRun run = kavriRun({QStringLiteral("--print-bets"), target, QStringLiteral("--data-dir"), folder.dir()});
+    const ProgramRun run =
+        kavriRun({QStringLiteral("--print-bets"), target, QStringLiteral("--data-dir"), folder.dir()});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(test::readFile(target).startsWith("%PDF-"));
     QVERIFY(!test::readFile(target).contains(QByteArray(100, 'x')));
-    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                    QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                                    QFile::ExeOther;
+    const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(target) & mode, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
 void TestPrintCommands::targetsRefused_data() {
     QTest::addColumn<QString>("target"); // DATA/ the data folder, OUT/ another folder
     QTest::addColumn<QString>("cause");
-    QTest::newRow("the table") << "DATA/LT.DBF" << "這是 Kavri 自己的開獎資料庫";
-    QTest::newRow("the log") << "DATA/Kavri.Txt" << "這是 Kavri 自己的下注記錄";
-    QTest::newRow("a link to the table") << "OUT/link.pdf>DATA/LT.DBF" << "這是 Kavri 自己的開獎資料庫";
-    QTest::newRow("a hard link to the log") << "OUT/hard.pdf=DATA/Kavri.Txt" << "這是 Kavri 自己的下注記錄";
-    QTest::newRow("a device") << "/dev/null" << "無法寫入 /dev/null";
-    QTest::newRow("a folder") << "OUT/" << "無法寫入";
-    QTest::newRow("a link to nothing") << "OUT/dangling.pdf>OUT/nowhere/x.pdf" << "指向的";
-    QTest::newRow("a missing folder") << "OUT/none/x.pdf" << "無法寫入";
+    QTest::newRow("the table") << "DATA/LT.DBF"
+                               << "這是 Kavri 自己的開獎資料庫";
+    QTest::newRow("the log") << "DATA/Kavri.Txt"
+                             << "這是 Kavri 自己的下注記錄";
+    QTest::newRow("a link to the table") << "OUT/link.pdf>DATA/LT.DBF"
+                                         << "這是 Kavri 自己的開獎資料庫";
+    QTest::newRow("a hard link to the log") << "OUT/hard.pdf=DATA/Kavri.Txt"
+                                            << "這是 Kavri 自己的下注記錄";
+    QTest::newRow("a device") << "/dev/null"
+                              << "無法寫入 /dev/null";
+    QTest::newRow("a folder") << "OUT/"
+                              << "無法寫入";
+    QTest::newRow("a link to nothing") << "OUT/dangling.pdf>OUT/nowhere/x.pdf"
+                                       << "指向的";
+    QTest::newRow("a missing folder") << "OUT/none/x.pdf"
+                                      << "無法寫入";
 }
 
 void TestPrintCommands::targetsRefused() {
@@ -169,19 +181,23 @@ void TestPrintCommands::targetsRefused() {
         QVERIFY(QFile::link(path.mid(arrow + 1), path.left(arrow)));
         path = path.left(arrow);
     } else if (const int equals = int(path.indexOf(QLatin1Char('='))); equals > 0) {
-        QCOMPARE(::link(QFile::encodeName(path.mid(equals + 1)).constData(), QFile::encodeName(path.left(equals)).constData()), 0);
+        QCOMPARE(::link(QFile::encodeName(path.mid(equals + 1)).constData(),
+                        QFile::encodeName(path.left(equals)).constData()),
+                 0);
         path = path.left(equals);
     }
     const QStringList before = test::folderNames(out.path());
     for (const QStringList &command : {QStringList{QStringLiteral("--print-bets")},
                                        QStringList{QStringLiteral("--report"), QStringLiteral("overdue")}}) {
-        const ProgramRun run = kavriRun(QStringList{QStringLiteral("--data-dir"), folder.dir()} << command << path);
+        const ProgramRun run =
+            kavriRun(QStringList{QStringLiteral("--data-dir"), folder.dir()} << command << path);
         QCOMPARE(run.exitCode, 3);
         QVERIFY2(run.err.contains(cause), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
         QVERIFY(folder.untouched());
         QCOMPARE(test::folderNames(out.path()), before);
-        QCOMPARE(test::folderNames(folder.dir()), (QStringList{QStringLiteral("Kavri.Txt"), QStringLiteral("LT.DBF")}));
+        QCOMPARE(test::folderNames(folder.dir()),
+                 (QStringList{QStringLiteral("Kavri.Txt"), QStringLiteral("LT.DBF")}));
     }
 }
 
@@ -193,7 +209,8 @@ void TestPrintCommands::unwritableFolderSaid() {
     QTemporaryDir out;
     QVERIFY(QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::ExeOwner));
     const QString target = out.filePath(QStringLiteral("bets.pdf"));
-    const ProgramRun run = kavriRun({QStringLiteral("--print-bets"), target, QStringLiteral("--data-dir"), folder.dir()});
+    const ProgramRun run =
+        kavriRun({QStringLiteral("--print-bets"), target, QStringLiteral("--data-dir"), folder.dir()});
     QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(run.exitCode, 3);
     QVERIFY2(run.err.contains(QStringLiteral("無法寫入 %1").arg(target)), qPrintable(run.err));
@@ -205,14 +222,15 @@ void TestPrintCommands::wrongCommandLines_data() {
     QTest::addColumn<QString>("said");
     QTest::newRow("--print-bets alone") << QStringList{"--print-bets"} << "--print-bets 後面要接一個PDF 檔案";
     QTest::newRow("--report alone") << QStringList{"--report"} << "--report 後面要接報表";
-    QTest::newRow("--report without a file") << QStringList{"--report", "fairness"} << "例如 fairness 報表.pdf";
-    QTest::newRow("--report of another kind") << QStringList{"--report", "pie", "x.pdf"}
-                                              << "--report 要接 fairness 或 overdue";
+    QTest::newRow("--report without a file")
+        << QStringList{"--report", "fairness"} << "例如 fairness 報表.pdf";
+    QTest::newRow("--report of another kind")
+        << QStringList{"--report", "pie", "x.pdf"} << "--report 要接 fairness 或 overdue";
     QTest::newRow("standard output") << QStringList{"--print-bets", "-"} << "不寫到標準輸出";
-    QTest::newRow("with a window option") << QStringList{"--print-bets", "x.pdf", "-platform", "xcb"}
-                                          << "是視窗的選項";
-    QTest::newRow("with another command") << QStringList{"--report", "overdue", "x.pdf", "--fairness"}
-                                          << "一次只能執行一個命令";
+    QTest::newRow("with a window option")
+        << QStringList{"--print-bets", "x.pdf", "-platform", "xcb"} << "是視窗的選項";
+    QTest::newRow("with another command")
+        << QStringList{"--report", "overdue", "x.pdf", "--fairness"} << "一次只能執行一個命令";
 }
 
 void TestPrintCommands::wrongCommandLines() {
@@ -261,7 +279,8 @@ void TestPrintCommands::failedWriteLeavesTheOldFile() {
     err.flush();
     QVERIFY2(problems.contains(QStringLiteral("無法寫入 %1").arg(target)), qPrintable(problems));
     QVERIFY(said.isEmpty());
-    QCOMPARE(test::folderNames(out.path()), existing ? QStringList{QStringLiteral("bets.pdf")} : QStringList());
+    QCOMPARE(test::folderNames(out.path()),
+             existing ? QStringList{QStringLiteral("bets.pdf")} : QStringList());
     if (existing)
         QCOMPARE(test::readFile(target), QByteArray("old report"));
     QVERIFY(folder.untouched());

@@ -224,7 +224,8 @@ void TestPrintPreview::windowsAskForTheirReports() {
     test::betMenuAction(windows.totalForm(), QStringLiteral("PrintBetsItem"))->trigger();
     QCOMPARE(fakes.print.titles, QStringList{QStringLiteral("下注記錄")});
     QString text = paintedText(fakes.print.lastPaint);
-    QVERIFY2(text.contains(QStringLiteral("第 91021 期")) && text.contains(QStringLiteral("01 02 03 04 05 06 07 08")),
+    QVERIFY2(text.contains(QStringLiteral("第 91021 期")) &&
+                 text.contains(QStringLiteral("01 02 03 04 05 06 07 08")),
              qPrintable(text));
 
     emit windows.mainForm()->fairnessWindowRequested();

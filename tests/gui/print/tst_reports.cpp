@@ -52,14 +52,16 @@ void keep(const QByteArray &pdf) {
     if (dir.isEmpty())
         return;
     static int n = 0;
-    QFile file(QDir(dir).filePath(QStringLiteral("%1-%2.pdf").arg(QString::fromLatin1(QTest::currentTestFunction())).arg(++n)));
+    QFile file(QDir(dir).filePath(
+        QStringLiteral("%1-%2.pdf").arg(QString::fromLatin1(QTest::currentTestFunction())).arg(++n)));
     if (file.open(QIODevice::WriteOnly))
         file.write(pdf);
 }
 
 QString pdfText(const QByteArray &pdf, bool layout = true) {
     keep(pdf);
-    return poppler(QStringLiteral("pdftotext"), layout ? QStringList{QStringLiteral("-layout")} : QStringList(), pdf);
+    return poppler(QStringLiteral("pdftotext"),
+                   layout ? QStringList{QStringLiteral("-layout")} : QStringList(), pdf);
 }
 
 QStringList pages(const QByteArray &pdf) {
@@ -118,9 +120,10 @@ QString imagesOf(const QByteArray &pdf) {
 // out of its cell. Returns what is wrong, empty when nothing is.
 QString wordsOutOfPlace(const QByteArray &pdf) {
     const QString html = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, pdf);
-    static const QRegularExpression pageTag(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
-    static const QRegularExpression wordTag(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    static const QRegularExpression pageTag(
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    static const QRegularExpression wordTag(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     const qreal margin = 15 * 72 / 25.4 - 0.5;
     int pageNo = 0;
     for (const QString &page : html.split(QStringLiteral("</page>"))) {
@@ -144,8 +147,12 @@ QString wordsOutOfPlace(const QByteArray &pdf) {
         }
         for (int i = 0; i < words.size(); ++i)
             for (int j = i + 1; j < words.size(); ++j)
-                if (words[i].r.adjusted(0.3, 0.5, -0.3, -0.5).intersects(words[j].r.adjusted(0.3, 0.5, -0.3, -0.5)))
-                    return QStringLiteral("page %1: %2 over %3").arg(pageNo).arg(words[i].text, words[j].text);
+                if (words[i]
+                        .r.adjusted(0.3, 0.5, -0.3, -0.5)
+                        .intersects(words[j].r.adjusted(0.3, 0.5, -0.3, -0.5)))
+                    return QStringLiteral("page %1: %2 over %3")
+                        .arg(pageNo)
+                        .arg(words[i].text, words[j].text);
     }
     return pageNo > 0 ? QString() : QStringLiteral("no pages");
 }
@@ -153,7 +160,8 @@ QString wordsOutOfPlace(const QByteArray &pdf) {
 // The Chinese face embedded: pdffonts' row for it ends "yes" in its emb column.
 bool chineseFaceEmbedded(const QByteArray &pdf) {
     for (const QString &line : fontsOf(pdf).split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("UMing")) && line.contains(QRegularExpression(QStringLiteral("\\syes\\s"))))
+        if (line.contains(QStringLiteral("UMing")) &&
+            line.contains(QRegularExpression(QStringLiteral("\\syes\\s"))))
             return true;
     return false;
 }
@@ -194,7 +202,8 @@ QVector<test::DrawRow> randomDraws(int count, quint32 seed = 7) {
             if (!numbers.contains(n))
                 numbers << n;
         }
-        rows << test::draw(QString::number(91001 + i), i % 2 ? QStringLiteral("五") : QStringLiteral("二"), numbers);
+        rows << test::draw(QString::number(91001 + i), i % 2 ? QStringLiteral("五") : QStringLiteral("二"),
+                           numbers);
     }
     return rows;
 }
@@ -238,7 +247,8 @@ void TestReports::longBetLogBreaksBetweenRows() {
     constexpr int kBets = 2000;
     for (int i = 0; i < kBets; ++i) {
         const qint64 draw = 91001 + (i * 7) % 40;
-        const QList<int> picks = i % 7 == 0 ? test::range(1, 25) : test::range(1 + i % 30, 6 + i % 30 + i % 4);
+        const QList<int> picks =
+            i % 7 == 0 ? test::range(1, 25) : test::range(1 + i % 30, 6 + i % 30 + i % 4);
         log += test::savedEntry(draw, picks);
         const int betLine = 3 * (i + 1);
         lineOrder[draw] << betLine;
@@ -247,7 +257,8 @@ void TestReports::longBetLogBreaksBetweenRows() {
     const BetLogContents contents = parseBetLog(BetLogFormat::splitLines(log));
     QCOMPARE(contents.entries.size(), kBets);
 
-    const Report report = betLogReport(contents, fx.directory() + QStringLiteral("/Kavri.Txt"), table, kPrinted);
+    const Report report =
+        betLogReport(contents, fx.directory() + QStringLiteral("/Kavri.Txt"), table, kPrinted);
     int pageCount = 0;
     const QByteArray pdf = reportPdf(report, defaultPageLayout(), &pageCount);
     QVERIFY(!pdf.isEmpty());
@@ -261,8 +272,9 @@ void TestReports::longBetLogBreaksBetweenRows() {
 
     QString missing;
     QVERIFY2(inOrder(texts.first(),
-                     {QStringLiteral("下注記錄"), QStringLiteral("開獎資料："), fx.path(), QStringLiteral("最新一期 91030"),
-                      QStringLiteral("列印時間：2027/01/03 10:50"), QStringLiteral("共 2000 筆下注，40 期")},
+                     {QStringLiteral("下注記錄"), QStringLiteral("開獎資料："), fx.path(),
+                      QStringLiteral("最新一期 91030"), QStringLiteral("列印時間：2027/01/03 10:50"),
+                      QStringLiteral("共 2000 筆下注，40 期")},
                      &missing),
              qPrintable(missing));
 
@@ -274,10 +286,12 @@ void TestReports::longBetLogBreaksBetweenRows() {
         const QStringList lines = texts[p].split(QLatin1Char('\n'));
         int headerAt = -1;
         for (int i = 0; i < lines.size(); ++i) {
-            if (headerAt < 0 && lines[i].contains(QStringLiteral("選號")) && lines[i].contains(QStringLiteral("金額")))
+            if (headerAt < 0 && lines[i].contains(QStringLiteral("選號")) &&
+                lines[i].contains(QStringLiteral("金額")))
                 headerAt = i;
             if (const auto g = group.match(lines[i]); g.hasMatch()) {
-                QVERIFY2(headerAt >= 0 && headerAt < i, qPrintable(QStringLiteral("page %1: no header above a group").arg(p + 1)));
+                QVERIFY2(headerAt >= 0 && headerAt < i,
+                         qPrintable(QStringLiteral("page %1: no header above a group").arg(p + 1)));
                 groups << g.captured(1).toLongLong();
                 continue;
             }
@@ -285,16 +299,21 @@ void TestReports::longBetLogBreaksBetweenRows() {
             if (!row.hasMatch())
                 continue;
             const int betLine = row.captured(1).toInt();
-            QVERIFY2(headerAt >= 0 && headerAt < i,
-                     qPrintable(QStringLiteral("page %1: row %2 without the header above it").arg(p + 1).arg(betLine)));
+            QVERIFY2(
+                headerAt >= 0 && headerAt < i,
+                qPrintable(
+                    QStringLiteral("page %1: row %2 without the header above it").arg(p + 1).arg(betLine)));
             QVERIFY(picksOfLine.contains(betLine));
             seen << betLine;
             // The row's numbers end on this page, within its two lines.
             const QList<int> picks = picksOfLine[betLine];
             const QString last = joined(picks.mid(picks.size() - 2));
-            const QString rowText = (lines[i] + QLatin1Char(' ') + (i + 1 < lines.size() ? lines[i + 1] : QString())).simplified();
-            QVERIFY2(rowText.contains(last.simplified()),
-                     qPrintable(QStringLiteral("page %1: row %2 cut: %3").arg(p + 1).arg(betLine).arg(rowText)));
+            const QString rowText =
+                (lines[i] + QLatin1Char(' ') + (i + 1 < lines.size() ? lines[i + 1] : QString()))
+                    .simplified();
+            QVERIFY2(
+                rowText.contains(last.simplified()),
+                qPrintable(QStringLiteral("page %1: row %2 cut: %3").arg(p + 1).arg(betLine).arg(rowText)));
         }
     }
     QList<int> expected;
@@ -316,16 +335,18 @@ void TestReports::betLogTellsWhatIsNoBet() {
     test::openTable(table, fx.directory());
     const QByteArray log = test::savedEntry(91004, test::range(3, 9)) + "hand-written note\r\n" +
                            test::savedEntry(91002, test::range(1, 6));
-    const Report report = betLogReport(parseBetLog(BetLogFormat::splitLines(log)), QStringLiteral("/x/Kavri.Txt"),
-                                       table, kPrinted);
+    const Report report = betLogReport(parseBetLog(BetLogFormat::splitLines(log)),
+                                       QStringLiteral("/x/Kavri.Txt"), table, kPrinted);
     const QString text = pdfText(reportPdf(report));
     QString missing;
     // Draw 91002 before 91004 whatever the log's order; 7 numbers are 7 tickets, 350 元.
     QVERIFY2(inOrder(text,
-                     {QStringLiteral("下注記錄：/x/Kavri.Txt"), QStringLiteral("共 2 筆下注，2 期，8 組，金額 400 元"),
-                      QStringLiteral("有 1 行不是下注記錄的格式，沒有列出（第 4 行）"), QStringLiteral("第 91002 期"),
-                      joined(test::range(1, 6)), QStringLiteral("第 91004 期"), joined(test::range(3, 9)),
-                      QStringLiteral("350"), QStringLiteral("合計 2 筆"), QStringLiteral("第 1 頁／共 1 頁")},
+                     {QStringLiteral("下注記錄：/x/Kavri.Txt"),
+                      QStringLiteral("共 2 筆下注，2 期，8 組，金額 400 元"),
+                      QStringLiteral("有 1 行不是下注記錄的格式，沒有列出（第 4 行）"),
+                      QStringLiteral("第 91002 期"), joined(test::range(1, 6)), QStringLiteral("第 91004 期"),
+                      joined(test::range(3, 9)), QStringLiteral("350"), QStringLiteral("合計 2 筆"),
+                      QStringLiteral("第 1 頁／共 1 頁")},
                      &missing),
              qPrintable(missing));
 }
@@ -349,26 +370,43 @@ void TestReports::figureWindows() {
     if (which == QLatin1String("overdue")) {
         OverdueWindow window(&table, Services{});
         report = overdueReport(window, table, kPrinted);
-        expected = {QStringLiteral("幾期未開"), QStringLiteral("最新一期 91240"), QStringLiteral("列印時間"),
-                    QStringLiteral("全部 240 期（91001 至 91240）"), QStringLiteral("最久未開"), QStringLiteral("平均"),
-                    QStringLiteral("01 02 03"), QStringLiteral("40 41 42"), QStringLiteral("號碼"),
-                    QStringLiteral("幾期未開"), QStringLiteral("只算六個號碼"), QStringLiteral("粉紅底"),
+        expected = {QStringLiteral("幾期未開"),
+                    QStringLiteral("最新一期 91240"),
+                    QStringLiteral("列印時間"),
+                    QStringLiteral("全部 240 期（91001 至 91240）"),
+                    QStringLiteral("最久未開"),
+                    QStringLiteral("平均"),
+                    QStringLiteral("01 02 03"),
+                    QStringLiteral("40 41 42"),
+                    QStringLiteral("號碼"),
+                    QStringLiteral("幾期未開"),
+                    QStringLiteral("只算六個號碼"),
+                    QStringLiteral("粉紅底"),
                     OverdueCounts::chanceLine(window.summary()).left(12)};
         QVERIFY(!window.chartHighlights().isEmpty());
     } else {
         FairnessWindow window(&table);
         report = fairnessReport(window, table, kPrinted);
-        expected = {QStringLiteral("公平性檢定"), QStringLiteral("最新一期 91240"), QStringLiteral("全部 240 期"),
-                    QStringLiteral("判定"), QStringLiteral("MAIN"), window.cellText(FairnessTest::Main, FairnessWindow::P),
-                    QStringLiteral("SPECIAL"), window.cellText(FairnessTest::Special, FairnessWindow::Statistic),
-                    QStringLiteral("REPEATS"), QStringLiteral("ODD"),
-                    QStringLiteral("SUM"), QStringLiteral("GAP"), window.cellText(FairnessTest::Gap, FairnessWindow::Verdict),
+        expected = {QStringLiteral("公平性檢定"),
+                    QStringLiteral("最新一期 91240"),
+                    QStringLiteral("全部 240 期"),
+                    QStringLiteral("判定"),
+                    QStringLiteral("MAIN"),
+                    window.cellText(FairnessTest::Main, FairnessWindow::P),
+                    QStringLiteral("SPECIAL"),
+                    window.cellText(FairnessTest::Special, FairnessWindow::Statistic),
+                    QStringLiteral("REPEATS"),
+                    QStringLiteral("ODD"),
+                    QStringLiteral("SUM"),
+                    QStringLiteral("GAP"),
+                    window.cellText(FairnessTest::Gap, FairnessWindow::Verdict),
                     QStringLiteral("在純隨機下")};
     }
     int count = 0;
     const QByteArray pdf = reportPdf(report, defaultPageLayout(), &count);
     QString missing;
-    QVERIFY2(inOrder(pdfText(pdf), expected, &missing), qPrintable(missing + QStringLiteral("\n") + pdfText(pdf)));
+    QVERIFY2(inOrder(pdfText(pdf), expected, &missing),
+             qPrintable(missing + QStringLiteral("\n") + pdfText(pdf)));
     QCOMPARE(footers(pages(pdf)), expectedFooters(count));
     const QString misplaced = wordsOutOfPlace(pdf);
     QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
@@ -403,19 +441,21 @@ void TestReports::betCheckTabs() {
     const QString bets = pdfText(betsPdf);
     // The tiers in one column, the bet that won its tier named: nothing runs out of its cell.
     QVERIFY2(inOrder(bets,
-                     {QStringLiteral("對獎：下注對獎"), QStringLiteral("共 2 筆下注，已開獎 1 筆"), QStringLiteral("中獎組數"),
-                      QStringLiteral("91003"), QStringLiteral("尚未開獎"), QStringLiteral("350"),
-                      QStringLiteral("91001"), QStringLiteral("91001"), QStringLiteral("中3 ×1"), QStringLiteral("合計"),
-                      QStringLiteral("中3 ×1"), QStringLiteral("400"), QStringLiteral("第 1 頁／共 1 頁")},
+                     {QStringLiteral("對獎：下注對獎"), QStringLiteral("共 2 筆下注，已開獎 1 筆"),
+                      QStringLiteral("中獎組數"), QStringLiteral("91003"), QStringLiteral("尚未開獎"),
+                      QStringLiteral("350"), QStringLiteral("91001"), QStringLiteral("91001"),
+                      QStringLiteral("中3 ×1"), QStringLiteral("合計"), QStringLiteral("中3 ×1"),
+                      QStringLiteral("400"), QStringLiteral("第 1 頁／共 1 頁")},
                      &missing),
              qPrintable(missing + QStringLiteral("\n") + bets));
     const QString misplaced = wordsOutOfPlace(betsPdf);
     QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
     const QString backtest = pdfText(reportPdf(backtestReport(window, table, kPrinted)));
     QVERIFY2(inOrder(backtest,
-                     {QStringLiteral("對獎：歷史回測"), QStringLiteral("獎項"), QStringLiteral("純屬機率時"), QStringLiteral("中6"),
-                      QStringLiteral("中3"), QStringLiteral("期別"), QStringLiteral("中獎組數"), QStringLiteral("91001"),
-                      QStringLiteral("01 02 03"), QStringLiteral("中3 ×1"), QStringLiteral("91002"), QStringLiteral("11 12 13"),
+                     {QStringLiteral("對獎：歷史回測"), QStringLiteral("獎項"), QStringLiteral("純屬機率時"),
+                      QStringLiteral("中6"), QStringLiteral("中3"), QStringLiteral("期別"),
+                      QStringLiteral("中獎組數"), QStringLiteral("91001"), QStringLiteral("01 02 03"),
+                      QStringLiteral("中3 ×1"), QStringLiteral("91002"), QStringLiteral("11 12 13"),
                       QStringLiteral("中3 ×1"), QStringLiteral("第 1 頁／共 1 頁")},
                      &missing),
              qPrintable(missing + QStringLiteral("\n") + backtest));
@@ -443,9 +483,10 @@ void TestReports::ticketList() {
     QCOMPARE(footers(texts), expectedFooters(count));
     QString missing;
     QVERIFY2(inOrder(texts.join(QString()),
-                     {QStringLiteral("縮水包牌"), QStringLiteral("下注期別：第 91003 期"), QStringLiteral("選號：01 02 03"),
-                      QStringLiteral("共 120 組，每組 50 元，金額 6000 元"), QStringLiteral("01  02  03  04  05  07"),
-                      QStringLiteral("01  02  03  04  05  36"), QStringLiteral("純屬機率時，這 120 組")},
+                     {QStringLiteral("縮水包牌"), QStringLiteral("下注期別：第 91003 期"),
+                      QStringLiteral("選號：01 02 03"), QStringLiteral("共 120 組，每組 50 元，金額 6000 元"),
+                      QStringLiteral("01  02  03  04  05  07"), QStringLiteral("01  02  03  04  05  36"),
+                      QStringLiteral("純屬機率時，這 120 組")},
                      &missing),
              qPrintable(missing));
     // Every page's tickets under a header of their own.
@@ -467,14 +508,16 @@ void TestReports::letterPaperTakesItsOwnSize() {
     const Report report = ticketListReport(list, table, kPrinted);
     int a4 = 0, letter = 0, landscape = 0;
     reportPdf(report, defaultPageLayout(), &a4);
-    reportPdf(
-        report,
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
-        &letter);
     reportPdf(report,
-              QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
+              QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                          QPageLayout::Millimeter),
+              &letter);
+    reportPdf(report,
+              QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
+                          QPageLayout::Millimeter),
               &landscape);
-    QVERIFY2(a4 < letter && letter < landscape, qPrintable(QStringLiteral("%1 %2 %3").arg(a4).arg(letter).arg(landscape)));
+    QVERIFY2(a4 < letter && letter < landscape,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(a4).arg(letter).arg(landscape)));
 }
 
 void TestReports::rangeSearchIsNamed_data() {
@@ -482,7 +525,9 @@ void TestReports::rangeSearchIsNamed_data() {
     QTest::addColumn<QString>("upper");
     QTest::addColumn<QString>("line"); // empty: no range line
     QTest::newRow("no range") << QString() << QString() << QString();
-    QTest::newRow("both bounds") << "91003" << "91010" << "搜尋範圍：第 91003 期 至 第 91010 期（8 期）";
+    QTest::newRow("both bounds") << "91003"
+                                 << "91010"
+                                 << "搜尋範圍：第 91003 期 至 第 91010 期（8 期）";
     QTest::newRow("from a draw on") << "91015" << QString() << "搜尋範圍：第 91015 期 至 最新一期（6 期）";
 }
 
