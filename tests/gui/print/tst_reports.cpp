@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -354,6 +355,7 @@ void TestReports::betLogTellsWhatIsNoBet() {
 void TestReports::figureWindows_data() {
     QTest::addColumn<QString>("which");
     QTest::newRow("幾期未開") << "overdue";
+    QTest::newRow("幾期未開, the counts charted") << "overdue counts";
     QTest::newRow("公平性檢定") << "fairness";
 }
 
@@ -367,7 +369,26 @@ void TestReports::figureWindows() {
     test::openTable(table, fx.directory());
     Report report;
     QStringList expected;
-    if (which == QLatin1String("overdue")) {
+    if (which == QLatin1String("overdue counts")) {
+        // A count charted: its expected value and 95% range drawn with it, as the window does.
+        OverdueWindow window(&table, Services{});
+        window.setChartColumn(OverdueModel::MainCount);
+        const CountRange range = window.model()->chance().main;
+        report = overdueReport(window, table, kPrinted);
+        // The table in the window's order: the most overdue number first.
+        const QString first = window.findChild<QTableView *>(QStringLiteral("OverdueTable"))
+                                  ->model()
+                                  ->index(0, 0)
+                                  .data()
+                                  .toString();
+        expected = {QStringLiteral("開出次數"),
+                    QStringLiteral("最常開出"),
+                    QStringLiteral("期望 %1").arg(range.expected, 0, 'f', 1),
+                    QStringLiteral("95% 範圍 %1–%2").arg(range.low).arg(range.high),
+                    QStringLiteral("01 02 03"),
+                    QStringLiteral("號碼"),
+                    first};
+    } else if (which == QLatin1String("overdue")) {
         OverdueWindow window(&table, Services{});
         report = overdueReport(window, table, kPrinted);
         expected = {QStringLiteral("幾期未開"),
