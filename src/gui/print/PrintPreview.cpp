@@ -92,8 +92,19 @@ QPrinter &DesktopPrintPreview::printer() {
 }
 
 void DesktopPrintPreview::preview(const QString &title, const Painter &paint) {
+    // A desktop without any printer still answers the print dialog: the user is told where
+    // the pages can go instead, and the preview stays.
+    const auto ask = [this](QPrinter &chosen, QWidget *parent) {
+        if (!m_ask(chosen, parent))
+            return false;
+        if (chosen.isValid())
+            return true;
+        if (m_messages)
+            m_messages->error(QStringLiteral("沒有可以使用的印表機。要存成 PDF 檔，請按「另存為 PDF…」。"));
+        return false;
+    };
     QPrintPreviewDialog *dialog = makePreviewDialog(
-        printer(), title, paint, [this, title, paint] { savePdf(title, paint); }, m_ask,
+        printer(), title, paint, [this, title, paint] { savePdf(title, paint); }, ask,
         QApplication::activeWindow());
     if (m_run)
         m_run(*dialog);
