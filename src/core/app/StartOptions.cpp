@@ -115,6 +115,9 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
     if (options.command && options.command->checkValue)
         if (const QString problem = options.command->checkValue(options.value); !problem.isEmpty())
             return problem;
+    if (options.command && options.command->checkSecondValue)
+        if (const QString problem = options.command->checkSecondValue(options.secondValue); !problem.isEmpty())
+            return problem;
     // A folder that is not there is most likely a typing slip: starting with a missing
     // table there would look like a lost history.
     if (dataDirectoryGiven) {
@@ -211,6 +214,21 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
             // as no value, it would quietly become the default.
             if (value.isEmpty())
                 return missingValueText(name, option);
+            if (option.command && !option.command->secondValueName.isEmpty()) {
+                // The second value: the next argument, or the one after "--".
+                QString second;
+                if (i + 2 < arguments.size() && arguments[i + 1] == endOfOptions) {
+                    second = arguments[i + 2];
+                    i += 2;
+                    if (i + 1 < arguments.size())
+                        return QStringLiteral("不明的參數：%1").arg(arguments[i + 1]);
+                } else if (i + 1 < arguments.size() && !looksLikeOption(arguments[i + 1])) {
+                    second = arguments[++i];
+                }
+                if (second.isEmpty())
+                    return missingValueText(name, option);
+                options.secondValue = second;
+            }
         } else if (valueGiven) {
             return QStringLiteral("%1 後面不接值").arg(name);
         }

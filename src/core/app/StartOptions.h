@@ -17,6 +17,7 @@ struct StartOptions {
     const CommandSpec *command = nullptr; // nullptr: no command, the program's windows
     QString dataDirectory;                // --data-dir DIR; empty when not given
     QString value;                        // the command's own value (the FILE of --import)
+    QString secondValue;                  // a second one (the FILE of --report KIND FILE)
     QHash<QString, QString> settings;     // the command's settings given, by name ("" for a switch)
 
     bool isWindow() const { return command == nullptr; }

@@ -272,7 +272,7 @@ QString OverdueCounts::caption(const OverdueSummary &s, bool ranged) {
         text = ranged ? QStringLiteral("搜尋範圍內沒有可計算的開獎資料")
                       : QStringLiteral("沒有可計算的開獎資料");
     else
-        text = QStringLiteral("%1 %2 期，依期數順序（%3 至 %4）")
+        text = QStringLiteral("%1 %2 期（%3 至 %4）")
                    .arg(ranged ? QStringLiteral("搜尋範圍內") : QStringLiteral("全部"))
                    .arg(s.countedDraws)
                    .arg(s.firstYearNo, s.lastYearNo);

@@ -99,8 +99,8 @@ public:
     // their range over these draws.
     static QString rangeLegend(const OverdueSummary &summary, const QString &aboveColor,
                                const QString &belowColor);
-    // The caption over the window's table: the draws counted, the oldest and the newest, and
-    // the draws left out. ranged: a range search is applied.
+    // The caption over the window's table: the draws counted, the oldest and the newest by
+    // draw number, and the draws left out and why. ranged: a range search is applied.
     static QString caption(const OverdueSummary &summary, bool ranged);
     // "幾期未開" as shown: the count, with "+" when the number never came.
     static QString drawsSinceText(const NumberOverdue &entry);

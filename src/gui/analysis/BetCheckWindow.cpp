@@ -499,6 +499,9 @@ QWidget *BetCheckWindow::buildBetsTab() {
     m_reloadButton = new QPushButton(QStringLiteral("重新讀取"), page);
     m_reloadButton->setObjectName(QStringLiteral("ReloadButton"));
     connect(m_reloadButton, &QPushButton::clicked, this, &BetCheckWindow::refreshBets);
+    m_printBets = new QPushButton(QStringLiteral("列印…"), page);
+    m_printBets->setObjectName(QStringLiteral("PrintBetsButton"));
+    connect(m_printBets, &QPushButton::clicked, this, [this] { emit printRequested(BetsTab); });
 
     m_betModel = new BetCheckModel(this);
     m_betView = makeTableView(page, QStringLiteral("BetTable"));
@@ -515,6 +518,7 @@ QWidget *BetCheckWindow::buildBetsTab() {
     auto *top = new QHBoxLayout;
     top->addWidget(m_betCaption, 1);
     top->addWidget(m_reloadButton, 0, Qt::AlignTop);
+    top->addWidget(m_printBets, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addWidget(m_betView, 1);
@@ -535,6 +539,9 @@ QWidget *BetCheckWindow::buildBacktestTab() {
     m_backtestButton = new QPushButton(QStringLiteral("回測"), page);
     m_backtestButton->setObjectName(QStringLiteral("BacktestButton"));
     connect(m_backtestButton, &QPushButton::clicked, this, &BetCheckWindow::runBacktest);
+    m_printBacktest = new QPushButton(QStringLiteral("列印…"), page);
+    m_printBacktest->setObjectName(QStringLiteral("PrintBacktestButton"));
+    connect(m_printBacktest, &QPushButton::clicked, this, [this] { emit printRequested(BacktestTab); });
 
     m_modeBox = new QComboBox(page);
     m_modeBox->setObjectName(QStringLiteral("BacktestModeBox"));
@@ -610,6 +617,7 @@ QWidget *BetCheckWindow::buildBacktestTab() {
     entry->addWidget(m_picksEdit, 1);
     entry->addWidget(m_boardPicksButton);
     entry->addWidget(m_backtestButton);
+    entry->addWidget(m_printBacktest);
     auto *mode = new QHBoxLayout;
     mode->addWidget(new QLabel(QStringLiteral("模式："), page));
     mode->addWidget(m_modeBox);

@@ -150,6 +150,8 @@ public slots:
 signals:
     // The user asked for the statistics board's picks; answered with setBoardPicks.
     void boardPicksWanted();
+    // A tab's "列印…": the report of what that tab shows is asked for.
+    void printRequested(BetCheckWindow::Tab tab);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -188,6 +190,8 @@ private:
     QTableView *m_betView = nullptr;
     QLabel *m_betCaption = nullptr;
     QPushButton *m_reloadButton = nullptr;
+    QPushButton *m_printBets = nullptr;
+    QPushButton *m_printBacktest = nullptr;
 
     BacktestModel *m_backtestModel = nullptr;
     QSortFilterProxyModel *m_sortedBacktest = nullptr;

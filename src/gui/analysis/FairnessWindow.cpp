@@ -10,6 +10,7 @@
 #include <QBrush>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace kavri {
@@ -96,6 +97,10 @@ void FairnessWindow::buildTable() {
     m_chanceNote = new QLabel(this);
     m_chanceNote->setObjectName(QStringLiteral("ChanceNote"));
     m_chanceNote->setWordWrap(true);
+
+    m_print = new QPushButton(QStringLiteral("列印…"), this);
+    m_print->setObjectName(QStringLiteral("PrintButton"));
+    connect(m_print, &QPushButton::clicked, this, &FairnessWindow::printRequested);
 }
 
 void FairnessWindow::layOut() {
@@ -104,6 +109,7 @@ void FairnessWindow::layOut() {
     layout->addWidget(m_view);
     layout->addWidget(m_chanceNote);
     layout->addStretch(1);
+    layout->addWidget(m_print, 0, Qt::AlignRight);
 }
 
 void FairnessWindow::refresh() {

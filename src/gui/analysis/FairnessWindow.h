@@ -14,6 +14,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QPushButton;
 class QTableWidget;
 QT_END_NAMESPACE
 
@@ -36,6 +37,10 @@ public:
     // Recomputes now (it also recomputes by itself when the history changes).
     void refresh();
 
+signals:
+    // "列印…": the report of what the window shows is asked for.
+    void printRequested();
+
 private:
     void buildTable();
     void layOut();
@@ -46,6 +51,7 @@ private:
     QLabel *m_caption = nullptr;
     QTableWidget *m_view = nullptr;
     QLabel *m_chanceNote = nullptr;
+    QPushButton *m_print = nullptr;
 };
 
 } // namespace kavri

@@ -320,6 +320,9 @@ void OverdueWindow::buildControls() {
     m_savePng = new QPushButton(QStringLiteral("儲存圖表 (PNG)"), this);
     m_savePng->setObjectName(QStringLiteral("SavePngButton"));
     connect(m_savePng, &QPushButton::clicked, this, &OverdueWindow::savePng);
+    m_print = new QPushButton(QStringLiteral("列印…"), this);
+    m_print->setObjectName(QStringLiteral("PrintButton"));
+    connect(m_print, &QPushButton::clicked, this, &OverdueWindow::printRequested);
 }
 
 void OverdueWindow::buildChart() {
@@ -402,6 +405,7 @@ void OverdueWindow::layOut() {
     controls->addStretch(1);
     controls->addWidget(m_saveCsv);
     controls->addWidget(m_savePng);
+    controls->addWidget(m_print);
 
     auto *tablePane = new QVBoxLayout;
     tablePane->addWidget(m_view, 1);

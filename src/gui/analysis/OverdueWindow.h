@@ -103,6 +103,10 @@ public:
     // Recounts now (it also recounts by itself when the history changes).
     void refresh();
 
+signals:
+    // "列印…": the report of the table and the chart as shown is asked for.
+    void printRequested();
+
 private:
     // The construction, step by step.
     void buildTable();
@@ -130,6 +134,7 @@ private:
     QComboBox *m_chartBox = nullptr;
     QPushButton *m_saveCsv = nullptr;
     QPushButton *m_savePng = nullptr;
+    QPushButton *m_print = nullptr;
     QChart *m_chart = nullptr;
     QChartView *m_chartView = nullptr;
     QBarSet *m_standOut = nullptr; // the highest bars, drawn in red

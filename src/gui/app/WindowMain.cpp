@@ -27,13 +27,17 @@
 
 namespace {
 
-// A command that needs Qt Gui, run as the other commands are; it needs no display.
+// A command that needs Qt Gui, run as the other commands are; it needs no display. The
+// reports are made by their windows, never shown, so it is a QApplication, with the
+// windows' fonts.
 int runGuiCommand(int *argc, char **argv, kavri::StartOptions options) {
     if (!kavri::missingDisplayText(kavri::argumentsOf(*argc, argv)).isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(*argc, argv);
+    QApplication app(*argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kavri"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
+    kavri::installFontSubstitutions();
+    QApplication::setFont(kavri::designFont(QStringLiteral("MS Sans Serif"), 13));
     kavri::CommandSpec command = *options.command;
     command.run = kavri::windowCommandRun(command.name);
     options.command = &command;
@@ -65,6 +69,7 @@ extern "C" __attribute__((visibility("default"))) int kavriWindowMain(int *argc,
 
     kavri::RealServices services;
     const kavri::DataLocation data = kavri::settleDataLocation(options.dataDirectory, services.messages);
+    services.print.setDataDirectory(data.directory);
     // Qt's warnings go to standard error: never into the table or the log.
     kavri::detachFromFiles({kavri::tablePathIn(data.directory), kavri::betLogPathIn(data.directory)});
     // Created in their order, each running its creation steps; only the main window shows.

@@ -8,6 +8,7 @@
 #include "core/app/commands/CommandRegistry.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -161,9 +162,13 @@ void TestCommandRegistry::parserTakesEveryRow() {
         spellings.prepend(command->name);
         for (const QString &spelling : std::as_const(spellings)) {
             QStringList arguments{QStringLiteral("Kavri"), spelling};
+            // The values a checked one takes; any other value is "x".
+            static const QHash<QString, QString> kGood{{QStringLiteral("--repair"), QStringLiteral("keep")},
+                                                       {QStringLiteral("--report"), QStringLiteral("fairness")}};
             if (!command->valueName.isEmpty())
-                arguments << (command->name == QLatin1String("--repair") ? QStringLiteral("keep")
-                                                                          : QStringLiteral("x"));
+                arguments << kGood.value(command->name, QStringLiteral("x"));
+            if (!command->secondValueName.isEmpty())
+                arguments << QStringLiteral("x");
             for (const CommandSetting &setting : command->settings) {
                 arguments << setting.name;
                 if (!setting.valueName.isEmpty())
@@ -173,6 +178,7 @@ void TestCommandRegistry::parserTakesEveryRow() {
             QCOMPARE(parseStartOptions(arguments, options), QString());
             QCOMPARE(options.command, command);
             QCOMPARE(options.settings.size(), int(command->settings.size()));
+            QCOMPARE(options.secondValue, command->secondValueName.isEmpty() ? QString() : QStringLiteral("x"));
         }
     }
 }

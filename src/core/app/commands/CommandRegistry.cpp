@@ -8,7 +8,9 @@
 #include "core/app/commands/HelpCommand.h"
 #include "core/app/commands/ImportCommand.h"
 #include "core/app/commands/OverdueCommand.h"
+#include "core/app/commands/PrintBetsCommand.h"
 #include "core/app/commands/RepairCommand.h"
+#include "core/app/commands/ReportCommand.h"
 #include "core/app/commands/VersionCommand.h"
 
 namespace kavri {
@@ -23,6 +25,8 @@ const std::vector<const CommandSpec *> &commandRegistry() {
         &repairCommand(),
         &fairnessCommand(),
         &overdueCommand(),
+        &printBetsCommand(),
+        &reportCommand(),
         &helpCommand(),
         &versionCommand(),
     };

@@ -51,11 +51,15 @@ struct CommandSpec {
     QString valueName;   // what follows it, in words ("檔案"); empty when it takes none
     QString usageValue;  // the value in the usage line when it differs ("keep|cut")
     QString example;     // a value shown when it is missing; empty for none
+    // A second value after the first (--report KIND FILE): what it is, in words; empty for
+    // a command of one value. The usage shows both in usageValue.
+    QString secondValueName;
     QStringList help;    // its lines in --help, first line beside the name
     std::vector<CommandSetting> settings;
     CommandRun run = nullptr;
     // The value's own check once the line is read: empty when good, otherwise the problem.
     QString (*checkValue)(const QString &value) = nullptr;
+    QString (*checkSecondValue)(const QString &value) = nullptr;
     // Run by the window part (it needs Qt Gui); run is then empty here.
     bool needsWindowPart = false;
     // Listed in the usage lines on one line with the others of its kind ("--help | --version").
