@@ -4,8 +4,9 @@
 // the user's data in their own data folder, seeded on the first start and left alone later.
 // It carries what Debian asks of a package: the copyright file, the changelog and the manual
 // pages (compressed without a time stamp), fixed-size icons, one version everywhere, and
-// lintian finds nothing to object to. Packed twice it is the same file, byte for byte: every
-// time in it is the newest changelog entry's (SOURCE_DATE_EPOCH, unset here).
+// lintian finds nothing to object to. Packed twice, or under another umask, it is the same
+// file, byte for byte: every time in it is the newest changelog entry's (SOURCE_DATE_EPOCH,
+// unset here), every folder rwxr-xr-x.
 
 #include "ProgramRun.h"
 #include "TableFixture.h"
@@ -54,6 +55,7 @@ private slots:
     void declaresWhatItNeedsAtRunTime();
     void lintianFindsNothing();
     void packsTheSameTwice();
+    void packsTheSameUnderAnyUmask();
     void datesEveryFileByTheChangelog();
     void carriesNoCommentSection();
     void installedProgramKeepsDataInTheUsersFolder();
@@ -68,13 +70,14 @@ private:
     QString m_root;
 };
 
-// Packs the built program into folder with cpack; returns the package's path, or an empty
-// text with *problem set.
-QString pack(const QString &folder, QString *problem) {
+// Packs the built program into folder with cpack under umask (octal, as the shell takes it);
+// returns the package's path, or an empty text with *problem set.
+QString pack(const QString &folder, QString *problem, const QString &umask = QStringLiteral("022")) {
     int exitCode = -1;
     const QString output =
-        run(QStringLiteral(KAVRI_CPACK),
-            {"--config", QStringLiteral(KAVRI_CPACK_CONFIG), "-G", "DEB", "-B", folder}, &exitCode);
+        run("sh", {"-c", "umask \"$1\" && shift && exec \"$@\"", "sh", umask, QStringLiteral(KAVRI_CPACK),
+                   "--config", QStringLiteral(KAVRI_CPACK_CONFIG), "-G", "DEB", "-B", folder},
+            &exitCode);
     const QStringList debs = QDir(folder).entryList({"quendra_*.deb"}, QDir::Files);
     if (exitCode != 0 || debs.size() != 1) {
         *problem = output;
@@ -101,9 +104,9 @@ void TestPackage::initTestCase() {
 void TestPackage::installsTheDesktopProgram_data() {
     QTest::addColumn<QString>("path");
     QTest::newRow("program") << "usr/bin/Kavri";
-    QTest::newRow("desktop entry") << "usr/share/applications/org.quendra.Quendra.desktop";
-    QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/org.quendra.Quendra.svg";
-    QTest::newRow("metainfo") << "usr/share/metainfo/org.quendra.Quendra.metainfo.xml";
+    QTest::newRow("desktop entry") << "usr/share/applications/org.quendra.quendra.desktop";
+    QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/org.quendra.quendra.svg";
+    QTest::newRow("metainfo") << "usr/share/metainfo/org.quendra.quendra.metainfo.xml";
     QTest::newRow("sample history") << "usr/share/quendra/LT.DBF";
     QTest::newRow("copyright") << "usr/share/doc/quendra/copyright";
     QTest::newRow("changelog") << "usr/share/doc/quendra/changelog.gz";
@@ -111,7 +114,7 @@ void TestPackage::installsTheDesktopProgram_data() {
     QTest::newRow("Chinese manual page") << "usr/share/man/zh_TW/man1/Kavri.1.gz";
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         QTest::addRow("%dpx icon", size)
-            << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/org.quendra.Quendra.png").arg(size);
+            << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/org.quendra.quendra.png").arg(size);
 }
 
 void TestPackage::installsTheDesktopProgram() {
@@ -177,7 +180,7 @@ void TestPackage::namesItsLicences_data() {
     QTest::newRow("shapelib") << copyright << "shapelib (libshp): Expat (MIT) or LGPL-2+";
     QTest::newRow("libcsv") << copyright << "libcsv: LGPL-2.1+";
     QTest::newRow("invented sample") << copyright << "its draws are invented";
-    const QString metainfo = QStringLiteral("usr/share/metainfo/org.quendra.Quendra.metainfo.xml");
+    const QString metainfo = QStringLiteral("usr/share/metainfo/org.quendra.quendra.metainfo.xml");
     QTest::newRow("metainfo licence") << metainfo << "<project_license>GPL-3.0-or-later</project_license>";
     QTest::newRow("metainfo: invented sample") << metainfo << "not real results";
 }
@@ -193,7 +196,7 @@ void TestPackage::saysOneVersionEverywhere() {
     int exitCode = -1;
     QCOMPARE(run("dpkg-deb", {"--field", m_package, "Version"}, &exitCode).trimmed(), QStringLiteral("1.00"));
     const QString metainfo =
-        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.Quendra.metainfo.xml"));
+        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.quendra.metainfo.xml"));
     QVERIFY2(metainfo.contains("<release version=\"1.00\""), qPrintable(metainfo));
     const QString manual = run("gzip", {"-dc", m_root + "/usr/share/man/man1/Kavri.1.gz"}, &exitCode);
     QVERIFY2(manual.contains("\"Quendra 1.00\""), qPrintable(manual.left(400)));
@@ -210,7 +213,7 @@ void TestPackage::shipsNoPlaceholderAddress() {
     QVERIFY2(control.contains("Maintainer: Quendra developers <quendra@quendra.localhost>"),
              qPrintable(control));
     const QString metainfo =
-        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.Quendra.metainfo.xml"));
+        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.quendra.metainfo.xml"));
     QVERIFY2(!metainfo.contains("<url") && !metainfo.contains("<screenshot"), qPrintable(metainfo));
     QVERIFY2(!metainfo.contains("example."), qPrintable(metainfo));
 }
@@ -236,6 +239,26 @@ void TestPackage::packsTheSameTwice() {
     QVERIFY2(!again.isEmpty(), qPrintable(problem));
     QCOMPARE(QFileInfo(again).fileName(), QFileInfo(m_package).fileName());
     QVERIFY2(readFile(again) == readFile(m_package), "two packs of the same build differ");
+}
+
+void TestPackage::packsTheSameUnderAnyUmask() {
+    // A packer whose umask keeps everything to themselves: the folders and the archive's
+    // members would be 0700 and 0600, a package no user can read the sample from.
+    QString problem;
+    const QString strict = pack(m_work.filePath("strict"), &problem, QStringLiteral("077"));
+    QVERIFY2(!strict.isEmpty(), qPrintable(problem));
+    int exitCode = -1;
+    const QString listing = run("dpkg-deb", {"--contents", strict}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    for (const QString &entry : listing.split('\n', Qt::SkipEmptyParts)) {
+        if (entry.startsWith('d'))
+            QVERIFY2(entry.startsWith("drwxr-xr-x "), qPrintable(entry));
+    }
+    const QString members = run("ar", {"tv", strict}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    for (const QString &member : members.split('\n', Qt::SkipEmptyParts))
+        QVERIFY2(member.startsWith("rw-r--r-- "), qPrintable(member));
+    QVERIFY2(readFile(strict) == readFile(m_package), "the packages packed under umask 077 and 022 differ");
 }
 
 void TestPackage::datesEveryFileByTheChangelog() {
