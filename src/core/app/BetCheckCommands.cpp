@@ -7,7 +7,9 @@
 #include "core/statistics/BetCheck.h"
 #include "core/statistics/BetEntry.h"
 #include "core/statistics/BetLog.h"
+#include "core/statistics/BetLogFormat.h"
 #include "core/table/DrawTable.h"
+#include "core/table/InputFile.h"
 
 #include <QTextStream>
 
@@ -48,18 +50,37 @@ QString skippedLinesText(const QString &logPath, const QVector<int> &lines) {
 
 } // namespace
 
+QString backtestPicksProblem(const QString &parseError) {
+    return QStringLiteral("--backtest 的號碼不對：%1。請寫 1 到 25 個不重複的號碼（1 到 42），以空白或逗號分開。")
+        .arg(parseError);
+}
+
 QString dataFolderBetLog(const QString &dataDirectory) {
     return betLogPathIn(dataDirectory);
 }
 
 int runCheckBets(const QString &logPath, const QString &dataDirectory, QTextStream &out, QTextStream &err) {
-    const QString path = logPath.isEmpty() ? dataFolderBetLog(dataDirectory) : logPath;
+    const bool standardInput = logPath == QLatin1String("-");
+    // "-" reads the log from standard input as --import - reads its file: to its end, within
+    // the same bound, Big5 as the log file is.
+    const QString path = standardInput        ? QStringLiteral("（標準輸入）")
+                         : logPath.isEmpty() ? dataFolderBetLog(dataDirectory)
+                                             : logPath;
     BetLogContents log;
-    try {
-        log = readBetLog(path);
-    } catch (const BetLogError &e) {
-        err << e.message() << Qt::endl;
-        return ExitFileError;
+    if (standardInput) {
+        InputFile input = readInputFile(logPath);
+        if (!input.error.isEmpty()) {
+            err << input.error << Qt::endl;
+            return ExitFileError;
+        }
+        log = parseBetLog(BetLogFormat::splitLines(input.bytes));
+    } else {
+        try {
+            log = readBetLog(path);
+        } catch (const BetLogError &e) {
+            err << e.message() << Qt::endl;
+            return ExitFileError;
+        }
     }
     DrawTable table;
     if (!openCommandTable(table, dataDirectory, TableUse::ReadOnly, err))
@@ -86,10 +107,8 @@ int runCheckBets(const QString &logPath, const QString &dataDirectory, QTextStre
 int runBacktest(const QString &picks, const QString &dataDirectory, QTextStream &out, QTextStream &err) {
     const PicksParse parse = parsePicks(picks);
     if (!parse.error.isEmpty()) {
-        err << QStringLiteral("--backtest 的號碼不對：%1。請寫 1 到 25 個不重複的號碼（1 到 42），以空白或逗號分開。")
-                   .arg(parse.error)
-            << Qt::endl;
-        return ExitRejected;
+        err << usageErrorText(backtestPicksProblem(parse.error)) << Qt::endl;
+        return ExitUsage;
     }
     DrawTable table;
     if (!openCommandTable(table, dataDirectory, TableUse::ReadOnly, err))

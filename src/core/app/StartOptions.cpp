@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/StartOptions.h"
 
+#include "core/app/BetCheckCommands.h"
+#include "core/statistics/BetCheck.h"
 #include "core/table/InputFile.h"
 #include "core/table/FileErrors.h"
 
@@ -112,6 +114,10 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
         return QStringLiteral("--export 要接一個檔案名稱（「-」代表標準輸出）");
     if (options.command == Command::Import && options.file.isEmpty())
         return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
+    if (options.command == Command::Backtest) {
+        if (const PicksParse parse = parsePicks(options.picks); !parse.error.isEmpty())
+            return backtestPicksProblem(parse.error);
+    }
     if (options.command == Command::Repair && options.repair != QLatin1String("keep") &&
         options.repair != QLatin1String("cut"))
         return QStringLiteral("--repair 要接 keep 或 cut");
@@ -269,7 +275,8 @@ QString helpText() {
                "                    BET,DRAW,PICKS,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3,STAKE；\n"
                "                    還沒開獎的下注只填 BET、PICKS 與 "
                "STAKE。不是下注的行略過，行數印在標準錯誤。\n"
-               "  --log 檔案        配合 --check-bets：要對獎的下注記錄（預設是資料夾裡的 Kavri.Txt）。\n"
+               "  --log 檔案        配合 --check-bets：要對獎的下注記錄（預設是資料夾裡的 Kavri.Txt）；\n"
+               "                    「-」代表標準輸入。\n"
                "  --backtest 號碼   歷史回測：把 1 到 25 個 1 到 42 的號碼（以空白或逗號分開，例如\n"
                "                    \"03 11 17 25 33 40\"）和每一期開獎號碼對獎，以 CSV 印出\n"
                "                    DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3。\n"
@@ -307,8 +314,9 @@ QString helpText() {
                "  （不放範例資料），再匯入；--export 與 --dry-run 則說明找過哪裡。\n"
                "\n"
                "結束代碼：\n"
-               "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入（--backtest：號碼不對）；\n"
-               "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫（--repair：無法修復），或結果無法寫到標準輸出。\n")
+               "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入；\n"
+               "  2 命令列錯誤（--backtest 的號碼不對也是）；\n"
+               "  3 檔案、下注記錄或資料庫無法讀寫（--repair：無法修復），或結果無法寫到標準輸出。\n")
         .arg(sizeLimitText());
 }
 
