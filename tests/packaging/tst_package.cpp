@@ -112,6 +112,7 @@ void TestPackage::installsTheDesktopProgram_data() {
     QTest::newRow("changelog") << "usr/share/doc/quendra/changelog.gz";
     QTest::newRow("manual page") << "usr/share/man/man1/Kavri.1.gz";
     QTest::newRow("Chinese manual page") << "usr/share/man/zh_TW/man1/Kavri.1.gz";
+    QTest::newRow("bash completion") << "usr/share/bash-completion/completions/Kavri";
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         QTest::addRow("%dpx icon", size)
             << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/org.quendra.quendra.png").arg(size);

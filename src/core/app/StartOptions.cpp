@@ -139,6 +139,31 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
 
 } // namespace
 
+QList<OptionWord> optionWords() {
+    QList<OptionWord> words;
+    for (const OptionSpec &spec : kOptions) {
+        OptionWord word;
+        word.name = QLatin1String(spec.name);
+        word.alias = spec.alias ? QLatin1String(spec.alias) : QLatin1String();
+        const QString valueName = spec.valueName ? QString::fromUtf8(spec.valueName) : QString();
+        // What follows is read from the value's own words: "檔案", "資料夾", "keep 或 cut".
+        const QString choices = QStringLiteral(" 或 ");
+        if (valueName.isEmpty())
+            word.value = OptionWord::Value::None;
+        else if (valueName == QStringLiteral("檔案"))
+            word.value = OptionWord::Value::File;
+        else if (valueName == QStringLiteral("資料夾"))
+            word.value = OptionWord::Value::Folder;
+        else if (valueName.contains(choices)) {
+            word.value = OptionWord::Value::Words;
+            word.words = valueName.split(choices);
+        } else
+            word.value = OptionWord::Value::Free;
+        words << word;
+    }
+    return words;
+}
+
 QStringList argumentsOf(int argc, const char *const *argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
