@@ -86,9 +86,10 @@ public:
     bool open(const QString &path) override
     {
         opened.append(path);
-        return true;
+        return result;
     }
     QStringList opened;
+    bool result = true; // false: a desktop that cannot open anything
 };
 
 // Every question answered with `answer` (empty: the user gives up), and recorded.

@@ -3,6 +3,8 @@
 
 #include "core/app/DataLocation.h"
 #include "core/statistics/BetEntry.h"
+#include "core/app/ProgramDirectory.h"
+#include "gui/app/HelpWindows.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/FairnessWindow.h"
 #include "gui/history/OverdueWindow.h"
@@ -31,7 +33,7 @@ template <class Window, class Make> void showOnDemand(std::unique_ptr<Window> &w
 
 AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
                        const QStringList &restartArguments)
-    : m_services(services), m_dataDirectory(dataDirectory) {
+    : m_services(services), m_dataDirectory(dataDirectory), m_programDirectory(ProgramDirectory()) {
     fitWindowsToScreen();
     m_main = std::make_unique<TLTForm>(m_services, m_dataDirectory);
     m_main->setRestartArguments(restartArguments);
@@ -103,6 +105,22 @@ void AppWindows::connectWindows() {
     QObject::connect(main, &TLTForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(main, &TLTForm::fairnessWindowRequested, main, [this] { showFairnessWindow(); });
+    // The menu bar's 說明. Its 列印下注…, 縮水包牌 and 條件選號 stay disabled until their
+    // windows are connected here (main->setMenuEntryEnabled).
+    QObject::connect(main, &TLTForm::guideRequested, main, [this] { showGuide(); });
+    QObject::connect(main, &TLTForm::aboutRequested, main, [this] { showAboutWindow(); });
+}
+
+void AppWindows::showGuide() {
+    std::unique_ptr<GuideWindow> window = openUserGuide(m_services, m_programDirectory);
+    if (!window)
+        return; // the desktop shows it
+    m_guide = std::move(window);
+    showOnDemand(m_guide, [] { return std::unique_ptr<GuideWindow>(); });
+}
+
+void AppWindows::showAboutWindow() {
+    showOnDemand(m_about, [this] { return std::make_unique<AboutWindow>(m_services, m_dataDirectory, m_main->table()); });
 }
 
 // The window reads the main window's table and the data folder's bet log; when it asks for
