@@ -16,6 +16,8 @@
 #include "gui/statistics/TcomparingForm.h"
 #include "gui/widgets/ScreenFit.h"
 
+#include <QWidget>
+
 namespace kavri {
 
 namespace {
@@ -103,7 +105,10 @@ void AppWindows::connectWindows() {
     // popups) and "公平性檢定".
     QObject::connect(main, &TLTForm::overdueWindowRequested, main, [this] { showOverdueWindow(); });
     QObject::connect(main, &TLTForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
-    QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
+    QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] {
+        showBetCheckWindow();
+        placeBesideBoard(m_betCheck.get());
+    });
     QObject::connect(main, &TLTForm::fairnessWindowRequested, main, [this] { showFairnessWindow(); });
     // The menu bar's 說明. Its 列印下注…, 縮水包牌 and 條件選號 stay disabled until their
     // windows are connected here (main->setMenuEntryEnabled).
@@ -135,6 +140,19 @@ void AppWindows::showBetCheckWindow() {
                          [shown, board] { shown->setBoardPicks(board->pickedNumbers()); });
         return window;
     });
+}
+
+// The board stays on top of every window: one it opens goes to the right of it, as wide as
+// the room there (its tables scroll sideways), so that the board never covers it.
+void AppWindows::placeBesideBoard(QWidget *window) {
+    const QWidget *board = m_total.get();
+    if (!window || !board->isVisible())
+        return;
+    const QRect area = availableArea(board);
+    const QRect room(QPoint(board->frameGeometry().right() + 1, area.top()), area.bottomRight());
+    if (room.width() < 240)
+        return; // no room beside it worth the name: left where it is
+    keepWithin(window, room);
 }
 
 void AppWindows::showOverdueWindow() {

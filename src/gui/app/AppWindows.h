@@ -20,6 +20,8 @@
 
 #include <QStringList>
 
+class QWidget;
+
 #include <memory>
 
 namespace kavri {
@@ -79,6 +81,7 @@ private:
     void showBetCheckWindow();
     void showFairnessWindow();
     void showGuide();
+    void placeBesideBoard(QWidget *window);
     void showAboutWindow();
 
     Services m_services;
