@@ -10,7 +10,9 @@
 #include "core/app/DataLocation.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
+#include "gui/app/HelpWindows.h"
 #include "gui/history/DrawTextTransfer.h"
+#include "gui/history/FairnessWindow.h"
 #include "gui/history/OverdueWindow.h"
 #include "gui/shaking/ShakeLog.h"
 #include "gui/statistics/BetCheckWindow.h"
@@ -26,6 +28,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -145,6 +149,7 @@ private slots:
     void overdueColumnsReadInFull();
     void betCheckPicksReadInFull();
     void boardDoesNotCoverWhatItOpens();
+    void fairnessAndAboutReadInFull();
 };
 
 void TestTextsFit::screenIsTheOneAskedFor() {
@@ -233,7 +238,21 @@ void TestTextsFit::betCheckPicksReadInFull() {
     QTableView *bets = window->findChild<QTableView *>("BetTable");
     bets->horizontalScrollBar()->setValue(bets->horizontalScrollBar()->maximum());
     shot("betcheck-right");
-    const QStringList cut = cutCells(bets, 30, true);
+    QStringList cut = cutCells(bets, 30, true);
+
+    // The back-test's tables: 25 picks over every draw, then a walk forward with its picks.
+    window->findChild<QTabWidget *>("BetCheckTabs")->setCurrentIndex(BetCheckWindow::BacktestTab);
+    window->findChild<QLineEdit *>("PicksEdit")->setText("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25");
+    window->findChild<QPushButton *>("BacktestButton")->click();
+    QTest::qWait(100);
+    shot("backtest");
+    QTableView *backtest = window->findChild<QTableView *>("BacktestTable");
+    cut << cutCells(backtest, 30, true);
+    window->setBacktestMode(BetCheckWindow::WalkForwardMode);
+    window->findChild<QPushButton *>("BacktestButton")->click();
+    QTest::qWait(100);
+    shot("walkforward");
+    cut << cutCells(backtest, 30, true);
     // The picks are the column the user reads: reached by scrolling, each set whole.
     const int picks = BetCheckModel::Picks;
     QHeaderView *header = bets->horizontalHeader();
@@ -263,6 +282,26 @@ void TestTextsFit::boardDoesNotCoverWhatItOpens() {
                             .arg(window->frameGeometry().width())
                             .arg(window->frameGeometry().height())));
     QVERIFY(w.main()->screen()->availableGeometry().contains(window->frameGeometry()));
+}
+
+void TestTextsFit::fairnessAndAboutReadInFull() {
+    Windows w;
+    emit w.main()->fairnessWindowRequested();
+    QWidget *fairness = w.windows->fairnessWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(fairness));
+    QTRY_VERIFY_WITH_TIMEOUT(w.main()->screen()->availableGeometry().contains(fairness->frameGeometry()), 3000);
+    shot("fairness");
+    const QStringList cut = cutCells(fairness->findChild<QTableView *>("FairnessTable"));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    fairness->close();
+
+    emit w.main()->aboutRequested();
+    QWidget *about = w.windows->aboutWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QTest::qWait(100);
+    shot("about");
+    for (QLabel *label : about->findChildren<QLabel *>())
+        QVERIFY2(!labelCut(label), qPrintable(label->text()));
 }
 
 // Offscreen on a 1024 × 768 screen unless a window manager's screen was asked for.
