@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <unistd.h>
 
 using namespace kavri::test;
 
@@ -59,11 +60,16 @@ private slots:
     void datesEveryFileByTheChangelog();
     void carriesNoCommentSection();
     void installedProgramKeepsDataInTheUsersFolder();
+    void firstStartThatCannotReadTheSampleLeavesNothing();
 
 private:
     // Starts the unpacked program with a temporary home, waits until it has settled its data
-    // folder, then ends it with SIGTERM; returns the folder it reported.
-    QString startAndEnd();
+    // folder (or said why it could not), then ends it with SIGTERM; returns the folder it
+    // reported, empty when it reported none. With a root, home
+    // and user, the program of that root runs as that user with that home; *errors gets
+    // what it wrote on standard error.
+    QString startAndEnd(const QString &root = {}, const QString &home = {}, const QString &user = {},
+                        QByteArray *errorOutput = nullptr);
 
     QTemporaryDir m_work;
     QString m_package;
@@ -307,10 +313,11 @@ void TestPackage::carriesNoCommentSection() {
     QVERIFY2(!sections.contains(" .comment "), qPrintable(sections));
 }
 
-QString TestPackage::startAndEnd() {
+QString TestPackage::startAndEnd(const QString &root, const QString &home, const QString &user,
+                                 QByteArray *errorOutput) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", m_work.filePath("home"));
+    environment.insert("HOME", home.isEmpty() ? m_work.filePath("home") : home);
     for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         environment.remove(name);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -324,6 +331,16 @@ QString TestPackage::startAndEnd() {
     QEventLoop loop;
     connect(&program, &QProcess::readyReadStandardError, this, [&] {
         errors += program.readAllStandardError();
+        if (errorOutput)
+            *errorOutput = errors;
+        // A folder it could not make ready is said first, then shown in a box that waits
+        // for the user: the line said is the end of the wait.
+        for (const QByteArray &line : errors.split('\n')) {
+            if (line.startsWith("kavri.data: ") && !line.contains("data folder ") && errors.contains(line + '\n')) {
+                loop.quit();
+                return;
+            }
+        }
         const int at = errors.indexOf("data folder ");
         const int end = at >= 0 ? errors.indexOf('\n', at) : -1;
         if (end > at) {
@@ -336,7 +353,11 @@ QString TestPackage::startAndEnd() {
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    program.start(m_root + "/usr/bin/Kavri", {});
+    const QString kavri = (root.isEmpty() ? m_root : root) + "/usr/bin/Kavri";
+    if (user.isEmpty())
+        program.start(kavri, {});
+    else
+        program.start("setpriv", {"--reuid=" + user, "--regid=nogroup", "--clear-groups", kavri});
     if (!program.waitForStarted(kStepTimeoutMs))
         return {};
     // Woken by the program's own output (or its end); the guard only bounds a hang.
@@ -378,6 +399,49 @@ void TestPackage::installedProgramKeepsDataInTheUsersFolder() {
     QCOMPARE(startAndEnd(), folder);
     QCOMPARE(readFile(folder + "LT.DBF"), mine.bytes());
     QCOMPARE(readFile(folder + "Kavri.Txt"), bets);
+}
+
+void TestPackage::firstStartThatCannotReadTheSampleLeavesNothing() {
+    // A package unpacked with its sample's folder closed to the user (as an install from a
+    // package built under umask 077 was): the first start says why it cannot put the sample
+    // in and leaves the user's folder as a first start finds it, so the start after the
+    // folder is mended still puts the sample in. Root passes every permission: as root the
+    // program runs as nobody, in a place nobody may reach.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot && QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("setpriv is not installed");
+    QTemporaryDir place(QDir::tempPath() + "/kavri-first-start-XXXXXX");
+    QVERIFY(place.isValid());
+    QFile::setPermissions(place.path(), QFile::permissions(place.path()) | QFile::ReadOther | QFile::ExeOther |
+                                            QFile::ReadGroup | QFile::ExeGroup);
+    const QString root = place.filePath("root");
+    int exitCode = -1;
+    const QString unpacked = run("dpkg-deb", {"-x", m_package, root}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(unpacked));
+    const QString samples = root + "/usr/share/quendra";
+    const QString home = place.filePath("home");
+    QVERIFY(QDir().mkpath(home));
+    if (asRoot) {
+        QCOMPARE(run("chown", {"nobody", home}, &exitCode), QString());
+        QVERIFY(QFile::setPermissions(samples, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    } else {
+        QVERIFY(QFile::setPermissions(samples, {}));
+    }
+    const QString user = asRoot ? QStringLiteral("nobody") : QString();
+    const QString folder = home + "/.local/share/Kavri/";
+
+    QByteArray errors;
+    startAndEnd(root, home, user, &errors);
+    const QString said = QString::fromLocal8Bit(errors);
+    QVERIFY2(said.contains(QStringLiteral("無法讀取範例開獎資料 %1/LT.DBF").arg(samples)), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("權限")), qPrintable(said));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    QVERIFY(QFile::setPermissions(samples, QFile::permissions(root + "/usr/share") ));
+    QCOMPARE(startAndEnd(root, home, user), folder);
+    QCOMPARE(readFile(folder + "LT.DBF"), readFile(samples + "/LT.DBF"));
+    QCOMPARE(readFile(folder + "Kavri.Txt"), QByteArray(""));
+    QVERIFY(QFile::setPermissions(samples, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

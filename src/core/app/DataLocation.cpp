@@ -56,7 +56,17 @@ QString installedSampleTableFor(const QString &programDirectory) {
         return {};
     const QString sample = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/quendra/")) +
                                            QLatin1Char('/') + tableFileName());
-    return QFileInfo(sample).isFile() ? sample : QString();
+    if (QFileInfo(sample).isFile())
+        return sample;
+    // A sample the user may not reach (its folder installed without permission for them) is
+    // still the installed program's: the first start then says so, instead of taking the
+    // program for a loose copy and making the user's folder without the sample.
+    struct stat st;
+    const QByteArray folder = QFile::encodeName(QFileInfo(sample).absolutePath());
+    if (::stat(QFile::encodeName(sample).constData(), &st) != 0 && (errno == EACCES || errno == EPERM) &&
+        ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return sample;
+    return {};
 }
 
 QString perUserDataDirectory() {
@@ -117,11 +127,19 @@ int makeOwnFolders(const QString &directory) {
     return 0;
 }
 
-// Whether the sample can be read, or why not (0 or an errno).
-int sampleReadError(const QString &sample) {
+// Whether the sample can be read, or why not: 0, or the errno and the step it failed at
+// (finding it, a folder on the way the user may not enter, or reading it).
+int sampleReadError(const QString &sample, FileAccess *access) {
+    *access = FileAccess::Read;
     if (const int injected = injectedFailure("data:readSample"))
         return injected;
-    const int fd = ::open(QFile::encodeName(sample).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(sample);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        *access = FileAccess::Reach;
+        return errno;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     char byte;
@@ -183,9 +201,10 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
         // A sample it cannot read (an installed copy without read permission) is said with
         // its cause, and the folder is left without a bet log: the next start then still
         // counts as a first one and puts the sample in, once it can be read.
-        if (const int error = sampleReadError(sampleTable))
+        FileAccess access;
+        if (const int error = sampleReadError(sampleTable, &access))
             return QStringLiteral("無法讀取範例開獎資料 %1：%2")
-                .arg(QDir::toNativeSeparators(sampleTable), describeFileError(error, FileAccess::Read));
+                .arg(QDir::toNativeSeparators(sampleTable), describeFileError(error, access));
         // QFile::copy writes a temporary file and renames it, so an interrupted first start
         // leaves no half table behind that would later count as the user's own.
         if (!QFile::copy(sampleTable, table))
@@ -210,9 +229,12 @@ DataLocation settleDataLocation(const DataLocationFacts &facts, MessageService &
     DataLocation location = chooseDataLocation(facts);
     const QString problem = prepareDataLocation(location, facts.installedSampleTable,
                                                 &location.seededWithSample, &location.madeEmptyTable);
-    // The program still starts: opening the table then reports what is missing.
-    if (!problem.isEmpty())
+    // The program still starts: opening the table then reports what is missing. Said on
+    // standard error too, for a start from a terminal.
+    if (!problem.isEmpty()) {
+        qCWarning(lcData).noquote() << problem;
         messages.error(problem);
+    }
     else if (location.madeEmptyTable)
         messages.inform(emptyTableNote(location));
     qCInfo(lcData).noquote() << "data folder" << location.directory;
