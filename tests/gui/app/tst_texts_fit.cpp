@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
@@ -172,6 +173,18 @@ void TestTextsFit::mainWindowAndItsShakeLog() {
     }
     QVERIFY(left->rect().contains(memo->geometry()));
     shot("main-log");
+
+    // Each menu of the menu bar opens below it, whole on the screen.
+    QMenuBar *bar = w.main()->menuBar();
+    for (QAction *entry : bar->actions()) {
+        bar->setActiveAction(entry);
+        QMenu *menu = entry->menu();
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY2(area.contains(menu->geometry()), qPrintable(entry->text()));
+        QVERIFY(menu->geometry().top() >= bar->mapToGlobal(QPoint(0, 0)).y());
+        shot("menu-" + menu->objectName());
+        menu->hide();
+    }
 }
 
 void TestTextsFit::importPreviewReadsInFull() {
