@@ -24,7 +24,7 @@ PACKAGES=(
   libshp-dev libbenchmark-dev
   qt6-charts-dev libqt6opengl6-dev libcsv-dev libboost-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation fonts-dejavu-core fontconfig
-  xvfb xauth
+  xvfb xauth openbox
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils appstream dpkg-dev file groff-base
   poppler-utils

@@ -147,6 +147,51 @@ StartOptions commandOptions(const QString &command, const QString &value) {
     return options;
 }
 
+QList<OptionWord> optionWords() {
+    // What follows an option is read from its value's own words: "檔案", "資料夾",
+    // "keep 或 cut".
+    const auto valueOf = [](const QString &valueName, OptionWord &word) {
+        const QString choices = QStringLiteral(" 或 ");
+        if (valueName.isEmpty())
+            word.value = OptionWord::Value::None;
+        else if (valueName == QStringLiteral("檔案"))
+            word.value = OptionWord::Value::File;
+        else if (valueName == QStringLiteral("資料夾"))
+            word.value = OptionWord::Value::Folder;
+        else if (valueName.contains(choices)) {
+            word.value = OptionWord::Value::Words;
+            word.words = valueName.split(choices);
+        } else
+            word.value = OptionWord::Value::Free;
+    };
+    QList<OptionWord> words;
+    QStringList seen;
+    for (const CommandSpec *command : commandRegistry()) {
+        OptionWord word;
+        word.name = command->name;
+        word.alias = command->aliases.value(0);
+        valueOf(command->valueName, word);
+        words << word;
+        seen << word.name;
+    }
+    for (const CommandSpec *command : commandRegistry()) {
+        for (const CommandSetting &setting : command->settings) {
+            if (seen.contains(setting.name))
+                continue;
+            OptionWord word;
+            word.name = setting.name;
+            valueOf(setting.valueName, word);
+            words << word;
+            seen << word.name;
+        }
+    }
+    OptionWord folder;
+    folder.name = dataDirectoryOptionName();
+    folder.value = OptionWord::Value::Folder;
+    words << folder;
+    return words;
+}
+
 QStringList argumentsOf(int argc, const char *const *argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

@@ -37,4 +37,21 @@ QStringList argumentsOf(int argc, const char *const *argv);
 // can be used, otherwise what is wrong with them, in a line for the terminal.
 QString parseStartOptions(const QStringList &arguments, StartOptions &options);
 
+// One option of the table as the shell's completion sees it: its spellings and what may
+// follow it. Made from the same table the parser reads, so the completion cannot drift.
+struct OptionWord {
+    enum class Value {
+        None,   // a switch or a command that takes nothing
+        File,   // a file name ("-" too: standard input or output)
+        Folder, // a folder name
+        Words,  // one of words
+        Free,   // anything typed (--backtest's picks)
+    };
+    QString name;
+    QString alias; // empty when none
+    Value value = Value::None;
+    QStringList words;
+};
+QList<OptionWord> optionWords();
+
 } // namespace kavri

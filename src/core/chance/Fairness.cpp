@@ -154,6 +154,12 @@ QString Fairness::testName(FairnessTest test) {
     return QString::fromLatin1(names[int(test)]);
 }
 
+QString Fairness::testTitle(FairnessTest test) {
+    static const char *const names[FairnessReport::kTests] = {"號碼次數", "特別號次數", "連開",
+                                                              "奇數個數", "總和",       "最久未開"};
+    return QStringLiteral("%1（%2）").arg(QString::fromUtf8(names[int(test)]), testName(test));
+}
+
 QString Fairness::verdictText(const FairnessResult &result) {
     if (!result.enoughDraws)
         return QStringLiteral("期數不足");

@@ -64,6 +64,8 @@ public:
     static FairnessReport compute(const std::vector<Draw> &draws);
 
     static QString testName(FairnessTest test); // "MAIN", "SPECIAL", "REPEATS", "ODD", "SUM", "GAP"
+    // The test in Chinese with its code, as the window names it: "號碼次數（MAIN）".
+    static QString testTitle(FairnessTest test);
     // "符合隨機" when p >= kAlpha, "不太像隨機" below it, "期數不足" without enough draws.
     static QString verdictText(const FairnessResult &result);
 

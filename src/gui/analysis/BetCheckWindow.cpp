@@ -29,6 +29,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace kavri {
 
@@ -653,6 +654,9 @@ void BetCheckWindow::setLogPath(const QString &path) {
 
 void BetCheckWindow::setBoardPicks(const QVector<QString> &pickSlots) {
     const NumberSet picks = picksFromSlots(pickSlots);
+    const bool unasked = std::exchange(m_boardPicksUnasked, false);
+    if (!picks && unasked)
+        return;
     if (!picks) { // what the user typed and tried stays
         setPaletteColor(m_backtestCaption, QPalette::WindowText, kErrorColor);
         m_backtestCaption->setText(
@@ -669,7 +673,9 @@ void BetCheckWindow::showEvent(QShowEvent *event) {
     // A first look at the back-test starts from the board's picks, when it has any.
     if (m_picksEdit->text().trimmed().isEmpty() && !m_boardPicksAsked) {
         m_boardPicksAsked = true;
+        m_boardPicksUnasked = true;
         emit boardPicksWanted();
+        m_boardPicksUnasked = false;
     }
 }
 

@@ -182,6 +182,9 @@ private:
     QList<QPointer<QThread>> m_readers;
     bool m_backtestStale = false;
     bool m_boardPicksAsked = false;
+    // The board's picks were asked for by the first look, not by the user: a board without
+    // picks then leaves the prompt, never an error the user did nothing to cause.
+    bool m_boardPicksUnasked = false;
     bool m_walkForwardShown = false; // the results shown are a walk forward's
 
     QTabWidget *m_tabs = nullptr;

@@ -90,7 +90,7 @@ void FairnessWindow::buildTable() {
             item->setTextAlignment(column == Measures ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
             m_view->setItem(row, column, item);
         }
-        m_view->item(row, Test)->setText(Fairness::testName(FairnessTest(row)));
+        m_view->item(row, Test)->setText(Fairness::testTitle(FairnessTest(row)));
         m_view->item(row, Measures)->setText(QString::fromUtf8(kMeasures[row]));
     }
 

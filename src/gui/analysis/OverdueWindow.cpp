@@ -7,6 +7,7 @@
 #include "core/table/DrawTable.h"
 #include "gui/analysis/HistoryFollower.h"
 #include "gui/widgets/CountAxis.h"
+#include "gui/widgets/ScreenFit.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -283,7 +284,7 @@ void OverdueWindow::buildTable() {
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Sorting by a column that can be charted charts it too.
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (chartable(column))
@@ -389,7 +390,7 @@ void OverdueWindow::buildChart() {
     m_chartView->setRenderHint(QPainter::Antialiasing);
     // Room for 42 labels side by side (each within its bar), whatever the table beside it
     // asks for.
-    m_chartView->setMinimumWidth(OverdueSummary::kNumbers * 13 + 80);
+    m_chartView->setMinimumWidth(OverdueSummary::kNumbers * 12 + 64);
 
     m_barLabel = new QLabel(this);
     m_barLabel->setObjectName(QStringLiteral("BarLabel"));
@@ -427,10 +428,14 @@ void OverdueWindow::refresh() {
     updateCaption();
     m_chanceLine->setText(OverdueCounts::chanceLine(summary()));
     updateChart();
-    // The whole table where the screen allows; on a narrow one it scrolls sideways and the
-    // chart keeps the room its labels need.
-    m_view->setMinimumWidth(qMin(300, m_view->horizontalHeader()->length() + 2 * m_view->frameWidth() +
-                                          m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4));
+    // Every column of the table in full where the screen holds them beside the chart (a
+    // 1024-wide one does, with the program's faces); on a narrower one the chart keeps the
+    // room its labels need and the table scrolls sideways.
+    const int whole = m_view->horizontalHeader()->length() + 2 * m_view->frameWidth() +
+                      m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    // The window's margins and the space between the panes, and its frame.
+    const int room = availableArea(this).width() - m_chartView->minimumWidth() - 32;
+    m_view->setMinimumWidth(std::max(300, std::min(whole, room)));
 }
 
 void OverdueWindow::updateCaption() {

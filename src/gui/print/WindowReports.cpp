@@ -202,7 +202,7 @@ Report fairnessReport(const FairnessWindow &window, const DrawTable &table, cons
     report.addText(lines);
     if (const auto *view = window.findChild<QTableView *>(QStringLiteral("FairnessTable"))) {
         ReportTable tests = tableOfModel(*view->model(), shownColumns(*view));
-        tests.weights = {10, 46, 10, 8, 10, 16};
+        tests.weights = {22, 34, 10, 8, 10, 16};
         report.addTable(tests);
     }
     QStringList notes;

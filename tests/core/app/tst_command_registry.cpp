@@ -164,7 +164,8 @@ void TestCommandRegistry::parserTakesEveryRow() {
             QStringList arguments{QStringLiteral("Kavri"), spelling};
             // The values a checked one takes; any other value is "x".
             static const QHash<QString, QString> kGood{{QStringLiteral("--repair"), QStringLiteral("keep")},
-                                                       {QStringLiteral("--report"), QStringLiteral("fairness")}};
+                                                       {QStringLiteral("--report"), QStringLiteral("fairness")},
+                                                       {QStringLiteral("--backtest"), QStringLiteral("01")}};
             if (!command->valueName.isEmpty())
                 arguments << kGood.value(command->name, QStringLiteral("x"));
             if (!command->secondValueName.isEmpty())

@@ -349,6 +349,12 @@ void TestBetCheckWindow::typedPicksThatAreNoPicks() {
     tabs(window)->setCurrentIndex(BetCheckWindow::BacktestTab);
     QVERIFY(picksEdit(window)->text().isEmpty());
     QCOMPARE(window->backtestModel()->rowCount(), 0);
+    // Before the user has done anything the tab shows its prompt, in the window's own
+    // colour: no error for picks nobody asked for.
+    QVERIFY2(backtestCaption(window)->text().startsWith(QStringLiteral("輸入號碼")),
+             qPrintable(backtestCaption(window)->text()));
+    QCOMPARE(backtestCaption(window)->palette().color(QPalette::WindowText),
+             window->palette().color(QPalette::WindowText));
 
     QTest::keyClicks(picksEdit(window), "1 2 3 43");
     QTest::keyClick(picksEdit(window), Qt::Key_Return);

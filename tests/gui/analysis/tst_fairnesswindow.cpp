@@ -120,7 +120,10 @@ void TestFairnessWindow::rows() {
 
     Harness h(evenDraws(draws));
     QCOMPARE(fairnessTable(h.window.get())->rowCount(), FairnessReport::kTests);
-    QCOMPARE(h.window->cellText(test, FairnessWindow::Test), Fairness::testName(test));
+    // Named in Chinese, with the code the command's CSV prints.
+    static const QStringList titles{"號碼次數（MAIN）", "特別號次數（SPECIAL）", "連開（REPEATS）",
+                                    "奇數個數（ODD）",  "總和（SUM）",           "最久未開（GAP）"};
+    QCOMPARE(h.window->cellText(test, FairnessWindow::Test), titles[int(test)]);
     if (!statistic.isEmpty())
         QCOMPARE(h.window->cellText(test, FairnessWindow::Statistic), statistic);
     QCOMPARE(h.window->cellText(test, FairnessWindow::DegreesOfFreedom), df);

@@ -14,14 +14,22 @@
 
 namespace kavri {
 
+namespace {
+
+// A wrong set of picks is a wrong command line: exit 2, said as every usage error is.
+QString checkPicks(const QString &picks) {
+    const PicksParse parse = parsePicks(picks);
+    if (parse.error.isEmpty())
+        return {};
+    return QStringLiteral("--backtest 的號碼不對：%1。請寫 1 到 25 個不重複的號碼（1 到 42），以空白或逗號分開。")
+        .arg(parse.error);
+}
+
+} // namespace
+
 int runBacktest(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+    // The picks were checked with the command line (checkPicks): a wrong one never gets here.
     const PicksParse parse = parsePicks(options.value);
-    if (!parse.error.isEmpty()) {
-        err << QStringLiteral("--backtest 的號碼不對：%1。請寫 1 到 25 個不重複的號碼（1 到 42），以空白或逗號分開。")
-                   .arg(parse.error)
-            << Qt::endl;
-        return ExitRejected;
-    }
     DrawTable table;
     if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
         return ExitFileError;
@@ -50,6 +58,7 @@ const CommandSpec &backtestCommand() {
             QStringLiteral("DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3。"),
         };
         c.run = runBacktest;
+        c.checkValue = checkPicks;
         return c;
     }();
     return spec;

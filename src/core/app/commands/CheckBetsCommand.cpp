@@ -10,7 +10,9 @@
 #include "core/statistics/BetCheck.h"
 #include "core/statistics/BetEntry.h"
 #include "core/statistics/BetLog.h"
+#include "core/statistics/BetLogFormat.h"
 #include "core/table/DrawTable.h"
+#include "core/table/InputFile.h"
 
 #include <QTextStream>
 
@@ -37,13 +39,27 @@ QString skippedLinesText(const QString &logPath, const QVector<int> &lines) {
 int runCheckBets(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
     const QString logPath = options.setting(QStringLiteral("--log"));
     const QString &dataDirectory = data.directory;
-    const QString path = logPath.isEmpty() ? betLogPathIn(dataDirectory) : logPath;
+    const bool standardInput = logPath == QLatin1String("-");
+    // "-" reads the log from standard input as --import - reads its file: to its end, within
+    // the same bound, Big5 as the log file is.
+    const QString path = standardInput        ? QStringLiteral("（標準輸入）")
+                         : logPath.isEmpty() ? betLogPathIn(dataDirectory)
+                                             : logPath;
     BetLogContents log;
-    try {
-        log = readBetLog(path);
-    } catch (const BetLogError &e) {
-        err << e.message() << Qt::endl;
-        return ExitFileError;
+    if (standardInput) {
+        InputFile input = readInputFile(logPath);
+        if (!input.error.isEmpty()) {
+            err << input.error << Qt::endl;
+            return ExitFileError;
+        }
+        log = parseBetLog(BetLogFormat::splitLines(input.bytes));
+    } else {
+        try {
+            log = readBetLog(path);
+        } catch (const BetLogError &e) {
+            err << e.message() << Qt::endl;
+            return ExitFileError;
+        }
     }
     DrawTable table;
     if (!openCommandTable(table, dataDirectory, TableUse::ReadOnly, err))

@@ -37,7 +37,8 @@ int runCommand(const StartOptions &options) {
     QStringList kept{tablePathIn(data.directory), betLogPathIn(data.directory)};
     if (options.command)
         for (const CommandSetting &setting : options.command->settings)
-            if (setting.keptFromOutput && options.has(setting.name))
+            if (setting.keptFromOutput && options.has(setting.name) &&
+                options.setting(setting.name) != QLatin1String("-")) // "-": standard input
                 kept << options.setting(setting.name);
     const int detached = detachFromFiles(kept);
     if (detached != 0) {
