@@ -94,7 +94,8 @@ const CommandSpec &checkBetsCommand() {
         };
         CommandSetting log{QStringLiteral("--log"),
                            QStringLiteral("檔案"),
-                           {QStringLiteral("配合 --check-bets：要對獎的下注記錄（預設是資料夾裡的 Kavri.Txt）。")}};
+                           {QStringLiteral("配合 --check-bets：要對獎的下注記錄（預設是資料夾裡的 Kavri.Txt）；"),
+                            QStringLiteral("「-」代表標準輸入。")}};
         log.keptFromOutput = true;
         c.settings = {log};
         c.run = runCheckBets;

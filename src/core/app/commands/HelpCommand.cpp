@@ -109,8 +109,8 @@ QString helpText() {
                "  （不放範例資料），再匯入；--export 與 --dry-run 則說明找過哪裡。\n"
                "\n"
                "結束代碼：\n"
-               "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入（--backtest：號碼不對）；\n"
-               "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫（--repair：無法修復），或結果無法寫到標準輸出。\n");
+               "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入；\n"
+               "  2 命令列錯誤（--backtest 的號碼不對也是）；3 檔案、下注記錄或資料庫無法讀寫（--repair：無法修復），或結果無法寫到標準輸出。\n");
 }
 
 int runHelp(const StartOptions &, const DataLocation &, QTextStream &out, QTextStream &) {
