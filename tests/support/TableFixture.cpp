@@ -16,9 +16,11 @@
 namespace kavri::test {
 
 namespace {
+// Behind the old end mark every record but the first is written, and the first not yet:
+// an append the next open undoes.
 void killOnceWritten(const char *point)
 {
-    if (std::strcmp(point, "append:record-written") == 0)
+    if (std::strcmp(point, "append:tail-written") == 0)
         ::raise(SIGKILL);
 }
 } // namespace

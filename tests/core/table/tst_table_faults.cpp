@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table's write paths killed part way. A child process opens LT.DBF and runs one write
 // (post of an edit, append of one draw, append of several (an import), delete mark, pack,
-// the undo of an interrupted append at the next open) with a fault hook that kills it at a chosen point, or
+// the undo of an interrupted append at the next open, and the count written by the next open
+// for one that lacked only its count) with a fault hook that kills it at a chosen point, or
 // with a file-size limit that stops it after a chosen number of bytes. The parent then opens the table: it
 // must open, and hold either the state before the write or the state after it, byte for byte (apart from the
 // header's last-update date, the day of whichever write stamped it last), with nothing after the last counted
@@ -72,7 +73,7 @@ void setTotal(DrawTable &t, int row, const QString &total) {
 
 // One write path: how its table starts, what is written before the fault is armed (so it
 // must survive whole), and the write that is interrupted.
-enum class Path { Edit, Append, Delete, Pack, RepairingOpen, AppendRecords };
+enum class Path { Edit, Append, Delete, Pack, RepairingOpen, AppendRecords, FinishingOpen };
 
 // An import of several draws: kills inside the first and inside the last of them differ.
 const QVector<QStringList> kSeveralDraws = {
@@ -84,7 +85,8 @@ const QVector<QStringList> kSeveralDraws = {
 
 struct Scenario {
     bool exclusive = false;
-    bool interrupted = false; // an append of ours killed before its count: its records lie past it
+    // An append of ours killed before its count, at this point: its bytes lie past the count.
+    const char *interrupted = nullptr;
     int draws = 3;
     QVector<int> deleted;
 };
@@ -96,18 +98,23 @@ Scenario scenario(Path path) {
         s.draws = 5;
         s.deleted = {1, 3};
     }
-    s.interrupted = path == Path::RepairingOpen;
+    if (path == Path::RepairingOpen)
+        s.interrupted = "append:tail-written"; // the first record not yet over the old end mark
+    if (path == Path::FinishingOpen)
+        s.interrupted = "append:record-written"; // every byte in place but the count
     return s;
 }
 
-void killAtRecordWritten(const char *point) {
-    if (std::strcmp(point, "append:record-written") == 0)
+const char *g_interruptAt = nullptr;
+
+void killAtInterruptPoint(const char *point) {
+    if (std::strcmp(point, g_interruptAt) == 0)
         ::raise(SIGKILL);
 }
 
-// draws draws, then one more appended by a child killed once the new record is written but
-// not yet counted: what an import cut short by a kill leaves, its intent beside the table.
-void writeInterrupted(const TableFixture &fx, int draws) {
+// draws draws, then one more appended by a child killed at point (before the count): what
+// an import cut short by a kill leaves, its intent beside the table.
+void writeInterrupted(const TableFixture &fx, int draws, const char *point = "append:tail-written") {
     const QVector<DrawRow> rows = numberedDraws(draws + 1);
     createDrawFile(fx.path(), rows.mid(0, draws));
     const pid_t pid = ::fork();
@@ -115,7 +122,8 @@ void writeInterrupted(const TableFixture &fx, int draws) {
         try {
             DrawTable t;
             openTable(t, fx.directory(), false);
-            setFaultHook(killAtRecordWritten);
+            g_interruptAt = point;
+            setFaultHook(killAtInterruptPoint);
             t.appendRecords({rows.last() + QStringList{QString()}}); // the total left blank
         } catch (...) {
         }
@@ -130,7 +138,7 @@ void writeInterrupted(const TableFixture &fx, int draws) {
 void prepare(const TableFixture &fx, Path path) {
     const Scenario s = scenario(path);
     if (s.interrupted)
-        writeInterrupted(fx, s.draws - 1);
+        writeInterrupted(fx, s.draws - 1, s.interrupted);
     else
         createDrawFile(fx.path(), numberedDraws(s.draws), s.deleted);
 }
@@ -152,6 +160,7 @@ void prelude(DrawTable &t, Path path) {
     case Path::Pack:
     case Path::RepairingOpen:
     case Path::AppendRecords:
+    case Path::FinishingOpen:
         break;
     }
 }
@@ -171,6 +180,7 @@ bool writeUnderTest(DrawTable &t, const QString &dir, Path path) {
     case Path::Pack:
         return t.pack() == DrawTable::PackOk;
     case Path::RepairingOpen:
+    case Path::FinishingOpen:
         openTable(t, dir, false);
         return true;
     case Path::AppendRecords:
@@ -191,7 +201,7 @@ Reference reference(Path path) {
     Reference ref;
     TableFixture fx;
     prepare(fx, path);
-    const bool opensFirst = path != Path::RepairingOpen;
+    const bool opensFirst = path != Path::RepairingOpen && path != Path::FinishingOpen;
     DrawTable t;
     if (opensFirst) {
         openTable(t, fx.directory(), scenario(path).exclusive);
@@ -220,7 +230,7 @@ int runChild(const TableFixture &fx, Path path, const char *point, int occurrenc
         int code = Completed;
         try {
             DrawTable t;
-            if (path != Path::RepairingOpen) {
+            if (!scenario(path).interrupted) {
                 openTable(t, fx.directory(), scenario(path).exclusive);
                 prelude(t, path);
             }
@@ -349,7 +359,7 @@ void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expe
         QVERIFY2(note.isEmpty(), qPrintable(note));
 
     // The interrupted write can be done again and lands where an uninterrupted one would.
-    if (isBefore && path != Path::RepairingOpen) {
+    if (isBefore && !scenario(path).interrupted) {
         DrawTable t;
         openTable(t, fx.directory(), scenario(path).exclusive);
         QVERIFY(writeUnderTest(t, fx.directory(), path));
@@ -372,6 +382,8 @@ QString pathName(Path path) {
         return "repairing open";
     case Path::AppendRecords:
         return "append of several";
+    case Path::FinishingOpen:
+        return "finishing open";
     }
     return {};
 }
@@ -389,8 +401,8 @@ int failNth(const char *point) {
         return 0; // a table that cannot be read: unreadableTable
     // Past the rename the new table is in: what fails there is warned of, not undone
     // (tst_table_safety).
-    for (const char *kept :
-         {"pack:chown", "pack:chmod", "pack:dirsync", "rewrite:chown", "rewrite:chmod", "rewrite:dirsync"})
+    for (const char *kept : {"pack:chown", "pack:chmod", "pack:dirsync", "rewrite:chown", "rewrite:chmod",
+                             "rewrite:dirsync", "intent:remove"})
         if (std::strcmp(point, kept) == 0)
             return 0;
     return ++g_operations == g_failAt ? g_failErrno : 0;
@@ -432,6 +444,8 @@ QString attempt(DrawTable &t, const QString &dir, Path path) {
             return ok ? QString() : t.packErrorText();
         if (path == Path::RepairingOpen && !t.recoveryNote().contains(QStringLiteral("已從檔案移除")))
             return t.recoveryNote();
+        if (path == Path::FinishingOpen && !t.recoveryNote().contains(QStringLiteral("已補上")))
+            return t.recoveryNote();
         return {};
     } catch (const TableError &e) {
         return e.message();
@@ -452,6 +466,7 @@ void retry(DrawTable &t, const QString &dir, Path path) {
         QCOMPARE(t.pack(), int(DrawTable::PackOk));
         break;
     case Path::RepairingOpen:
+    case Path::FinishingOpen:
         t.close();
         openTable(t, dir, false);
         break;
@@ -463,7 +478,7 @@ void retry(DrawTable &t, const QString &dir, Path path) {
 
 void startTable(DrawTable &t, const TableFixture &fx, Path path) {
     prepare(fx, path);
-    if (path != Path::RepairingOpen) {
+    if (!scenario(path).interrupted) {
         openTable(t, fx.directory(), scenario(path).exclusive);
         prelude(t, path);
     }
@@ -478,7 +493,7 @@ void checkUndone(DrawTable &t, const TableFixture &fx, Path path, const Referenc
     QVERIFY2(error.contains(QStringLiteral("LT.DBF")), qPrintable(error));
     QCOMPARE(undated(fx.bytes()), ref.before);
     QVERIFY(!QFile::exists(fx.path() + ".pack"));
-    if (path != Path::RepairingOpen)
+    if (!scenario(path).interrupted)
         QCOMPARE(t.recordCount(), visibleBefore);
     retry(t, fx.directory(), path);
     t.close();
@@ -543,16 +558,18 @@ void TestTableFaults::killAtNamedPoint_data() {
         {Path::Append, "intent:renamed", Expect::Before},
         {Path::Append, "append:before-write", Expect::Before},
         {Path::Append, "append:tail-written", Expect::Before},
-        // The record is on the disk, the count is not: never a draw.
-        {Path::Append, "append:record-written", Expect::Before},
+        // Every byte on the disk but the count: a reader that reads to the end mark has seen
+        // the draw, so the next open writes the count and it stays.
+        {Path::Append, "append:record-written", Expect::After},
         {Path::Append, "append:synced", Expect::After},
         {Path::AppendRecords, "intent:write", Expect::Before},
         {Path::AppendRecords, "intent:renamed", Expect::Before},
         {Path::AppendRecords, "append:before-write", Expect::Before},
         // The records after the first behind the old end mark: no reader sees them.
         {Path::AppendRecords, "append:tail-written", Expect::Before},
-        // Every record written and synced past the count, the count not yet: none of them.
-        {Path::AppendRecords, "append:record-written", Expect::Before},
+        // Every record written and synced past the count, the count not yet: all of them,
+        // once the next open has written the count.
+        {Path::AppendRecords, "append:record-written", Expect::After},
         {Path::AppendRecords, "append:synced", Expect::After},
         {Path::Delete, "delete:before-write", Expect::Before},
         {Path::Delete, "delete:synced", Expect::After},
@@ -563,6 +580,9 @@ void TestTableFaults::killAtNamedPoint_data() {
         // The parent's own open finishes a repair cut short.
         {Path::RepairingOpen, "repair:before-write", Expect::After},
         {Path::RepairingOpen, "repair:synced", Expect::After},
+        // The parent's own open writes a count another open was killed writing.
+        {Path::FinishingOpen, "finish:before-write", Expect::After},
+        {Path::FinishingOpen, "finish:synced", Expect::After},
     };
     for (const auto &r : rows)
         QTest::addRow("%s at %s", qPrintable(pathName(r.path)), r.point)
@@ -583,7 +603,8 @@ void TestTableFaults::killAtNamedPoint() {
 
 void TestTableFaults::killBeforeEveryFileWrite_data() {
     QTest::addColumn<Path>("path");
-    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::RepairingOpen, Path::AppendRecords})
+    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::RepairingOpen, Path::AppendRecords,
+                   Path::FinishingOpen})
         QTest::addRow("%s", qPrintable(pathName(p))) << p;
 }
 
@@ -600,8 +621,8 @@ void TestTableFaults::killBeforeEveryFileWrite() {
         TableFixture fx;
         prepare(fx, path);
         // The appends and the undo go through the table's own writes, not through shapelib.
-        const bool ownWrites =
-            path == Path::Append || path == Path::AppendRecords || path == Path::RepairingOpen;
+        const bool ownWrites = path == Path::Append || path == Path::AppendRecords ||
+                               path == Path::RepairingOpen || path == Path::FinishingOpen;
         const int status = runChild(fx, path, ownWrites ? "file:write" : "shp:write", n);
         if (WIFEXITED(status)) {
             QCOMPARE(WEXITSTATUS(status), int(Completed));
@@ -621,7 +642,8 @@ void TestTableFaults::killBeforeEveryFileWrite() {
     QVERIFY(kills > 0);
     // An append killed between its records and the header's count, and an undo killed
     // before its cut, leave bytes past the count for the next open to cut off.
-    if (path == Path::Append || path == Path::RepairingOpen || path == Path::AppendRecords)
+    if (path == Path::Append || path == Path::RepairingOpen || path == Path::AppendRecords ||
+        path == Path::FinishingOpen)
         QVERIFY(repairs > 0);
 }
 
@@ -683,7 +705,8 @@ void TestTableFaults::stopAfterEveryByte() {
 }
 
 // A pack killed after its new file was written but before the rename leaves that file
-// beside the table: the table is still the old one, and the next pack replaces it.
+// beside the table: the table is still the old one, the next write of any kind removes the
+// leftover (its writer is gone), and the next pack lands where it should.
 void TestTableFaults::leftoverPackFileIsNeverTheTable() {
     const Reference ref = reference(Path::Pack);
     TableFixture fx;
@@ -699,10 +722,7 @@ void TestTableFaults::leftoverPackFileIsNeverTheTable() {
         QCOMPARE(t.recordCount(), 3);
         appendDraw(t, "91006"); // the old table takes writes; the leftover does not
     }
-    QFile pack(leftover);
-    QVERIFY(pack.open(QIODevice::ReadOnly));
-    QCOMPARE(undated(pack.readAll()), ref.after);
-    pack.close();
+    QVERIFY(!QFile::exists(leftover));
 
     DrawTable t;
     openTable(t, fx.directory(), true);
@@ -729,8 +749,8 @@ void TestTableFaults::failureAtEveryStepIsUndone_data() {
         // hooks: the open for writing fails as it would for a user without write access.
         {EACCES, "read-only", QStringLiteral("唯讀")},
     };
-    for (Path p :
-         {Path::Edit, Path::Append, Path::Delete, Path::Pack, Path::RepairingOpen, Path::AppendRecords})
+    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::Pack, Path::RepairingOpen, Path::AppendRecords,
+                   Path::FinishingOpen})
         for (const auto &e : errors)
             QTest::addRow("%s, %s", qPrintable(pathName(p)), e.name) << p << e.error << e.cause;
 }
