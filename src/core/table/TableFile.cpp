@@ -75,6 +75,10 @@ bool pwriteAll(int fd, const char *p, qint64 n, qint64 offset, const char *point
                 continue;
             return false;
         }
+        if (w == 0) { // no progress and no cause: never taken for a whole write
+            errno = EIO;
+            return false;
+        }
         p += w;
         n -= w;
         offset += w;
@@ -1207,6 +1211,21 @@ QString writeTableCopy(const QString &tablePath, int tableFd, const QByteArray &
     int cause = ok ? 0 : errno;
     if (fd >= 0)
         ::close(fd);
+    // Read back once synced, through a new open: the copy takes its name only when every
+    // byte of it is what was to be kept.
+    if (ok) {
+        const int check = ::open(tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat made {};
+        QByteArray back;
+        ok = check >= 0 && ::fstat(check, &made) == 0 && made.st_size == bytes.size();
+        if (ok) {
+            back.resize(bytes.size());
+            ok = preadAll(check, back.data(), back.size(), 0, point("verify").constData()) && back == bytes;
+        }
+        cause = ok ? 0 : (errno != 0 ? errno : EIO);
+        if (check >= 0)
+            ::close(check);
+    }
     QString placed;
     for (int attempt = 1; ok && placed.isEmpty(); ++attempt) {
         const QString name = keptTableName(tablePath, when, attempt);
