@@ -23,6 +23,7 @@
 #include "core/table/FileErrors.h"
 #include "core/table/TableFile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -526,6 +527,9 @@ private slots:
     void readOnlyOpenWritesNothing();
     void damageIsRefusedUntouched_data();
     void damageIsRefusedUntouched();
+    void intentThatMatchesNothingGoes_data();
+    void intentThatMatchesNothingGoes();
+    void appendWarnsWhenItsIntentStays();
     void unreadableTable_data();
     void unreadableTable();
     void fileErrorsInPlainWords_data();
@@ -1010,14 +1014,51 @@ void TestTableFaults::damageIsRefusedUntouched_data() {
     QTest::newRow("part of a record past the count") << QByteArray(" 9100") << QString() << 0;
     QTest::newRow("two whole records and part of one") << record + record + " 91" << QString() << 2;
     QTest::newRow("a count set too low, no end mark") << record << QString() << 1;
-    // An intent left beside the table that is not this file's, or not from this count.
+    // An intent left beside the table that names these very bytes, but is not this file's,
+    // or not from this count; one that is not an intent; one that names other bytes.
     QTest::newRow("an intent of another file") << record + "\x1a"
                                                << "other-file" << 1;
     QTest::newRow("an intent from another count") << record + "\x1a"
                                                   << "other-count" << 1;
     QTest::newRow("an intent that is not one") << record + "\x1a"
                                                << "garbage" << 1;
+    QTest::newRow("an intent of other bytes of the same size") << record + "\x1a"
+                                                               << "other-bytes" << 1;
+    // The intent of an append of ours killed before its first write, then another program's
+    // records past the count: never taken for ours, whatever their size.
+    QTest::newRow("a stale intent, then a record of another program") << record + "\x1a"
+                                                                      << "stale" << 1;
+    QTest::newRow("a stale intent, then two records of another program") << record + record + "\x1a"
+                                                                         << "stale" << 2;
+    QTest::newRow("a stale intent, then a record after the end mark") << "\x1a" + record + "\x1a"
+                                                                      << "stale" << 0;
 }
+
+namespace {
+
+// An intent as the append records it, naming written as what it writes past the count of
+// the table at path (whose bytes are these), with its identity or count changed as asked.
+QByteArray intentText(const QString &path, const QByteArray &bytes, const QByteArray &written, int inodeShift,
+                      int oldCount) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const qint64 end = headerLength + qint64(headerCount(bytes)) * DrawTable::kRecordLength;
+    const qint64 added = (written.size() - 1) / DrawTable::kRecordLength;
+    return "kavri-append 2 " + QByteArray::number(quint64(st.st_dev)) + ' ' +
+           QByteArray::number(quint64(st.st_ino) + inodeShift) + ' ' + QByteArray::number(oldCount) + ' ' +
+           QByteArray::number(end + 1) + ' ' + QByteArray::number(oldCount + added) + ' ' +
+           QByteArray::number(end + written.size()) + ' ' +
+           QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex() + '\n' + written;
+}
+
+void killAppendBeforeItsFirstWrite(const char *point) {
+    if (std::strcmp(point, "append:before-write") == 0)
+        ::raise(SIGKILL);
+}
+
+} // namespace
 
 // A count that disagrees with the size in a way no append of ours explains: every open (the
 // usual one, exclusive, read-only) refuses it, the message tells how many complete records
@@ -1028,20 +1069,34 @@ void TestTableFaults::damageIsRefusedUntouched() {
     QFETCH(int, whole);
     TableFixture fx;
     fx.write(numberedDraws(3));
+    if (intent == "stale") {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                DrawTable t;
+                openTable(t, fx.directory(), false);
+                setFaultHook(killAppendBeforeItsFirstWrite);
+                t.appendRecords({numberedDraws(4).last() + QStringList{QString()}});
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        QVERIFY2(WIFSIGNALED(status), "the append was not cut short");
+        QVERIFY(QFile::exists(fx.directory() + "/.LT.DBF.append"));
+    }
     const QByteArray bytes = withTail(fx.bytes(), tail);
     fx.setBytes(bytes);
-    if (!intent.isEmpty()) {
-        struct stat st;
-        QCOMPARE(::stat(QFile::encodeName(fx.path()).constData(), &st), 0);
-        const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
-        const qint64 end = headerLength + 3 * qint64(DrawTable::kRecordLength);
-        QByteArray text = "kavri-append 1 " + QByteArray::number(quint64(st.st_dev)) + ' ' +
-                          QByteArray::number(quint64(st.st_ino) + (intent == "other-file" ? 1 : 0)) + ' ' +
-                          QByteArray::number(intent == "other-count" ? 2 : 3) + ' ' +
-                          QByteArray::number(end + 1) + " 5 " +
-                          QByteArray::number(end + 1 + 2 * DrawTable::kRecordLength) + '\n';
+    if (!intent.isEmpty() && intent != "stale") {
+        QByteArray written = tail;
+        if (intent == "other-bytes")
+            written[3] = written[3] == '9' ? '8' : '9';
+        QByteArray text = intentText(fx.path(), bytes, written, intent == "other-file" ? 1 : 0,
+                                     intent == "other-count" ? 2 : 3);
         if (intent == "garbage")
-            text = "kavri-append 1 x\n";
+            text = "kavri-append 2 x\n";
         QFile f(fx.directory() + "/.LT.DBF.append");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text);
@@ -1068,6 +1123,77 @@ void TestTableFaults::damageIsRefusedUntouched() {
     QCOMPARE(fx.bytes(), bytes);
     QCOMPARE(modifiedNs(fx.path()), mtime);
     QCOMPARE(folderNames(fx.directory()), names);
+}
+
+void TestTableFaults::intentThatMatchesNothingGoes_data() {
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<bool>("appended"); // the append's count had reached the disk
+    QTest::newRow("killed once the intent is in place") << QByteArray("intent:renamed") << false;
+    QTest::newRow("killed before the first write") << QByteArray("append:before-write") << false;
+    QTest::newRow("killed after the count") << QByteArray("append:synced") << true;
+}
+
+// An append killed before its first write or after its count leaves its intent beside a
+// table with nothing past its count. Reads leave it; the next writing open removes it, says
+// nothing and changes no byte of the table.
+void TestTableFaults::intentThatMatchesNothingGoes() {
+    QFETCH(QByteArray, point);
+    QFETCH(bool, appended);
+    TableFixture fx;
+    fx.write(numberedDraws(3));
+    const QByteArray before = fx.bytes();
+    QVERIFY(kavri::test::killedInChild([&] {
+        DrawTable t;
+        openTable(t, fx.directory(), false);
+        kavri::test::killAt(point);
+        t.appendRecords(kSeveralDraws);
+    }));
+    const QString intent = fx.directory() + "/.LT.DBF.append";
+    QVERIFY(QFile::exists(intent));
+    const QByteArray left = fx.bytes();
+    QVERIFY(endsAtTheCount(left));
+    QCOMPARE(left == before, !appended);
+    const QStringList names = folderNames(fx.directory());
+    {
+        DrawTable t;
+        t.setReadOnly(true);
+        openTable(t, fx.directory(), false);
+        QVERIFY(t.recoveryNote().isEmpty());
+    }
+    QCOMPARE(folderNames(fx.directory()), names);
+    DrawTable t;
+    openTable(t, fx.directory(), false);
+    QVERIFY2(t.recoveryNote().isEmpty(), qPrintable(t.recoveryNote()));
+    QCOMPARE(t.recordCount(), appended ? 7 : 3);
+    QVERIFY(!QFile::exists(intent));
+    QCOMPARE(fx.bytes(), left);
+}
+
+// The intent that cannot be removed once the append is in: the draws stay in, the warning
+// names the intent and the cause, and the intent (which matches nothing now) goes at the
+// next writing open.
+void TestTableFaults::appendWarnsWhenItsIntentStays() {
+    TableFixture fx;
+    fx.write(numberedDraws(3));
+    const QString intent = fx.directory() + "/.LT.DBF.append";
+    DrawTable t;
+    openTable(t, fx.directory(), false);
+    {
+        const kavri::test::FailureAt failure("intent:remove", EIO);
+        t.appendRecords(kSeveralDraws);
+    }
+    QCOMPARE(t.recordCount(), 7);
+    QVERIFY2(t.writeWarning().contains(intent) && t.writeWarning().contains(QStringLiteral("磁碟讀寫錯誤")),
+             qPrintable(t.writeWarning()));
+    QVERIFY(QFile::exists(intent));
+    t.close();
+    const QByteArray after = fx.bytes();
+    QVERIFY(endsAtTheCount(after));
+    openTable(t, fx.directory(), false);
+    QVERIFY(t.recoveryNote().isEmpty());
+    QCOMPARE(t.recordCount(), 7);
+    QVERIFY(!QFile::exists(intent));
+    QCOMPARE(fx.bytes(), after);
 }
 
 void TestTableFaults::unreadableTable_data() {
