@@ -153,7 +153,9 @@ int writeToStandardOutput(const QByteArray &bytes, QTextStream &out, QTextStream
     }
     QFile *file = qobject_cast<QFile *>(device);
     if (device->write(bytes) != bytes.size() || (file && !file->flush())) {
-        err << QStringLiteral("無法寫入標準輸出：%1").arg(device->errorString()) << Qt::endl;
+        // Standard output itself keeps the cause: said in words once the command ends.
+        if (!dynamic_cast<StandardOutput *>(device))
+            err << QStringLiteral("無法寫入標準輸出：%1").arg(device->errorString()) << Qt::endl;
         return ExitFileError;
     }
     return ExitOk;
@@ -240,45 +242,49 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
         out << QStringLiteral("只是試算，") << kNothingWritten << Qt::endl;
         return ExitOk;
     }
-    // A report that cannot be written stops the import before the table changes (the
-    // problem itself is said once the command ends, as for every command).
-    if (!outputProblem(out).isEmpty()) {
-        err << kNothingWritten << Qt::endl;
-        return ExitFileError;
-    }
+    // The whole report is written and flushed before the table changes: one that cannot be
+    // written stops the import with nothing changed (the problem itself is said once the
+    // command ends, as for every command); after a change that succeeded nothing more is
+    // written to standard output, so its exit code tells what happened to the table.
     if (replacing != Replacing::Nothing) {
         const int count = plan.newDraws.size();
-        QString kept;
         try {
-            kept = replaceHistory(table, std::move(plan), QDateTime::currentDateTime());
+            replaceHistory(table, std::move(plan), QDateTime::currentDateTime(), [&](const QString &kept) {
+                if (kept.isEmpty())
+                    out << QStringLiteral("已取代範例資料：%1 現在是這份資料的 %2 筆開獎資料")
+                               .arg(table.filePath())
+                               .arg(count)
+                        << Qt::endl;
+                else
+                    out << QStringLiteral("已取代整個開獎資料：%1 現在是這份資料的 %2 筆開獎資料；"
+                                          "原來的開獎資料庫另存為 %3")
+                               .arg(table.filePath())
+                               .arg(count)
+                               .arg(shown(kept))
+                        << Qt::endl;
+                if (!outputProblem(out).isEmpty())
+                    throw TableError(QStringLiteral("結果無法寫到標準輸出，開獎資料庫沒有改變。"));
+            });
         } catch (const TableError &e) {
             err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
             return ExitFileError;
         }
-        if (kept.isEmpty())
-            out << QStringLiteral("已取代範例資料：%1 現在是這份資料的 %2 筆開獎資料")
-                       .arg(table.filePath())
-                       .arg(count)
-                << Qt::endl;
-        else
-            out << QStringLiteral(
-                       "已取代整個開獎資料：%1 現在是這份資料的 %2 筆開獎資料；原來的開獎資料庫另存為 %3")
-                       .arg(table.filePath())
-                       .arg(count)
-                       .arg(shown(kept))
-                << Qt::endl;
         if (!table.writeWarning().isEmpty())
             err << table.writeWarning() << Qt::endl;
         return ExitOk;
     }
     const int added = plan.newDraws.size();
+    out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(added).arg(table.filePath()) << Qt::endl;
+    if (!outputProblem(out).isEmpty()) {
+        err << kNothingWritten << Qt::endl;
+        return ExitFileError;
+    }
     try {
         applyImport(table, std::move(plan));
     } catch (const TableError &e) {
         err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
-    out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(added).arg(table.filePath()) << Qt::endl;
     if (!table.writeWarning().isEmpty())
         err << table.writeWarning() << Qt::endl;
     return ExitOk;
@@ -323,12 +329,13 @@ int runCommand(const StartOptions &options, const DataLocation &data, QTextStrea
         if (entry.command != options.command)
             continue;
         const int exitCode = entry.run(options, data, out, err);
-        // Output that did not reach standard output is a failure of any command: a script
-        // must never take an empty or cut result for the whole one.
-        if (const QString problem = outputProblem(out); !problem.isEmpty()) {
+        // Output that did not reach standard output or error is a failure of any command: a
+        // script must never take an empty or cut result for the whole one.
+        const QString problem = outputProblem(out);
+        if (!problem.isEmpty())
             err << problem << Qt::endl;
+        if (!problem.isEmpty() || errorOutputLost(err))
             return exitCode == ExitUsage ? exitCode : ExitFileError;
-        }
         return exitCode;
     }
     err << usageErrorText(QStringLiteral("這個命令需要視窗")) << Qt::endl;
@@ -342,8 +349,8 @@ int runCommand(const StartOptions &options) {
     QTextStream err(stderr);
     // Output sent into the table or the log (Kavri --backtest ... >> LT.DBF) would damage
     // them: refused before anything is written, the descriptor put on /dev/null meanwhile.
-    const int detached =
-        detachFromFiles({tablePathIn(data.directory), betLogPathIn(data.directory), options.logFile});
+    const int detached = detachedAtStart() |
+                         detachFromFiles({tablePathIn(data.directory), betLogPathIn(data.directory), options.logFile});
     if (detached != 0) {
         err << QStringLiteral("標準%1是 Kavri 自己的開獎資料庫或下注記錄，不能寫在那裡；請把輸出導向其他檔案。")
                    .arg(detached & 1 ? QStringLiteral("輸出") : QStringLiteral("錯誤輸出"))

@@ -3,6 +3,7 @@
 
 #include "core/app/DataLocation.h"
 #include "core/app/DrawTextCommands.h"
+#include "core/app/StandardStreams.h"
 #include "core/table/TableFile.h"
 
 #include <QDateTime>
@@ -11,14 +12,22 @@
 namespace kavri {
 
 int runRepair(const QString &choice, const QString &dataDirectory, QTextStream &out, QTextStream &err) {
+    // The report (with the backup's name) is written and flushed before the table changes;
+    // after a mend that succeeded nothing more goes to standard output.
+    bool reported = false;
     const RepairOutcome outcome = repairTable(
         tablePathIn(dataDirectory), choice == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
-        QDateTime::currentDateTime());
+        QDateTime::currentDateTime(), [&](const QString &report) {
+            reported = true;
+            out << report << Qt::endl;
+            return outputProblem(out);
+        });
     if (outcome.result == RepairOutcome::Failed) {
         err << outcome.message << Qt::endl;
         return ExitFileError;
     }
-    out << outcome.message << Qt::endl;
+    if (!reported)
+        out << outcome.message << Qt::endl;
     return ExitOk;
 }
 

@@ -1060,7 +1060,8 @@ QString keepTableCopy(const QString &tablePath, const QDateTime &when) {
 
 } // namespace
 
-QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when) {
+QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when,
+                       const std::function<void(const QString &kept)> &beforeChange) {
     if (!plan.canApply())
         throw TableError(importRefusal(plan));
     if (plan.replaces == Replacing::Nothing)
@@ -1068,6 +1069,8 @@ QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &whe
     const QString kept =
         plan.replaces == Replacing::History ? keepTableCopy(table.filePath(), when) : QString();
     try {
+        if (beforeChange)
+            beforeChange(kept);
         applyImport(table, std::move(plan));
     } catch (...) {
         if (!kept.isEmpty())

@@ -1254,7 +1254,8 @@ QString writeTableCopy(const QString &tablePath, int tableFd, const QByteArray &
     return placed;
 }
 
-RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now) {
+RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now,
+                          const std::function<QString(const QString &report)> &beforeChange) {
     RepairOutcome out;
     const QByteArray name = QFile::encodeName(path);
     const int fd = openFile(name, O_RDWR);
@@ -1337,30 +1338,14 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
                           .arg(path, e.message(), out.backup);
         return out;
     }
-    const char mark = dbf::kEndOfFile;
-    // The header as every write leaves it: the day's date, and the count kept.
-    QByteArray header = bytes.left(dbf::kHeaderSize);
-    putCount(header, count);
-    // The end mark after the records kept, the file cut after it, then the date and count.
-    bool ok = pwriteAll(fd, &mark, 1, end, "file:write") && truncateFd(fd, end + 1, "file:truncate") &&
-              syncFd(fd, "file:sync");
-    if (ok) {
-        faultPoint("repair:cut");
-        ok = pwriteAll(fd, header.constData() + 1, 7, 1, "file:write") && syncFd(fd, "file:sync");
-    }
-    if (!ok) {
-        const QString why = errnoText(errno);
-        return failed(why, rollback->restore());
-    }
-    faultPoint("repair:mended");
-    ::unlink(QFile::encodeName(intent).constData());
-    out.result = RepairOutcome::Repaired;
+    const qint64 otherBytes = cutBytes - qint64(cutRecords) * length;
     const QString cut =
-        cutRecords > 0 ? QStringLiteral("移除其後的 %1 筆完整記錄與 %2 位元組其他資料")
-                             .arg(cutRecords)
-                             .arg(cutBytes - qint64(cutRecords) * length)
-                       : QStringLiteral("移除其後 %1 位元組不完整或無法辨認的資料").arg(cutBytes);
-    out.message =
+        cutRecords > 0
+            ? QStringLiteral("移除其後的 %1 筆完整記錄%2")
+                  .arg(cutRecords)
+                  .arg(otherBytes > 0 ? QStringLiteral("與 %1 位元組其他資料").arg(otherBytes) : QString())
+            : QStringLiteral("移除其後 %1 位元組不完整或無法辨認的資料").arg(cutBytes);
+    const QString done =
         choice == RepairChoice::Keep
             ? (keptRecords > 0
                    ? QStringLiteral("已把開獎資料庫 %1 備份為 %2，並把檔頭的期數由 %3 改為檔案中完整記錄的 %4 期"
@@ -1379,6 +1364,32 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
                   .arg(path, out.backup)
                   .arg(count)
                   .arg(cut);
+    if (beforeChange) {
+        if (const QString problem = beforeChange(done); !problem.isEmpty()) {
+            out.message = QStringLiteral("%1沒有修復開獎資料庫 %2，檔案沒有改動；備份在 %3。")
+                              .arg(problem, path, out.backup);
+            return out;
+        }
+    }
+    const char mark = dbf::kEndOfFile;
+    // The header as every write leaves it: the day's date, and the count kept.
+    QByteArray header = bytes.left(dbf::kHeaderSize);
+    putCount(header, count);
+    // The end mark after the records kept, the file cut after it, then the date and count.
+    bool ok = pwriteAll(fd, &mark, 1, end, "file:write") && truncateFd(fd, end + 1, "file:truncate") &&
+              syncFd(fd, "file:sync");
+    if (ok) {
+        faultPoint("repair:cut");
+        ok = pwriteAll(fd, header.constData() + 1, 7, 1, "file:write") && syncFd(fd, "file:sync");
+    }
+    if (!ok) {
+        const QString why = errnoText(errno);
+        return failed(why, rollback->restore());
+    }
+    faultPoint("repair:mended");
+    ::unlink(QFile::encodeName(intent).constData());
+    out.result = RepairOutcome::Repaired;
+    out.message = done;
     return out;
 }
 

@@ -49,6 +49,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace kavri {
 
 // Puts a file back after a failed write.
@@ -242,6 +244,11 @@ struct RepairOutcome {
 // it beside itself as <name>-YYYYMMDD-HHMMSS.DBF (now, local time; created exclusively, with
 // -2, -3 ... when the name is taken), synced, then mends it as chosen, the end-of-file mark
 // after the last counted record. A sound table is left alone (Sound).
-RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now);
+// beforeChange, when given, gets the message of the mend once the backup is made and
+// before the table changes (a command writes its report there); a non-empty answer (why
+// the report could not be written) stops the repair: Failed, the table untouched, the
+// backup kept and named.
+RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now,
+                          const std::function<QString(const QString &report)> &beforeChange = {});
 
 } // namespace kavri
