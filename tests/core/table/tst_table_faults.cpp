@@ -347,6 +347,13 @@ void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expe
     QVERIFY2(isBefore || isAfter, "the file is neither the table before the write nor the one after it");
     QVERIFY2(endsAtTheCount(now), "something lies past the counted records but the end mark");
     QCOMPARE(shown, drawsOf(now));
+    // What a reader saw stays: one that already found the new records (up to the end mark,
+    // or by the count) finds them after the next open too, never a draw that went again.
+    for (const auto &reader : {markReader, countReader}) {
+        const QList<QByteArray> seen = reader(left);
+        if (seen == reader(ref.after) && seen != reader(ref.before))
+            QVERIFY2(isAfter, "a reader saw new records that the next open removed");
+    }
     if (expect == Expect::Before)
         QVERIFY2(isBefore, "an interrupted write left part of itself in the table");
     if (expect == Expect::After)
