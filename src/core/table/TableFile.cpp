@@ -740,10 +740,12 @@ TableFile::Session::Session(TableFile &file) : m_file(file) {
         if (!file.m_cleanTail) {
             file.classifyTail();
             file.requireSoundTail();
-            if (file.m_tailKind == Tail::Complete)
+            if (file.m_tailKind == Tail::Complete) {
                 file.finishAppend();
-            else
+                m_changed = true; // the records it counts now are new to the picture
+            } else {
                 file.cutTail();
+            }
         } else {
             file.dropIntent(); // left by an append that completed, or by one never begun
         }
