@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -1201,6 +1202,17 @@ void TestTableFaults::appendWarnsWhenItsIntentStays() {
     QCOMPARE(t.recordCount(), 7);
     QVERIFY(!QFile::exists(intent));
     QCOMPARE(fx.bytes(), after);
+
+    // A single draw posted (as the window's grid posts it) says so by a signal.
+    QSignalSpy warned(&t, &DrawTable::writeWarned);
+    {
+        const kavri::test::FailureAt failure("intent:remove", EIO);
+        appendDraw(t, "91008");
+    }
+    QCOMPARE(t.recordCount(), 8);
+    QCOMPARE(warned.size(), 1);
+    QVERIFY(warned.first().first().toString().contains(intent));
+    QVERIFY(QFile::exists(intent));
 }
 
 void TestTableFaults::unreadableTable_data() {
