@@ -130,8 +130,7 @@ void TableFixture::setBytes(const QByteArray &bytes)
     f.write(bytes);
 }
 
-bool TableFixture::interruptAppend(const QVector<DrawRow> &rows, const char *point) const
-{
+bool TableFixture::interruptAppend(const QVector<DrawRow> &rows, const char *point) const {
     const pid_t pid = ::fork();
     if (pid < 0)
         return false;

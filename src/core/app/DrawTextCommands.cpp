@@ -349,8 +349,8 @@ int runCommand(const StartOptions &options) {
     QTextStream err(stderr);
     // Output sent into the table or the log (Kavri --backtest ... >> LT.DBF) would damage
     // them: refused before anything is written, the descriptor put on /dev/null meanwhile.
-    const int detached = detachedAtStart() |
-                         detachFromFiles({tablePathIn(data.directory), betLogPathIn(data.directory), options.logFile});
+    const int detached = detachedAtStart() | detachFromFiles({tablePathIn(data.directory),
+                                                              betLogPathIn(data.directory), options.logFile});
     if (detached != 0) {
         err << QStringLiteral("標準%1是 Kavri 自己的開獎資料庫或下注記錄，不能寫在那裡；請把輸出導向其他檔案。")
                    .arg(detached & 1 ? QStringLiteral("輸出") : QStringLiteral("錯誤輸出"))

@@ -282,12 +282,12 @@ void TableFile::open(const QString &path, bool exclusive, bool readOnly) {
                 const bool complete = m_tailKind == Tail::Complete;
                 m_recoveryNote =
                     (complete ? tailComplete() : tailFound()) +
-                    (m_readOnly
-                         ? QStringLiteral("這次是唯讀開啟，檔案沒有改動，只讀取%1；下一次寫入開獎資料庫時會%2。")
-                               .arg(counted(), complete ? QStringLiteral("補上檔頭的期數")
-                                                        : QStringLiteral("把它們移除"))
-                         : QStringLiteral("檔案無法寫入（%1），沒有改動，只讀取%2。")
-                               .arg(errnoText(m_writeErrno), counted()));
+                    (m_readOnly ? QStringLiteral(
+                                      "這次是唯讀開啟，檔案沒有改動，只讀取%1；下一次寫入開獎資料庫時會%2。")
+                                      .arg(counted(), complete ? QStringLiteral("補上檔頭的期數")
+                                                               : QStringLiteral("把它們移除"))
+                                : QStringLiteral("檔案無法寫入（%1），沒有改動，只讀取%2。")
+                                      .arg(errnoText(m_writeErrno), counted()));
             } else {
                 try {
                     // Finishes or undoes the append, unless another instance did meanwhile.
@@ -477,8 +477,8 @@ bool TableFile::readIntent(Intent *intent) const {
         return false;
     struct stat own;
     QByteArray text;
-    bool ok = ::fstat(fd, &own) == 0 && S_ISREG(own.st_mode) && own.st_size > 0 &&
-              own.st_size <= qint64(1) << 31;
+    bool ok =
+        ::fstat(fd, &own) == 0 && S_ISREG(own.st_mode) && own.st_size > 0 && own.st_size <= qint64(1) << 31;
     if (ok) {
         text.resize(qsizetype(own.st_size));
         ok = preadAll(fd, text.data(), own.st_size, 0);
@@ -509,8 +509,8 @@ TableFile::Tail TableFile::classifyTail() {
                       intent.oldCount == quint32(m_records) && records > 0 &&
                       w.size() == records * length + 1 && w.endsWith(dbf::kEndOfFile) &&
                       qint64(intent.newCount) == qint64(intent.oldCount) + records &&
-                      (intent.oldSize == end || intent.oldSize == end + 1) && intent.newSize == end + w.size() &&
-                      qint64(st.st_size) == size;
+                      (intent.oldSize == end || intent.oldSize == end + 1) &&
+                      intent.newSize == end + w.size() && qint64(st.st_size) == size;
     if (!fits)
         return m_tailKind;
     if (m_tail == w) {
@@ -518,14 +518,15 @@ TableFile::Tail TableFile::classifyTail() {
     } else {
         // Before the first record's write: the old end mark at the count, the gap the first
         // record is to fill never written, and behind it a beginning of the rest.
-        if (size < intent.oldSize || size > intent.newSize || m_tail.isEmpty() || m_tail[0] != dbf::kEndOfFile)
+        if (size < intent.oldSize || size > intent.newSize || m_tail.isEmpty() ||
+            m_tail[0] != dbf::kEndOfFile)
             return m_tailKind;
         const qsizetype gap = std::min<qsizetype>(m_tail.size(), length);
         for (qsizetype i = 1; i < gap; ++i)
             if (m_tail[i] != '\0')
                 return m_tailKind;
-        if (m_tail.size() > length &&
-            std::memcmp(m_tail.constData() + length, w.constData() + length, size_t(m_tail.size() - length)) != 0)
+        if (m_tail.size() > length && std::memcmp(m_tail.constData() + length, w.constData() + length,
+                                                  size_t(m_tail.size() - length)) != 0)
             return m_tailKind;
         m_tailKind = Tail::Unfinished;
         m_undoSize = intent.oldSize;
@@ -924,8 +925,9 @@ QString TableFile::tailFound() const {
 
 // What an append cut short just before its count left: every record in place.
 QString TableFile::tailComplete() const {
-    return QStringLiteral("開獎資料庫 %1 上次新增 %2 期開獎資料（開獎期數 %3）時被中斷（程式被結束或電腦斷電），"
-                          "但它們與檔案結尾的標記都已完整寫入，只差檔頭的期數。")
+    return QStringLiteral(
+               "開獎資料庫 %1 上次新增 %2 期開獎資料（開獎期數 %3）時被中斷（程式被結束或電腦斷電），"
+               "但它們與檔案結尾的標記都已完整寫入，只差檔頭的期數。")
         .arg(m_path)
         .arg(m_uncounted)
         .arg(m_uncountedNumbers);
@@ -946,9 +948,10 @@ void TableFile::finishAppend() {
         const QString cause = errnoText(errno);
         const QString undo = rollback.restore();
         throw WriteError(
-            found + (undo.isEmpty()
-                         ? QStringLiteral("無法補上檔頭的期數：%1。檔案已還原，這次只讀取%2。").arg(cause, counted())
-                         : QStringLiteral("無法補上檔頭的期數：%1；還原時又發生錯誤：%2").arg(cause, undo)));
+            found +
+            (undo.isEmpty()
+                 ? QStringLiteral("無法補上檔頭的期數：%1。檔案已還原，這次只讀取%2。").arg(cause, counted())
+                 : QStringLiteral("無法補上檔頭的期數：%1；還原時又發生錯誤：%2").arg(cause, undo)));
     }
     faultPoint("finish:synced");
     dropIntent(); // one that stays matches nothing now: the next write removes it
@@ -1350,15 +1353,17 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
     const QString done =
         choice == RepairChoice::Keep
             ? (keptRecords > 0
-                   ? QStringLiteral("已把開獎資料庫 %1 備份為 %2，並把檔頭的期數由 %3 改為檔案中完整記錄的 %4 期"
-                                    "（保留其後的 %5 筆完整記錄")
-                         .arg(path, out.backup)
-                         .arg(image.header.recordCount)
-                         .arg(count)
-                         .arg(keptRecords) +
+                   ? QStringLiteral(
+                         "已把開獎資料庫 %1 備份為 %2，並把檔頭的期數由 %3 改為檔案中完整記錄的 %4 期"
+                         "（保留其後的 %5 筆完整記錄")
+                             .arg(path, out.backup)
+                             .arg(image.header.recordCount)
+                             .arg(count)
+                             .arg(keptRecords) +
                          (cutBytes > 0 ? QStringLiteral("，%1）。").arg(cut) : QStringLiteral("）。"))
-                   : QStringLiteral("已把開獎資料庫 %1 備份為 %2；檔頭記載的 %3 期之後沒有可以保留的完整記錄，"
-                                    "期數不變（%4）。")
+                   : QStringLiteral(
+                         "已把開獎資料庫 %1 備份為 %2；檔頭記載的 %3 期之後沒有可以保留的完整記錄，"
+                         "期數不變（%4）。")
                          .arg(path, out.backup)
                          .arg(count)
                          .arg(cut))

@@ -18,9 +18,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace kavri;
@@ -196,7 +196,8 @@ void TestStandardStreams::outputIntoOwnFiles_data() {
                                                                << "標準輸出" + intoOwn << 3;
     QTest::newRow("help into the bet log") << QStringList{"--help"} << ">> Kavri.Txt"
                                            << "標準輸出" + intoOwn << 3;
-    QTest::newRow("help into the table") << QStringList{"--help"} << ">> LT.DBF" << "標準輸出" + intoOwn << 3;
+    QTest::newRow("help into the table") << QStringList{"--help"} << ">> LT.DBF"
+                                         << "標準輸出" + intoOwn << 3;
     QTest::newRow("help through a hard link to the table") << QStringList{"--help"} << ">> link.dbf"
                                                            << "標準輸出" + intoOwn << 3;
     QTest::newRow("check-bets into the log it checks")
@@ -206,16 +207,16 @@ void TestStandardStreams::outputIntoOwnFiles_data() {
         << QStringList{"--import", "IN"} << "2>> LT.DBF" << QString() << 3;
     // What is printed before any command runs: the message goes nowhere, the exit code
     // still tells what happened.
-    QTest::newRow("a usage error appended to the table") << QStringList{"--bogus"} << "2>> LT.DBF" << QString()
-                                                         << 2;
+    QTest::newRow("a usage error appended to the table")
+        << QStringList{"--bogus"} << "2>> LT.DBF" << QString() << 2;
     QTest::newRow("a usage error appended to the bet log")
         << QStringList{"--bogus"} << "2>> Kavri.Txt" << QString() << 2;
     QTest::newRow("a usage error into the --log file")
         << QStringList{"--log", "other.txt", "--bogus"} << "2>> other.txt" << QString() << 2;
     QTest::newRow("a usage error through a hard link to the table")
         << QStringList{"--export"} << "2>> link.dbf" << QString() << 2;
-    QTest::newRow("the no-display message appended to the table") << QStringList{} << "2>> LT.DBF" << QString()
-                                                                   << 2;
+    QTest::newRow("the no-display message appended to the table")
+        << QStringList{} << "2>> LT.DBF" << QString() << 2;
     // Qt's own lines when its platform cannot be loaded (it then ends the program itself).
     QTest::newRow("Qt's start-up warnings appended to the table")
         << QStringList{"-platform", "no-such-platform"} << "2>> LT.DBF" << QString() << -1;
@@ -254,19 +255,26 @@ void TestStandardStreams::reportBeforeTheChange_data() {
     QTest::addColumn<QString>("table"); // "damaged": a record past the count; "odd": a draw left out
     QTest::addColumn<QString>("err");   // words standard error must hold
     QTest::addColumn<int>("copies");    // LT-*.DBF kept afterwards
-    QTest::newRow("repair cut, its report lost")
-        << QStringList{"--repair", "cut"} << ">/dev/full" << "damaged" << "磁碟已滿" << 1;
-    QTest::newRow("repair keep, its report lost")
-        << QStringList{"--repair", "keep"} << ">/dev/full" << "damaged" << "磁碟已滿" << 1;
-    QTest::newRow("replace, its report lost")
-        << QStringList{"--import", "IN", "--replace"} << ">/dev/full" << "" << "磁碟已滿" << 0;
-    QTest::newRow("import, its report lost") << QStringList{"--import", "IN"} << ">/dev/full" << ""
+    QTest::newRow("repair cut, its report lost") << QStringList{"--repair", "cut"} << ">/dev/full"
+                                                 << "damaged"
+                                                 << "磁碟已滿" << 1;
+    QTest::newRow("repair keep, its report lost") << QStringList{"--repair", "keep"} << ">/dev/full"
+                                                  << "damaged"
+                                                  << "磁碟已滿" << 1;
+    QTest::newRow("replace, its report lost") << QStringList{"--import", "IN", "--replace"} << ">/dev/full"
+                                              << ""
+                                              << "磁碟已滿" << 0;
+    QTest::newRow("import, its report lost") << QStringList{"--import", "IN"} << ">/dev/full"
+                                             << ""
                                              << "磁碟已滿" << 0;
-    QTest::newRow("export to standard output, lost") << QStringList{"--export", "-"} << ">/dev/full" << ""
+    QTest::newRow("export to standard output, lost") << QStringList{"--export", "-"} << ">/dev/full"
+                                                     << ""
                                                      << "無法把結果寫到標準輸出：磁碟已滿" << 0;
-    QTest::newRow("check-bets, its note lost") << QStringList{"--check-bets"} << "2>/dev/full" << "" << ""
-                                               << 0;
-    QTest::newRow("fairness, its note lost") << QStringList{"--fairness"} << ">/dev/null 2>/dev/full" << "odd"
+    QTest::newRow("check-bets, its note lost") << QStringList{"--check-bets"} << "2>/dev/full"
+                                               << ""
+                                               << "" << 0;
+    QTest::newRow("fairness, its note lost") << QStringList{"--fairness"} << ">/dev/null 2>/dev/full"
+                                             << "odd"
                                              << "" << 0;
 }
 

@@ -168,13 +168,15 @@ void TestHistoryReplace::failureLeavesTheTable_data() {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("cause");
     // The old table read for the copy: every read's error and length count.
-    QTest::newRow("the table cannot be opened for the copy") << QByteArray("keep:open") << int(EACCES) << "權限";
+    QTest::newRow("the table cannot be opened for the copy")
+        << QByteArray("keep:open") << int(EACCES) << "權限";
     QTest::newRow("the table's size cannot be read") << QByteArray("keep:stat") << int(EIO) << "磁碟讀寫錯誤";
     QTest::newRow("I/O error reading the table") << QByteArray("keep:read") << int(EIO) << "磁碟讀寫錯誤";
     QTest::newRow("the copy cannot be made") << QByteArray("keep:create") << int(EACCES) << "唯讀";
     QTest::newRow("disk full while copying") << QByteArray("keep:write") << int(ENOSPC) << "磁碟已滿";
     QTest::newRow("I/O error on the copy's sync") << QByteArray("keep:sync") << int(EIO) << "磁碟讀寫錯誤";
-    QTest::newRow("the synced copy cannot be read back") << QByteArray("keep:verify") << int(EIO) << "磁碟讀寫錯誤";
+    QTest::newRow("the synced copy cannot be read back")
+        << QByteArray("keep:verify") << int(EIO) << "磁碟讀寫錯誤";
     QTest::newRow("I/O error on the folder's sync")
         << QByteArray("keep:dirsync") << int(EIO) << "磁碟讀寫錯誤";
     QTest::newRow("the new table cannot be made") << QByteArray("rewrite:create") << int(EACCES) << "唯讀";
@@ -264,11 +266,13 @@ void TestHistoryReplace::killLeavesOldOrNew() {
         t.setFieldText("YEARNO", "99001");
         t.setFieldText("WEEK", "二");
         for (int i = 1; i <= 7; ++i)
-            t.setFieldText(QStringLiteral("L%1").arg(i), QStringLiteral("%1").arg(i * 4, 2, 10, QLatin1Char('0')));
+            t.setFieldText(QStringLiteral("L%1").arg(i),
+                           QStringLiteral("%1").arg(i * 4, 2, 10, QLatin1Char('0')));
         t.post();
     }
     for (const QString &name : kavri::test::folderNames(fx.directory())) {
-        QVERIFY2(name == "LT.DBF" || (name.startsWith("LT-") && readFile(fx.directory() + '/' + name) == before),
+        QVERIFY2(name == "LT.DBF" ||
+                     (name.startsWith("LT-") && readFile(fx.directory() + '/' + name) == before),
                  qPrintable(name));
     }
 }

@@ -6,10 +6,10 @@
 // with a file-size limit that stops it after a chosen number of bytes. The parent then opens the table: it
 // must open, and hold either the state before the write or the state after it, byte for byte (apart from the
 // header's last-update date, the day of whichever write stamped it last), with nothing after the last counted
-// record but the end-of-file mark, every record posted earlier present exactly once and no half-written record
-// visible. Before the parent's open, two other dBASE readers look at what the kill left: one that reads records
-// up to the end-of-file mark and one that trusts the header's count; each must find the old table or the new
-// one.
+// record but the end-of-file mark, every record posted earlier present exactly once and no half-written
+// record visible. Before the parent's open, two other dBASE readers look at what the kill left: one that
+// reads records up to the end-of-file mark and one that trusts the header's count; each must find the old
+// table or the new one.
 //
 // The same writes failing with the process alive, the read-only open, and the messages of a
 // table that cannot be read at all.
@@ -761,8 +761,8 @@ void TestTableFaults::failureAtEveryStepIsUndone_data() {
         // hooks: the open for writing fails as it would for a user without write access.
         {EACCES, "read-only", QStringLiteral("唯讀")},
     };
-    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::Pack, Path::RepairingOpen, Path::AppendRecords,
-                   Path::FinishingOpen})
+    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::Pack, Path::RepairingOpen,
+                   Path::AppendRecords, Path::FinishingOpen})
         for (const auto &e : errors)
             QTest::addRow("%s, %s", qPrintable(pathName(p)), e.name) << p << e.error << e.cause;
 }

@@ -22,9 +22,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -244,13 +244,14 @@ void TestTableSafety::repairKeepsOrCuts() {
     QVERIFY2(outcome.message.contains(outcome.backup), qPrintable(outcome.message));
     QCOMPARE(kavri::test::undated(fx.bytes()), kavri::test::undated(mended(damaged, choice, whole)));
     QCOMPARE(dbf::lastUpdateDate(fx.bytes()), dbf::updateDate());
-    const QString said = choice == RepairChoice::Keep
-                             ? (whole > 0 ? QStringLiteral("改為檔案中完整記錄的 %1 期（保留其後的 %2 筆完整記錄")
-                                                .arg(3 + whole)
-                                                .arg(whole)
-                                          : QStringLiteral("沒有可以保留的完整記錄"))
-                             : (whole > 0 ? QStringLiteral("移除其後的 %1 筆完整記錄").arg(whole)
-                                          : QStringLiteral("位元組不完整"));
+    const QString said =
+        choice == RepairChoice::Keep
+            ? (whole > 0 ? QStringLiteral("改為檔案中完整記錄的 %1 期（保留其後的 %2 筆完整記錄")
+                               .arg(3 + whole)
+                               .arg(whole)
+                         : QStringLiteral("沒有可以保留的完整記錄"))
+            : (whole > 0 ? QStringLiteral("移除其後的 %1 筆完整記錄").arg(whole)
+                         : QStringLiteral("位元組不完整"));
     QVERIFY2(outcome.message.contains(said), qPrintable(outcome.message));
 
     DrawTable t;

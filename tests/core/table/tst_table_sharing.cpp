@@ -277,7 +277,8 @@ void TestTableSharing::twoProcessesWritingAtOnce() {
 // shows them with its own draw after them. The same bytes written there by another program
 // are damage: the next write is refused and the file left as it is.
 void TestTableSharing::anotherInstanceKilledInAnAppend() {
-    for (const QString &state : {QStringLiteral("unfinished"), QStringLiteral("complete"), QStringLiteral("foreign")}) {
+    for (const QString &state :
+         {QStringLiteral("unfinished"), QStringLiteral("complete"), QStringLiteral("foreign")}) {
         TableFixture fx;
         fx.write(numberedDraws(3));
         DrawTable a;

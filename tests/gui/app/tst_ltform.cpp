@@ -576,7 +576,8 @@ void TestLTForm::postWarningIsTold() {
     QCOMPARE(table->recordCount(), 2);
     QCOMPARE(fakes.messages.count(ShownMessage::Inform), 1);
     const QString text = fakes.messages.texts().first();
-    QVERIFY2(text.contains(".LT.DBF.append") && text.contains(QStringLiteral("磁碟讀寫錯誤")), qPrintable(text));
+    QVERIFY2(text.contains(".LT.DBF.append") && text.contains(QStringLiteral("磁碟讀寫錯誤")),
+             qPrintable(text));
 }
 
 void TestLTForm::interruptedWriteIsToldOnce() {
