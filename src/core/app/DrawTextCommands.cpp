@@ -262,20 +262,19 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
                                .arg(count)
                                .arg(shown(kept))
                         << Qt::endl;
-                if (!outputProblem(out).isEmpty())
+                if (!outputProblem(out).isEmpty() || errorOutputLost(err))
                     throw TableError(QStringLiteral("結果無法寫到標準輸出，開獎資料庫沒有改變。"));
             });
         } catch (const TableError &e) {
             err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
             return ExitFileError;
         }
-        if (!table.writeWarning().isEmpty())
-            err << table.writeWarning() << Qt::endl;
+        warnAfterChange(err, table.writeWarning());
         return ExitOk;
     }
     const int added = plan.newDraws.size();
     out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(added).arg(table.filePath()) << Qt::endl;
-    if (!outputProblem(out).isEmpty()) {
+    if (!outputProblem(out).isEmpty() || errorOutputLost(err)) {
         err << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
@@ -285,8 +284,7 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
         err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
-    if (!table.writeWarning().isEmpty())
-        err << table.writeWarning() << Qt::endl;
+    warnAfterChange(err, table.writeWarning());
     return ExitOk;
 }
 

@@ -20,7 +20,10 @@ int runRepair(const QString &choice, const QString &dataDirectory, QTextStream &
         QDateTime::currentDateTime(), [&](const QString &report) {
             reported = true;
             out << report << Qt::endl;
-            return outputProblem(out);
+            const QString problem = outputProblem(out);
+            if (problem.isEmpty() && errorOutputLost(err))
+                return QStringLiteral("訊息無法寫到標準錯誤輸出。");
+            return problem;
         });
     if (outcome.result == RepairOutcome::Failed) {
         err << outcome.message << Qt::endl;

@@ -182,4 +182,13 @@ bool errorOutputLost(QTextStream &err) {
     return false;
 }
 
+void warnAfterChange(QTextStream &err, const QString &warning) {
+    if (warning.isEmpty())
+        return;
+    err << warning << Qt::endl;
+    err.resetStatus();
+    if (auto *file = qobject_cast<QFileDevice *>(err.device()))
+        file->unsetError();
+}
+
 } // namespace kavri

@@ -72,4 +72,9 @@ QString outputProblem(QTextStream &out);
 // messages go nowhere by design.
 bool errorOutputLost(QTextStream &err);
 
+// A warning after a change of the table that succeeded (what of the write could not be
+// tidied away): written to err if it can be; a failure to write it is forgiven, as the
+// exit code tells what happened to the table, and the table did change.
+void warnAfterChange(QTextStream &err, const QString &warning);
+
 } // namespace kavri
