@@ -263,7 +263,7 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
                                .arg(shown(kept))
                         << Qt::endl;
                 if (!outputProblem(out).isEmpty() || errorOutputLost(err))
-                    throw TableError(QStringLiteral("結果無法寫到標準輸出，開獎資料庫沒有改變。"));
+                    throw TableError(QStringLiteral("報告無法寫出，開獎資料庫沒有改變，也沒有另存副本。"));
             });
         } catch (const TableError &e) {
             err << e.message() << Qt::endl << kNothingWritten << Qt::endl;

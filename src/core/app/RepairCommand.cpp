@@ -20,10 +20,9 @@ int runRepair(const QString &choice, const QString &dataDirectory, QTextStream &
         QDateTime::currentDateTime(), [&](const QString &report) {
             reported = true;
             out << report << Qt::endl;
-            const QString problem = outputProblem(out);
-            if (problem.isEmpty() && errorOutputLost(err))
-                return QStringLiteral("訊息無法寫到標準錯誤輸出。");
-            return problem;
+            // Why is said once the command ends, as for every command.
+            const bool lost = !outputProblem(out).isEmpty() || errorOutputLost(err);
+            return lost ? QStringLiteral("報告無法寫出，") : QString();
         });
     if (outcome.result == RepairOutcome::Failed) {
         err << outcome.message << Qt::endl;

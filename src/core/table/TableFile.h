@@ -105,12 +105,13 @@ public:
     TableFile(const TableFile &) = delete;
     TableFile &operator=(const TableFile &) = delete;
 
-    // Locks (shared or exclusive, never waiting), reads and validates the file. What an
-    // interrupted append of ours left past the header's count is cut off under the write
-    // lock; recoveryNote() then says what was cut. Read-only, the file is opened for reading
-    // only and nothing is ever written to it or its folder (not even that undo: the counted
-    // records are read and the note says the next write will finish it); every write then
-    // throws WriteError. Throws TableOpenError, DamagedTableError for a count that
+    // Locks (shared or exclusive, never waiting), reads and validates the file. An
+    // interrupted append of ours past the header's count is finished (every byte in place
+    // but the count) or cut off, under the write lock; recoveryNote() then says which. An
+    // intent beside a table with nothing past its count is removed. Read-only, the file is
+    // opened for reading only and nothing is ever written to it or its folder (not even
+    // that: the counted records are read and the note says the next write will do it);
+    // every write then throws WriteError. Throws TableOpenError, DamagedTableError for a count that
     // disagrees with the size in any other way.
     void open(const QString &path, bool exclusive, bool readOnly = false);
     void close();
@@ -137,7 +138,8 @@ public:
     bool refresh();
 
     // A write in progress: the exclusive write lock, with the picture brought up to date
-    // when it was taken and anything past the header's count cut off. The writes below
+    // when it was taken, an interrupted append of ours finished or cut off, an intent that
+    // matches nothing and the working files of killed writers removed. The writes below
     // need one.
     class Session final {
     public:

@@ -689,6 +689,7 @@ void TestTableFaults::stopAfterEveryByte() {
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, qPrintable(QString::number(bytes)));
         ++stopped;
         const QByteArray left = undated(fx.bytes());
+        checkReaders(left, ref.before, ref.after);
         DrawTable t;
         try {
             openTable(t, fx.directory(), false);
