@@ -1041,6 +1041,10 @@ void TestTableFaults::damageIsRefusedUntouched_data() {
                                                                          << "stale" << 2;
     QTest::newRow("a stale intent, then a record after the end mark") << "\x1a" + record + "\x1a"
                                                                       << "stale" << 0;
+    // The intent of an append of ours killed once it had counted its records (it matches
+    // nothing now), then another program's record past the new count.
+    QTest::newRow("the intent of a completed append, then a record of another program")
+        << record + "\x1a" << "completed" << 1;
 }
 
 namespace {
@@ -1062,8 +1066,10 @@ QByteArray intentText(const QString &path, const QByteArray &bytes, const QByteA
            QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex() + '\n' + written;
 }
 
-void killAppendBeforeItsFirstWrite(const char *point) {
-    if (std::strcmp(point, "append:before-write") == 0)
+const char *g_staleAt = nullptr;
+
+void killAppendAtStalePoint(const char *point) {
+    if (std::strcmp(point, g_staleAt) == 0)
         ::raise(SIGKILL);
 }
 
@@ -1078,13 +1084,14 @@ void TestTableFaults::damageIsRefusedUntouched() {
     QFETCH(int, whole);
     TableFixture fx;
     fx.write(numberedDraws(3));
-    if (intent == "stale") {
+    if (intent == "stale" || intent == "completed") {
+        g_staleAt = intent == "stale" ? "append:before-write" : "append:synced";
         const pid_t pid = ::fork();
         if (pid == 0) {
             try {
                 DrawTable t;
                 openTable(t, fx.directory(), false);
-                setFaultHook(killAppendBeforeItsFirstWrite);
+                setFaultHook(killAppendAtStalePoint);
                 t.appendRecords({numberedDraws(4).last() + QStringList{QString()}});
             } catch (...) {
             }
@@ -1098,7 +1105,7 @@ void TestTableFaults::damageIsRefusedUntouched() {
     }
     const QByteArray bytes = withTail(fx.bytes(), tail);
     fx.setBytes(bytes);
-    if (!intent.isEmpty() && intent != "stale") {
+    if (!intent.isEmpty() && intent != "stale" && intent != "completed") {
         QByteArray written = tail;
         if (intent == "other-bytes")
             written[3] = written[3] == '9' ? '8' : '9';
