@@ -936,6 +936,8 @@ void TestTableFaults::readOnlyOpenWritesNothing_data() {
     QTest::newRow("a table as it should be, exclusive") << QByteArray("\x1a") << true << false;
     QTest::newRow("an import of ours cut short") << QByteArray() << false << true;
     QTest::newRow("an import of ours cut short, exclusive") << QByteArray() << true << true;
+    // Every byte of it in place but the count: shown as before, counted at the next write.
+    QTest::newRow("an import of ours lacking only its count") << QByteArray("complete") << false << true;
 }
 
 namespace {
@@ -964,10 +966,11 @@ void TestTableFaults::readOnlyOpenWritesNothing() {
     QFETCH(QByteArray, tail);
     QFETCH(bool, exclusive);
     QFETCH(bool, interrupted);
+    const bool complete = tail == "complete";
     TableFixture fx;
     QByteArray bytes;
     if (interrupted) {
-        writeInterrupted(fx, 3);
+        writeInterrupted(fx, 3, complete ? "append:record-written" : "append:tail-written");
         bytes = fx.bytes();
     } else {
         fx.write(numberedDraws(3));
@@ -989,7 +992,9 @@ void TestTableFaults::readOnlyOpenWritesNothing() {
     QCOMPARE(t.recoveryNote().isEmpty(), !interrupted);
     if (interrupted)
         QVERIFY2(t.recoveryNote().contains(QStringLiteral("唯讀")) &&
-                     t.recoveryNote().contains(QStringLiteral("下一次寫入")),
+                     t.recoveryNote().contains(QStringLiteral("下一次寫入")) &&
+                     t.recoveryNote().contains(complete ? QStringLiteral("補上檔頭的期數")
+                                                        : QStringLiteral("移除")),
                  qPrintable(t.recoveryNote()));
     QVERIFY_THROWS_EXCEPTION(TableError, t.setReadOnly(false));
 
@@ -1003,14 +1008,26 @@ void TestTableFaults::readOnlyOpenWritesNothing() {
     QCOMPARE(modifiedNs(fx.path()), mtime);
     QCOMPARE(folderNames(fx.directory()), names);
 
-    // Opened as usual again, the import cut short is undone.
+    // Opened as usual again, the import cut short is undone, or counted when it lacked only
+    // its count.
     t.setReadOnly(false);
     openTable(t, fx.directory(), false);
     QCOMPARE(t.recoveryNote().isEmpty(), !interrupted);
-    QCOMPARE(visibleDraws(t), countedDraws);
+    if (complete) {
+        QCOMPARE(t.recordCount(), 4);
+        QCOMPARE(visibleDraws(t).mid(0, 3), countedDraws);
+    } else {
+        QCOMPARE(visibleDraws(t), countedDraws);
+    }
     t.close();
     QVERIFY(endsAtTheCount(fx.bytes()));
-    QCOMPARE(fx.bytes(), countedOnly(bytes));
+    if (complete) {
+        QByteArray counted = bytes;
+        counted[4] = 4;
+        QCOMPARE(undated(fx.bytes()), undated(counted));
+    } else {
+        QCOMPARE(fx.bytes(), countedOnly(bytes));
+    }
 }
 
 void TestTableFaults::damageIsRefusedUntouched_data() {
