@@ -17,9 +17,9 @@
 //
 // The table is the header's count of records. An append first records its intent (the
 // file's identity, the old count and size, the new count and size, and the very bytes it
-// will write past the old records, with their SHA-256) in a file beside the table, written
-// whole under another name, synced and renamed into place, so a kill leaves the old record
-// or the new one, never part of one. It then writes, each step synced before the next: the
+// will write past the old records, with their BLAKE2b digest) in a file beside the table,
+// written whole under another name, synced and renamed into place, so a kill leaves the
+// old record or the new one, never part of one. It then writes, each step synced before the next: the
 // records after the first, with the end-of-file mark after them, past the old end mark
 // (which stays where it was); the first record over the old end mark, in one write; and
 // last the count, four bytes in the header's first sector.

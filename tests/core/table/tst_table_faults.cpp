@@ -1080,7 +1080,7 @@ QByteArray intentText(const QString &path, const QByteArray &bytes, const QByteA
            QByteArray::number(quint64(st.st_ino) + inodeShift) + ' ' + QByteArray::number(oldCount) + ' ' +
            QByteArray::number(end + 1) + ' ' + QByteArray::number(oldCount + added) + ' ' +
            QByteArray::number(end + written.size()) + ' ' +
-           QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex() + '\n' + written;
+           QCryptographicHash::hash(written, QCryptographicHash::Blake2b_256).toHex() + '\n' + written;
 }
 
 const char *g_staleAt = nullptr;
