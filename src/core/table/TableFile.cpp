@@ -433,7 +433,8 @@ struct TableFile::Intent {
     QByteArray written;
 
     static QByteArray digest(const char *bytes, qint64 length) {
-        return QCryptographicHash::hash(QByteArrayView(bytes, qsizetype(length)), QCryptographicHash::Blake2b_256)
+        return QCryptographicHash::hash(QByteArrayView(bytes, qsizetype(length)),
+                                        QCryptographicHash::Blake2b_256)
             .toHex();
     }
     QByteArray line(const QByteArray &writtenDigest) const {

@@ -1060,8 +1060,8 @@ void TestTableFaults::damageIsRefusedUntouched_data() {
                                                                       << "stale" << 0;
     // The intent of an append of ours killed once it had counted its records (it matches
     // nothing now), then another program's record past the new count.
-    QTest::newRow("the intent of a completed append, then a record of another program")
-        << record + "\x1a" << "completed" << 1;
+    QTest::newRow("the intent of a completed append, then a record of another program") << record + "\x1a"
+                                                                                        << "completed" << 1;
 }
 
 namespace {
