@@ -1291,7 +1291,8 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
     }
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
     if (!preadAll(fd, bytes.data(), st.st_size, 0, "read:table")) {
-        out.message = QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(path, readErrorText(errno));
+        out.message = QStringLiteral("無法讀取開獎資料庫 %1：%2；沒有修復，檔案沒有改動。")
+                          .arg(path, errno ? readErrorText(errno) : QStringLiteral("讀取時檔案變短了"));
         return out;
     }
     dbf::Image image;
