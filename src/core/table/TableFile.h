@@ -91,10 +91,11 @@ QString keptTableName(const QString &tablePath, const QDateTime &when, int attem
 // The one writer of the table's kept copies (the repair's backup, the replaced history): bytes
 // beside tablePath under the first free keptTableName, written whole under a name of this
 // process with the mode (and, written by root, the owner) of the open tableFd, synced, then
-// given that name without ever taking one a file or link has (placeIfAbsent), and the folder
-// synced. Returns the copy's path; on a failure, empty with *error the errno value, and no
-// part of a copy left. The steps' fault points are <points>:create, :write, :sync (failures),
-// :written (the copy whole under its name) and :synced (all done), with :dirsync.
+// read back through a new open and compared byte for byte, then given that name without
+// ever taking one a file or link has (placeIfAbsent), and the folder synced. Returns the
+// copy's path; on a failure, empty with *error the errno value, and no part of a copy left.
+// The steps' fault points are <points>:create, :write, :sync, :verify (failures), :written
+// (the copy whole under its name) and :synced (all done), with :dirsync.
 QString writeTableCopy(const QString &tablePath, int tableFd, const QByteArray &bytes, const QDateTime &when,
                        const char *points, int *error);
 
