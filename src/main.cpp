@@ -19,6 +19,9 @@ int main(int argc, char **argv) {
     // Before anything is opened: a descriptor 0, 1 or 2 left closed by whoever started the
     // program would otherwise be the next file opened, the draw table, and take the output.
     kavri::settleStandardDescriptors();
+    // Nothing printed from here on (a usage error, Qt's own warnings) may land in the table
+    // or the bet log: a standard output or error that is one of them goes to /dev/null.
+    kavri::detachFromOwnFilesAtStart(kavri::argumentsOf(argc, argv));
     // A file-size limit then fails the write with EFBIG, which every write of the table and
     // the bet log checks and takes back, instead of killing the program half way through.
     std::signal(SIGXFSZ, SIG_IGN);

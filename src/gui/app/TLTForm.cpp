@@ -163,6 +163,10 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     // sample back (a replacement by it, a restart on another folder).
     connect(m_table, &DrawTable::tableReset, this, &TLTForm::updateSampleNote);
     connect(m_table, &DrawTable::rowChanged, this, &TLTForm::updateSampleNote);
+    // Said once the post that left it is over, never inside the grid's editing.
+    connect(
+        m_table, &DrawTable::writeWarned, this,
+        [this](const QString &warning) { m_services.messages->inform(warning); }, Qt::QueuedConnection);
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("TimerTimer"));

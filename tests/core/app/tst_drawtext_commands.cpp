@@ -705,9 +705,10 @@ namespace {
 // The table as another program may leave it (a record past a count set too low), or as an
 // import of ours cut short by a kill leaves it (its intent beside the table).
 void prepareTable(TableFixture &fx, const QString &state) {
-    if (state == "interrupted") {
+    if (state == "interrupted" || state == "uncounted") {
         fx.write(firstThreeDraws());
-        QVERIFY(fx.interruptAppend({draw("91004", "五", {"01", "02", "03", "04", "05", "06", "07"})}));
+        QVERIFY(fx.interruptAppend({draw("91004", "五", {"01", "02", "03", "04", "05", "06", "07"})},
+                                   state == "interrupted" ? "append:tail-written" : "append:record-written"));
     } else {
         fx.write(firstThreeDraws());
         QByteArray bytes = fx.bytes();
@@ -732,6 +733,8 @@ void TestDrawTextCommands::readCommandsNeverWrite_data() {
             << command << "damaged" << 3 << QStringLiteral("1 筆完整的記錄");
         QTest::addRow("%s, an import of ours cut short", qPrintable(command.first()))
             << command << "interrupted" << 0 << QStringLiteral("下一次寫入");
+        QTest::addRow("%s, an import of ours lacking only its count", qPrintable(command.first()))
+            << command << "uncounted" << 0 << QStringLiteral("下一次寫入開獎資料庫時會補上檔頭的期數");
     }
 }
 

@@ -18,12 +18,13 @@ int runCommand(const StartOptions &options, const DataLocation &data, QTextStrea
         return ExitUsage;
     }
     const int exitCode = options.command->run(options, data, out, err);
-    // Output that did not reach standard output is a failure of any command: a script
-    // must never take an empty or cut result for the whole one.
-    if (const QString problem = outputProblem(out); !problem.isEmpty()) {
+    // Output that did not reach standard output or error is a failure of any command: a
+    // script must never take an empty or cut result for the whole one.
+    const QString problem = outputProblem(out);
+    if (!problem.isEmpty())
         err << problem << Qt::endl;
+    if (!problem.isEmpty() || errorOutputLost(err))
         return exitCode == ExitUsage ? exitCode : ExitFileError;
-    }
     return exitCode;
 }
 
@@ -40,7 +41,7 @@ int runCommand(const StartOptions &options) {
             if (setting.keptFromOutput && options.has(setting.name) &&
                 options.setting(setting.name) != QLatin1String("-")) // "-": standard input
                 kept << options.setting(setting.name);
-    const int detached = detachFromFiles(kept);
+    const int detached = detachedAtStart() | detachFromFiles(kept);
     if (detached != 0) {
         err << QStringLiteral("標準%1是 Kavri 自己的開獎資料庫或下注記錄，不能寫在那裡；請把輸出導向其他檔案。")
                    .arg(detached & 1 ? QStringLiteral("輸出") : QStringLiteral("錯誤輸出"))

@@ -28,7 +28,9 @@ int writeToStandardOutput(const QByteArray &bytes, QTextStream &out, QTextStream
     }
     QFile *file = qobject_cast<QFile *>(device);
     if (device->write(bytes) != bytes.size() || (file && !file->flush())) {
-        err << QStringLiteral("無法寫入標準輸出：%1").arg(device->errorString()) << Qt::endl;
+        // Standard output itself keeps the cause: said in words once the command ends.
+        if (!dynamic_cast<StandardOutput *>(device))
+            err << QStringLiteral("無法寫入標準輸出：%1").arg(device->errorString()) << Qt::endl;
         return ExitFileError;
     }
     return ExitOk;

@@ -177,47 +177,49 @@ int runImport(const StartOptions &options, const DataLocation &data, QTextStream
         out << QStringLiteral("只是試算，") << kNothingWritten << Qt::endl;
         return ExitOk;
     }
-    // A report that cannot be written stops the import before the table changes (the
-    // problem itself is said once the command ends, as for every command).
-    if (!outputProblem(out).isEmpty()) {
-        err << kNothingWritten << Qt::endl;
-        return ExitFileError;
-    }
+    // The whole report is written and flushed before the table changes: one that cannot be
+    // written stops the import with nothing changed (the problem itself is said once the
+    // command ends, as for every command); after a change that succeeded nothing more is
+    // written to standard output, so its exit code tells what happened to the table.
     if (replacing != Replacing::Nothing) {
         const int count = plan.newDraws.size();
-        QString kept;
         try {
-            kept = replaceHistory(table, std::move(plan), QDateTime::currentDateTime());
+            replaceHistory(table, std::move(plan), QDateTime::currentDateTime(), [&](const QString &kept) {
+                if (kept.isEmpty())
+                    out << QStringLiteral("已取代範例資料：%1 現在是這份資料的 %2 筆開獎資料")
+                               .arg(table.filePath())
+                               .arg(count)
+                        << Qt::endl;
+                else
+                    out << QStringLiteral("已取代整個開獎資料：%1 現在是這份資料的 %2 筆開獎資料；"
+                                          "原來的開獎資料庫另存為 %3")
+                               .arg(table.filePath())
+                               .arg(count)
+                               .arg(shown(kept))
+                        << Qt::endl;
+                if (!outputProblem(out).isEmpty() || errorOutputLost(err))
+                    throw TableError(QStringLiteral("報告無法寫出，開獎資料庫沒有改變，也沒有另存副本。"));
+            });
         } catch (const TableError &e) {
             err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
             return ExitFileError;
         }
-        if (kept.isEmpty())
-            out << QStringLiteral("已取代範例資料：%1 現在是這份資料的 %2 筆開獎資料")
-                       .arg(table.filePath())
-                       .arg(count)
-                << Qt::endl;
-        else
-            out << QStringLiteral(
-                       "已取代整個開獎資料：%1 現在是這份資料的 %2 筆開獎資料；原來的開獎資料庫另存為 %3")
-                       .arg(table.filePath())
-                       .arg(count)
-                       .arg(shown(kept))
-                << Qt::endl;
-        if (!table.writeWarning().isEmpty())
-            err << table.writeWarning() << Qt::endl;
+        warnAfterChange(err, table.writeWarning());
         return ExitOk;
     }
     const int added = plan.newDraws.size();
+    out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(added).arg(table.filePath()) << Qt::endl;
+    if (!outputProblem(out).isEmpty() || errorOutputLost(err)) {
+        err << kNothingWritten << Qt::endl;
+        return ExitFileError;
+    }
     try {
         applyImport(table, std::move(plan));
     } catch (const TableError &e) {
         err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
-    out << QStringLiteral("已加入 %1 筆開獎資料到 %2").arg(added).arg(table.filePath()) << Qt::endl;
-    if (!table.writeWarning().isEmpty())
-        err << table.writeWarning() << Qt::endl;
+    warnAfterChange(err, table.writeWarning());
     return ExitOk;
 }
 

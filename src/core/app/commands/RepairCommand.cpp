@@ -2,6 +2,7 @@
 #include "core/app/commands/RepairCommand.h"
 
 #include "core/app/DataLocation.h"
+#include "core/app/StandardStreams.h"
 #include "core/app/StartOptions.h"
 #include "core/app/commands/CommandRegistry.h"
 #include "core/app/commands/CommandRunner.h"
@@ -13,14 +14,24 @@
 namespace kavri {
 
 int runRepair(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+    // The report (with the backup's name) is written and flushed before the table changes;
+    // after a mend that succeeded nothing more goes to standard output.
+    bool reported = false;
     const RepairOutcome outcome = repairTable(
         tablePathIn(data.directory), options.value == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
-        QDateTime::currentDateTime());
+        QDateTime::currentDateTime(), [&](const QString &report) {
+            reported = true;
+            out << report << Qt::endl;
+            // Why is said once the command ends, as for every command.
+            const bool lost = !outputProblem(out).isEmpty() || errorOutputLost(err);
+            return lost ? QStringLiteral("報告無法寫出，") : QString();
+        });
     if (outcome.result == RepairOutcome::Failed) {
         err << outcome.message << Qt::endl;
         return ExitFileError;
     }
-    out << outcome.message << Qt::endl;
+    if (!reported)
+        out << outcome.message << Qt::endl;
     return ExitOk;
 }
 
