@@ -139,6 +139,7 @@ case "$cmd" in
     cmake --build "$BUILD_DIR" -j"$(nproc)"
     cd "$BUILD_DIR"
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/support/lsan.supp}
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
     ;;
   package)
