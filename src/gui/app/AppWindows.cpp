@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/app/AppWindows.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/statistics/BetEntry.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/FairnessWindow.h"
@@ -29,11 +29,10 @@ template <class Window, class Make> void showOnDemand(std::unique_ptr<Window> &w
 
 } // namespace
 
-AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
-                       const QStringList &restartArguments)
-    : m_services(services), m_dataDirectory(dataDirectory) {
+AppWindows::AppWindows(const Services &services, const DataFolder &data, const QStringList &restartArguments)
+    : m_services(services), m_data(data) {
     fitWindowsToScreen();
-    m_main = std::make_unique<TLTForm>(m_services, m_dataDirectory);
+    m_main = std::make_unique<TLTForm>(m_services, m_data);
     m_main->setRestartArguments(restartArguments);
     m_total = std::make_unique<TTotalForm>(m_main->table(), m_services);
     m_rangeBar = std::make_unique<TDBGridForm>(m_main->table(), m_services);
@@ -41,10 +40,6 @@ AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
     m_comparing = std::make_unique<TcomparingForm>();
     connectWindows();
 }
-
-AppWindows::AppWindows(const Services &services, const DataLocation &data,
-                       const QStringList &restartArguments)
-    : AppWindows(services, data.directory, restartArguments) {}
 
 AppWindows::~AppWindows() = default;
 
@@ -89,9 +84,9 @@ void AppWindows::connectWindows() {
         BetContext context;
         context.table = main->table();
         context.services = m_services;
-        // The same name the data folder was prepared with, whatever the program file is called:
+        // The log the data folder was prepared with, whatever the program file is called:
         // a renamed or test program still saves into the log that the folder holds.
-        context.betLogPath = betLogPathIn(m_dataDirectory);
+        context.data = m_data;
         context.timeText = [main] { return main->timeText(); };
         context.jumpModeText = [main] { return main->jumpModeText(); };
         board->setBetContext(context);
@@ -110,7 +105,7 @@ void AppWindows::connectWindows() {
 void AppWindows::showBetCheckWindow() {
     showOnDemand(m_betCheck, [this] {
         auto window = std::make_unique<BetCheckWindow>(m_main->table());
-        window->setLogPath(betLogPathIn(m_dataDirectory));
+        window->setLogPath(m_data.betLogPath);
         BetCheckWindow *shown = window.get();
         TTotalForm *board = m_total.get();
         QObject::connect(shown, &BetCheckWindow::boardPicksWanted, board,
@@ -120,7 +115,7 @@ void AppWindows::showBetCheckWindow() {
 }
 
 void AppWindows::showOverdueWindow() {
-    showOnDemand(m_overdue, [this] { return std::make_unique<OverdueWindow>(m_main->table(), m_services); });
+    showOnDemand(m_overdue, [this] { return std::make_unique<OverdueWindow>(m_main->table(), m_services, m_data); });
 }
 
 void AppWindows::showFairnessWindow() {

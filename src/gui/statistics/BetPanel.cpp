@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,13 +316,13 @@ void BetPanel::saveBet() {
     const QString entry = BetEntryText(fields);
 
     appendMemoLines(BetEntryMemoLines(entry));
-    appendToBetLog(d->ctx.betLogPath, BetEntryFileBytes(entry));
+    appendToBetLog(d->ctx.data.betLogPath, BetEntryFileBytes(entry));
 }
 
 void BetPanel::OpenDataClick() {
     d->memo->setFrameShape(QFrame::NoFrame);
     try {
-        const QStringList lines = loadBetLog(d->ctx.betLogPath);
+        const QStringList lines = loadBetLog(d->ctx.data.betLogPath);
         d->memo->setPlainText(lines.join(QLatin1Char('\n')));
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
@@ -344,11 +345,11 @@ void BetPanel::N4Click() {
 // The bet log in the program the desktop opens text files with, for editing and printing;
 // when it is missing the user is told and may choose another file.
 void BetPanel::openPrintLog() {
-    QString path = d->ctx.betLogPath;
+    QString path = d->ctx.data.betLogPath;
     if (!QFileInfo(path).isFile()) {
         showError(QStringLiteral("記錄列印日誌檔不存在"));
         if (d->ctx.services.files)
-            path = d->ctx.services.files->openFileName(QString(), QFileInfo(d->ctx.betLogPath).absolutePath(),
+            path = d->ctx.services.files->openFileName(QString(), QDir(d->ctx.data.directory).absolutePath(),
                                                        QStringLiteral(" (*.Txt *.txt *.TXT)"));
         else
             path.clear();

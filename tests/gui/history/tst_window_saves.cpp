@@ -8,6 +8,7 @@
 #include "TableFixture.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
+#include "core/app/DataFolder.h"
 #include "gui/history/DrawTextTransfer.h"
 #include "gui/history/OverdueWindow.h"
 
@@ -79,10 +80,10 @@ void TestWindowSaves::refusedOrFailed() {
         setFailureHook(diskFullOnWrite);
     fakes.files.answer = path;
     if (save == "export") {
-        DrawTextTransfer transfer(&table, nullptr, fakes.services());
+        DrawTextTransfer transfer(&table, nullptr, fakes.services(), dataFolderAt(fx.directory()));
         transfer.ExportDrawsClick();
     } else {
-        OverdueWindow window(&table, fakes.services());
+        OverdueWindow window(&table, fakes.services(), dataFolderAt(fx.directory()));
         if (save == "csv")
             window.saveCsv();
         else

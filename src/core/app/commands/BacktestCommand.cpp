@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/BacktestCommand.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/StartOptions.h"
 #include "core/app/commands/CommandRegistry.h"
 #include "core/app/commands/CommandRunner.h"
@@ -14,7 +14,7 @@
 
 namespace kavri {
 
-int runBacktest(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runBacktest(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     const PicksParse parse = parsePicks(options.value);
     if (!parse.error.isEmpty()) {
         err << QStringLiteral("--backtest 的號碼不對：%1。請寫 1 到 25 個不重複的號碼（1 到 42），以空白或逗號分開。")
@@ -23,7 +23,7 @@ int runBacktest(const StartOptions &options, const DataLocation &data, QTextStre
         return ExitRejected;
     }
     DrawTable table;
-    if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
+    if (!openCommandTable(table, data, TableUse::ReadOnly, err))
         return ExitFileError;
     const BacktestReport report = backtest(parse.picks, table);
 

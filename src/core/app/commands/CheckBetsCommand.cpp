@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/CheckBetsCommand.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/StartOptions.h"
 #include "core/app/commands/CommandRegistry.h"
 #include "core/app/commands/CommandRunner.h"
@@ -34,10 +34,9 @@ QString skippedLinesText(const QString &logPath, const QVector<int> &lines) {
 
 } // namespace
 
-int runCheckBets(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runCheckBets(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     const QString logPath = options.setting(QStringLiteral("--log"));
-    const QString &dataDirectory = data.directory;
-    const QString path = logPath.isEmpty() ? betLogPathIn(dataDirectory) : logPath;
+    const QString path = logPath.isEmpty() ? data.betLogPath : logPath;
     BetLogContents log;
     try {
         log = readBetLog(path);
@@ -46,7 +45,7 @@ int runCheckBets(const StartOptions &options, const DataLocation &data, QTextStr
         return ExitFileError;
     }
     DrawTable table;
-    if (!openCommandTable(table, dataDirectory, TableUse::ReadOnly, err))
+    if (!openCommandTable(table, data, TableUse::ReadOnly, err))
         return ExitFileError;
     const BetCheckReport report = checkBets(std::move(log), table);
 

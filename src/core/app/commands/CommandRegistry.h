@@ -5,7 +5,7 @@
 //
 // A new command, say --wheel:
 //   1. commands/WheelCommand.h/.cpp (the folder's files are built as they come): the run
-//      function `int runWheel(const StartOptions &, const DataLocation &, QTextStream &out,
+//      function `int runWheel(const StartOptions &, const DataFolder &, QTextStream &out,
 //      QTextStream &err)`, reading the command's value as options.value and its settings with
 //      options.has("--x") / options.setting("--x"), returning an exit code of CommandRunner.h;
 //      and `const CommandSpec &wheelCommand();` returning its row: name, value name, help
@@ -29,11 +29,11 @@ class QTextStream;
 
 namespace kavri {
 
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 struct CommandSpec;
 
-using CommandRun = int (*)(const StartOptions &, const DataLocation &, QTextStream &out, QTextStream &err);
+using CommandRun = int (*)(const StartOptions &, const DataFolder &, QTextStream &out, QTextStream &err);
 
 // A setting that goes with a command (--dry-run with --import).
 struct CommandSetting {

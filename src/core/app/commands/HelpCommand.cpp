@@ -113,7 +113,7 @@ QString helpText() {
                "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫（--repair：無法修復），或結果無法寫到標準輸出。\n");
 }
 
-int runHelp(const StartOptions &, const DataLocation &, QTextStream &out, QTextStream &) {
+int runHelp(const StartOptions &, const DataFolder &, QTextStream &out, QTextStream &) {
     out << helpText();
     out.flush();
     return ExitOk;

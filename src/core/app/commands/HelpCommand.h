@@ -9,10 +9,10 @@ class QTextStream;
 namespace kavri {
 
 struct CommandSpec;
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
-int runHelp(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runHelp(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 const CommandSpec &helpCommand();
 // --help as printed.
 QString helpText();

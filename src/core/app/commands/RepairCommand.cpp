@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/RepairCommand.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/StartOptions.h"
 #include "core/app/commands/CommandRegistry.h"
 #include "core/app/commands/CommandRunner.h"
@@ -12,9 +12,9 @@
 
 namespace kavri {
 
-int runRepair(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runRepair(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     const RepairOutcome outcome = repairTable(
-        tablePathIn(data.directory), options.value == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
+        data.tablePath, options.value == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
         QDateTime::currentDateTime());
     if (outcome.result == RepairOutcome::Failed) {
         err << outcome.message << Qt::endl;

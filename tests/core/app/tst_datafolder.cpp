@@ -4,13 +4,13 @@
 // the per-user folder seeding it without ever replacing what is there.
 
 #include "ProgramRun.h"
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/table/DrawFile.h"
 
 #include <QtTest>
 
-using kavri::DataLocation;
-using kavri::DataLocationFacts;
+using kavri::DataFolder;
+using kavri::DataFolderFacts;
 using kavri::DataPlace;
 using kavri::test::readFile;
 using kavri::test::writeFile;
@@ -23,7 +23,7 @@ const QByteArray kSampleBytes("sample table bytes");
 
 } // namespace
 
-class TestDataLocation : public QObject {
+class TestDataFolder : public QObject {
     Q_OBJECT
 private slots:
     void choice_data();
@@ -38,7 +38,7 @@ private slots:
     void otherPlacesAreUsedAsTheyStand();
 };
 
-void TestDataLocation::choice_data() {
+void TestDataFolder::choice_data() {
     QTest::addColumn<bool>("installed");   // bin/ next to share/quendra/LT.DBF
     QTest::addColumn<bool>("tableBeside"); // LT.DBF already next to the program
     QTest::addColumn<bool>("named");       // --data-dir given
@@ -60,7 +60,7 @@ void TestDataLocation::choice_data() {
         << true << false << true << false << DataPlace::Named;
 }
 
-void TestDataLocation::choice() {
+void TestDataFolder::choice() {
     QFETCH(bool, installed);
     QFETCH(bool, tableBeside);
     QFETCH(bool, named);
@@ -76,7 +76,7 @@ void TestDataLocation::choice() {
         writeFile(bin + "LT.DBF", "user's table");
     QDir().mkpath(root.filePath("named"));
 
-    DataLocationFacts facts;
+    DataFolderFacts facts;
     facts.programDirectory = bin;
     facts.perUserDirectory = root.filePath("home/.local/share/Kavri");
     facts.installedSampleTable = kavri::installedSampleTableFor(bin);
@@ -88,7 +88,7 @@ void TestDataLocation::choice() {
             QSKIP("the folder stays writable for this user");
     }
 
-    const DataLocation location = kavri::chooseDataLocation(facts);
+    const DataFolder location = kavri::chooseDataFolder(facts);
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(location.place, expected);
@@ -100,7 +100,7 @@ void TestDataLocation::choice() {
     QVERIFY(!QFileInfo::exists(facts.perUserDirectory));
 }
 
-void TestDataLocation::installedSampleIsFoundFromBin_data() {
+void TestDataFolder::installedSampleIsFoundFromBin_data() {
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<bool>("found");
     QTest::newRow("<prefix>/bin") << "usr/bin/" << true;
@@ -108,7 +108,7 @@ void TestDataLocation::installedSampleIsFoundFromBin_data() {
     QTest::newRow("a folder not named bin") << "usr/games/" << false;
 }
 
-void TestDataLocation::installedSampleIsFoundFromBin() {
+void TestDataFolder::installedSampleIsFoundFromBin() {
     QFETCH(QString, programFolder);
     QFETCH(bool, found);
     QTemporaryDir root;
@@ -123,7 +123,7 @@ void TestDataLocation::installedSampleIsFoundFromBin() {
     QVERIFY(kavri::installedSampleTableFor(root.filePath("elsewhere/bin")).isEmpty());
 }
 
-void TestDataLocation::firstStartSeedsWithoutReplacing_data() {
+void TestDataFolder::firstStartSeedsWithoutReplacing_data() {
     QTest::addColumn<QByteArray>("tableBefore"); // empty: no file
     QTest::addColumn<QByteArray>("logBefore");   // empty: no file
     QTest::addColumn<bool>("sampleInstalled");
@@ -147,7 +147,7 @@ void TestDataLocation::firstStartSeedsWithoutReplacing_data() {
         << none << none << false << QByteArray("<missing>") << QByteArray("");
 }
 
-void TestDataLocation::firstStartSeedsWithoutReplacing() {
+void TestDataFolder::firstStartSeedsWithoutReplacing() {
     QFETCH(QByteArray, tableBefore);
     QFETCH(QByteArray, logBefore);
     QFETCH(bool, sampleInstalled);
@@ -171,7 +171,7 @@ void TestDataLocation::firstStartSeedsWithoutReplacing() {
 
     bool seeded = !(tableBefore.isEmpty() && sampleInstalled);
     bool madeEmpty = true;
-    const QString problem = kavri::prepareDataLocation(
+    const QString problem = kavri::prepareDataFolder(
         {DataPlace::PerUser, folder}, sampleInstalled ? sample : QString(), &seeded, &madeEmpty);
     QCOMPARE(problem, QString());
     // Only a start that put the sample in says so (the window then tells that it is invented).
@@ -186,46 +186,46 @@ void TestDataLocation::firstStartSeedsWithoutReplacing() {
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
 }
 
-void TestDataLocation::seededTableIsTheUsersToWrite() {
+void TestDataFolder::seededTableIsTheUsersToWrite() {
     QTemporaryDir root;
     const QString sample = root.filePath("usr/share/quendra/LT.DBF");
     writeFile(sample, kSampleBytes);
     QFile::setPermissions(sample, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QString folder = root.filePath("home/data/");
 
-    QCOMPARE(kavri::prepareDataLocation({DataPlace::PerUser, folder}, sample), QString());
+    QCOMPARE(kavri::prepareDataFolder({DataPlace::PerUser, folder}, sample), QString());
     QVERIFY(QFile::permissions(folder + "LT.DBF") & QFile::WriteOwner);
     QFile table(folder + "LT.DBF");
     QVERIFY(table.open(QIODevice::ReadWrite));
 }
 
-void TestDataLocation::folderThatCannotBeMadeIsReported() {
+void TestDataFolder::folderThatCannotBeMadeIsReported() {
     QTemporaryDir root;
     writeFile(root.filePath("home"), "a file where the folder should go");
     writeFile(root.filePath("LT.DBF"), kSampleBytes);
 
-    const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, root.filePath("home/data/")},
+    const QString problem = kavri::prepareDataFolder({DataPlace::PerUser, root.filePath("home/data/")},
                                                        root.filePath("LT.DBF"));
     QVERIFY(problem.contains(QDir::toNativeSeparators(root.filePath("home/data/"))));
     QCOMPARE(readFile(root.filePath("home")), QByteArray("a file where the folder should go"));
 }
 
-void TestDataLocation::otherPlacesAreUsedAsTheyStand_data() {
+void TestDataFolder::otherPlacesAreUsedAsTheyStand_data() {
     QTest::addColumn<DataPlace>("place");
     QTest::newRow("named folder") << DataPlace::Named;
     QTest::newRow("beside the program") << DataPlace::BesideProgram;
 }
 
-void TestDataLocation::otherPlacesAreUsedAsTheyStand() {
+void TestDataFolder::otherPlacesAreUsedAsTheyStand() {
     QFETCH(DataPlace, place);
     QTemporaryDir root;
     writeFile(root.filePath("LT.DBF"), kSampleBytes);
     const QString folder = root.filePath("data/");
     QDir().mkpath(folder);
 
-    QCOMPARE(kavri::prepareDataLocation({place, folder}, root.filePath("LT.DBF")), QString());
+    QCOMPARE(kavri::prepareDataFolder({place, folder}, root.filePath("LT.DBF")), QString());
     QVERIFY(QDir(folder).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestDataLocation)
-#include "tst_datalocation.moc"
+QTEST_GUILESS_MAIN(TestDataFolder)
+#include "tst_datafolder.moc"
