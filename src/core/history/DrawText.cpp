@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QRegularExpression>
+#include <QtAlgorithms>
 #include <QVarLengthArray>
 
 #include <csv.h>
@@ -622,13 +623,33 @@ void CsvRecordSource::forEachRecord(const std::function<void(const RawRecord &)>
 
 namespace {
 
+// The LF bytes of text, eight at a time.
+int lineFeeds(QByteArrayView text) {
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kLow7 = 0x7f7f7f7f7f7f7f7full;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    qsizetype count = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        const quint64 x = word ^ (kOnes * '\n'); // a zero byte where an LF was
+        // The high bit of each byte set unless the byte is zero, without carries between them.
+        const quint64 nonZero = ((x & kLow7) + kLow7) | x;
+        count += qPopulationCount(~nonZero & ~kLow7);
+    }
+    for (; p < end; ++p)
+        count += *p == '\n';
+    return int(count);
+}
+
 // A stretch of a CSV text that starts at a line's start, split as the whole text's plain
 // lines are; the header row is among the first stretch's lines only.
 class CsvPart final : public RecordPart {
 public:
     CsvPart(Separator separator, QByteArrayView text, int headerLine)
         : m_separator(separator), m_text(text), m_headerLine(headerLine),
-          m_lineEnds(int(std::count(text.begin(), text.end(), '\n'))) {}
+          m_lineEnds(lineFeeds(text)) {}
     qsizetype textSize() const override { return m_text.size(); }
     bool forEachRecord(const std::function<void(const RawRecord &)> &take) const override {
         const int header = m_headerLine;
