@@ -816,7 +816,7 @@ using RecordTake = std::function<void(const RawRecord &)>;
 
 // The draws a part can hold at most: one a line, and none in fewer than kShortestDraw bytes.
 qsizetype partRoom(const RecordPart &part) {
-    return std::min<qsizetype>(part.textSize() / kShortestDraw, part.lineEnds()) + 1;
+    return std::min<qsizetype>(part.textSize() / kShortestDraw, part.lineEndCount()) + 1;
 }
 
 // How many parts a text of size bytes is planned in at once.
@@ -1069,7 +1069,7 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
             std::memmove(drawBytes.data() + used, stretch.region, size_t(stretch.used));
         used += stretch.used;
         if (i < parts.size())
-            lineOffset += parts[i]->lineEnds();
+            lineOffset += parts[i]->lineEndCount();
     }
     drawBytes.resize(used);
 

@@ -660,7 +660,7 @@ public:
         splitter.read(m_text, false, true);
         return splitter.allPlain();
     }
-    int lineEnds() const override { return m_lineEnds; }
+    int lineEndCount() const override { return m_lineEnds; }
 
 private:
     Separator m_separator;

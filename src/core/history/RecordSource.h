@@ -143,7 +143,7 @@ public:
     // line end): the next part's records are then not the text's.
     virtual bool forEachRecord(const std::function<void(const RawRecord &)> &take) const = 0;
     // The lines it holds, which come before the next part's.
-    virtual int lineEnds() const = 0;
+    virtual int lineEndCount() const = 0;
 };
 
 class RecordSource {

@@ -940,7 +940,7 @@ void TestDrawText::partsPlanAsTheWholeText_data() {
     const auto parts = plain.quickParts(8);
     QVERIFY(parts.size() > 1);
     QTest::newRow("each part in order, the parts not")
-        << longDrawText(40000, "\n", false, parts.front()->lineEnds()) << true << "plain";
+        << longDrawText(40000, "\n", false, parts.front()->lineEndCount()) << true << "plain";
     QByteArray quoted = longDrawText(40000, "\n", true);
     quoted.replace(",  114.12.2,", ",\"  114.12.2\","); // quoted whole: plain lines still
     QTest::newRow("quoted dates") << quoted << true << "faults";

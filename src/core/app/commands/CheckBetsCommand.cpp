@@ -2,8 +2,7 @@
 #include "core/app/commands/CheckBetsCommand.h"
 
 #include "core/app/DataFolder.h"
-#include "core/app/StartOptions.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/app/commands/PicksCsv.h"

@@ -3,8 +3,7 @@
 
 #include "core/app/DataFolder.h"
 #include "core/app/StandardStreams.h"
-#include "core/app/StartOptions.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 
 #include <QTextStream>
 

@@ -2,10 +2,9 @@
 #include "core/app/commands/ExportCommand.h"
 
 #include "core/app/StandardStreams.h"
-#include "core/app/StartOptions.h"
 #include "core/app/SaveFile.h"
 #include "core/app/DataFolder.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/history/DrawText.h"

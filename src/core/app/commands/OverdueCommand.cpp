@@ -2,7 +2,7 @@
 #include "core/app/commands/OverdueCommand.h"
 
 #include "core/app/DataFolder.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/chance/Chance.h"
