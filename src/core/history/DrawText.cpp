@@ -6,7 +6,6 @@
 
 #include <QByteArrayView>
 #include <QRegularExpression>
-#include <QtAlgorithms>
 #include <QVarLengthArray>
 
 #include <csv.h>
@@ -636,7 +635,8 @@ int lineFeeds(QByteArrayView text) {
         const quint64 x = word ^ (kOnes * '\n'); // a zero byte where an LF was
         // The high bit of each byte set unless the byte is zero, without carries between them.
         const quint64 nonZero = ((x & kLow7) + kLow7) | x;
-        count += qPopulationCount(~nonZero & ~kLow7);
+        // One in the low bit of each such byte, summed by the multiplication into the top byte.
+        count += qsizetype((((~nonZero & ~kLow7) >> 7) * kOnes) >> 56);
     }
     for (; p < end; ++p)
         count += *p == '\n';
