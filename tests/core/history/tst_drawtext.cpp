@@ -829,6 +829,18 @@ void TestDrawText::failedWriteLeavesTableAsItWas() {
     QCOMPARE(reopened.recordCount(), 3);
 }
 
+// The quick lane's plan against the whole way's: the same stored bytes, counts and refusals.
+void comparePlans(const ImportPlan &quick, const ImportPlan &whole) {
+    QCOMPARE(quick.newDraws.bytes(), whole.newDraws.bytes());
+    QCOMPARE(quick.existing, whole.existing);
+    QCOMPARE(quick.conflicts, whole.conflicts);
+    QCOMPARE(quick.older, whole.older);
+    QCOMPARE(quick.drawLines, whole.drawLines);
+    QCOMPARE(quick.rejected.size(), whole.rejected.size());
+    QCOMPARE(quick.rejected.listed(), whole.rejected.listed());
+    QCOMPARE(importSummary(quick), importSummary(whole));
+}
+
 // Lines written as the program writes them are split and settled from their bytes; every
 // other line goes through libcsv and the field-by-field check. Lines at the edge of the
 // quick lane, on either side of it, must read and plan exactly as the whole way does:
@@ -873,13 +885,7 @@ void TestDrawText::quickLaneAgreesWithTheWholeWay() {
     const ImportPlan quick = planImport(read, known);
     const ImportPlan whole = planImport(read, known, ImportLanes::Whole);
     QCOMPARE(importSummary(quick), summary);
-    QCOMPARE(quick.newDraws.bytes(), whole.newDraws.bytes());
-    QCOMPARE(quick.existing, whole.existing);
-    QCOMPARE(quick.older, whole.older);
-    QCOMPARE(quick.drawLines, whole.drawLines);
-    QCOMPARE(quick.rejected.size(), whole.rejected.size());
-    QCOMPARE(quick.rejected.listed(), whole.rejected.listed());
-    QCOMPARE(importSummary(quick), importSummary(whole));
+    comparePlans(quick, whole);
 }
 
 namespace {
@@ -978,14 +984,7 @@ void TestDrawText::partsPlanAsTheWholeText() {
         QVERIFY(quick.canApply());
         QVERIFY(quick.newDraws.fields(0).first().startsWith('2')); // put in draw-number order
     }
-    QCOMPARE(quick.newDraws.bytes(), whole.newDraws.bytes());
-    QCOMPARE(quick.existing, whole.existing);
-    QCOMPARE(quick.conflicts, whole.conflicts);
-    QCOMPARE(quick.older, whole.older);
-    QCOMPARE(quick.drawLines, whole.drawLines);
-    QCOMPARE(quick.rejected.size(), whole.rejected.size());
-    QCOMPARE(quick.rejected.listed(), whole.rejected.listed());
-    QCOMPARE(importSummary(quick), importSummary(whole));
+    comparePlans(quick, whole);
 }
 
 QTEST_GUILESS_MAIN(TestDrawText)
