@@ -15,5 +15,9 @@ inline DataFolder chooseDataLocation(const DataFolderFacts &facts) {
 inline DataFolder settleDataLocation(const QString &namedDirectory, MessageService &messages) {
     return settleDataFolder(namedDirectory, messages);
 }
+inline QString prepareDataLocation(const DataFolder &location, const QString &sampleTable,
+                                   bool *seededWithSample = nullptr, bool *madeEmptyTable = nullptr) {
+    return prepareDataFolder(location, sampleTable, seededWithSample, madeEmptyTable);
+}
 
 } // namespace kavri
