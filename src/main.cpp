@@ -7,7 +7,7 @@
 #include "core/app/StandardStreams.h"
 #include "core/app/StartOptions.h"
 #include "core/app/WindowPart.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 
 #include <QCoreApplication>

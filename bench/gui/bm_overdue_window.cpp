@@ -3,6 +3,7 @@
 // table, against its figures alone (kavri_bench's BM_OverdueFigures). Its run is also the
 // check that the program ends cleanly after a shown window (kavri_bench_exits_cleanly).
 
+#include "core/app/DataFolder.h"
 #include "core/table/DrawTable.h"
 #include "gui/analysis/OverdueWindow.h"
 
@@ -21,9 +22,10 @@ void BM_OverdueWindowRefresh(benchmark::State &state) {
         return;
     }
     kavri::DrawTable table;
-    table.setDatabaseName(kavri::bench::overdueTableDirectory(int(state.range(0))));
+    const kavri::DataFolder data = kavri::dataFolderAt(kavri::bench::overdueTableDirectory(int(state.range(0))));
+    table.setDatabaseName(data.directory);
     table.open();
-    kavri::OverdueWindow window(&table, kavri::Services{});
+    kavri::OverdueWindow window(&table, kavri::Services{}, data);
     window.show();
     for (auto _ : state) {
         window.refresh();

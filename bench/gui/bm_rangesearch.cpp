@@ -53,7 +53,7 @@ void BM_ApplyRange(benchmark::State &state) {
     CountingMessages messages;
     kavri::Services services = real.services();
     services.messages = &messages;
-    kavri::AppWindows windows(services, dir.path());
+    kavri::AppWindows windows(services, kavri::dataFolderAt(dir.path()));
     kavri::TLTForm *main = windows.mainForm();
     kavri::TDBGridForm *bar = windows.rangeBar();
     main->show();

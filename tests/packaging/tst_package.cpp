@@ -118,6 +118,8 @@ void TestPackage::installsTheDesktopProgram_data() {
     QTest::newRow("sample history") << "usr/share/quendra/LT.DBF";
     QTest::newRow("copyright") << "usr/share/doc/quendra/copyright";
     QTest::newRow("changelog") << "usr/share/doc/quendra/changelog.gz";
+    QTest::newRow("user guide") << "usr/share/doc/quendra/guide.md";
+    QTest::newRow("user guide's first picture") << "usr/share/doc/quendra/screenshot.png";
     QTest::newRow("manual page") << "usr/share/man/man1/Kavri.1.gz";
     QTest::newRow("Chinese manual page") << "usr/share/man/zh_TW/man1/Kavri.1.gz";
     QTest::newRow("bash completion") << "usr/share/bash-completion/completions/Kavri";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/SaveFile.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"
 
@@ -127,9 +127,8 @@ QString findLanding(const QByteArray &given, Landing &landing) {
 
 // The program's own files that no save may land on, named by their folder and name (for
 // one not there yet) and by the file itself (for any other path naming it).
-QString ownFileCause(int folder, const QByteArray &name, const struct stat *existing,
-                     const QString &dataDirectory) {
-    if (dataDirectory.isEmpty())
+QString ownFileCause(int folder, const QByteArray &name, const struct stat *existing, const DataFolder &data) {
+    if (data.directory.isEmpty())
         return {};
     struct stat folderStat;
     if (::fstat(folder, &folderStat) != 0)
@@ -138,11 +137,11 @@ QString ownFileCause(int folder, const QByteArray &name, const struct stat *exis
         QString file;
         QString what;
     } own[] = {
-        {tableFileName(), QStringLiteral("開獎資料庫")},
-        {betLogFileName(), QStringLiteral("下注記錄")},
+        {data.tablePath, QStringLiteral("開獎資料庫")},
+        {data.betLogPath, QStringLiteral("下注記錄")},
     };
     for (const auto &o : own) {
-        const QByteArray path = QFile::encodeName(QDir(dataDirectory).filePath(o.file));
+        const QByteArray path = QFile::encodeName(o.file);
         const QString cause =
             QStringLiteral("這是 Kavri 自己的%1（%2），不能拿來存放其他資料").arg(o.what, shown(path));
         struct stat st;
@@ -184,7 +183,7 @@ private:
 };
 
 // Returns the cause of a failure, or an empty text when bytes are in place.
-QString save(const QByteArray &given, const QByteArray &bytes, const QString &dataDirectory) {
+QString save(const QByteArray &given, const QByteArray &bytes, const DataFolder &data) {
     Landing landing;
     if (const QString cause = findLanding(given, landing); !cause.isEmpty())
         return cause;
@@ -202,7 +201,7 @@ QString save(const QByteArray &given, const QByteArray &bytes, const QString &da
     if (exists && !S_ISREG(old.st_mode))
         return kindCause(old.st_mode);
     if (const QString cause =
-            ownFileCause(folder.get(), landing.name, exists ? &old : nullptr, dataDirectory);
+            ownFileCause(folder.get(), landing.name, exists ? &old : nullptr, data);
         !cause.isEmpty())
         return cause;
     if (exists) {
@@ -288,9 +287,9 @@ QString save(const QByteArray &given, const QByteArray &bytes, const QString &da
 
 } // namespace
 
-QString saveToFile(const QString &path, const QByteArray &bytes, const QString &dataDirectory) {
+QString saveToFile(const QString &path, const QByteArray &bytes, const DataFolder &data) {
     const QString cause = path.isEmpty() ? describeFileError(ENOENT, FileAccess::Reach)
-                                         : save(QFile::encodeName(path), bytes, dataDirectory);
+                                         : save(QFile::encodeName(path), bytes, data);
     if (cause.isEmpty())
         return {};
     return QStringLiteral("無法寫入 %1：%2").arg(QDir::toNativeSeparators(path), cause);

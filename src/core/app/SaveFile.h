@@ -18,9 +18,11 @@
 
 namespace kavri {
 
-// Saves bytes as the whole content of path. dataDirectory is the folder holding the
-// program's table and bet log. Returns an empty text when saved, otherwise the message to
-// show ("無法寫入 PATH：cause"); the target is then as it was.
-QString saveToFile(const QString &path, const QByteArray &bytes, const QString &dataDirectory);
+struct DataFolder;
+
+// Saves bytes as the whole content of path. data is the folder holding the program's table
+// and bet log (an empty one protects nothing). Returns an empty text when saved, otherwise
+// the message to show ("無法寫入 PATH：cause"); the target is then as it was.
+QString saveToFile(const QString &path, const QByteArray &bytes, const DataFolder &data);
 
 } // namespace kavri

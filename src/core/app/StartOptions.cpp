@@ -136,14 +136,11 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
 
 } // namespace
 
-QString StartOptions::commandName() const {
-    return command ? command->name : QString();
-}
-
 StartOptions commandOptions(const QString &command, const QString &value) {
     StartOptions options;
     options.command = findCommand(command);
     options.value = value;
+    options.commands = &commandRegistry();
     return options;
 }
 
@@ -201,6 +198,7 @@ QStringList argumentsOf(int argc, const char *const *argv) {
 
 QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
     options = {};
+    options.commands = &commandRegistry();
     QVector<Option> given;
     const auto isGiven = [&given](const Option &option) {
         for (const Option &g : std::as_const(given))

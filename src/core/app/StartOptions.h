@@ -3,29 +3,15 @@
 // The program's command line, read whole before anything touches the window system: one
 // parser for the window's options and every command's, so a wrong command line gets its own
 // Chinese message and exit code 2 whether a display is there or not. The commands and their
-// settings are the rows of the registry (commands/CommandRegistry.h).
+// settings are the rows of the registry (commands/CommandRegistry.h); StartOptions itself, what
+// a command is given, is commands/CommandSpec.h's.
 
-#include <QHash>
+#include "core/app/commands/CommandSpec.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace kavri {
-
-struct CommandSpec;
-
-struct StartOptions {
-    const CommandSpec *command = nullptr; // nullptr: no command, the program's windows
-    QString dataDirectory;                // --data-dir DIR; empty when not given
-    QString value;                        // the command's own value (the FILE of --import)
-    QString secondValue;                  // a second one (the FILE of --report KIND FILE)
-    QHash<QString, QString> settings;     // the command's settings given, by name ("" for a switch)
-
-    bool isWindow() const { return command == nullptr; }
-    // The command's name ("--import"), "" for the window.
-    QString commandName() const;
-    bool has(const QString &setting) const { return settings.contains(setting); }
-    QString setting(const QString &name) const { return settings.value(name); }
-};
 
 // The options of the command named (with its value), as the command line would give them.
 StartOptions commandOptions(const QString &command, const QString &value = {});

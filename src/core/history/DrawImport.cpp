@@ -23,6 +23,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace kavri {
@@ -665,6 +669,14 @@ void RejectedLines::add(RejectedLine line) {
         m_listed.removeLast();
 }
 
+void RejectedLines::takeFrom(RejectedLines &&later, int lineOffset) {
+    m_count += later.m_count - int(later.m_listed.size());
+    for (RejectedLine &line : later.m_listed) {
+        line.line += lineOffset;
+        add(std::move(line));
+    }
+}
+
 // --- NewDraws ---
 
 namespace {
@@ -796,6 +808,175 @@ NumbersKey storedNumbersKey(const char *bytes) {
 
 } // namespace
 
+namespace {
+
+// None of a text's draws is written in fewer bytes; the room for a text's draws is made from
+// its size by it, up to kMostRoom draws (a larger text grows it).
+constexpr qsizetype kShortestDraw = 20;
+constexpr qsizetype kMostRoom = qsizetype(1) << 20;
+// A part of a text planned on a thread of its own is at least this long.
+constexpr qsizetype kShortestPart = qsizetype(1) << 19;
+
+using RecordTake = std::function<void(const RawRecord &)>;
+
+// The draws a part can hold at most: one a line, and none in fewer than kShortestDraw bytes.
+qsizetype partRoom(const RecordPart &part) {
+    return std::min<qsizetype>(part.textSize() / kShortestDraw, part.lineEndCount()) + 1;
+}
+
+// How many parts a text of size bytes is planned in at once.
+int planningThreads(qsizetype size) {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return int(std::clamp<qsizetype>(size / kShortestPart, 1, std::min(cores, 8)));
+}
+
+// What planning one stretch of a text's records gathers: its draws, written into a room
+// that grows (a whole text) or into a fixed stretch of one (a part), with the line of
+// each, its counts and its refusals, its lines counted from the stretch's start.
+struct StretchPlan {
+    QByteArray *growing = nullptr;
+    char *region = nullptr;
+    qsizetype regionBytes = 0;
+    qsizetype used = 0;
+    bool overflowed = false; // a part held more draws than its stretch: planned whole instead
+    char spare[NewDraws::kDrawBytes];
+
+    std::vector<int> lines;
+    bool inOrder = true; // every draw number above the one before it
+    qint64 first = -1;
+    qint64 last = -1;
+    int olderInOrder = 0;
+    int drawLines = 0;
+    int existing = 0;
+    int conflicts = 0;
+    RejectedLines rejected;
+
+    void placeIn(char *at, qsizetype bytes) {
+        region = at;
+        regionBytes = bytes;
+    }
+    void growIn(QByteArray *bytes) {
+        growing = bytes;
+        region = bytes->data();
+        regionBytes = bytes->size();
+    }
+    // Blanks for the next draw; taken when used grows by a draw.
+    char *nextDraw() {
+        if (used + NewDraws::kDrawBytes > regionBytes) {
+            if (growing) {
+                growing->resize(2 * used + NewDraws::kDrawBytes);
+                region = growing->data();
+                regionBytes = growing->size();
+            } else {
+                overflowed = true;
+                std::memset(spare, ' ', sizeof spare);
+                return spare;
+            }
+        }
+        char *out = region + used;
+        std::memset(out, ' ', size_t(NewDraws::kDrawBytes));
+        return out;
+    }
+    void take(qint64 number, int line, const std::optional<qint64> &newest) {
+        if (overflowed)
+            return;
+        used += NewDraws::kDrawBytes;
+        inOrder = inOrder && number > last;
+        if (first < 0)
+            first = number;
+        last = number;
+        olderInOrder += newest && number < *newest;
+        lines.push_back(line);
+    }
+};
+
+// Plans the records forEach hands over into stretch.
+void planStretch(const std::function<void(const RecordTake &)> &forEach, ImportLanes lanes,
+                 const SourceRead &text, const KnownDraws &known, const std::optional<qint64> &newest,
+                 StretchPlan &stretch) {
+    Fields fields;
+    forEach([&](const RawRecord &raw) {
+        ++stretch.drawLines;
+        if (lanes == ImportLanes::Quick) {
+            CheckedDraw draw;
+            const std::optional<Verdict> verdict = quickCheck(raw, text, known, stretch.nextDraw(), draw);
+            if (verdict == Verdict::New) {
+                stretch.take(draw.number, raw.line(), newest);
+                return;
+            }
+            if (verdict == Verdict::Known) {
+                ++stretch.existing;
+                return;
+            }
+        }
+        const TextRecord record = raw.text();
+        Reasons reasons(stretch.rejected.wouldList(record.line));
+        for (QString &f : fields)
+            f.clear();
+        CheckedDraw draw;
+        if (gather(record, text, fields, reasons)) {
+            switch (check(fields, known, reasons, draw)) {
+            case Verdict::Known:
+                ++stretch.existing;
+                return;
+            case Verdict::New:
+                encodeDraw(fields, stretch.nextDraw());
+                stretch.take(draw.number, record.line, newest);
+                return;
+            case Verdict::Refused:
+                stretch.conflicts += draw.conflict;
+                break;
+            }
+        }
+        stretch.rejected.add({record.line, reasons.take()});
+    });
+}
+
+// Plans each part on a thread of its own, into consecutive stretches of room. False when a
+// part did not fit its stretch or may have ended inside a record: the text is then planned
+// whole.
+bool planInParts(const std::vector<std::unique_ptr<RecordPart>> &parts, const SourceRead &text,
+                 const KnownDraws &known, const std::optional<qint64> &newest, QByteArray &room,
+                 std::vector<StretchPlan> &stretches) {
+    char *at = room.data();
+    char *const end = room.data() + room.size();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const qsizetype bytes = partRoom(*parts[i]) * NewDraws::kDrawBytes;
+        if (bytes > end - at)
+            return false;
+        stretches[i].placeIn(at, bytes);
+        stretches[i].lines.reserve(size_t(bytes / NewDraws::kDrawBytes));
+        at += bytes;
+    }
+    std::vector<std::exception_ptr> failures(parts.size());
+    std::vector<char> endsAtRecord(parts.size(), 0);
+    const auto planPart = [&](size_t i) {
+        try {
+            planStretch([&](const RecordTake &take) { endsAtRecord[i] = parts[i]->forEachRecord(take); },
+                        ImportLanes::Quick, text, known, newest, stretches[i]);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(parts.size() - 1);
+    for (size_t i = 1; i < parts.size(); ++i)
+        threads.emplace_back(planPart, i);
+    planPart(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    // A part that may end inside a record leaves the next one's records in doubt.
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        if (!endsAtRecord[i])
+            return false;
+    return std::none_of(stretches.begin(), stretches.end(), [](const StretchPlan &s) { return s.overflowed; });
+}
+
+} // namespace
+
 ImportPlan planImport(DrawTextRead text, const KnownDraws &known) {
     return planImport(CsvRecordSource(std::move(text)), known, ImportLanes::Quick);
 }
@@ -832,72 +1013,69 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
     NewDraws accepted;
     std::vector<int> lines;
     bool inOrder = true; // every draw number above the one before it
-    qint64 last = -1;
     int olderInOrder = 0;
     const std::optional<qint64> newest = known.newest();
-    auto take = [&](qint64 number, int line) {
-        inOrder = inOrder && number > last;
-        last = number;
-        olderInOrder += newest && number < *newest;
-        lines.push_back(line);
-    };
     // Room for as many draws as the text can hold (none is written in fewer than
     // kShortestDraw bytes), up to a million: taken and not touched, so it costs only what
     // is written into it. A larger text grows it when it needs more.
-    constexpr qsizetype kShortestDraw = 20;
-    const qsizetype room = std::min<qsizetype>(source.textSize() / kShortestDraw + 1, 1 << 20);
-    lines.reserve(size_t(room));
+    qsizetype room = std::min<qsizetype>(source.textSize() / kShortestDraw + 1, kMostRoom);
+    // A long text is planned in parts at once, each into its own stretch of the room; any
+    // other text (and one whose parts would not fit their stretches) in one go.
+    std::vector<std::unique_ptr<RecordPart>> parts;
+    if (lanes == ImportLanes::Quick && room < kMostRoom)
+        parts = source.quickParts(planningThreads(source.textSize()));
+    if (parts.size() > 1) {
+        room = 0;
+        for (const std::unique_ptr<RecordPart> &part : parts)
+            room += partRoom(*part);
+    }
     // The draws are written straight into that room, its size the count so far.
     QByteArray &drawBytes = accepted.m_bytes;
     drawBytes.resize(room * NewDraws::kDrawBytes);
     adviseLargeBuffer(drawBytes.data(), drawBytes.size(), PageFill::AsWritten);
     qsizetype used = 0;
-    auto nextDraw = [&]() -> char * {
-        if (used + NewDraws::kDrawBytes > drawBytes.size())
-            drawBytes.resize(2 * used + NewDraws::kDrawBytes);
-        char *out = drawBytes.data() + used;
-        std::memset(out, ' ', size_t(NewDraws::kDrawBytes));
-        return out;
-    };
-    Fields fields;
-    const auto planRecord = [&](const RawRecord &raw) {
-        ++plan.drawLines;
-        if (lanes == ImportLanes::Quick) {
-            CheckedDraw draw;
-            const std::optional<Verdict> verdict = quickCheck(raw, text, known, nextDraw(), draw);
-            if (verdict == Verdict::New) {
-                used += NewDraws::kDrawBytes;
-                take(draw.number, raw.line());
-                return;
-            }
-            if (verdict == Verdict::Known) {
-                ++plan.existing;
-                return;
-            }
+    std::vector<StretchPlan> stretches(std::max<size_t>(parts.size(), 1));
+    if (parts.size() < 2 || !planInParts(parts, text, known, newest, drawBytes, stretches)) {
+        stretches.assign(1, StretchPlan());
+        StretchPlan &whole = stretches.front();
+        whole.growIn(&drawBytes);
+        whole.lines.reserve(size_t(room));
+        planStretch([&](const RecordTake &take) { source.forEachRecord(take, lanes); }, lanes, text, known,
+                    newest, whole);
+        parts.clear();
+    }
+    // One after another, as one reading of the whole text leaves them.
+    if (stretches.size() > 1) {
+        size_t taken = 0;
+        for (const StretchPlan &stretch : stretches)
+            taken += stretch.lines.size();
+        lines.reserve(taken);
+    }
+    int lineOffset = 0;
+    qint64 last = -1;
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        StretchPlan &stretch = stretches[i];
+        plan.drawLines += stretch.drawLines;
+        plan.existing += stretch.existing;
+        plan.conflicts += stretch.conflicts;
+        plan.rejected.takeFrom(std::move(stretch.rejected), lineOffset);
+        if (stretches.size() == 1) {
+            lines = std::move(stretch.lines);
+        } else {
+            for (const int line : stretch.lines)
+                lines.push_back(line + lineOffset);
         }
-        const TextRecord record = raw.text();
-        Reasons reasons(plan.rejected.wouldList(record.line));
-        for (QString &f : fields)
-            f.clear();
-        CheckedDraw draw;
-        if (gather(record, text, fields, reasons)) {
-            switch (check(fields, known, reasons, draw)) {
-            case Verdict::Known:
-                ++plan.existing;
-                return;
-            case Verdict::New:
-                encodeDraw(fields, nextDraw());
-                used += NewDraws::kDrawBytes;
-                take(draw.number, record.line);
-                return;
-            case Verdict::Refused:
-                plan.conflicts += draw.conflict;
-                break;
-            }
+        if (stretch.first >= 0) {
+            inOrder = inOrder && stretch.inOrder && stretch.first > last;
+            last = stretch.last;
         }
-        plan.rejected.add({record.line, reasons.take()});
-    };
-    source.forEachRecord(planRecord, lanes);
+        olderInOrder += stretch.olderInOrder;
+        if (stretch.region && stretch.region != drawBytes.data() + used)
+            std::memmove(drawBytes.data() + used, stretch.region, size_t(stretch.used));
+        used += stretch.used;
+        if (i < parts.size())
+            lineOffset += parts[i]->lineEndCount();
+    }
     drawBytes.resize(used);
 
     if (inOrder) {

@@ -60,6 +60,9 @@ public:
     // Whether a refusal of line would be listed (its reasons are worth putting in words).
     bool wouldList(int line) const;
     void add(RejectedLine line);
+    // The refusals of a later stretch of the text, whose lines it counted from its start:
+    // lineOffset lines lie before that start.
+    void takeFrom(RejectedLines &&later, int lineOffset);
 
 private:
     QVector<RejectedLine> m_listed;

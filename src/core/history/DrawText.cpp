@@ -10,6 +10,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -160,8 +161,12 @@ public:
         csv_set_space_func(&parser, noSpace);
         m_firstOnly = firstOnly;
         // Plain lines are split here; libcsv reads on from the first line that is not.
-        if (plainLines)
-            text = text.sliced(readPlainLines(text));
+        m_allPlain = false;
+        if (plainLines) {
+            const qsizetype plainEnd = readPlainLines(text);
+            m_allPlain = plainEnd == text.size();
+            text = text.sliced(plainEnd);
+        }
         constexpr qsizetype kPiece = 1 << 16;
         QByteArray piece;
         for (qsizetype at = 0; at < text.size() && !m_done; at += kPiece) {
@@ -179,6 +184,10 @@ public:
         if (!m_done)
             csv_fini(&parser, onField, onRecord, this);
     }
+
+    // Whether the last read split every line as a plain one: the text then ended outside
+    // any quoted field, at a line's end or the text's.
+    bool allPlain() const { return m_allPlain; }
 
 private:
     // The lines from the start of text that are plain: ended by LF or CR LF (or the end of
@@ -314,6 +323,7 @@ private:
     bool m_blank = true;
     bool m_firstOnly = false;
     bool m_done = false;
+    bool m_allPlain = false;
 };
 
 // The names a header may give each field, English ones without regard to case.
@@ -608,6 +618,83 @@ void CsvRecordSource::forEachRecord(const std::function<void(const RawRecord &)>
     forEachRawRecord(m_read, take,
                      lanes == ImportLanes::Quick ? RecordSplitting::PlainLinesFirst
                                                  : RecordSplitting::LibcsvOnly);
+}
+
+namespace {
+
+// The LF bytes of text, eight at a time.
+int lineFeeds(QByteArrayView text) {
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kLow7 = 0x7f7f7f7f7f7f7f7full;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    qsizetype count = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        const quint64 x = word ^ (kOnes * '\n'); // a zero byte where an LF was
+        // The high bit of each byte set unless the byte is zero, without carries between them.
+        const quint64 nonZero = ((x & kLow7) + kLow7) | x;
+        // One in the low bit of each such byte, summed by the multiplication into the top byte.
+        count += qsizetype((((~nonZero & ~kLow7) >> 7) * kOnes) >> 56);
+    }
+    for (; p < end; ++p)
+        count += *p == '\n';
+    return int(count);
+}
+
+// A stretch of a CSV text that starts at a line's start, split as the whole text's plain
+// lines are; the header row is among the first stretch's lines only.
+class CsvPart final : public RecordPart {
+public:
+    CsvPart(Separator separator, QByteArrayView text, int headerLine)
+        : m_separator(separator), m_text(text), m_headerLine(headerLine),
+          m_lineEnds(lineFeeds(text)) {}
+    qsizetype textSize() const override { return m_text.size(); }
+    bool forEachRecord(const std::function<void(const RawRecord &)> &take) const override {
+        const int header = m_headerLine;
+        CsvSplitter splitter(m_separator, [&take, header](const RawRecord &r) {
+            if (r.line() != header)
+                take(r);
+        });
+        splitter.read(m_text, false, true);
+        return splitter.allPlain();
+    }
+    int lineEndCount() const override { return m_lineEnds; }
+
+private:
+    Separator m_separator;
+    QByteArrayView m_text;
+    int m_headerLine; // 0 for none
+    int m_lineEnds;
+};
+
+constexpr qsizetype kShortestCsvPart = qsizetype(1) << 19;
+
+} // namespace
+
+std::vector<std::unique_ptr<RecordPart>> CsvRecordSource::quickParts(int wanted) const {
+    std::vector<std::unique_ptr<RecordPart>> parts;
+    if (!m_read.readable || m_read.separator == Separator::Blanks || wanted < 2)
+        return parts;
+    const QByteArrayView text = QByteArrayView(m_read.text).sliced(m_read.textStart);
+    const qsizetype size = text.size();
+    const int count = int(std::min<qsizetype>(wanted, size / kShortestCsvPart));
+    if (count < 2)
+        return parts;
+    qsizetype start = 0;
+    for (int i = 1; i <= count && start < size; ++i) {
+        qsizetype end = size;
+        if (i < count) {
+            const qsizetype at = std::max(start, size * i / count);
+            const char *lf = static_cast<const char *>(std::memchr(text.data() + at, '\n', size_t(size - at)));
+            end = lf ? lf - text.data() + 1 : size;
+        }
+        parts.push_back(std::make_unique<CsvPart>(m_read.separator, text.sliced(start, end - start),
+                                                  parts.empty() ? m_read.headerLine : 0));
+        start = end;
+    }
+    return parts;
 }
 
 } // namespace kavri

@@ -66,6 +66,9 @@ public:
     const SourceRead &read() const override { return m_read; }
     qsizetype textSize() const override { return m_read.text.size() - m_read.textStart; }
     void forEachRecord(const std::function<void(const RawRecord &)> &take, ImportLanes lanes) const override;
+    // Cut at line ends into parts of at least a few hundred kilobytes; a part whose lines
+    // are not all plain ones says so, as the next part may then start inside a record.
+    std::vector<std::unique_ptr<RecordPart>> quickParts(int wanted) const override;
 
 private:
     DrawTextRead m_read;

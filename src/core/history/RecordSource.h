@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kavri {
 
@@ -130,6 +132,20 @@ struct SourceRead {
     QString headerProblem;
 };
 
+// A stretch of a source's text that can be read on a thread of its own, while the other
+// stretches are: its records the quick way (ImportLanes::Quick), their lines counted from 1
+// at its start.
+class RecordPart {
+public:
+    virtual ~RecordPart() = default;
+    virtual qsizetype textSize() const = 0;
+    // False when its text may end inside a record (a quoted field running on past its last
+    // line end): the next part's records are then not the text's.
+    virtual bool forEachRecord(const std::function<void(const RawRecord &)> &take) const = 0;
+    // The lines it holds, which come before the next part's.
+    virtual int lineEndCount() const = 0;
+};
+
 class RecordSource {
 public:
     virtual ~RecordSource() = default;
@@ -141,6 +157,14 @@ public:
     // way only with ImportLanes::Quick.
     virtual void forEachRecord(const std::function<void(const RawRecord &)> &take,
                                ImportLanes lanes) const = 0;
+    // The text cut into at most wanted parts that follow one another and, read one after
+    // another, give exactly the records of forEachRecord(take, ImportLanes::Quick), the header
+    // row left out, as long as every part but the last ends where a record ends; they read the source's text, so they last no longer than the source.
+    // Nothing when it cannot be cut so: it is then read whole.
+    virtual std::vector<std::unique_ptr<RecordPart>> quickParts(int wanted) const {
+        Q_UNUSED(wanted);
+        return {};
+    }
 };
 
 } // namespace kavri

@@ -20,17 +20,6 @@ QString DropLastChars(const QString &text, int n) {
     return text.left(text.size() - n);
 }
 
-QString BetLogPath(const QString &directory, const QString &programFileName) {
-    QString base = programFileName;
-    const int dot = base.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0) // a leading dot is part of the name, not an extension
-        base.truncate(dot);
-    QString dir = directory;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
-        dir += QLatin1Char('/');
-    return dir + base + QStringLiteral(".Txt");
-}
-
 QString BetEntryText(const BetEntryFields &f) {
     return BetLogFormat::entryText(f);
 }

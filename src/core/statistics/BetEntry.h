@@ -27,10 +27,6 @@ QString PicksLine(const QString &joinedPicks);
 // n is negative or n exceeds its length.
 QString DropLastChars(const QString &text, int n);
 
-// The bet log beside the program: the program file's name with its extension, if it has
-// one, replaced by ".Txt" ("Kavri" and "Kavri.exe" both give "Kavri.Txt").
-QString BetLogPath(const QString &directory, const QString &programFileName);
-
 // What an entry is built from: the current draw, the clock, the jump mode and the picks line.
 using BetEntryFields = BetLogFormat::EntryFields;
 

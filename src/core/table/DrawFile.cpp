@@ -8,16 +8,6 @@
 
 namespace kavri {
 
-QString tableFileName() {
-    return QStringLiteral("LT.DBF");
-}
-
-QString tablePathIn(const QString &directory) {
-    if (directory.isEmpty() || directory.endsWith(QLatin1Char('/')))
-        return directory + tableFileName();
-    return directory + QLatin1Char('/') + tableFileName();
-}
-
 void createDrawFile(const QString &path, const QVector<QStringList> &rows, const QVector<int> &deleted,
                     const DrawFileOptions &options)
 {

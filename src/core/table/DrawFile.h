@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The draw table's file name in its folder, and writing whole draw tables: the sample history
-// and test fixtures.
+// Writing whole draw tables: the sample history and test fixtures. The table's name in its
+// folder is DataFiles.h's.
+
+#include "core/table/DataFiles.h"
 
 #include <QStringList>
 #include <QVector>
 
 namespace kavri {
-
-// "LT.DBF", the draw table in its folder.
-QString tableFileName();
-// The table in directory (with or without a trailing separator): the one way to name it.
-QString tablePathIn(const QString &directory);
 
 struct DrawFileOptions {
     unsigned char languageDriver = 0x78; // Big5

@@ -20,7 +20,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegendMarker>
@@ -242,8 +241,9 @@ QVariant OverdueModel::headerData(int section, Qt::Orientation orientation, int 
 
 // ---- OverdueWindow ----
 
-OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_table(table), m_services(services) {
+OverdueWindow::OverdueWindow(DrawTable *table, const Services &services, const DataFolder &data,
+                             QWidget *parent)
+    : QWidget(parent, Qt::Window), m_table(table), m_services(services), m_data(data) {
     setObjectName(QStringLiteral("OverdueForm"));
     setWindowTitle(QStringLiteral("幾期未開"));
     // The program still ends when the main window closes, whether this one is open or not.
@@ -582,7 +582,7 @@ void OverdueWindow::updateChart() {
 }
 
 bool OverdueWindow::writeFile(const QString &path, const QByteArray &bytes) {
-    const QString problem = saveToFile(path, bytes, QFileInfo(m_table->filePath()).absolutePath());
+    const QString problem = saveToFile(path, bytes, m_data);
     if (!problem.isEmpty()) {
         m_services.messages->error(problem);
         return false;

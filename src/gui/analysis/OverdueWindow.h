@@ -14,6 +14,7 @@
 // (HistoryFollower). The counts come from OverdueCounts; this window only shows and saves them.
 
 #include "core/Services.h"
+#include "core/app/DataFolder.h"
 #include "core/history/OverdueCounts.h"
 
 #include <QAbstractTableModel>
@@ -81,7 +82,7 @@ class OverdueWindow final : public QWidget {
     Q_OBJECT
 public:
     // The files saved are named in the services' file dialogs.
-    OverdueWindow(DrawTable *table, const Services &services, QWidget *parent = nullptr);
+    OverdueWindow(DrawTable *table, const Services &services, const DataFolder &data, QWidget *parent = nullptr);
     ~OverdueWindow() override;
 
     const OverdueSummary &summary() const { return m_model->summary(); }
@@ -120,6 +121,7 @@ private:
 
     DrawTable *m_table;
     Services m_services;
+    DataFolder m_data; // the table's folder: a save never lands on its files
     int m_chartColumn = OverdueModel::DrawsSince;
 
     OverdueModel *m_model = nullptr;

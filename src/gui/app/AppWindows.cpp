@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/app/AppWindows.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/statistics/BetEntry.h"
 #include "gui/analysis/BetCheckWindow.h"
 #include "gui/analysis/FairnessWindow.h"
@@ -34,11 +34,10 @@ template <class Window, class Make> void showOnDemand(std::unique_ptr<Window> &w
 
 } // namespace
 
-AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
-                       const QStringList &restartArguments)
-    : m_services(services), m_dataDirectory(dataDirectory), m_programDirectory(ProgramDirectory()) {
+AppWindows::AppWindows(const Services &services, const DataFolder &data, const QStringList &restartArguments)
+    : m_services(services), m_data(data), m_programDirectory(ProgramDirectory()) {
     fitWindowsToScreen();
-    m_main = std::make_unique<TLTForm>(m_services, m_dataDirectory);
+    m_main = std::make_unique<TLTForm>(m_services, m_data);
     m_main->setRestartArguments(restartArguments);
     m_total = std::make_unique<TTotalForm>(m_main->table(), m_services);
     m_rangeBar = std::make_unique<TDBGridForm>(m_main->table(), m_services);
@@ -46,10 +45,6 @@ AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
     m_comparing = std::make_unique<TcomparingForm>();
     connectWindows();
 }
-
-AppWindows::AppWindows(const Services &services, const DataLocation &data,
-                       const QStringList &restartArguments)
-    : AppWindows(services, data.directory, restartArguments) {}
 
 AppWindows::~AppWindows() = default;
 
@@ -94,9 +89,9 @@ void AppWindows::connectWindows() {
         BetContext context;
         context.table = main->table();
         context.services = m_services;
-        // The same name the data folder was prepared with, whatever the program file is called:
+        // The log the data folder was prepared with, whatever the program file is called:
         // a renamed or test program still saves into the log that the folder holds.
-        context.betLogPath = betLogPathIn(m_dataDirectory);
+        context.data = m_data;
         context.timeText = [main] { return main->timeText(); };
         context.jumpModeText = [main] { return main->jumpModeText(); };
         board->setBetContext(context);
@@ -114,9 +109,9 @@ void AppWindows::connectWindows() {
 
     // Printing: each window asks, and the report of what it shows goes to the print preview.
     QObject::connect(board, &TTotalForm::printBetsRequested, main,
-                     [this] { printBetLog(m_services, betLogPathIn(m_dataDirectory), *m_main->table()); });
+                     [this] { printBetLog(m_services, m_data.betLogPath, *m_main->table()); });
     QObject::connect(main, &TLTForm::printBetsRequested, main,
-                     [this] { printBetLog(m_services, betLogPathIn(m_dataDirectory), *m_main->table()); });
+                     [this] { printBetLog(m_services, m_data.betLogPath, *m_main->table()); });
     main->setMenuEntryEnabled(QStringLiteral("MenuPrintBets"), true);
     // The menu bar's 說明. Its 縮水包牌 and 條件選號 stay disabled until their windows are
     // connected here (main->setMenuEntryEnabled).
@@ -133,7 +128,7 @@ void AppWindows::showGuide() {
 }
 
 void AppWindows::showAboutWindow() {
-    showOnDemand(m_about, [this] { return std::make_unique<AboutWindow>(m_services, m_dataDirectory, m_main->table()); });
+    showOnDemand(m_about, [this] { return std::make_unique<AboutWindow>(m_services, m_data.directory, m_main->table()); });
 }
 
 // The window reads the main window's table and the data folder's bet log; when it asks for
@@ -141,7 +136,7 @@ void AppWindows::showAboutWindow() {
 void AppWindows::showBetCheckWindow() {
     showOnDemand(m_betCheck, [this] {
         auto window = std::make_unique<BetCheckWindow>(m_main->table());
-        window->setLogPath(betLogPathIn(m_dataDirectory));
+        window->setLogPath(m_data.betLogPath);
         BetCheckWindow *shown = window.get();
         TTotalForm *board = m_total.get();
         QObject::connect(shown, &BetCheckWindow::boardPicksWanted, board,
@@ -171,7 +166,7 @@ void AppWindows::placeBesideBoard(QWidget *window) {
 
 void AppWindows::showOverdueWindow() {
     showOnDemand(m_overdue, [this] {
-        auto window = std::make_unique<OverdueWindow>(m_main->table(), m_services);
+        auto window = std::make_unique<OverdueWindow>(m_main->table(), m_services, m_data);
         OverdueWindow *shown = window.get();
         QObject::connect(shown, &OverdueWindow::printRequested, shown,
                          [this, shown] { printOverdue(m_services, *shown, *m_main->table()); });

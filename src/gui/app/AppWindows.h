@@ -16,7 +16,7 @@
 // it never reaches into another window.
 
 #include "core/Services.h"
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 
 #include <QStringList>
 
@@ -39,14 +39,12 @@ class AboutWindow;
 
 class AppWindows final {
 public:
-    // dataDirectory holds LT.DBF and the bet log (settleDataLocation decides which folder);
-    // restartArguments are handed to the copy that the restart starts.
-    AppWindows(const Services &services, const QString &dataDirectory,
-               const QStringList &restartArguments = {});
-    // The same on the data folder this start settled on. While its table is the untouched
-    // sample history, the main window's hint panel says that its draws are invented
-    // whenever no other hint is showing (TLTForm::updateSampleNote).
-    AppWindows(const Services &services, const DataLocation &data, const QStringList &restartArguments = {});
+    // data holds LT.DBF and the bet log (settleDataFolder decides which folder); every window
+    // that reads or writes the program's files is handed it from here. restartArguments are
+    // handed to the copy that the restart starts. While the table is the untouched sample
+    // history, the main window's hint panel says that its draws are invented whenever no
+    // other hint is showing (TLTForm::updateSampleNote).
+    AppWindows(const Services &services, const DataFolder &data, const QStringList &restartArguments = {});
     ~AppWindows();
     AppWindows(const AppWindows &) = delete;
     AppWindows &operator=(const AppWindows &) = delete;
@@ -68,9 +66,8 @@ public:
     // Where the guide is looked for from (the program's own folder; a test gives another).
     void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
 
-    // The folder of LT.DBF and the bet log, ending in '/': every window that reads or writes
-    // the program's files takes it from here.
-    QString dataDirectory() const { return m_dataDirectory; }
+    // The folder of LT.DBF and the bet log.
+    const DataFolder &dataFolder() const { return m_data; }
 
 private:
     // Every connection between two of the windows is made here, after all five exist.
@@ -85,7 +82,7 @@ private:
     void showAboutWindow();
 
     Services m_services;
-    QString m_dataDirectory;
+    DataFolder m_data;
     // Destroyed in reverse order: the main window, which owns the table, goes last.
     std::unique_ptr<TLTForm> m_main;
     std::unique_ptr<TTotalForm> m_total;

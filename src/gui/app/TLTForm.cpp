@@ -125,10 +125,10 @@ const int kColumnWidths[HistoryGridModel::ColumnCount] = {60, 22, 25, 25, 25, 25
 
 } // namespace
 
-TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidget *parent)
+TLTForm::TLTForm(const Services &services, const DataFolder &data, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_services(services), m_tableDirectory(tableDirectory), m_clock(services.clock, services.beeper) {
+      m_services(services), m_data(data), m_clock(services.clock, services.beeper) {
     setObjectName(QStringLiteral("LTForm"));
     setWindowTitle(QStringLiteral("Quendra V " KAVRI_VERSION));
     setFont(designFont(kFormFont, 16, true));
@@ -381,7 +381,7 @@ void TLTForm::setMenuEntryEnabled(const QString &objectName, bool enabled) {
 // Export and import come after the popup's own entries. What is being typed in the grid
 // is stored first, so the text holds it and an import appends after it.
 void TLTForm::attachTextTransfer() {
-    m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services, this);
+    m_textTransfer = new DrawTextTransfer(m_table, m_grid, m_services, m_data, this);
     m_textTransfer->setObjectName(QStringLiteral("DrawTextTransfer"));
     m_textTransfer->addMenuEntries(m_gridMenu);
     m_textTransfer->setBeforeTableUse([this] {
@@ -460,7 +460,7 @@ void TLTForm::FormCreate() {
                                                   "在補上之前，寫入中文的動作都會被拒絕。"));
 
     try {
-        m_table->setDatabaseName(m_tableDirectory);
+        m_table->setDatabaseName(m_data.directory);
         m_table->setTableName(tableFileName());
         try {
             m_table->open();

@@ -8,6 +8,7 @@
 
 #include "core/app/StatusClock.h"
 #include "core/Services.h"
+#include "core/app/DataFolder.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,7 +40,7 @@ public:
 
     // Builds the window and runs its creation steps: opens tableDirectory/LT.DBF at its
     // newest draw and loads that draw's numbers as the board's targets.
-    TLTForm(const Services &services, const QString &tableDirectory, QWidget *parent = nullptr);
+    TLTForm(const Services &services, const DataFolder &data, QWidget *parent = nullptr);
     ~TLTForm() override;
 
     DrawTable *table() const { return m_table; }
@@ -156,7 +157,7 @@ private:
     QToolButton *button(const char *objectName) const;
 
     Services m_services;
-    QString m_tableDirectory;
+    DataFolder m_data;
     QStringList m_restartArguments;
     StatusClock m_clock;
 

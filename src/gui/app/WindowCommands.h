@@ -3,7 +3,7 @@
 // The runs of the commands that need Qt Gui (a registry row with needsWindowPart set): the
 // window part runs them, with the same signature as every command's run.
 
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 
 #include <QString>
 

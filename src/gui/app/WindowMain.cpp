@@ -2,13 +2,13 @@
 // The window part's entry (kavri-window.so): the program hands it the start once its command
 // line is read and good, and a display is there for the window.
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/DisplayCheck.h"
 #include "core/app/QtTranslation.h"
 #include "core/app/StandardStreams.h"
 #include "core/app/StartOptions.h"
 #include "core/app/WindowPart.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/ApplicationHint.h"
@@ -68,10 +68,10 @@ extern "C" __attribute__((visibility("default"))) int kavriWindowMain(int *argc,
     kavri::ApplicationHint::instance();
 
     kavri::RealServices services;
-    const kavri::DataLocation data = kavri::settleDataLocation(options.dataDirectory, services.messages);
+    const kavri::DataFolder data = kavri::settleDataFolder(options.dataDirectory, services.messages);
     services.print.setDataDirectory(data.directory);
     // Qt's warnings go to standard error: never into the table or the log.
-    kavri::detachFromFiles({kavri::tablePathIn(data.directory), kavri::betLogPathIn(data.directory)});
+    kavri::detachFromFiles({data.tablePath, data.betLogPath});
     // Created in their order, each running its creation steps; only the main window shows.
     kavri::AppWindows windows(services.services(), data, QApplication::arguments().mid(1));
     kavri::TLTForm &mainForm = *windows.mainForm();

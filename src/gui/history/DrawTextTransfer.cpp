@@ -18,7 +18,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,8 +97,8 @@ std::unique_ptr<ImportPreview> makeImportPreview(QWidget *parent) {
 }
 
 DrawTextTransfer::DrawTextTransfer(DrawTable *table, QTableView *grid, const Services &services,
-                                   QObject *parent)
-    : QObject(parent), m_table(table), m_grid(grid), m_messages(services.messages), m_files(services.files),
+                                   const DataFolder &data, QObject *parent)
+    : QObject(parent), m_table(table), m_data(data), m_grid(grid), m_messages(services.messages), m_files(services.files),
       m_ownPreview(makeImportPreview(grid ? grid->window() : nullptr)), m_preview(m_ownPreview.get()),
       m_now([] { return QDateTime::currentDateTime(); }) {
     if (grid)
@@ -130,8 +129,7 @@ void DrawTextTransfer::ExportDrawsClick() {
     try {
         if (m_beforeTableUse)
             m_beforeTableUse();
-        const QString problem =
-            saveToFile(fileName, drawsToCsv(*m_table), QFileInfo(m_table->filePath()).absolutePath());
+        const QString problem = saveToFile(fileName, drawsToCsv(*m_table), m_data);
         if (!problem.isEmpty()) {
             m_messages->error(problem);
             return;

@@ -13,6 +13,7 @@
 // (the old table kept as a copy beside it), shown in a second preview before it is done.
 
 #include "core/Services.h"
+#include "core/app/DataFolder.h"
 #include "core/history/DrawImport.h"
 
 #include <QObject>
@@ -59,7 +60,8 @@ class DrawTextTransfer final : public QObject {
 public:
     // grid shows table; it gets Ctrl+V. The services' messages report outcomes and failures,
     // its file dialogs name the files.
-    DrawTextTransfer(DrawTable *table, QTableView *grid, const Services &services, QObject *parent = nullptr);
+    DrawTextTransfer(DrawTable *table, QTableView *grid, const Services &services, const DataFolder &data,
+                     QObject *parent = nullptr);
     ~DrawTextTransfer() override;
 
     // A separator, then "匯出開獎資料…" and "匯入開獎資料…", at the end of menu.
@@ -91,6 +93,7 @@ private:
     RewriteOutcome rewriteAlone(ImportPlan &&plan);
 
     DrawTable *m_table;
+    DataFolder m_data; // the table's folder: an export never lands on its files
     // Kept as a plain QObject: the filter also sees the events the grid sends while it is
     // being destroyed, when it is no longer a QTableView and must not be treated as one.
     QPointer<QObject> m_grid;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/print/PrintCommands.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/SaveFile.h"
 #include "core/app/StandardStreams.h"
 #include "core/app/StartOptions.h"
@@ -24,7 +24,7 @@ namespace kavri {
 
 namespace {
 
-int writePdf(const Report &report, const QString &file, const DataLocation &data, QTextStream &out,
+int writePdf(const Report &report, const QString &file, const DataFolder &data, QTextStream &out,
              QTextStream &err) {
     int pages = 0;
     const QByteArray bytes = reportPdf(report, defaultPageLayout(), &pages);
@@ -34,7 +34,7 @@ int writePdf(const Report &report, const QString &file, const DataLocation &data
     }
     if (!outputProblem(out).isEmpty())
         return ExitFileError; // said when the command ends; no file is written for nothing
-    if (const QString problem = saveToFile(file, bytes, data.directory); !problem.isEmpty()) {
+    if (const QString problem = saveToFile(file, bytes, data); !problem.isEmpty()) {
         err << problem << Qt::endl;
         return ExitFileError;
     }
@@ -44,11 +44,11 @@ int writePdf(const Report &report, const QString &file, const DataLocation &data
 
 } // namespace
 
-int runPrintBets(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runPrintBets(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     DrawTable table;
-    if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
+    if (!openCommandTable(table, data, TableUse::ReadOnly, err))
         return ExitFileError;
-    const QString logPath = betLogPathIn(data.directory);
+    const QString logPath = data.betLogPath;
     BetLogContents log;
     try {
         log = readBetLog(logPath);
@@ -60,14 +60,14 @@ int runPrintBets(const StartOptions &options, const DataLocation &data, QTextStr
                     err);
 }
 
-int runReport(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runReport(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     DrawTable table;
-    if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
+    if (!openCommandTable(table, data, TableUse::ReadOnly, err))
         return ExitFileError;
     const QDateTime printed = QDateTime::currentDateTime();
     // The window itself, never shown, makes the report: the pages are the window's.
     if (options.value == QLatin1String("overdue")) {
-        const OverdueWindow window(&table, Services{});
+        const OverdueWindow window(&table, Services{}, data);
         return writePdf(overdueReport(window, table, printed), options.secondValue, data, out, err);
     }
     const FairnessWindow window(&table);

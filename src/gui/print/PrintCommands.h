@@ -12,12 +12,12 @@ class QTextStream;
 
 namespace kavri {
 
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
 // options.value is the PDF file.
-int runPrintBets(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runPrintBets(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 // options.value is fairness or overdue, options.secondValue the PDF file.
-int runReport(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runReport(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 
 } // namespace kavri

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/print/PrintPreview.h"
 
+#include "core/app/DataFolder.h"
+
 #include "core/app/SaveFile.h"
 #include "gui/print/ReportPainter.h"
 
@@ -123,7 +125,7 @@ void DesktopPrintPreview::savePdf(const QString &title, const Painter &paint) {
     printer().setDocName(title);
     const QByteArray bytes = pdfBytes(paint, printer());
     const QString problem =
-        bytes.isEmpty() ? QStringLiteral("無法產生 PDF") : saveToFile(path, bytes, m_dataDirectory);
+        bytes.isEmpty() ? QStringLiteral("無法產生 PDF") : saveToFile(path, bytes, dataFolderAt(m_dataDirectory));
     if (!problem.isEmpty() && m_messages)
         m_messages->error(problem);
 }

@@ -319,13 +319,13 @@ void BetPanel::saveBet() {
     const QString entry = BetEntryText(fields);
 
     appendMemoLines(BetEntryMemoLines(entry));
-    appendToBetLog(d->ctx.betLogPath, BetEntryFileBytes(entry));
+    appendToBetLog(d->ctx.data.betLogPath, BetEntryFileBytes(entry));
 }
 
 void BetPanel::OpenDataClick() {
     d->memo->setFrameShape(QFrame::NoFrame);
     try {
-        const QStringList lines = loadBetLog(d->ctx.betLogPath);
+        const QStringList lines = loadBetLog(d->ctx.data.betLogPath);
         d->memo->setPlainText(lines.join(QLatin1Char('\n')));
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
@@ -349,11 +349,11 @@ void BetPanel::N4Click() {
 // when it is missing the user is told and may choose another file. A desktop with no program
 // for it is said to have none, and the program's own printing is offered instead.
 void BetPanel::openPrintLog() {
-    QString path = d->ctx.betLogPath;
+    QString path = d->ctx.data.betLogPath;
     if (!QFileInfo(path).isFile()) {
         showError(QStringLiteral("記錄列印日誌檔不存在"));
         if (d->ctx.services.files)
-            path = d->ctx.services.files->openFileName(QString(), QFileInfo(d->ctx.betLogPath).absolutePath(),
+            path = d->ctx.services.files->openFileName(QString(), QDir(d->ctx.data.directory).absolutePath(),
                                                        QStringLiteral(" (*.Txt *.txt *.TXT)"));
         else
             path.clear();

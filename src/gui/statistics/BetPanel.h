@@ -10,6 +10,7 @@
 // for the printed bet log (printBetsRequested).
 
 #include "core/Services.h"
+#include "core/app/DataFolder.h"
 #include "core/statistics/ComparisonSlice.h"
 
 #include <QObject>
@@ -36,7 +37,7 @@ class DrawTable;
 struct BetContext {
     DrawTable *table = nullptr; // the shared cursor
     Services services;
-    QString betLogPath;
+    DataFolder data; // the log saved into is its betLogPath
     std::function<QString()> timeText;               // the main window's status-bar clock
     std::function<QString()> jumpModeText;           // caption of the selected jump mode
     std::function<QVector<QString>()> pickedNumbers; // the 42 pick slots

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The registry of commands is the one list: --help as the built program prints it and both
-// manual pages describe exactly its commands, their spellings and their settings, no more
-// and no fewer; and the parser takes every one of them.
+// The registry of commands is the one list: --help as the built program prints it, both
+// manual pages and docs/commands.md describe exactly its commands, their spellings and their
+// settings, no more and no fewer; and the parser takes every one of them.
 
 #include "ProgramRun.h"
 #include "core/app/StartOptions.h"
@@ -83,6 +83,7 @@ private slots:
     void helpListsTheRegistry();
     void manualPagesListTheRegistry_data();
     void manualPagesListTheRegistry();
+    void commandsPageListsTheRegistry();
     void parserTakesEveryRow();
 };
 
@@ -152,6 +153,18 @@ void TestCommandRegistry::manualPagesListTheRegistry() {
         for (const CommandSetting &setting : command->settings)
             expected.insert(setting.name);
     QCOMPARE(listed(shown), listed(expected));
+}
+
+// docs/commands.md gives every spelling of the registry a section of its own ("### `--x`").
+void TestCommandRegistry::commandsPageListsTheRegistry() {
+    QFile file(QStringLiteral(KAVRI_SOURCE_DIR "/docs/commands.md"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Names described;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("### ")))
+            for (const QString &name : optionsIn(line))
+                described.insert(name);
+    QCOMPARE(listed(described), listed(registryOptions()));
 }
 
 // Every row and every spelling of it is a command line the parser takes, with a value

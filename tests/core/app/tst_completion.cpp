@@ -6,6 +6,7 @@
 #include "ProgramRun.h"
 #include "core/app/ShellCompletion.h"
 #include "core/app/StartOptions.h"
+#include "core/app/commands/CommandRegistry.h"
 #include "core/app/commands/HelpCommand.h"
 
 #include <QProcess>
@@ -84,7 +85,7 @@ void TestCompletion::everyOptionOfTheHelp() {
     // The help is written by hand, the completion from the table: both name the same options.
     QStringList named;
     const QRegularExpression option(QStringLiteral("(?<![\\w-])--[a-z][a-z-]*"));
-    for (const QRegularExpressionMatch &match : option.globalMatch(kavri::helpText()))
+    for (const QRegularExpressionMatch &match : option.globalMatch(kavri::helpText(kavri::commandRegistry())))
         named << match.captured();
     named.removeDuplicates();
     named.sort();

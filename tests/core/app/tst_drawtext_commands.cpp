@@ -5,7 +5,7 @@
 
 #include "ProgramRun.h"
 #include "TableFixture.h"
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/StartOptions.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/history/DrawText.h"
@@ -55,7 +55,7 @@ struct Run {
 // An import of file run in this process as the command line runs it, what it prints kept.
 struct InProcessImport {
     explicit InProcessImport(const QString &file) : options(commandOptions(QStringLiteral("--import"), file)) {}
-    int run(const DataLocation &location) { return runCommand(options, location, out, err); }
+    int run(const DataFolder &location) { return runCommand(options, location, out, err); }
 
     StartOptions options;
     QString outText;
@@ -491,11 +491,11 @@ void TestDrawTextCommands::importIntoNewUsersFolderBeforeTheFirstStart() {
     QVERIFY(QDir().mkpath(bin));
     QVERIFY(QDir().mkpath(root.filePath("usr/share/quendra")));
     createDrawFile(root.filePath("usr/share/quendra/LT.DBF"), kavri::test::numberedDraws(5));
-    DataLocationFacts facts;
+    DataFolderFacts facts;
     facts.programDirectory = bin;
     facts.perUserDirectory = root.filePath("home/.local/share/Kavri");
     facts.installedSampleTable = installedSampleTableFor(bin);
-    const DataLocation location = chooseDataLocation(facts);
+    const DataFolder location = chooseDataFolder(facts);
     QCOMPARE(location.place, DataPlace::PerUser);
 
     writeFile(root.filePath("in.csv"), kGood);
@@ -506,8 +506,8 @@ void TestDrawTextCommands::importIntoNewUsersFolderBeforeTheFirstStart() {
     const QByteArray table = readFile(location.directory + "LT.DBF");
 
     // The window's first start.
-    QCOMPARE(chooseDataLocation(facts).directory, location.directory);
-    QCOMPARE(prepareDataLocation(location, facts.installedSampleTable), QString());
+    QCOMPARE(chooseDataFolder(facts).directory, location.directory);
+    QCOMPARE(prepareDataFolder(location, facts.installedSampleTable), QString());
     QCOMPARE(readFile(location.directory + "LT.DBF"), table);
     QCOMPARE(readFile(location.directory + "Kavri.Txt"), QByteArray());
     QCOMPARE(folderNames(location.directory), (QStringList{"Kavri.Txt", "LT.DBF"}));
@@ -525,7 +525,7 @@ void TestDrawTextCommands::newTableFailsOrDiesWhole() {
     QFETCH(bool, killed);
 
     QTemporaryDir home;
-    const DataLocation location{DataPlace::PerUser, home.filePath("data/")};
+    const DataFolder location{DataPlace::PerUser, home.filePath("data/")};
     writeFile(home.filePath("in.csv"), kGood);
     InProcessImport import(home.filePath("in.csv"));
 

@@ -4,6 +4,7 @@
 // whole. Which targets it refuses is checked through the command line (tst_drawtext_commands).
 
 #include "ProgramRun.h"
+#include "core/app/DataFolder.h"
 #include "core/app/SaveFile.h"
 #include "core/table/FaultPoints.h"
 
@@ -16,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using kavri::DataFolder;
+using kavri::dataFolderAt;
 using kavri::saveToFile;
 using kavri::test::folderNames;
 using kavri::test::readFile;
@@ -59,7 +62,7 @@ int saveInChild(const QString &path, const QByteArray &bytes, uid_t uid = uid_t(
             g_killPoint = killPoint;
             kavri::setFaultHook(killAtPoint);
         }
-        ::_exit(saveToFile(path, bytes, QString()).isEmpty() ? 0 : 1);
+        ::_exit(saveToFile(path, bytes, DataFolder()).isEmpty() ? 0 : 1);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -87,7 +90,7 @@ void TestSaveFile::newFileFollowsTheUmask() {
     QTemporaryDir dir;
     const QString path = dir.filePath("new.csv");
     const mode_t previous = ::umask(027);
-    const QString problem = saveToFile(path, kNew, dir.path());
+    const QString problem = saveToFile(path, kNew, dataFolderAt(dir.path()));
     ::umask(previous);
     QCOMPARE(problem, QString());
     QCOMPARE(readFile(path), kNew);
@@ -105,7 +108,7 @@ void TestSaveFile::replacedFileKeepsModeAndOwner() {
     if (root)
         QCOMPARE(::chown(QFile::encodeName(path).constData(), 12345, 12346), 0);
 
-    QCOMPARE(saveToFile(path, kNew, dir.path()), QString());
+    QCOMPARE(saveToFile(path, kNew, dataFolderAt(dir.path())), QString());
     QCOMPARE(readFile(path), kNew);
     const struct stat st = statOf(path);
     QCOMPARE(st.st_mode & 07777, mode_t(0604));
@@ -126,7 +129,7 @@ void TestSaveFile::linkIsReplacedAtItsTarget() {
     writeFile(target, kOld);
     QVERIFY(QFile::link("real/draws.csv", link));
 
-    QCOMPARE(saveToFile(link, kNew, QString()), QString());
+    QCOMPARE(saveToFile(link, kNew, DataFolder()), QString());
     QCOMPARE(readFile(target), kNew);
     QVERIFY(S_ISLNK(statOf(link).st_mode));
     QCOMPARE(folderNames(dir.filePath("real")), QStringList{"draws.csv"});
@@ -186,7 +189,7 @@ void TestSaveFile::failureLeavesTheOldFile() {
     g_failPoint = point.constData();
     g_failErrno = error;
     kavri::setFailureHook(failAtPoint);
-    const QString problem = saveToFile(path, kNew, dir.path());
+    const QString problem = saveToFile(path, kNew, dataFolderAt(dir.path()));
     kavri::setFailureHook(nullptr);
 
     QVERIFY2(problem.startsWith(QStringLiteral("無法寫入 %1：").arg(path)) && problem.contains(cause),
@@ -215,7 +218,7 @@ void TestSaveFile::killLeavesOldOrNew() {
     writeFile(path, kOld);
     QCOMPARE(saveInChild(path, kNew, uid_t(-1), point.constData()), -1);
     QCOMPARE(readFile(path), after);
-    QCOMPARE(saveToFile(path, kNew, dir.path()), QString());
+    QCOMPARE(saveToFile(path, kNew, dataFolderAt(dir.path())), QString());
     QCOMPARE(readFile(path), kNew);
 }
 

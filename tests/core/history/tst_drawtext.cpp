@@ -136,6 +136,8 @@ private slots:
     void failedWriteLeavesTableAsItWas();
     void quickLaneAgreesWithTheWholeWay_data();
     void quickLaneAgreesWithTheWholeWay();
+    void partsPlanAsTheWholeText_data();
+    void partsPlanAsTheWholeText();
 };
 
 void TestDrawText::exportThenImportGivesTheSameRecords() {
@@ -827,6 +829,18 @@ void TestDrawText::failedWriteLeavesTableAsItWas() {
     QCOMPARE(reopened.recordCount(), 3);
 }
 
+// The quick lane's plan against the whole way's: the same stored bytes, counts and refusals.
+void comparePlans(const ImportPlan &quick, const ImportPlan &whole) {
+    QCOMPARE(quick.newDraws.bytes(), whole.newDraws.bytes());
+    QCOMPARE(quick.existing, whole.existing);
+    QCOMPARE(quick.conflicts, whole.conflicts);
+    QCOMPARE(quick.older, whole.older);
+    QCOMPARE(quick.drawLines, whole.drawLines);
+    QCOMPARE(quick.rejected.size(), whole.rejected.size());
+    QCOMPARE(quick.rejected.listed(), whole.rejected.listed());
+    QCOMPARE(importSummary(quick), importSummary(whole));
+}
+
 // Lines written as the program writes them are split and settled from their bytes; every
 // other line goes through libcsv and the field-by-field check. Lines at the edge of the
 // quick lane, on either side of it, must read and plan exactly as the whole way does:
@@ -871,13 +885,106 @@ void TestDrawText::quickLaneAgreesWithTheWholeWay() {
     const ImportPlan quick = planImport(read, known);
     const ImportPlan whole = planImport(read, known, ImportLanes::Whole);
     QCOMPARE(importSummary(quick), summary);
-    QCOMPARE(quick.newDraws.bytes(), whole.newDraws.bytes());
-    QCOMPARE(quick.existing, whole.existing);
-    QCOMPARE(quick.older, whole.older);
-    QCOMPARE(quick.drawLines, whole.drawLines);
-    QCOMPARE(quick.rejected.size(), whole.rejected.size());
-    QCOMPARE(quick.rejected.listed(), whole.rejected.listed());
-    QCOMPARE(importSummary(quick), importSummary(whole));
+    comparePlans(quick, whole);
+}
+
+namespace {
+
+// A text of draws long enough to be planned in parts, with what a part boundary could
+// break spread over it: refused lines (more than are listed), a draw given twice alike and
+// once with other numbers far from its first line, two draws out of order across the
+// middle, one already in the table. end is each line's end; header a first row or none.
+// With plainUpTo the text is only draws, all lines alike long, those before line plainUpTo
+// numbered above the others and each stretch in order.
+QByteArray longDrawText(int draws, const QByteArray &end, bool header, int plainUpTo = -1) {
+    QByteArray text;
+    if (header)
+        text += "YEARNO,DATENO,WEEK,L1,L2,L3,L4,L5,L6,L7,TOTAL" + end;
+    const auto line = [](int number, int first) {
+        QByteArray l = QByteArray::number(number) + ",  114.12.2,二";
+        for (int k = 0; k < 6; ++k)
+            l += ',' + QByteArray::number(first + k).rightJustified(2, '0');
+        return l + ',' + QByteArray::number(first + 6).rightJustified(2, '0') + ',';
+    };
+    for (int i = 0; i < draws; ++i) {
+        if (plainUpTo >= 0) {
+            text += line((i < plainUpTo ? 300000 : 200000) + i, 1 + i % 36) + end;
+            continue;
+        }
+        int number = 200000 + i;
+        if (i == draws / 2)
+            number = 200000 + draws / 2 + 1; // the next two swapped
+        else if (i == draws / 2 + 1)
+            number = 200000 + draws / 2;
+        QByteArray l = line(number, 1 + i % 36);
+        if (i % 401 == 200)
+            l.replace(",  114.12.2,二,", ",  114.12.2,二,43,").chop(3); // a number out of range
+        text += l + end;
+    }
+    if (plainUpTo >= 0)
+        return text;
+    text += line(200000 + 10, 1 + 10 % 36) + end; // the same draw again
+    text += line(200000 + 20, 3 + 20 % 36) + end; // a draw number with other numbers
+    text += line(91002, 2) + end;                // other numbers than the table's 91002
+    return text;
+}
+
+} // namespace
+
+// A long text is planned in parts at once; read one after another they must plan exactly
+// as the whole way does, line numbers, refusals and order included. A text whose lines
+// could span two parts (a quote, a lone CR) is not cut.
+void TestDrawText::partsPlanAsTheWholeText_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("shape"); // "faults", "plain" or "" for neither
+    QTest::newRow("LF") << longDrawText(40000, "\n", false) << true << "faults";
+    QTest::newRow("CR LF with a header") << longDrawText(40000, "\r\n", true) << true << "faults";
+    // In order within each part, the first part's draws above the second's: only the
+    // parts' order tells that the text is out of order.
+    const CsvRecordSource plain(readDrawText(longDrawText(40000, "\n", false, 0)));
+    const auto parts = plain.quickParts(8);
+    QVERIFY(parts.size() > 1);
+    QTest::newRow("each part in order, the parts not")
+        << longDrawText(40000, "\n", false, parts.front()->lineEndCount()) << true << "plain";
+    QByteArray quoted = longDrawText(40000, "\n", true);
+    quoted.replace(",  114.12.2,", ",\"  114.12.2\","); // quoted whole: plain lines still
+    QTest::newRow("quoted dates") << quoted << true << "faults";
+    // A line that is not plain (a quote inside a field; a quoted line end; a CR alone) may
+    // leave a part's end inside a record: such texts are planned whole.
+    QByteArray stray = longDrawText(40000, "\n", false);
+    stray.replace(stray.indexOf("\n200100,") + 1, 6, "20\"0100");
+    QTest::newRow("a quote inside a field") << stray << true << "faults";
+    for (const double at : {0.3, 0.5, 0.7}) {
+        QByteArray spanning = longDrawText(40000, "\n", false);
+        const qsizetype line = spanning.indexOf('\n', qsizetype(spanning.size() * at));
+        spanning.insert(line + 1, "\"200900\n200901,\"");
+        QTest::addRow("a quoted line end at %.1f", at) << spanning << true << "";
+    }
+    QByteArray loneCr = longDrawText(40000, "\n", false);
+    loneCr.replace(loneCr.indexOf("\n200200,"), 1, "\r");
+    QTest::newRow("a lone CR") << loneCr << true << "faults";
+}
+
+void TestDrawText::partsPlanAsTheWholeText() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, cut);
+    QFETCH(QString, shape);
+    OpenTable t(threeDraws());
+    const DrawTextRead read = readDrawText(text);
+    QVERIFY(read.readable);
+    QCOMPARE(CsvRecordSource(read).quickParts(8).size() > 1, cut);
+    const KnownDraws known = KnownDraws::fromTable(t.table);
+    const ImportPlan quick = planImport(read, known);
+    const ImportPlan whole = planImport(read, known, ImportLanes::Whole);
+    if (shape == "faults") {
+        QVERIFY(quick.rejected.size() > RejectedLines::kListed);
+        QVERIFY(quick.conflicts > 0 && quick.existing > 0);
+    } else if (shape == "plain") {
+        QVERIFY(quick.canApply());
+        QVERIFY(quick.newDraws.fields(0).first().startsWith('2')); // put in draw-number order
+    }
+    comparePlans(quick, whole);
 }
 
 QTEST_GUILESS_MAIN(TestDrawText)

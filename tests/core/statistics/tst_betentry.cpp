@@ -3,6 +3,7 @@
 // bet line into a comparison row.
 
 #include "core/statistics/BetEntry.h"
+#include "core/table/DataFiles.h"
 
 #include "SavedBets.h"
 #include "core/statistics/ComparisonSlice.h"

@@ -11,6 +11,7 @@
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
 #include "gui/analysis/BetCheckWindow.h"
+#include "core/app/DataFolder.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/TDBGridForm.h"
@@ -126,7 +127,7 @@ struct Windows {
         f.open(QIODevice::WriteOnly);
         f.write(log);
         f.close();
-        windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory() + QLatin1Char('/'));
+        windows = std::make_unique<AppWindows>(fakes.services(), dataFolderAt(fixture.directory() + QLatin1Char('/')));
     }
     TLTForm *main() const { return windows->mainForm(); }
     DrawTable *table() const { return main()->table(); }

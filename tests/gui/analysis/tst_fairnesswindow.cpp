@@ -237,7 +237,7 @@ void TestFairnessWindow::popupEntryOpensWindow() {
     TableFixture fx;
     fx.write(evenDraws(50));
     FakeServices fake;
-    AppWindows windows(fake.services(), fx.directory());
+    AppWindows windows(fake.services(), dataFolderAt(fx.directory()));
     QMenu *menu = gridMenu(windows.mainForm());
     // This entry comes after every other.
     checkPopupKeepsItsOwnEntries(menu);

@@ -7,6 +7,7 @@
 // records stored out of draw order and a range.
 
 #include "FakeServices.h"
+#include "core/app/DataFolder.h"
 #include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/chance/Fairness.h"
@@ -208,7 +209,7 @@ void TestFiguresAgree::histories() {
 
     // The window's cells and caption.
     FakeServices fake;
-    OverdueWindow window(&table, fake.services());
+    OverdueWindow window(&table, fake.services(), kavri::dataFolderAt(QFileInfo(table.filePath()).absolutePath()));
     const auto cell = [&](int n, int column) {
         return window.model()->index(n - 1, column).data().toString();
     };

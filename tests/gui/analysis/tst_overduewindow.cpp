@@ -111,7 +111,7 @@ struct Harness {
         table.setDatabaseName(fx.directory());
         table.setTableName("LT.DBF");
         table.open();
-        window = std::make_unique<OverdueWindow>(&table, fake.services());
+        window = std::make_unique<OverdueWindow>(&table, fake.services(), dataFolderAt(fx.directory()));
     }
     // What the table shows for number n in a column.
     QString cell(int n, int column) const { return window->model()->index(n - 1, column).data().toString(); }
@@ -569,7 +569,7 @@ void TestOverdueWindow::popupEntryOpensWindow() {
     TableFixture fx;
     fx.write(kThree);
     FakeServices fake;
-    AppWindows windows(fake.services(), fx.directory());
+    AppWindows windows(fake.services(), dataFolderAt(fx.directory()));
     QMenu *menu = gridMenu(windows.mainForm());
     checkPopupKeepsItsOwnEntries(menu);
     checkEntryOpensOneWindow<OverdueWindow>(

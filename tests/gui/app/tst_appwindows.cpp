@@ -5,6 +5,7 @@
 // memo and marked by the board's steps, the board's exit, its range bar, and every board
 // command on a range that holds no draw.
 
+#include "core/app/DataFolder.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
 #include "core/table/DrawTable.h"
@@ -63,7 +64,7 @@ struct Windows {
         log.open(QIODevice::WriteOnly); // the bet log is never created by a save
         log.close();
         fakes.clock.setLocal(QDateTime(QDate(2026, 1, 14), QTime(9, 8, 7)));
-        windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory() + QLatin1Char('/'));
+        windows = std::make_unique<AppWindows>(fakes.services(), dataFolderAt(fixture.directory() + QLatin1Char('/')));
         main()->show();
         main()->TimerTimerTimer(); // one clock tick: the status bar shows the fake clock
         exposed = QTest::qWaitForWindowExposed(main());

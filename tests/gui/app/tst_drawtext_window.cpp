@@ -13,6 +13,7 @@
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
+#include "core/app/DataFolder.h"
 #include "gui/app/ApplicationHint.h"
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
@@ -71,7 +72,7 @@ struct Window {
             createSampleTable(fx.path(), sampleHistoryDraws());
         else
             fx.write(firstThreeDraws());
-        form = std::make_unique<TLTForm>(fakes.services(), fx.directory());
+        form = std::make_unique<TLTForm>(fakes.services(), dataFolderAt(fx.directory()));
         textTransfer(form.get())->setPreview(&preview);
     }
     QAction *entry(const char *name) const { return gridMenu(form.get())->findChild<QAction *>(name); }
@@ -424,7 +425,7 @@ void TestDrawTextWindow::gridDestroyedBeforeTheTransfer() {
     preview.answer = false;
     QWidget window;
     auto *grid = new QTableView(&window);
-    DrawTextTransfer transfer(&table, grid, fakes.services());
+    DrawTextTransfer transfer(&table, grid, fakes.services(), dataFolderAt(fx.directory()));
     transfer.setPreview(&preview);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -5,7 +5,7 @@
 // lies, the main window's hint panel says that its draws are invented whenever no other
 // hint is showing; once the user changes the table it no longer does.
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -79,7 +79,7 @@ void TestFirstStart::sampleSeededOnceAndNoted() {
     // An installed program: <root>/usr/bin/Kavri with the sample in <root>/usr/share/quendra.
     QTemporaryDir root;
     QVERIFY(QDir().mkpath(root.filePath("usr/bin")));
-    DataLocationFacts facts;
+    DataFolderFacts facts;
     facts.programDirectory = root.filePath("usr/bin/");
     facts.installedSampleTable = root.filePath("usr/share/quendra/LT.DBF");
     facts.perUserDirectory = root.filePath("home/.local/share/Kavri/");
@@ -99,7 +99,7 @@ void TestFirstStart::sampleSeededOnceAndNoted() {
     // Two starts in a row: only the first can have seeded the folder or made its table.
     for (int start = 1; start <= 2; ++start) {
         test::FakeServices services;
-        const DataLocation data = settleDataLocation(facts, services.messages);
+        const DataFolder data = settleDataFolder(facts, services.messages);
         QCOMPARE(data.seededWithSample, seeded && start == 1);
         QCOMPARE(data.madeEmptyTable, emptyTable && start == 1);
         if (data.madeEmptyTable) {
@@ -130,7 +130,7 @@ void TestFirstStart::noteGoesOnceTheTableIsTheUsers() {
     createSampleTable(folder.filePath("LT.DBF"), sampleHistoryDraws());
     test::FakeServices services;
     ApplicationHint::instance().setHint(QString());
-    AppWindows windows(services.services(), folder.path() + '/');
+    AppWindows windows(services.services(), dataFolderAt(folder.path() + '/'));
     QCOMPARE(hintPanelText(windows), kNote);
 
     DrawTable *table = windows.mainForm()->table();

@@ -3,6 +3,7 @@
 // status bar, the hint of the control under the pointer, the grid's popup menu, and the
 // ending and restarting of the program.
 
+#include "core/app/DataFolder.h"
 #include "gui/app/ApplicationHint.h"
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
@@ -32,6 +33,7 @@
 #include <cerrno>
 #include <csignal>
 
+using kavri::dataFolderAt;
 using kavri::TLTForm;
 using kavri::test::draw;
 using kavri::test::FakeServices;
@@ -85,7 +87,7 @@ public:
 // The main window with fake services on an LT.DBF of these draws in a folder of its own.
 struct FormOnTable {
     explicit FormOnTable(const QVector<kavri::test::DrawRow> &rows)
-        : form(fakes.services(), written(fixture, rows)) {}
+        : form(fakes.services(), dataFolderAt(written(fixture, rows))) {}
     // On screen as at start; false when it never showed.
     bool shown() {
         form.show();
@@ -186,7 +188,7 @@ void TestLTForm::startup() {
         fixture.setBytes(QByteArray("not a table at all"));
 
     FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
+    TLTForm form(fakes.services(), dataFolderAt(fixture.directory()));
 
     QTEST(targetTexts(form), "targets");
     QTEST(fakes.messages.count(ShownMessage::Inform), "informs");
@@ -377,7 +379,7 @@ void TestLTForm::closeStoresARowBeingTyped() {
     fixture.write({draw("103001", "二", kNewestNumbers)});
     {
         FakeServices fakes;
-        TLTForm form(fakes.services(), fixture.directory());
+        TLTForm form(fakes.services(), dataFolderAt(fixture.directory()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Total), "182",
@@ -416,7 +418,7 @@ void TestLTForm::restartStartsThisProgramAfterClosingTheTable() {
     OrderCheckingLauncher launcher;
     kavri::Services services = fakes.services();
     services.launcher = &launcher;
-    TLTForm form(services, fixture.directory());
+    TLTForm form(services, dataFolderAt(fixture.directory()));
     // The new copy must find the same data folder as this one.
     const QStringList options{"--data-dir", fixture.directory()};
     form.setRestartArguments(options);
@@ -469,7 +471,7 @@ void TestLTForm::everyWayOfEndingStoresATypedRow() {
     fixture.write({draw("103001", "二", kNewestNumbers)});
     const QByteArray before = fixture.bytes();
     FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
+    TLTForm form(fakes.services(), dataFolderAt(fixture.directory()));
     kavri::TerminationSignals termination;
     termination.closeOnSignal(&form);
     form.show();
@@ -560,7 +562,7 @@ void TestLTForm::postWarningIsTold() {
     TableFixture fixture;
     fixture.write({draw("103001", "二", kOlderNumbers)});
     FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
+    TLTForm form(fakes.services(), kavri::dataFolderAt(fixture.directory()));
     kavri::DrawTable *table = form.table();
     {
         const kavri::test::FailureAt failure("intent:remove", EIO);
@@ -586,7 +588,7 @@ void TestLTForm::interruptedWriteIsToldOnce() {
     QVERIFY(fixture.interruptAppend({draw("103002", "五", kNewestNumbers)}));
     for (int start = 0; start < 2; ++start) {
         FakeServices fakes;
-        TLTForm form(fakes.services(), fixture.directory());
+        TLTForm form(fakes.services(), dataFolderAt(fixture.directory()));
         QCOMPARE(form.table()->recordCount(), 1);
         QCOMPARE(fakes.messages.count(ShownMessage::Inform), start == 0 ? 1 : 0);
         if (start == 0) {
@@ -617,7 +619,7 @@ void TestLTForm::damagedTableOffersKeepOrCut() {
     fixture.setBytes(bytes);
     FakeServices fakes;
     fakes.messages.chooseNext(choice);
-    TLTForm form(fakes.services(), fixture.directory());
+    TLTForm form(fakes.services(), dataFolderAt(fixture.directory()));
     QCOMPARE(fakes.messages.count(ShownMessage::Choose), 1);
     const ShownMessage asked = fakes.messages.shown().first();
     QVERIFY2(asked.text.contains(QStringLiteral("1 筆完整的記錄")), qPrintable(asked.text));
@@ -643,7 +645,7 @@ void TestLTForm::missingBig5CodecIsToldAndNoChineseIsStored() {
     fixture.write({draw("103001", "二", kNewestNumbers)});
     kavri::big5::setAvailableForTest(false);
     FakeServices fakes;
-    TLTForm form(fakes.services(), fixture.directory());
+    TLTForm form(fakes.services(), dataFolderAt(fixture.directory()));
     const bool refused = !form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Week),
                                                     QStringLiteral("五"), Qt::EditRole);
     const bool digitsTaken = form.gridModel()->setData(form.gridModel()->index(0, kavri::HistoryGridModel::Total),

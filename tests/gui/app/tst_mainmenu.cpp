@@ -6,6 +6,7 @@
 // the version, the licence, the data folder and the draw count, and opens the folder.
 
 #include "gui/app/AppWindows.h"
+#include "core/app/DataFolder.h"
 #include "gui/app/HelpWindows.h"
 #include "gui/app/TLTForm.h"
 #include "gui/analysis/FairnessWindow.h"
@@ -36,7 +37,7 @@ struct Windows {
     explicit Windows(const QString &programDirectory = {}) {
         fixture.write(numberedDraws(4));
         writeFile(fixture.directory() + "/Kavri.Txt", "");
-        windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory() + QLatin1Char('/'));
+        windows = std::make_unique<AppWindows>(fakes.services(), kavri::dataFolderAt(fixture.directory() + QLatin1Char('/')));
         windows->setProgramDirectory(programDirectory.isEmpty() ? fixture.directory() : programDirectory);
         main()->show();
         exposed = QTest::qWaitForWindowExposed(main());

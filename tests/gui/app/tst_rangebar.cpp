@@ -4,6 +4,7 @@
 // the mode flag's alternation between showings, the Enter keys, and every main-window
 // command on a range that holds no draw.
 
+#include "core/app/DataFolder.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/ApplicationHint.h"
 #include "gui/app/PanelStatusBar.h"
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+using kavri::dataFolderAt;
 using kavri::AppWindows;
 using kavri::DrawTable;
 using kavri::RangeFilter;
@@ -70,7 +72,7 @@ QStringList gridNumbers(TLTForm *form) {
 struct Windows {
     explicit Windows(const QVector<QStringList> &rows = fiveDraws()) {
         fixture.write(rows);
-        windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory());
+        windows = std::make_unique<AppWindows>(fakes.services(), dataFolderAt(fixture.directory()));
         main()->show();
         main()->activateWindow();
         exposed = QTest::qWaitForWindowExposed(main());

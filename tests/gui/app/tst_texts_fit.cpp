@@ -8,6 +8,7 @@
 // With KAVRI_SHOTS naming a folder, each window's screen is saved there as a picture.
 
 #include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
 #include "gui/app/HelpWindows.h"
@@ -124,7 +125,7 @@ struct Windows {
         log.write(savedEntry(113010, many) + savedEntry(113040, {1, 2, 3, 4, 5, 6}) +
                   savedEntry(113041, {7, 8, 9, 10, 11, 12, 13, 14}));
         log.close();
-        windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory() + QLatin1Char('/'));
+        windows = std::make_unique<AppWindows>(fakes.services(), kavri::dataFolderAt(fixture.directory() + QLatin1Char('/')));
         if (const QScreen *screen = main()->screen())
             main()->setGeometry(screen->availableGeometry());
         main()->showMaximized();

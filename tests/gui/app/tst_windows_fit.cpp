@@ -122,7 +122,7 @@ void TestWindowsFit::everyWindowFits() {
         log.write(test::savedEntry(113010, many) + test::savedEntry(113040, {1, 2, 3, 4, 5, 6}));
     }
     test::FakeServices fakes;
-    AppWindows windows(fakes.services(), fixture.directory() + QLatin1Char('/'));
+    AppWindows windows(fakes.services(), dataFolderAt(fixture.directory() + QLatin1Char('/')));
     TLTForm *main = windows.mainForm();
     main->show();
     checkFits(main, QStringLiteral("main window"));
@@ -189,7 +189,7 @@ void TestWindowsFit::designSizesKept() {
     test::TableFixture fixture;
     fixture.write(test::numberedDraws(3));
     test::FakeServices fakes;
-    AppWindows windows(fakes.services(), fixture.directory() + QLatin1Char('/'));
+    AppWindows windows(fakes.services(), dataFolderAt(fixture.directory() + QLatin1Char('/')));
     windows.mainForm()->show();
     QCOMPARE(windows.mainForm()->size(), QSize(800, 553));
     windows.totalForm()->show();

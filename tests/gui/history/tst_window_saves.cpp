@@ -9,6 +9,7 @@
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
 #include "gui/analysis/OverdueWindow.h"
+#include "core/app/DataFolder.h"
 #include "gui/history/DrawTextTransfer.h"
 
 #include <QFile>
@@ -79,10 +80,10 @@ void TestWindowSaves::refusedOrFailed() {
         setFailureHook(diskFullOnWrite);
     fakes.files.answer = path;
     if (save == "export") {
-        DrawTextTransfer transfer(&table, nullptr, fakes.services());
+        DrawTextTransfer transfer(&table, nullptr, fakes.services(), dataFolderAt(fx.directory()));
         transfer.ExportDrawsClick();
     } else {
-        OverdueWindow window(&table, fakes.services());
+        OverdueWindow window(&table, fakes.services(), dataFolderAt(fx.directory()));
         if (save == "csv")
             window.saveCsv();
         else

@@ -266,8 +266,7 @@ void TestPrintCommands::failedWriteLeavesTheOldFile() {
     if (existing)
         test::writeFile(target, "old report");
     const StartOptions options = commandOptions(QStringLiteral("--print-bets"), target);
-    DataLocation data;
-    data.directory = folder.dir();
+    const DataFolder data = dataFolderAt(folder.dir());
     QString said, problems;
     QTextStream out1(&said), err(&problems);
     int exitCode = 0;
@@ -307,8 +306,7 @@ void TestPrintCommands::killedWriteLeavesOneWholeFile() {
     test::writeFile(target, "old report");
     StartOptions options = commandOptions(QStringLiteral("--report"), QStringLiteral("fairness"));
     options.secondValue = target;
-    DataLocation data;
-    data.directory = folder.dir();
+    const DataFolder data = dataFolderAt(folder.dir());
     QVERIFY(test::killedInChild([&] {
         test::killAt(point);
         QString said, problems;

@@ -5,6 +5,7 @@
 // print entry reaching the preview with the report of what it shows.
 
 #include "FakeServices.h"
+#include "core/app/DataFolder.h"
 #include "SavedBets.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
@@ -219,7 +220,7 @@ void TestPrintPreview::windowsAskForTheirReports() {
         f.write(test::savedEntry(91021, test::range(1, 8)));
     }
     test::FakeServices fakes;
-    AppWindows windows(fakes.services(), fx.directory() + QLatin1Char('/'));
+    AppWindows windows(fakes.services(), kavri::dataFolderAt(fx.directory() + QLatin1Char('/')));
 
     test::betMenuAction(windows.totalForm(), QStringLiteral("PrintBetsItem"))->trigger();
     QCOMPARE(fakes.print.titles, QStringList{QStringLiteral("下注記錄")});

@@ -4,6 +4,7 @@
 // embedded and the chart drawn as lines and shapes, never as a picture.
 
 #include "FakeServices.h"
+#include "core/app/DataFolder.h"
 #include "SavedBets.h"
 #include "TableFixture.h"
 #include "core/statistics/BetCheck.h"
@@ -371,7 +372,7 @@ void TestReports::figureWindows() {
     QStringList expected;
     if (which == QLatin1String("overdue counts")) {
         // A count charted: its expected value and 95% range drawn with it, as the window does.
-        OverdueWindow window(&table, Services{});
+        OverdueWindow window(&table, Services{}, kavri::dataFolderAt(QFileInfo(table.filePath()).absolutePath()));
         window.setChartColumn(OverdueModel::MainCount);
         const CountRange range = window.model()->chance().main;
         report = overdueReport(window, table, kPrinted);
@@ -389,7 +390,7 @@ void TestReports::figureWindows() {
                     QStringLiteral("號碼"),
                     first};
     } else if (which == QLatin1String("overdue")) {
-        OverdueWindow window(&table, Services{});
+        OverdueWindow window(&table, Services{}, kavri::dataFolderAt(QFileInfo(table.filePath()).absolutePath()));
         report = overdueReport(window, table, kPrinted);
         expected = {QStringLiteral("幾期未開"),
                     QStringLiteral("最新一期 91240"),

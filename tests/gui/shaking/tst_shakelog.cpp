@@ -7,6 +7,7 @@
 #include "TableFixture.h"
 #include "WindowParts.h"
 
+#include "core/app/DataFolder.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
 #include "core/table/DrawTable.h"
@@ -34,7 +35,7 @@ struct Windows {
     Windows() {
         fixture.write({test::draw("103001", "二", {"01", "02", "03", "04", "05", "06", "07"}),
                        test::draw("103002", "五", {"05", "17", "22", "30", "38", "41", "09"})});
-        windows = std::make_unique<AppWindows>(fakes.services(), fixture.directory());
+        windows = std::make_unique<AppWindows>(fakes.services(), dataFolderAt(fixture.directory()));
         main()->show();
     }
     TLTForm *main() const { return windows->mainForm(); }

@@ -104,7 +104,7 @@ struct Board {
         BetContext context;
         context.table = &table;
         context.services = fakes.services();
-        context.betLogPath = logPath;
+        context.data = dataFolderAt(logDir.path());
         context.timeText = [] { return QStringLiteral("14.7.9"); };
         context.jumpModeText = [] { return QStringLiteral("隨機次數"); };
         context.pickedNumbers = [this] { return pickSlots; };

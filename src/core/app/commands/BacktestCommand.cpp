@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/BacktestCommand.h"
 
-#include "core/app/DataLocation.h"
-#include "core/app/StartOptions.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/DataFolder.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/app/commands/PicksCsv.h"
@@ -27,11 +26,11 @@ QString checkPicks(const QString &picks) {
 
 } // namespace
 
-int runBacktest(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runBacktest(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     // The picks were checked with the command line (checkPicks): a wrong one never gets here.
     const PicksParse parse = parsePicks(options.value);
     DrawTable table;
-    if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
+    if (!openCommandTable(table, data, TableUse::ReadOnly, err))
         return ExitFileError;
     const BacktestReport report = backtest(parse.picks, table);
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/CheckBetsCommand.h"
 
-#include "core/app/DataLocation.h"
-#include "core/app/StartOptions.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/DataFolder.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/app/commands/PicksCsv.h"
@@ -36,14 +35,13 @@ QString skippedLinesText(const QString &logPath, const QVector<int> &lines) {
 
 } // namespace
 
-int runCheckBets(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runCheckBets(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     const QString logPath = options.setting(QStringLiteral("--log"));
-    const QString &dataDirectory = data.directory;
     const bool standardInput = logPath == QLatin1String("-");
     // "-" reads the log from standard input as --import - reads its file: to its end, within
     // the same bound, Big5 as the log file is.
     const QString path = standardInput        ? QStringLiteral("（標準輸入）")
-                         : logPath.isEmpty() ? betLogPathIn(dataDirectory)
+                         : logPath.isEmpty() ? data.betLogPath
                                              : logPath;
     BetLogContents log;
     if (standardInput) {
@@ -62,7 +60,7 @@ int runCheckBets(const StartOptions &options, const DataLocation &data, QTextStr
         }
     }
     DrawTable table;
-    if (!openCommandTable(table, dataDirectory, TableUse::ReadOnly, err))
+    if (!openCommandTable(table, data, TableUse::ReadOnly, err))
         return ExitFileError;
     const BetCheckReport report = checkBets(std::move(log), table);
 

@@ -12,10 +12,10 @@ class QTextStream;
 namespace kavri {
 
 struct CommandSpec;
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
-int runCheckBets(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runCheckBets(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 const CommandSpec &checkBetsCommand();
 
 } // namespace kavri

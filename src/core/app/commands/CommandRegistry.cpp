@@ -40,8 +40,4 @@ const CommandSpec *findCommand(const QString &name) {
     return nullptr;
 }
 
-QString dataDirectoryOptionName() {
-    return QStringLiteral("--data-dir");
-}
-
 } // namespace kavri

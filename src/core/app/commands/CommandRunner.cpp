@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/CommandRunner.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/StandardStreams.h"
-#include "core/app/StartOptions.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 
 #include <QTextStream>
 
@@ -12,7 +11,7 @@
 
 namespace kavri {
 
-int runCommand(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runCommand(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     if (!options.command || !options.command->run) {
         err << usageErrorText(QStringLiteral("這個命令需要視窗")) << Qt::endl;
         return ExitUsage;
@@ -29,13 +28,13 @@ int runCommand(const StartOptions &options, const DataLocation &data, QTextStrea
 }
 
 int runCommand(const StartOptions &options) {
-    const DataLocation data = chooseDataLocation(runningProgramFacts(options.dataDirectory));
+    const DataFolder data = chooseDataFolder(runningProgramFacts(options.dataDirectory));
     StandardOutput standardOutput;
     QTextStream out(&standardOutput);
     QTextStream err(stderr);
     // Output sent into the table or the log (Kavri --backtest ... >> LT.DBF) would damage
     // them: refused before anything is written, the descriptor put on /dev/null meanwhile.
-    QStringList kept{tablePathIn(data.directory), betLogPathIn(data.directory)};
+    QStringList kept{data.tablePath, data.betLogPath};
     if (options.command)
         for (const CommandSetting &setting : options.command->settings)
             if (setting.keptFromOutput && options.has(setting.name) &&

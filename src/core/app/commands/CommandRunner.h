@@ -9,7 +9,7 @@ class QTextStream;
 
 namespace kavri {
 
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
 enum CommandExit : int {
@@ -21,7 +21,7 @@ enum CommandExit : int {
 using DrawTextExit = CommandExit;
 
 // Runs the command of options (one with a run of its own) on the data folder data.
-int runCommand(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runCommand(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 // The same for the running program, its data folder chosen as the window's would be.
 int runCommand(const StartOptions &options);
 

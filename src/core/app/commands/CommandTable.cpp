@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/CommandTable.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/table/DrawTable.h"
 
 #include <QDir>
@@ -13,9 +13,9 @@
 
 namespace kavri {
 
-bool openCommandTable(DrawTable &table, const QString &directory, TableUse use, QTextStream &err) {
+bool openCommandTable(DrawTable &table, const DataFolder &data, TableUse use, QTextStream &err) {
     try {
-        table.setDatabaseName(directory);
+        table.setDatabaseName(data.directory);
         table.setTableName(tableFileName());
         table.setExclusive(use == TableUse::Alone);
         table.setReadOnly(use == TableUse::ReadOnly);
@@ -29,13 +29,13 @@ bool openCommandTable(DrawTable &table, const QString &directory, TableUse use, 
     return true;
 }
 
-bool tableIsMissing(const DataLocation &data) {
+bool tableIsMissing(const DataFolder &data) {
     struct stat st;
-    return ::lstat(QFile::encodeName(tablePathIn(data.directory)).constData(), &st) != 0 &&
+    return ::lstat(QFile::encodeName(data.tablePath).constData(), &st) != 0 &&
            (errno == ENOENT || errno == ENOTDIR);
 }
 
-QString missingTableText(const DataLocation &data) {
+QString missingTableText(const DataFolder &data) {
     return QStringLiteral("在 %1 找不到開獎資料庫 %2。\n"
                           "資料在其他資料夾時，請加上 --data-dir 資料夾（Kavri --help 說明資料放在哪裡）。")
         .arg(QDir::toNativeSeparators(data.directory), tableFileName());

@@ -2,10 +2,9 @@
 #include "core/app/commands/ExportCommand.h"
 
 #include "core/app/StandardStreams.h"
-#include "core/app/StartOptions.h"
 #include "core/app/SaveFile.h"
-#include "core/app/DataLocation.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/DataFolder.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/history/DrawText.h"
@@ -38,19 +37,19 @@ int writeToStandardOutput(const QByteArray &bytes, QTextStream &out, QTextStream
 
 } // namespace
 
-int runExport(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runExport(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     if (tableIsMissing(data)) {
         err << missingTableText(data) << Qt::endl;
         return ExitFileError;
     }
     DrawTable table;
-    if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
+    if (!openCommandTable(table, data, TableUse::ReadOnly, err))
         return ExitFileError;
     if (options.value == QLatin1String("-"))
         return writeToStandardOutput(drawsToCsv(table), out, err);
     if (!outputProblem(out).isEmpty())
         return ExitFileError; // said when the command ends; no file is written for nothing
-    if (const QString problem = saveToFile(options.value, drawsToCsv(table), data.directory);
+    if (const QString problem = saveToFile(options.value, drawsToCsv(table), data);
         !problem.isEmpty()) {
         err << problem << Qt::endl;
         return ExitFileError;

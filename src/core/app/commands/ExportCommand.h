@@ -8,10 +8,10 @@ class QTextStream;
 namespace kavri {
 
 struct CommandSpec;
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
-int runExport(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runExport(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 const CommandSpec &exportCommand();
 
 } // namespace kavri

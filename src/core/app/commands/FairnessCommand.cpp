@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/FairnessCommand.h"
 
-#include "core/app/DataLocation.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/DataFolder.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/chance/Fairness.h"
@@ -12,9 +12,9 @@
 
 namespace kavri {
 
-int runFairness(const StartOptions &, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runFairness(const StartOptions &, const DataFolder &data, QTextStream &out, QTextStream &err) {
     DrawTable table;
-    if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
+    if (!openCommandTable(table, data, TableUse::ReadOnly, err))
         return ExitFileError;
     const FairnessReport report = Fairness::compute(table);
     out << QString::fromLatin1(Fairness::toCsv(report));

@@ -11,10 +11,10 @@ class QTextStream;
 namespace kavri {
 
 struct CommandSpec;
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
-int runFairness(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runFairness(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 const CommandSpec &fairnessCommand();
 
 } // namespace kavri

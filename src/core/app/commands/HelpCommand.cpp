@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/HelpCommand.h"
 
-#include "core/app/StartOptions.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 
 #include <QTextStream>
@@ -60,11 +59,11 @@ QString commandHead(const CommandSpec &command) {
 
 } // namespace
 
-QString helpText() {
+QString helpText(const std::vector<const CommandSpec *> &listed) {
     QString usage = QStringLiteral("用法：\n  Kavri [--data-dir 資料夾]\n");
     QStringList informational;
     QString commands;
-    for (const CommandSpec *command : commandRegistry()) {
+    for (const CommandSpec *command : listed) {
         if (command->informational)
             informational << command->name;
         else
@@ -113,8 +112,8 @@ QString helpText() {
                "  2 命令列錯誤（--backtest 的號碼不對也是）；3 檔案、下注記錄或資料庫無法讀寫（--repair：無法修復），或結果無法寫到標準輸出。\n");
 }
 
-int runHelp(const StartOptions &, const DataLocation &, QTextStream &out, QTextStream &) {
-    out << helpText();
+int runHelp(const StartOptions &options, const DataFolder &, QTextStream &out, QTextStream &) {
+    out << helpText(options.commands ? *options.commands : std::vector<const CommandSpec *>{});
     out.flush();
     return ExitOk;
 }

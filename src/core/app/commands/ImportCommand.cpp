@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/ImportCommand.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/StandardStreams.h"
-#include "core/app/StartOptions.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/history/DrawImport.h"
@@ -59,14 +58,14 @@ QString makeFolder(const QString &directory) {
 // A new user's data folder made ready for the import: the folder, an empty bet log and an
 // empty table from the program's own writer. Never the sample history: its invented draws
 // would mix with the user's real ones. What is there already stays as it is.
-bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream &err) {
+bool prepareFreshFolder(const DataFolder &data, QTextStream &out, QTextStream &err) {
     if (const QString problem = makeFolder(data.directory); !problem.isEmpty()) {
         err << problem << Qt::endl;
         return false;
     }
     // The table is written whole under another name first and put in place last, only if
     // no table appeared meanwhile: a failure or a kill never leaves a part of one as LT.DBF.
-    const QString table = tablePathIn(data.directory);
+    const QString table = data.tablePath;
     const QString partial =
         data.directory + QStringLiteral(".%1.%2.new").arg(tableFileName()).arg(::getpid());
     try {
@@ -78,7 +77,7 @@ bool prepareFreshFolder(const DataLocation &data, QTextStream &out, QTextStream 
     }
 
     QStringList made;
-    const QString log = betLogPathIn(data.directory);
+    const QString log = data.betLogPath;
     const QByteArray logName = QFile::encodeName(log);
     const int fd = ::open(logName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -121,7 +120,7 @@ int reportRejected(const ImportPlan &plan, QTextStream &err) {
 
 } // namespace
 
-int runImport(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runImport(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     const bool dryRun = options.has(QStringLiteral("--dry-run"));
     InputFile input = readInputFile(options.value);
     if (!input.error.isEmpty()) {
@@ -156,7 +155,7 @@ int runImport(const StartOptions &options, const DataLocation &data, QTextStream
     // Held alone while appending: a running window keeps the table in memory and would
     // write its next draw over ours.
     DrawTable table;
-    if (!openCommandTable(table, data.directory, dryRun ? TableUse::ReadOnly : TableUse::Alone, err))
+    if (!openCommandTable(table, data, dryRun ? TableUse::ReadOnly : TableUse::Alone, err))
         return ExitFileError;
     if (freshPlan && table.recordCount() != 0)
         freshPlan.reset(); // another table took the place meanwhile: checked against its draws

@@ -10,10 +10,10 @@ class QTextStream;
 namespace kavri {
 
 struct CommandSpec;
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
-int runImport(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runImport(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 const CommandSpec &importCommand();
 
 } // namespace kavri

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/OverdueCommand.h"
 
-#include "core/app/DataLocation.h"
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/DataFolder.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/draws/CountedDraws.h"
@@ -17,9 +17,9 @@ QByteArray overdueCsv(const CountedDraws &draws) {
     return OverdueCounts::toCsv(OverdueCounts::compute(draws), OverdueCounts::CsvForm::Command);
 }
 
-int runOverdue(const StartOptions &, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runOverdue(const StartOptions &, const DataFolder &data, QTextStream &out, QTextStream &err) {
     DrawTable table;
-    if (!openCommandTable(table, data.directory, TableUse::ReadOnly, err))
+    if (!openCommandTable(table, data, TableUse::ReadOnly, err))
         return ExitFileError;
     const CountedDraws draws = countedDraws(table, RecordScope::Whole);
     const QByteArray csv = overdueCsv(draws);

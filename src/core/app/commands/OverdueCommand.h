@@ -12,7 +12,7 @@ namespace kavri {
 
 struct CommandSpec;
 struct CountedDraws;
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
 // The header NUMBER,DRAWS_SINCE,LAST_DRAW,COUNT,EXPECTED,LOW,HIGH,P_AWAY,SPECIAL_COUNT,
@@ -25,7 +25,7 @@ QByteArray overdueCsv(const CountedDraws &draws);
 
 // Exit codes as the other commands: 0 printed, 3 the table cannot be read. Draws left out
 // (numbers missing or repeated) are counted on err.
-int runOverdue(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runOverdue(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 const CommandSpec &overdueCommand();
 
 } // namespace kavri

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/RepairCommand.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/StandardStreams.h"
 #include "core/app/StartOptions.h"
 #include "core/app/commands/CommandRegistry.h"
@@ -13,12 +13,12 @@
 
 namespace kavri {
 
-int runRepair(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err) {
+int runRepair(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
     // The report (with the backup's name) is written and flushed before the table changes;
     // after a mend that succeeded nothing more goes to standard output.
     bool reported = false;
     const RepairOutcome outcome = repairTable(
-        tablePathIn(data.directory), options.value == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
+        data.tablePath, options.value == QLatin1String("keep") ? RepairChoice::Keep : RepairChoice::Cut,
         QDateTime::currentDateTime(), [&](const QString &report) {
             reported = true;
             out << report << Qt::endl;

@@ -8,12 +8,12 @@ class QTextStream;
 namespace kavri {
 
 struct CommandSpec;
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
 // options.value is "keep" or "cut" (checked by the command line). Returns the exit code: 0
 // when the table was mended or needed nothing, 3 when it could not be mended.
-int runRepair(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runRepair(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 const CommandSpec &repairCommand();
 
 } // namespace kavri

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/commands/VersionCommand.h"
 
-#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandSpec.h"
 #include "core/app/commands/CommandRunner.h"
 
 #include <QTextStream>
@@ -12,7 +12,7 @@ QString versionText() {
     return QStringLiteral("Kavri %1 (Quendra V %1)").arg(QStringLiteral(KAVRI_VERSION));
 }
 
-int runVersion(const StartOptions &, const DataLocation &, QTextStream &out, QTextStream &) {
+int runVersion(const StartOptions &, const DataFolder &, QTextStream &out, QTextStream &) {
     out << versionText() << Qt::endl;
     return ExitOk;
 }

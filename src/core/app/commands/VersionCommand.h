@@ -9,10 +9,10 @@ class QTextStream;
 namespace kavri {
 
 struct CommandSpec;
-struct DataLocation;
+struct DataFolder;
 struct StartOptions;
 
-int runVersion(const StartOptions &options, const DataLocation &data, QTextStream &out, QTextStream &err);
+int runVersion(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err);
 const CommandSpec &versionCommand();
 // --version as printed.
 QString versionText();

@@ -5,7 +5,7 @@
 
 #include "InjectedFaults.h"
 #include "ProgramRun.h"
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/table/DrawFile.h"
 
 #include <QtTest>
@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-using kavri::DataLocation;
-using kavri::DataLocationFacts;
+using kavri::DataFolder;
+using kavri::DataFolderFacts;
 using kavri::DataPlace;
 using kavri::test::readFile;
 using kavri::test::writeFile;
@@ -27,7 +27,7 @@ const QByteArray kSampleBytes("sample table bytes");
 
 } // namespace
 
-class TestDataLocation : public QObject {
+class TestDataFolder : public QObject {
     Q_OBJECT
 private slots:
     void choice_data();
@@ -45,7 +45,7 @@ private slots:
     void otherPlacesAreUsedAsTheyStand();
 };
 
-void TestDataLocation::choice_data() {
+void TestDataFolder::choice_data() {
     QTest::addColumn<bool>("installed");   // bin/ next to share/quendra/LT.DBF
     QTest::addColumn<bool>("tableBeside"); // LT.DBF already next to the program
     QTest::addColumn<bool>("named");       // --data-dir given
@@ -67,7 +67,7 @@ void TestDataLocation::choice_data() {
         << true << false << true << false << DataPlace::Named;
 }
 
-void TestDataLocation::choice() {
+void TestDataFolder::choice() {
     QFETCH(bool, installed);
     QFETCH(bool, tableBeside);
     QFETCH(bool, named);
@@ -83,7 +83,7 @@ void TestDataLocation::choice() {
         writeFile(bin + "LT.DBF", "user's table");
     QDir().mkpath(root.filePath("named"));
 
-    DataLocationFacts facts;
+    DataFolderFacts facts;
     facts.programDirectory = bin;
     facts.perUserDirectory = root.filePath("home/.local/share/Kavri");
     facts.installedSampleTable = kavri::installedSampleTableFor(bin);
@@ -95,7 +95,7 @@ void TestDataLocation::choice() {
             QSKIP("the folder stays writable for this user");
     }
 
-    const DataLocation location = kavri::chooseDataLocation(facts);
+    const DataFolder location = kavri::chooseDataFolder(facts);
     QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(location.place, expected);
@@ -107,7 +107,7 @@ void TestDataLocation::choice() {
     QVERIFY(!QFileInfo::exists(facts.perUserDirectory));
 }
 
-void TestDataLocation::installedSampleIsFoundFromBin_data() {
+void TestDataFolder::installedSampleIsFoundFromBin_data() {
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<bool>("found");
     QTest::newRow("<prefix>/bin") << "usr/bin/" << true;
@@ -115,7 +115,7 @@ void TestDataLocation::installedSampleIsFoundFromBin_data() {
     QTest::newRow("a folder not named bin") << "usr/games/" << false;
 }
 
-void TestDataLocation::installedSampleIsFoundFromBin() {
+void TestDataFolder::installedSampleIsFoundFromBin() {
     QFETCH(QString, programFolder);
     QFETCH(bool, found);
     QTemporaryDir root;
@@ -130,7 +130,7 @@ void TestDataLocation::installedSampleIsFoundFromBin() {
     QVERIFY(kavri::installedSampleTableFor(root.filePath("elsewhere/bin")).isEmpty());
 }
 
-void TestDataLocation::firstStartSeedsWithoutReplacing_data() {
+void TestDataFolder::firstStartSeedsWithoutReplacing_data() {
     QTest::addColumn<QByteArray>("tableBefore"); // empty: no file
     QTest::addColumn<QByteArray>("logBefore");   // empty: no file
     QTest::addColumn<bool>("sampleInstalled");
@@ -154,7 +154,7 @@ void TestDataLocation::firstStartSeedsWithoutReplacing_data() {
         << none << none << false << QByteArray("<missing>") << QByteArray("");
 }
 
-void TestDataLocation::firstStartSeedsWithoutReplacing() {
+void TestDataFolder::firstStartSeedsWithoutReplacing() {
     QFETCH(QByteArray, tableBefore);
     QFETCH(QByteArray, logBefore);
     QFETCH(bool, sampleInstalled);
@@ -178,7 +178,7 @@ void TestDataLocation::firstStartSeedsWithoutReplacing() {
 
     bool seeded = !(tableBefore.isEmpty() && sampleInstalled);
     bool madeEmpty = true;
-    const QString problem = kavri::prepareDataLocation(
+    const QString problem = kavri::prepareDataFolder(
         {DataPlace::PerUser, folder}, sampleInstalled ? sample : QString(), &seeded, &madeEmpty);
     QCOMPARE(problem, QString());
     // Only a start that put the sample in says so (the window then tells that it is invented).
@@ -193,38 +193,38 @@ void TestDataLocation::firstStartSeedsWithoutReplacing() {
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
 }
 
-void TestDataLocation::seededTableIsTheUsersToWrite() {
+void TestDataFolder::seededTableIsTheUsersToWrite() {
     QTemporaryDir root;
     const QString sample = root.filePath("usr/share/quendra/LT.DBF");
     writeFile(sample, kSampleBytes);
     QFile::setPermissions(sample, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QString folder = root.filePath("home/data/");
 
-    QCOMPARE(kavri::prepareDataLocation({DataPlace::PerUser, folder}, sample), QString());
+    QCOMPARE(kavri::prepareDataFolder({DataPlace::PerUser, folder}, sample), QString());
     QVERIFY(QFile::permissions(folder + "LT.DBF") & QFile::WriteOwner);
     QFile table(folder + "LT.DBF");
     QVERIFY(table.open(QIODevice::ReadWrite));
 }
 
-void TestDataLocation::folderThatCannotBeMadeIsReported() {
+void TestDataFolder::folderThatCannotBeMadeIsReported() {
     QTemporaryDir root;
     writeFile(root.filePath("home"), "a file where the folder should go");
     writeFile(root.filePath("LT.DBF"), kSampleBytes);
 
-    const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, root.filePath("home/data/")},
+    const QString problem = kavri::prepareDataFolder({DataPlace::PerUser, root.filePath("home/data/")},
                                                        root.filePath("LT.DBF"));
     QVERIFY(problem.contains(QDir::toNativeSeparators(root.filePath("home/data/"))));
     QCOMPARE(readFile(root.filePath("home")), QByteArray("a file where the folder should go"));
 }
 
-void TestDataLocation::unreadableSampleIsSaidAndLeavesNoLog_data() {
+void TestDataFolder::unreadableSampleIsSaidAndLeavesNoLog_data() {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("cause");
     QTest::newRow("no permission") << EACCES << "沒有讀取這個檔案的權限";
     QTest::newRow("read error") << EIO << "磁碟讀寫錯誤";
 }
 
-void TestDataLocation::unreadableSampleIsSaidAndLeavesNoLog() {
+void TestDataFolder::unreadableSampleIsSaidAndLeavesNoLog() {
     // An installed sample the user may not read (a package built under umask 077): the first
     // start names it and the cause, and leaves the folder as a first start finds it, so the
     // start after a mend puts the sample in instead of taking the folder for one whose table
@@ -238,7 +238,7 @@ void TestDataLocation::unreadableSampleIsSaidAndLeavesNoLog() {
     {
         kavri::test::FailureAt failure("data:readSample", error);
         bool seeded = true;
-        const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, folder}, sample, &seeded);
+        const QString problem = kavri::prepareDataFolder({DataPlace::PerUser, folder}, sample, &seeded);
         QVERIFY2(problem.contains(QDir::toNativeSeparators(sample)), qPrintable(problem));
         QVERIFY2(problem.contains(cause), qPrintable(problem));
         QVERIFY(!seeded);
@@ -246,14 +246,14 @@ void TestDataLocation::unreadableSampleIsSaidAndLeavesNoLog() {
     }
     bool seeded = false;
     bool madeEmpty = true;
-    QCOMPARE(kavri::prepareDataLocation({DataPlace::PerUser, folder}, sample, &seeded, &madeEmpty), QString());
+    QCOMPARE(kavri::prepareDataFolder({DataPlace::PerUser, folder}, sample, &seeded, &madeEmpty), QString());
     QVERIFY(seeded);
     QVERIFY(!madeEmpty);
     QCOMPARE(readFile(folder + "LT.DBF"), kSampleBytes);
     QCOMPARE(readFile(folder + "Kavri.Txt"), QByteArray(""));
 }
 
-void TestDataLocation::foldersItMakesAreTheUsersOnly() {
+void TestDataFolder::foldersItMakesAreTheUsersOnly() {
     // Made under the everyday umask, which would leave them readable by all: the data folder
     // and the folders above it that were missing are 0700; the home that was there keeps its
     // mode.
@@ -262,7 +262,7 @@ void TestDataLocation::foldersItMakesAreTheUsersOnly() {
     QVERIFY(QDir().mkpath(home));
     QVERIFY(::chmod(QFile::encodeName(home).constData(), 0755) == 0);
     const mode_t before = ::umask(022);
-    const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, home + "/.local/share/Kavri/"},
+    const QString problem = kavri::prepareDataFolder({DataPlace::PerUser, home + "/.local/share/Kavri/"},
                                                        QString());
     ::umask(before);
     QCOMPARE(problem, QString());
@@ -275,28 +275,28 @@ void TestDataLocation::foldersItMakesAreTheUsersOnly() {
         QVERIFY2(modeOf(home + made) == 0700, made);
     // A folder the umask would close to its owner too still gets the owner's bits.
     const mode_t strict = ::umask(0777);
-    const QString other = kavri::prepareDataLocation({DataPlace::PerUser, home + "/other/Kavri/"}, QString());
+    const QString other = kavri::prepareDataFolder({DataPlace::PerUser, home + "/other/Kavri/"}, QString());
     ::umask(strict);
     QCOMPARE(other, QString());
     QCOMPARE(modeOf(home + "/other/Kavri"), 0700);
 }
 
-void TestDataLocation::otherPlacesAreUsedAsTheyStand_data() {
+void TestDataFolder::otherPlacesAreUsedAsTheyStand_data() {
     QTest::addColumn<DataPlace>("place");
     QTest::newRow("named folder") << DataPlace::Named;
     QTest::newRow("beside the program") << DataPlace::BesideProgram;
 }
 
-void TestDataLocation::otherPlacesAreUsedAsTheyStand() {
+void TestDataFolder::otherPlacesAreUsedAsTheyStand() {
     QFETCH(DataPlace, place);
     QTemporaryDir root;
     writeFile(root.filePath("LT.DBF"), kSampleBytes);
     const QString folder = root.filePath("data/");
     QDir().mkpath(folder);
 
-    QCOMPARE(kavri::prepareDataLocation({place, folder}, root.filePath("LT.DBF")), QString());
+    QCOMPARE(kavri::prepareDataFolder({place, folder}, root.filePath("LT.DBF")), QString());
     QVERIFY(QDir(folder).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestDataLocation)
-#include "tst_datalocation.moc"
+QTEST_GUILESS_MAIN(TestDataFolder)
+#include "tst_datafolder.moc"

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 
 #include "core/app/ProgramDirectory.h"
-#include "core/statistics/BetEntry.h"
 #include "core/table/DrawFile.h"
 #include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"
@@ -42,12 +41,16 @@ bool exists(const QString &path) {
 
 } // namespace
 
-QString betLogFileName() {
-    return QStringLiteral("Kavri.Txt");
+DataFolder::DataFolder(DataPlace place, const QString &directory) : place(place) {
+    if (directory.isEmpty())
+        return;
+    this->directory = asDirectory(directory);
+    tablePath = tablePathIn(this->directory);
+    betLogPath = betLogPathIn(this->directory);
 }
 
-QString betLogPathIn(const QString &directory) {
-    return BetLogPath(directory, betLogFileName());
+DataFolder dataFolderAt(const QString &directory) {
+    return DataFolder(DataPlace::Named, directory);
 }
 
 QString installedSampleTableFor(const QString &programDirectory) {
@@ -73,8 +76,8 @@ QString perUserDataDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-DataLocationFacts runningProgramFacts(const QString &namedDirectory) {
-    DataLocationFacts facts;
+DataFolderFacts runningProgramFacts(const QString &namedDirectory) {
+    DataFolderFacts facts;
     facts.namedDirectory = namedDirectory;
     facts.programDirectory = ProgramDirectory();
     facts.perUserDirectory = perUserDataDirectory();
@@ -82,19 +85,19 @@ DataLocationFacts runningProgramFacts(const QString &namedDirectory) {
     return facts;
 }
 
-DataLocation chooseDataLocation(const DataLocationFacts &facts) {
+DataFolder chooseDataFolder(const DataFolderFacts &facts) {
     if (!facts.namedDirectory.isEmpty())
-        return {DataPlace::Named, asDirectory(facts.namedDirectory)};
-    const QString beside = asDirectory(facts.programDirectory);
-    if (exists(tablePathIn(beside)))
-        return {DataPlace::BesideProgram, beside};
+        return DataFolder(DataPlace::Named, facts.namedDirectory);
+    const DataFolder beside(DataPlace::BesideProgram, facts.programDirectory);
+    if (exists(beside.tablePath))
+        return beside;
     // Root may write /usr/bin, and a package unpacked into a user's folder is writable too;
     // neither should collect a history next to the installed binary.
-    if (facts.installedSampleTable.isEmpty() && QFileInfo(beside).isWritable())
-        return {DataPlace::BesideProgram, beside};
+    if (facts.installedSampleTable.isEmpty() && QFileInfo(beside.directory).isWritable())
+        return beside;
     if (facts.perUserDirectory.isEmpty()) // no home to speak of: nowhere better to go
-        return {DataPlace::BesideProgram, beside};
-    return {DataPlace::PerUser, asDirectory(facts.perUserDirectory)};
+        return beside;
+    return DataFolder(DataPlace::PerUser, facts.perUserDirectory);
 }
 
 namespace {
@@ -167,7 +170,7 @@ QString makeEmptyTable(const QString &table) {
 
 } // namespace
 
-QString emptyTableNote(const DataLocation &location) {
+QString emptyTableNote(const DataFolder &location) {
     return QStringLiteral(
                "資料夾 %1 裡沒有開獎資料庫 %2（也許被刪除了），已建立空的開獎資料庫。\n"
                "範例資料只在第一次使用時放入，不會再放入；要放入自己的開獎資料，請在開獎資料上按右鍵選"
@@ -175,7 +178,7 @@ QString emptyTableNote(const DataLocation &location) {
         .arg(QDir::toNativeSeparators(location.directory), tableFileName());
 }
 
-QString prepareDataLocation(const DataLocation &location, const QString &sampleTable, bool *seededWithSample,
+QString prepareDataFolder(const DataFolder &location, const QString &sampleTable, bool *seededWithSample,
                             bool *madeEmptyTable) {
     if (seededWithSample)
         *seededWithSample = false;
@@ -188,8 +191,8 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
         return QStringLiteral("無法建立資料夾 %1：%2")
             .arg(QDir::toNativeSeparators(directory), describeFileError(error, FileAccess::Create));
 
-    const QString table = tablePathIn(directory);
-    const QString log = betLogPathIn(directory);
+    const QString &table = location.tablePath;
+    const QString &log = location.betLogPath;
     // A bet log without a table: the user had a table here and it is gone. The sample's
     // invented draws would now pass for their history, so an empty table takes its place.
     if (!exists(table) && exists(log)) {
@@ -225,9 +228,9 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
     return {};
 }
 
-DataLocation settleDataLocation(const DataLocationFacts &facts, MessageService &messages) {
-    DataLocation location = chooseDataLocation(facts);
-    const QString problem = prepareDataLocation(location, facts.installedSampleTable,
+DataFolder settleDataFolder(const DataFolderFacts &facts, MessageService &messages) {
+    DataFolder location = chooseDataFolder(facts);
+    const QString problem = prepareDataFolder(location, facts.installedSampleTable,
                                                 &location.seededWithSample, &location.madeEmptyTable);
     // The program still starts: opening the table then reports what is missing. Said on
     // standard error too, for a start from a terminal.
@@ -241,8 +244,8 @@ DataLocation settleDataLocation(const DataLocationFacts &facts, MessageService &
     return location;
 }
 
-DataLocation settleDataLocation(const QString &namedDirectory, MessageService &messages) {
-    return settleDataLocation(runningProgramFacts(namedDirectory), messages);
+DataFolder settleDataFolder(const QString &namedDirectory, MessageService &messages) {
+    return settleDataFolder(runningProgramFacts(namedDirectory), messages);
 }
 
 } // namespace kavri
