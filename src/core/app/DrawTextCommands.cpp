@@ -7,6 +7,7 @@
 #include "core/app/FairnessCommand.h"
 #include "core/table/InputFile.h"
 #include "core/app/RepairCommand.h"
+#include "core/app/FilterCommand.h"
 #include "core/app/OverdueCommand.h"
 #include "core/app/SaveFile.h"
 #include "core/app/StandardStreams.h"
@@ -314,6 +315,7 @@ const struct {
      [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {
          return runOverdue(d.directory, out, err);
      }},
+    {Command::Filter, runFilter},
 };
 
 } // namespace

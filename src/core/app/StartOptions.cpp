@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/StartOptions.h"
 
+#include "core/app/FilterCommand.h"
 #include "core/table/InputFile.h"
+#include "core/tickets/TicketFilters.h"
 #include "core/table/FileErrors.h"
 
 #include <QDir>
@@ -52,6 +54,10 @@ const OptionSpec kOptions[] = {
     {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
     {"--fairness", nullptr, nullptr, true, Command::Fairness, 0},
     {"--overdue", nullptr, nullptr, true, Command::Overdue, 0},
+    {"--filter", nullptr, "條件", true, Command::Filter, 0, &StartOptions::filters, nullptr,
+     "'sum=100-158,odd=2-4,low=2-4,nocons'"},
+    {"--tickets", nullptr, "注數", false, Command::Window, bit(Command::Filter), &StartOptions::tickets},
+    {"--seed", nullptr, "種子", false, Command::Window, bit(Command::Filter), &StartOptions::seed},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
 };
@@ -112,6 +118,10 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
         return QStringLiteral("--export 要接一個檔案名稱（「-」代表標準輸出）");
     if (options.command == Command::Import && options.file.isEmpty())
         return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
+    if (options.command == Command::Filter) {
+        if (const QString problem = filterOptionsProblem(options); !problem.isEmpty())
+            return problem;
+    }
     if (options.command == Command::Repair && options.repair != QLatin1String("keep") &&
         options.repair != QLatin1String("cut"))
         return QStringLiteral("--repair 要接 keep 或 cut");
@@ -246,6 +256,7 @@ QString helpText() {
                "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
                "  Kavri --fairness [--data-dir 資料夾]\n"
                "  Kavri --overdue [--data-dir 資料夾]\n"
+               "  Kavri --filter 條件 [--tickets 注數 [--seed 種子]] [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
                "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
@@ -284,6 +295,16 @@ QString helpText() {
                "                    LAST_DRAW,COUNT,EXPECTED,LOW,HIGH,P_AWAY,SPECIAL_COUNT,SPECIAL_EXPECTED,\n"
                "                    SPECIAL_LOW,SPECIAL_HIGH,SPECIAL_DRAWS_SINCE,SPECIAL_P_AWAY。只算七個號碼\n"
                "                    都是 01 到 42 且不重複的期，依期數排序；未計入的期數印在標準錯誤。\n"
+               "  --filter 條件     條件選號：在 C(42,6) = 5,245,786 組號碼中，逐一數出符合所有條件的組數，\n"
+               "                    以 CSV 印出 KEPT,SHARE（SHARE 就是下一期開出的號碼符合條件的機率）。\n"
+               "                    條件以逗號分開、全部都要符合，範圍含兩端，例如\n"
+               "                    'sum=100-158,odd=2-4,low=2-4,nocons'：\n"
+               "%2"
+               "                    每一組的中獎機率仍然都是 1/5,245,786。\n"
+               "  --tickets 注數    配合 --filter：再從符合的組合中隨機選出 1 到 1000 注（不重複），每行一注，\n"
+               "                    六個兩位數號碼由小到大、以逗號分開；符合的組數較少時全部印出。\n"
+               "  --seed 種子       配合 --tickets：亂數種子（0 以上的整數），同樣的種子選出同樣的號碼；\n"
+               "                    沒有指定時隨機決定，並印在標準錯誤。\n"
                "  -h, --help        顯示這份說明。\n"
                "  -v, --version     顯示版本。\n"
                "\n"
@@ -309,7 +330,7 @@ QString helpText() {
                "結束代碼：\n"
                "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入（--backtest：號碼不對）；\n"
                "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫（--repair：無法修復），或結果無法寫到標準輸出。\n")
-        .arg(sizeLimitText());
+        .arg(sizeLimitText(), filterSyntaxHelp(22));
 }
 
 QString versionText() {

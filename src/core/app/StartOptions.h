@@ -22,6 +22,7 @@ enum class Command {
     Repair,    // --repair keep|cut
     Fairness,  // --fairness
     Overdue,   // --overdue
+    Filter,    // --filter FILTERS [--tickets N --seed S]
 };
 
 struct StartOptions {
@@ -33,6 +34,9 @@ struct StartOptions {
     QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
     QString picks;         // the PICKS of --backtest
     QString repair;        // keep or cut, of --repair
+    QString filters;       // the FILTERS of --filter ("sum=100-158,nocons")
+    QString tickets;       // --tickets N of --filter; empty when not given
+    QString seed;          // --seed S of --filter; empty when not given
 };
 
 // The program's arguments as Qt decodes them (the program's name first).

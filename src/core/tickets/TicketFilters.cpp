@@ -180,10 +180,10 @@ const FilterName &filterName(FilterKind kind) {
     return filterNames()[int(kind)];
 }
 
-QString filterSyntaxHelp() {
+QString filterSyntaxHelp(int indent) {
     QString text;
     for (const FilterName &row : filterNames())
-        text += QStringLiteral("    %1%2\n").arg(row.syntax.leftJustified(16), row.chinese);
+        text += QString(indent, QLatin1Char(' ')) + row.syntax.leftJustified(16) + row.chinese + QLatin1Char('\n');
     return text;
 }
 

@@ -49,8 +49,8 @@ struct FilterName {
 const QVector<FilterName> &filterNames();
 const FilterName &filterName(FilterKind kind);
 
-// The filters' syntax as --help lists it, one indented line each.
-QString filterSyntaxHelp();
+// The filters' syntax as --help lists it, one line each after indent blanks.
+QString filterSyntaxHelp(int indent = 4);
 
 // One filter. Ranges are inclusive: low..high. Numbers are a mask, bit n for number n.
 struct TicketFilter {
