@@ -60,6 +60,18 @@ FilteredTickets drawFilteredTickets(const FilterSet &set, const FilterContext &c
     return result;
 }
 
+QString ticketOddsSentence(const TicketOddsReport &report) {
+    const qint64 n = report.tickets.tickets;
+    if (n == 0)
+        return {};
+    return QStringLiteral("這 %1 注每期期望中獎 %2 注，和隨機 %1 注一樣；任一獎 %3（隨機 %1 注 %4），"
+                          "兩注以上中獎 %5（隨機 %1 注 %6）")
+        .arg(n)
+        .arg(QString::number(report.tickets.expectedWinning, 'f', 3), shareText(report.tickets.anyChance),
+             shareText(report.random.anyChance), shareText(report.tickets.twoOrMoreChance),
+             shareText(report.random.twoOrMoreChance));
+}
+
 QByteArray ticketLine(TicketMask ticket) {
     QByteArray line;
     for (int n : ticketNumbers(ticket)) {

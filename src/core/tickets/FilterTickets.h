@@ -45,6 +45,11 @@ private:
     std::mt19937_64 m_generator;
 };
 
+// What the tickets' exact chances beside as many random tickets say, in plain words: "這 10
+// 注每期期望中獎 0.291 注，和隨機 10 注一樣；任一獎 13.49%（隨機 10 注 25.54%），兩注以上中獎
+// 8.19%（隨機 3.26%）".
+QString ticketOddsSentence(const TicketOddsReport &report);
+
 // A ticket as --wheel and the CSV write it: six two-digit numbers ascending, comma-separated.
 QByteArray ticketLine(TicketMask ticket);
 // The tickets one a line, LF, no header.

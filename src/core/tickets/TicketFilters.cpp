@@ -119,18 +119,6 @@ QString rangeWords(int low, int high) {
     return low == high ? QString::number(low) : QStringLiteral("%1–%2").arg(low).arg(high);
 }
 
-// The numbers a kept six can hold at all: a pool keeps the others out, and so does "out".
-TicketMask allowedNumbers(const FilterSet &set) {
-    TicketMask allowed = kAllNumbers;
-    for (const TicketFilter &f : set.filters) {
-        if (f.kind == FilterKind::Pool)
-            allowed &= f.numbers;
-        else if (f.kind == FilterKind::Out)
-            allowed &= ~f.numbers;
-    }
-    return allowed;
-}
-
 // Every set of six of the allowed numbers in ascending order (a < b < c < d < e < f), with
 // its sum; visit returns false to stop. Stops also when stop turns true (checked once per
 // leading pair). Returns false when stopped either way.
@@ -298,6 +286,17 @@ bool FilterSet::accepts(TicketMask six, const FilterContext &context) const {
     return true;
 }
 
+TicketMask FilterSet::allowedNumbers() const {
+    TicketMask allowed = kAllNumbers;
+    for (const TicketFilter &f : filters) {
+        if (f.kind == FilterKind::Pool)
+            allowed &= f.numbers;
+        else if (f.kind == FilterKind::Out)
+            allowed &= ~f.numbers;
+    }
+    return allowed;
+}
+
 bool FilterSet::usesNewestDraw() const {
     return std::any_of(filters.begin(), filters.end(),
                        [](const TicketFilter &f) { return f.kind == FilterKind::Last; });
@@ -455,7 +454,7 @@ FilterCount countKept(const FilterSet &set, const FilterContext &context, const 
     const TicketFilter *begin = set.filters.constData();
     const TicketFilter *end = begin + set.filters.size();
     result.complete = forEachSix(
-        allowedNumbers(set), [&](TicketMask six, int sum) {
+        set.allowedNumbers(), [&](TicketMask six, int sum) {
             for (const TicketFilter *f = begin; f != end; ++f)
                 if (!passes(*f, six, sum, context))
                     return true;
@@ -471,7 +470,7 @@ bool visitKept(const FilterSet &set, const FilterContext &context, const std::fu
     const TicketFilter *begin = set.filters.constData();
     const TicketFilter *end = begin + set.filters.size();
     return forEachSix(
-        allowedNumbers(set), [&](TicketMask six, int sum) {
+        set.allowedNumbers(), [&](TicketMask six, int sum) {
             for (const TicketFilter *f = begin; f != end; ++f)
                 if (!passes(*f, six, sum, context))
                     return true;

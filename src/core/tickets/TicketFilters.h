@@ -95,6 +95,8 @@ public:
     QString syntax() const;
     // A check of the bounds; an empty text when the set can be counted.
     QString problem() const;
+    // The numbers a kept six can hold at all: 01..42 less what a pool leaves out and "out".
+    TicketMask allowedNumbers() const;
 };
 
 // Reads "sum=100-158,odd=2-4,nocons" (blanks around the parts allowed) into set. Returns an

@@ -71,6 +71,8 @@ signals:
     void historyStepping();
     // The memo popup's "對獎": the bet-check window is asked for.
     void betCheckRequested();
+    // The memo popup's "條件選號": the filtered-tickets window is asked for.
+    void filterWindowRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,6 +6,9 @@
 // on a small history; the tickets as bet entries the log's reader reads back.
 
 #include "core/chance/Chance.h"
+#include "InjectedFaults.h"
+#include "ProgramRun.h"
+#include "core/statistics/BetLog.h"
 #include "core/statistics/BetLogFormat.h"
 #include "core/statistics/CountedDraws.h"
 #include "core/tickets/FilterTickets.h"
@@ -170,6 +173,8 @@ private slots:
     void fewerKeptThanAsked();
     void historyPassRate();
     void betEntries();
+    void betSaveKilled_data();
+    void betSaveKilled();
 
 private:
     std::array<quint64, kCaseCount> m_plainCounts{};
@@ -376,6 +381,38 @@ void TestTicketFilters::betEntries() {
     }
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(ticketLines(tickets), QByteArray("01,09,17,25,33,41\n02,03,04,40,41,42\n"));
+}
+
+void TestTicketFilters::betSaveKilled_data() {
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<bool>("appended");
+    QTest::newRow("before the write") << QByteArray("betlog:before-write") << false;
+    QTest::newRow("after the write") << QByteArray("betlog:written") << true;
+    QTest::newRow("after the sync") << QByteArray("betlog:synced") << true;
+}
+
+// The tickets go into the log in one append: a save killed on its way leaves the old log or
+// every one of its entries, never some of them.
+void TestTicketFilters::betSaveKilled() {
+    QFETCH(QByteArray, point);
+    QFETCH(bool, appended);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
+    const QByteArray old = " 113.1.2 時間09:00:00\r\n---------------------------------------- \r\n 113051  01  02  03  04  05  06  \r\n";
+    kavri::test::writeFile(path, old);
+    QVector<TicketMask> tickets;
+    visitKept(parsed("pool=01/02/03/04/05/06/07/08"), {}, [&](TicketMask six) {
+        tickets << six;
+        return true;
+    });
+    const QByteArray bytes = ticketBetBytes(tickets, 113050, QStringLiteral("113.12.2"), QStringLiteral("10:00:00"));
+    QVERIFY(kavri::test::killedInChild([&] {
+        kavri::test::killAt(point);
+        appendToBetLog(path, bytes);
+    }));
+    const QByteArray after = kavri::test::regularFileBytes(path);
+    QCOMPARE(after, appended ? old + bytes : old);
+    QCOMPARE(BetLogFormat::parse(loadBetLog(path)).entries.size(), appended ? 1 + 28 : 1);
 }
 
 QTEST_APPLESS_MAIN(TestTicketFilters)
