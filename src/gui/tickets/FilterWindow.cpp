@@ -2,7 +2,6 @@
 #include "gui/tickets/FilterWindow.h"
 
 #include "core/app/SaveFile.h"
-#include "core/chance/ChanceText.h"
 #include "core/draws/NumberText.h"
 #include "core/statistics/BetLog.h"
 #include "core/statistics/CountedDraws.h"
@@ -65,15 +64,20 @@ const char *const kOddsRows[] = {"中6", "中5+特 或更好", "中5 或更好",
                                  "中3+特 或更好", "任一獎（中3 或更好）", "兩注以上中獎", "每期期望中獎注數"};
 constexpr int kOddsRowCount = int(sizeof kOddsRows / sizeof kOddsRows[0]);
 
+// A chance to four significant digits: the two columns differ in the third digit or later.
+QString chanceCell(double p) {
+    return QString::number(p * 100.0, 'g', 4) + QLatin1Char('%');
+}
+
 QString oddsCell(const TicketSetOdds &odds, int row) {
     if (odds.tickets == 0)
         return QString();
     if (row < Chance::kTiers - 1)
-        return percentText(odds.reachChance[size_t(row)]);
+        return chanceCell(odds.reachChance[size_t(row)]);
     if (row == Chance::kTiers - 1)
-        return percentText(odds.anyChance);
+        return chanceCell(odds.anyChance);
     if (row == Chance::kTiers)
-        return percentText(odds.twoOrMoreChance);
+        return chanceCell(odds.twoOrMoreChance);
     return QString::number(odds.expectedWinning, 'f', 4);
 }
 
@@ -250,9 +254,9 @@ void FilterWindow::buildOddsPanel() {
             item->setTextAlignment(Qt::AlignCenter);
             m_oddsTable->setItem(r, c, item);
         }
+    // Every row shown: the table takes their height and no more.
     m_oddsTable->setFixedHeight(m_oddsTable->horizontalHeader()->sizeHint().height() +
-                                m_oddsTable->verticalHeader()->defaultSectionSize() * kOddsRowCount +
-                                2 * m_oddsTable->frameWidth() + 2);
+                                m_oddsTable->verticalHeader()->length() + 2 * m_oddsTable->frameWidth() + 6);
     m_oddsSentence = new QLabel(this);
     m_oddsSentence->setObjectName(QStringLiteral("OddsSentence"));
     m_oddsSentence->setWordWrap(true);

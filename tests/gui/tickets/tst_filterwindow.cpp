@@ -12,7 +12,6 @@
 #include "ProgramRun.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
-#include "core/chance/ChanceText.h"
 #include "core/statistics/BetLog.h"
 #include "core/statistics/BetLogFormat.h"
 #include "core/table/DrawTable.h"
@@ -188,7 +187,8 @@ void TestFilterWindow::ticketsFromSeed() {
     QVERIFY(qAbs(odds.tickets.expectedWinning - odds.random.expectedWinning) < 1e-12);
     auto *table = h.part<QTableWidget>("OddsTable");
     QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("隨機 12 注"));
-    QCOMPARE(table->item(6, 1)->text(), percentText(odds.random.anyChance));
+    QCOMPARE(table->item(6, 1)->text(), QString::number(odds.random.anyChance * 100, 'g', 4) + '%');
+    QCOMPARE(table->item(8, 0)->text(), QString::number(odds.tickets.expectedWinning, 'f', 4));
     QVERIFY(h.label("OddsSentence").startsWith(QStringLiteral("這 12 注每期期望中獎")));
     // A changed filter takes the tickets away: they were drawn for the old ones.
     h.spin("SumFilterHigh")->setValue(150);
