@@ -56,6 +56,8 @@ int main(int argc, char **argv) {
     std::int64_t steps = 20000000;
     int rounds = 0; // runs per cell; 0 for as many as the total time allows
     double totalSeconds = 60;
+    double temperature = 0; // --temperature T: fixed, instead of following the moves taken
+    bool verbose = false; // --verbose: every progress report on stderr
     std::vector<std::pair<int, int>> cells = defaultCells();
     QString path;
     for (int i = 0; i < args.size(); ++i) {
@@ -69,6 +71,10 @@ int main(int argc, char **argv) {
             steps = next.toLongLong(), ++i;
         else if (a == QLatin1String("--total-seconds"))
             totalSeconds = next.toDouble(), ++i;
+        else if (a == QLatin1String("--temperature"))
+            temperature = next.toDouble(), ++i;
+        else if (a == QLatin1String("--verbose"))
+            verbose = true;
         else if (a == QLatin1String("--rounds"))
             rounds = next.toInt(), ++i;
         else if (a == QLatin1String("--cells")) {
@@ -170,7 +176,14 @@ int main(int argc, char **argv) {
                 request.seconds = seconds;
                 request.useShipped = false;
                 request.start = start;
-                const WheelResult result = makeWheel(request);
+                // Runs take turns at a few temperatures unless one is asked for.
+                const double temperatures[] = {0.12, 0.16, 0.2, 0.25};
+                request.temperature = temperature > 0 ? temperature : temperatures[seed % 4];
+                const WheelResult result = makeWheel(request, nullptr, [&](const WheelProgress &p) {
+                    if (verbose)
+                        std::fprintf(stderr, "  %d:%d best %d trying %d uncovered %d steps %lld\n", cell.first,
+                                     cell.second, p.bestSize, p.trying, p.uncovered, (long long)p.steps);
+                });
                 std::lock_guard<std::mutex> hold(lock);
                 --busy[cell];
                 auto &kept = best[cell];

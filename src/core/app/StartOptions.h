@@ -22,6 +22,8 @@ enum class Command {
     Repair,    // --repair keep|cut
     Fairness,  // --fairness
     Overdue,   // --overdue
+    Wheel,      // --wheel NUMBERS --guarantee T/M [--seed N] [--seconds S]
+    TicketOdds, // --ticket-odds FILE ("-": standard input)
 };
 
 struct StartOptions {
@@ -33,6 +35,10 @@ struct StartOptions {
     QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
     QString picks;         // the PICKS of --backtest
     QString repair;        // keep or cut, of --repair
+    QString wheelNumbers;  // the NUMBERS of --wheel
+    QString guarantee;     // --guarantee T/M
+    QString seed;          // --seed N; empty for the default
+    QString seconds;       // --seconds S; empty for no bound
 };
 
 // The program's arguments as Qt decodes them (the program's name first).

@@ -328,7 +328,8 @@ private:
         auto &random = m_search.random();
         std::uniform_real_distribution<double> unit(0, 1);
         std::vector<size_t> near;
-        double temperature = kStartTemperature;
+        const bool fixed = m_request.temperature > 0;
+        double temperature = fixed ? m_request.temperature : kStartTemperature;
         std::int64_t taken = 0, offered = 0;
         int best = m_search.uncovered();
         std::int64_t sinceBest = 0;
@@ -372,11 +373,11 @@ private:
             if (m_search.uncovered() < best) {
                 best = m_search.uncovered();
                 sinceBest = 0;
-            } else if (++sinceBest > 200000) {
+            } else if (++sinceBest > 200000 && !fixed) {
                 temperature = kStartTemperature;
                 sinceBest = 0;
             }
-            if (offered == 2000) {
+            if (offered == 2000 && !fixed) {
                 const double share = double(taken) / double(offered);
                 temperature *= share > kWorseningShare ? 0.9 : 1.1;
                 temperature = qBound(0.05, temperature, 1.0);
@@ -409,6 +410,10 @@ private:
         }
         for (const Mask b : m_best)
             result.tickets.append(toNumbers(b, m_pool));
+        // Ascending as lists of numbers: the order a reader looks tickets up in.
+        std::sort(result.tickets.begin(), result.tickets.end(), [](TicketMask a, TicketMask b) {
+            return ticketNumbers(a) < ticketNumbers(b);
+        });
         if (!verifyWheel(m_pool, result.tickets, m_request.guarantee)) {
             result.tickets.clear();
             result.error = tr("找到的包牌未通過逐一驗證，不予採用。");

@@ -47,7 +47,7 @@ struct WheelRequest {
     Guarantee guarantee;
     std::uint64_t seed = 1;
     // Annealing steps tried for each size below the best found before the search ends.
-    std::int64_t stepsPerSize = 2000000;
+    std::int64_t stepsPerSize = 1000000;
     // Wall-clock bound in seconds; 0 for none. The best wheel found so far is returned.
     double seconds = 0;
     // Start from the shipped wheel of this cell, when there is one and no start is given.
@@ -55,6 +55,8 @@ struct WheelRequest {
     // Tickets of the pool's numbers to start from; used only when they pass verifyWheel.
     QVector<TicketMask> start;
     std::uint64_t memoryLimit = kWheelMemoryLimit;
+    // The annealing's temperature; 0 lets it follow the share of worsening moves taken.
+    double temperature = 0.2;
 };
 
 struct WheelProgress {
@@ -66,7 +68,7 @@ struct WheelProgress {
 };
 
 struct WheelResult {
-    QVector<TicketMask> tickets; // each ascending as numbers; in the order found
+    QVector<TicketMask> tickets; // ascending as lists of numbers
     QString error;               // why nothing came, in the program's language
     bool stopped = false;        // the caller's stop or the time bound ended it
     bool fromShipped = false;    // the shipped wheel was not improved on
