@@ -5,6 +5,7 @@
 #include "core/app/CommandTable.h"
 #include "core/app/DataLocation.h"
 #include "core/app/FairnessCommand.h"
+#include "core/app/WheelCommand.h"
 #include "core/table/InputFile.h"
 #include "core/app/RepairCommand.h"
 #include "core/app/FilterCommand.h"
@@ -315,6 +316,8 @@ const struct {
      [](const StartOptions &, const DataLocation &d, QTextStream &out, QTextStream &err) {
          return runOverdue(d.directory, out, err);
      }},
+    {Command::Wheel, runWheel},
+    {Command::TicketOdds, runTicketOdds},
     {Command::Filter, runFilter},
 };
 

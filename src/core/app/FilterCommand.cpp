@@ -8,6 +8,7 @@
 #include "core/statistics/CountedDraws.h"
 #include "core/table/DrawTable.h"
 #include "core/tickets/FilterTickets.h"
+#include "core/tickets/TicketText.h"
 #include "core/tickets/TicketFilters.h"
 
 #include <QRandomGenerator>
@@ -70,7 +71,7 @@ int runFilter(const StartOptions &options, const DataLocation &data, QTextStream
             err << QStringLiteral("亂數種子 %1（以 --seed %1 可以再選出同樣的號碼）").arg(seed) << Qt::endl;
         }
         const FilteredTickets tickets = drawFilteredTickets(set, context, options.tickets.toInt(), seed, &count);
-        out << QString::fromLatin1(ticketLines(tickets.tickets));
+        out << ticketsCsv(tickets.tickets);
         if (tickets.allKept())
             err << QStringLiteral("符合的組合只有 %1 組，全部列出").arg(count.kept) << Qt::endl;
     }

@@ -54,10 +54,17 @@ const OptionSpec kOptions[] = {
     {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
     {"--fairness", nullptr, nullptr, true, Command::Fairness, 0},
     {"--overdue", nullptr, nullptr, true, Command::Overdue, 0},
+    {"--wheel", nullptr, "號碼", true, Command::Wheel, 0, &StartOptions::wheelNumbers, nullptr,
+     "01,05,09,13,17,21,25,29,33"},
+    {"--guarantee", nullptr, "t/m", false, Command::Window, bit(Command::Wheel), &StartOptions::guarantee, nullptr,
+     "3/3"},
+    {"--seed", nullptr, "整數", false, Command::Window, bit(Command::Wheel) | bit(Command::Filter),
+     &StartOptions::seed},
+    {"--seconds", nullptr, "秒數", false, Command::Window, bit(Command::Wheel), &StartOptions::seconds},
+    {"--ticket-odds", nullptr, "檔案", true, Command::TicketOdds, 0, &StartOptions::file},
     {"--filter", nullptr, "條件", true, Command::Filter, 0, &StartOptions::filters, nullptr,
      "'sum=100-158,odd=2-4,low=2-4,nocons'"},
     {"--tickets", nullptr, "注數", false, Command::Window, bit(Command::Filter), &StartOptions::tickets},
-    {"--seed", nullptr, "種子", false, Command::Window, bit(Command::Filter), &StartOptions::seed},
     // Goes with everything: the window and every command that reads or writes its files.
     {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
 };
@@ -118,6 +125,8 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
         return QStringLiteral("--export 要接一個檔案名稱（「-」代表標準輸出）");
     if (options.command == Command::Import && options.file.isEmpty())
         return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
+    if (options.command == Command::Wheel && options.guarantee.isEmpty())
+        return QStringLiteral("--wheel 要配合 --guarantee t/m 使用，例如 --guarantee 3/3");
     if (options.command == Command::Filter) {
         if (const QString problem = filterOptionsProblem(options); !problem.isEmpty())
             return problem;
@@ -256,7 +265,9 @@ QString helpText() {
                "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
                "  Kavri --fairness [--data-dir 資料夾]\n"
                "  Kavri --overdue [--data-dir 資料夾]\n"
-               "  Kavri --filter 條件 [--tickets 注數 [--seed 種子]] [--data-dir 資料夾]\n"
+               "  Kavri --wheel 號碼 --guarantee t/m [--seed 整數] [--seconds 秒數]\n"
+               "  Kavri --ticket-odds 檔案\n"
+               "  Kavri --filter 條件 [--tickets 注數 [--seed 整數]] [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
                "\n"
                "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
@@ -295,6 +306,17 @@ QString helpText() {
                "                    LAST_DRAW,COUNT,EXPECTED,LOW,HIGH,P_AWAY,SPECIAL_COUNT,SPECIAL_EXPECTED,\n"
                "                    SPECIAL_LOW,SPECIAL_HIGH,SPECIAL_DRAWS_SINCE,SPECIAL_P_AWAY。只算七個號碼\n"
                "                    都是 01 到 42 且不重複的期，依期數排序；未計入的期數印在標準錯誤。\n"
+               "  --wheel 號碼       縮水包牌：以這些號碼（7 到 42 個，例如 01,05,09,13,17,21,25,29,33）\n"
+               "                    找出最少的注數，保證開出的六個號碼中有 m 個落在這些號碼裡時，至少\n"
+               "                    一注中 t 個（--guarantee t/m，2 ≤ t ≤ 5，t ≤ m ≤ 6，例如 3/3、3/4）。\n"
+               "                    每注一行印在標準輸出：六個兩位數號碼由小到大、以逗號分隔，沒有標題行；\n"
+               "                    注數、最佳已知注數與 verified（已逐一驗證的組合數）印在標準錯誤。\n"
+               "                    --seed 整數 讓搜尋可重現（預設 1）；--seconds 秒數 限制搜尋時間，\n"
+               "                    時間到時印出至今最好且已驗證的一組。\n"
+               "  --ticket-odds 檔案 讀入這種格式的注（「-」代表標準輸入），印出精確的每期機率：CSV\n"
+               "                    TIER,P_TICKETS,P_RANDOM,EXPECTED_WINNING，TIER 為 6、5+S、5、4+S、4、3+S、3\n"
+               "                    （最佳一注達到該獎或更好的機率：這些注與同樣注數的隨機注，及該獎每期\n"
+               "                    期望注數），再加 ANY（任一獎）與 TWO_OR_MORE（兩注以上中獎）。\n"
                "  --filter 條件     條件選號：在 C(42,6) = 5,245,786 組號碼中，逐一數出符合所有條件的組數，\n"
                "                    以 CSV 印出 KEPT,SHARE（SHARE 就是下一期開出的號碼符合條件的機率）。\n"
                "                    條件以逗號分開、全部都要符合，範圍含兩端，例如\n"
@@ -303,8 +325,8 @@ QString helpText() {
                "                    每一組的中獎機率仍然都是 1/5,245,786。\n"
                "  --tickets 注數    配合 --filter：再從符合的組合中隨機選出 1 到 1000 注（不重複），每行一注，\n"
                "                    六個兩位數號碼由小到大、以逗號分開；符合的組數較少時全部印出。\n"
-               "  --seed 種子       配合 --tickets：亂數種子（0 以上的整數），同樣的種子選出同樣的號碼；\n"
-               "                    沒有指定時隨機決定，並印在標準錯誤。\n"
+               "  --seed 整數       配合 --filter 與 --tickets：亂數種子（0 以上的整數），同樣的種子選出同樣的\n"
+               "                    號碼；沒有指定時隨機決定，並印在標準錯誤。\n"
                "  -h, --help        顯示這份說明。\n"
                "  -v, --version     顯示版本。\n"
                "\n"

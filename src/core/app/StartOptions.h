@@ -22,6 +22,8 @@ enum class Command {
     Repair,    // --repair keep|cut
     Fairness,  // --fairness
     Overdue,   // --overdue
+    Wheel,      // --wheel NUMBERS --guarantee T/M [--seed N] [--seconds S]
+    TicketOdds, // --ticket-odds FILE ("-": standard input)
     Filter,    // --filter FILTERS [--tickets N --seed S]
 };
 
@@ -34,9 +36,12 @@ struct StartOptions {
     QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
     QString picks;         // the PICKS of --backtest
     QString repair;        // keep or cut, of --repair
+    QString wheelNumbers;  // the NUMBERS of --wheel
+    QString guarantee;     // --guarantee T/M
+    QString seed;          // --seed N; empty for the default
+    QString seconds;       // --seconds S; empty for no bound
     QString filters;       // the FILTERS of --filter ("sum=100-158,nocons")
     QString tickets;       // --tickets N of --filter; empty when not given
-    QString seed;          // --seed S of --filter; empty when not given
 };
 
 // The program's arguments as Qt decodes them (the program's name first).

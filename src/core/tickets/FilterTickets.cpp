@@ -3,6 +3,7 @@
 
 #include "core/draws/NumberText.h"
 #include "core/statistics/BetEntry.h"
+#include "core/tickets/TicketText.h"
 
 #include <algorithm>
 #include <set>
@@ -60,7 +61,7 @@ FilteredTickets drawFilteredTickets(const FilterSet &set, const FilterContext &c
     return result;
 }
 
-QString ticketOddsSentence(const TicketOddsReport &report) {
+QString filteredOddsSentence(const TicketOddsReport &report) {
     const qint64 n = report.tickets.tickets;
     if (n == 0)
         return {};
@@ -72,24 +73,7 @@ QString ticketOddsSentence(const TicketOddsReport &report) {
              shareText(report.random.twoOrMoreChance));
 }
 
-QByteArray ticketLine(TicketMask ticket) {
-    QByteArray line;
-    for (int n : ticketNumbers(ticket)) {
-        if (!line.isEmpty())
-            line += ',';
-        line += numberText(n).toLatin1();
-    }
-    return line;
-}
-
-QByteArray ticketLines(const QVector<TicketMask> &tickets) {
-    QByteArray out;
-    for (TicketMask t : tickets)
-        out += ticketLine(t) + '\n';
-    return out;
-}
-
-QByteArray ticketsCsv(const FilterSet &set, const FilteredTickets &tickets) {
+QByteArray filteredTicketsCsv(const FilterSet &set, const FilteredTickets &tickets) {
     QByteArray filters = set.syntax().toUtf8();
     filters = '"' + filters.replace('"', "\"\"") + '"';
     QByteArray out("\xEF\xBB\xBF");
@@ -98,7 +82,7 @@ QByteArray ticketsCsv(const FilterSet &set, const FilteredTickets &tickets) {
            QByteArray::number(double(tickets.kept) / double(FilterCount::kAll), 'g', 12) + ',' +
            QByteArray::number(tickets.seed) + '\n';
     out += "N1,N2,N3,N4,N5,N6\n";
-    out += ticketLines(tickets.tickets);
+    out += ticketsCsv(tickets.tickets).toUtf8();
     return out;
 }
 

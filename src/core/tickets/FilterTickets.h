@@ -46,18 +46,14 @@ private:
 };
 
 // What the tickets' exact chances beside as many random tickets say, in plain words: "這 10
-// 注每期期望中獎 0.291 注，和隨機 10 注一樣；任一獎 13.49%（隨機 10 注 25.54%），兩注以上中獎
-// 8.19%（隨機 3.26%）".
-QString ticketOddsSentence(const TicketOddsReport &report);
+// 注每期期望中獎 0.291 注，和隨機 10 注一樣；任一獎 25.79%（隨機 10 注 25.54%），兩注以上中獎
+// 3.08%（隨機 10 注 3.26%）".
+QString filteredOddsSentence(const TicketOddsReport &report);
 
-// A ticket as --wheel and the CSV write it: six two-digit numbers ascending, comma-separated.
-QByteArray ticketLine(TicketMask ticket);
-// The tickets one a line, LF, no header.
-QByteArray ticketLines(const QVector<TicketMask> &tickets);
 // The window's CSV: the header FILTERS,KEPT,SHARE,SEED and its line, then the header
-// N1,N2,N3,N4,N5,N6 and one line a ticket; UTF-8 with a byte-order mark, as the draws'
-// export is.
-QByteArray ticketsCsv(const FilterSet &set, const FilteredTickets &tickets);
+// N1,N2,N3,N4,N5,N6 and one line a ticket in --wheel's form (ticketLine); UTF-8 with a
+// byte-order mark, as the draws' export is.
+QByteArray filteredTicketsCsv(const FilterSet &set, const FilteredTickets &tickets);
 
 // One bet entry a ticket, for the draw after the newest (newestYearNo + 1), as the log
 // file receives them, in one run of bytes for one all-or-nothing append. The header names

@@ -535,7 +535,7 @@ void FilterWindow::showOdds() {
         m_oddsTable->item(r, 0)->setText(oddsCell(m_odds.tickets, r));
         m_oddsTable->item(r, 1)->setText(oddsCell(m_odds.random, r));
     }
-    m_oddsSentence->setText(n ? ticketOddsSentence(m_odds) : QString());
+    m_oddsSentence->setText(n ? filteredOddsSentence(m_odds) : QString());
 }
 
 void FilterWindow::saveBets() {
@@ -579,7 +579,7 @@ void FilterWindow::exportTickets() {
                                                             QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    const QString problem = saveToFile(path, ticketsCsv(m_ticketSet, m_tickets), m_ctx.dataDirectory);
+    const QString problem = saveToFile(path, filteredTicketsCsv(m_ticketSet, m_tickets), m_ctx.dataDirectory);
     if (!problem.isEmpty())
         showError(problem);
 }

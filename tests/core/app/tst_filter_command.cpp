@@ -155,7 +155,7 @@ void TestFilterCommand::refusals() {
 
 void TestFilterCommand::helpListsEveryFilter() {
     const QString help = QString::fromUtf8(run({"--help"}).out);
-    QVERIFY(help.contains(QStringLiteral("Kavri --filter 條件 [--tickets 注數 [--seed 種子]]")));
+    QVERIFY(help.contains(QStringLiteral("Kavri --filter 條件 [--tickets 注數 [--seed 整數]]")));
     for (const kavri::FilterName &row : kavri::filterNames())
         QVERIFY2(help.contains(row.syntax + QLatin1Char(' ')) && help.contains(row.chinese), qPrintable(row.syntax));
 }

@@ -13,6 +13,7 @@
 #include "core/statistics/CountedDraws.h"
 #include "core/tickets/FilterTickets.h"
 #include "core/tickets/TicketFilters.h"
+#include "core/tickets/TicketText.h"
 
 #include <QtTest>
 
@@ -380,7 +381,7 @@ void TestTicketFilters::betEntries() {
         QVERIFY(log.entries[i].header.contains(QStringLiteral("條件選號")));
     }
     QVERIFY(bytes.endsWith("\r\n"));
-    QCOMPARE(ticketLines(tickets), QByteArray("01,09,17,25,33,41\n02,03,04,40,41,42\n"));
+    QCOMPARE(ticketsCsv(tickets), QStringLiteral("01,09,17,25,33,41\n02,03,04,40,41,42\n"));
 }
 
 void TestTicketFilters::betSaveKilled_data() {
