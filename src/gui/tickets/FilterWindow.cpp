@@ -376,6 +376,7 @@ void FilterWindow::readHistory() {
     if (!m_historyStale)
         return;
     m_historyStale = false;
+    ++m_historyVersion;
     m_context = {};
     m_visible.clear();
     if (!m_ctx.table || !m_ctx.table->isActive()) {
@@ -427,10 +428,12 @@ void FilterWindow::startCount() {
             result->pass = kavri::historyPass(set, *visible, result->count);
     });
     connect(counter, &QThread::finished, counter, &QObject::deleteLater);
-    connect(counter, &QThread::finished, this, [this, generation, result, set] {
+    const int version = m_historyVersion;
+    connect(counter, &QThread::finished, this, [this, generation, result, set, version] {
         if (generation != m_generation || !result->count.complete)
             return;
         m_countedSet = set;
+        m_countedVersion = version;
         showCount(result->count, result->pass);
     });
     m_counters.removeAll(nullptr);
@@ -449,6 +452,7 @@ void FilterWindow::countNow() {
     ++m_generation; // a count in flight is no longer shown
     const FilterCount count = countKept(set, m_context);
     m_countedSet = set;
+    m_countedVersion = m_historyVersion;
     showCount(count, kavri::historyPass(set, m_visible, count));
 }
 
@@ -484,7 +488,9 @@ void FilterWindow::drawTickets() {
     }
     BusyCursor busy;
     readHistory();
-    const bool counted = m_count.complete && m_countedSet.syntax() == set.syntax() && !m_historyStale;
+    // The count shown is used when it is of these filters over this reading of the history.
+    const bool counted =
+        m_count.complete && m_countedSet.syntax() == set.syntax() && m_countedVersion == m_historyVersion;
     m_tickets = drawFilteredTickets(set, m_context, m_ticketCount->value(), seed, counted ? &m_count : nullptr);
     m_ticketSet = set;
     m_odds = m_tickets.tickets.isEmpty() ? TicketOddsReport{} : ticketOddsReport(m_tickets.tickets);

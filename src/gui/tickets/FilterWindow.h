@@ -128,10 +128,12 @@ private:
     FilterContext m_context;
     std::vector<CountedDraw> m_visible;
     bool m_historyStale = true;
+    int m_historyVersion = 0; // one more at every reading
 
     FilterCount m_count{0, false};
     HistoryPass m_pass;
     FilterSet m_countedSet;
+    int m_countedVersion = -1; // the history's reading the count was made on
     FilteredTickets m_tickets;
     FilterSet m_ticketSet;
     TicketOddsReport m_odds;

@@ -96,6 +96,7 @@ class TestFilterWindow : public QObject {
 private slots:
     void countFollowsControls();
     void historyLine();
+    void followsTheHistory();
     void ticketsFromSeed();
     void fewerKeptThanAsked();
     void saveBets();
@@ -163,6 +164,33 @@ void TestFilterWindow::historyLine() {
     QCOMPARE(h.window->historyPass().draws, 2);
     QCOMPARE(h.window->historyPass().passed, 2);
     QVERIFY(h.label("HistoryLine").startsWith(QStringLiteral("搜尋範圍內：")));
+}
+
+// A draw stored counts again, a pending edit does not; the newest draw moves with it.
+void TestFilterWindow::followsTheHistory() {
+    Harness h;
+    h.only({"NewFilter"});
+    h.window->show();
+    h.window->countNow();
+    QCOMPARE(h.window->count().kept, quint64(5245786 - 4));
+    QSignalSpy shown(h.window.get(), &FilterWindow::countShown);
+    h.table.append();
+    const QStringList fields{"113005", "", "二", "07", "14", "21", "28", "35", "42", "01"};
+    for (int f = 0; f < fields.size(); ++f)
+        h.table.setFieldText(f, fields[f]);
+    shown.wait(kPauseForTest);
+    QCOMPARE(h.window->count().kept, quint64(5245786 - 4)); // typed, not yet stored
+    shown.clear();
+    h.table.post();
+    QVERIFY(shown.wait(5000));
+    QCOMPARE(h.window->count().kept, quint64(5245786 - 5));
+    QVERIFY(h.label("NewestLabel").contains(QStringLiteral("113005：07 14 21 28 35 42")));
+    // Tickets drawn now come from the new reading: never the draw just stored.
+    h.only({"NewFilter", "PoolFilter"});
+    h.edit("PoolFilterNumbers")->setText("07 14 21 28 35 42");
+    h.drawTickets(5, "1");
+    QVERIFY(h.window->tickets().tickets.isEmpty());
+    QCOMPARE(h.label("TicketNote"), QStringLiteral("沒有任何組合符合這些條件。"));
 }
 
 void TestFilterWindow::ticketsFromSeed() {
