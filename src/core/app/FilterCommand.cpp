@@ -8,8 +8,8 @@
 #include "core/statistics/CountedDraws.h"
 #include "core/table/DrawTable.h"
 #include "core/tickets/FilterTickets.h"
-#include "core/tickets/TicketText.h"
 #include "core/tickets/TicketFilters.h"
+#include "core/tickets/TicketText.h"
 
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -70,7 +70,8 @@ int runFilter(const StartOptions &options, const DataLocation &data, QTextStream
             seed = QRandomGenerator::system()->generate64();
             err << QStringLiteral("亂數種子 %1（以 --seed %1 可以再選出同樣的號碼）").arg(seed) << Qt::endl;
         }
-        const FilteredTickets tickets = drawFilteredTickets(set, context, options.tickets.toInt(), seed, &count);
+        const FilteredTickets tickets =
+            drawFilteredTickets(set, context, options.tickets.toInt(), seed, &count);
         out << ticketsCsv(tickets.tickets);
         if (tickets.allKept())
             err << QStringLiteral("符合的組合只有 %1 組，全部列出").arg(count.kept) << Qt::endl;

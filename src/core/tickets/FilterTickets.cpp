@@ -108,8 +108,8 @@ QStringList entryTexts(const QVector<TicketMask> &tickets, qint64 newestYearNo, 
 
 } // namespace
 
-QByteArray ticketBetBytes(const QVector<TicketMask> &tickets, qint64 newestYearNo, const QString &newestDateNo,
-                          const QString &timeText) {
+QByteArray ticketBetBytes(const QVector<TicketMask> &tickets, qint64 newestYearNo,
+                          const QString &newestDateNo, const QString &timeText) {
     QByteArray bytes;
     for (const QString &entry : entryTexts(tickets, newestYearNo, newestDateNo, timeText))
         bytes += BetEntryFileBytes(entry);

@@ -58,8 +58,8 @@ QByteArray filteredTicketsCsv(const FilterSet &set, const FilteredTickets &ticke
 // One bet entry a ticket, for the draw after the newest (newestYearNo + 1), as the log
 // file receives them, in one run of bytes for one all-or-nothing append. The header names
 // the newest draw's date, the clock text and "條件選號" where a shake's jump mode stands.
-QByteArray ticketBetBytes(const QVector<TicketMask> &tickets, qint64 newestYearNo, const QString &newestDateNo,
-                          const QString &timeText);
+QByteArray ticketBetBytes(const QVector<TicketMask> &tickets, qint64 newestYearNo,
+                          const QString &newestDateNo, const QString &timeText);
 // The memo's form of the same entries, for a window that shows what it saved.
 QStringList ticketBetMemoLines(const QVector<TicketMask> &tickets, qint64 newestYearNo,
                                const QString &newestDateNo, const QString &timeText);

@@ -32,8 +32,8 @@ constexpr TicketMask oddMask() {
 constexpr TicketMask kOdd = oddMask();
 constexpr TicketMask kLow = spanMask(1, 21);
 constexpr TicketMask kAllNumbers = spanMask(1, Chance::kNumbers);
-constexpr std::array<TicketMask, 5> kDecades{spanMask(1, 9), spanMask(10, 19), spanMask(20, 29), spanMask(30, 39),
-                                             spanMask(40, 42)};
+constexpr std::array<TicketMask, 5> kDecades{spanMask(1, 9), spanMask(10, 19), spanMask(20, 29),
+                                             spanMask(30, 39), spanMask(40, 42)};
 constexpr std::array<TicketMask, 10> tailMasks() {
     std::array<TicketMask, 10> tails{};
     for (int n = 1; n <= Chance::kNumbers; ++n)
@@ -155,9 +155,9 @@ template <class Visit> bool forEachSix(TicketMask allowed, Visit visit, const st
 
 const QVector<FilterName> &filterNames() {
     static const QVector<FilterName> names = {
-#define FILTER(kind, key, syntax, name, english, chinese)                                                   \
-    {FilterKind::kind, QStringLiteral(key), QStringLiteral(syntax), QStringLiteral(name), QStringLiteral(english), \
-     QStringLiteral(chinese)},
+#define FILTER(kind, key, syntax, name, english, chinese)                                                    \
+    {FilterKind::kind,     QStringLiteral(key),     QStringLiteral(syntax),                                  \
+     QStringLiteral(name), QStringLiteral(english), QStringLiteral(chinese)},
 #include "core/tickets/FilterNames.def"
 #undef FILTER
     };
@@ -171,7 +171,8 @@ const FilterName &filterName(FilterKind kind) {
 QString filterSyntaxHelp(int indent) {
     QString text;
     for (const FilterName &row : filterNames())
-        text += QString(indent, QLatin1Char(' ')) + row.syntax.leftJustified(16) + row.chinese + QLatin1Char('\n');
+        text += QString(indent, QLatin1Char(' ')) + row.syntax.leftJustified(16) + row.chinese +
+                QLatin1Char('\n');
     return text;
 }
 
@@ -384,13 +385,12 @@ QString parseFilters(const QString &text, FilterSet &set) {
             }
         }
         if (!row)
-            return QStringLiteral("看不懂的條件「%1」；可用的條件：%2")
-                .arg(part, [] {
-                    QStringList all;
-                    for (const FilterName &r : filterNames())
-                        all << r.syntax;
-                    return all.join(QStringLiteral("、"));
-                }());
+            return QStringLiteral("看不懂的條件「%1」；可用的條件：%2").arg(part, [] {
+                QStringList all;
+                for (const FilterName &r : filterNames())
+                    all << r.syntax;
+                return all.join(QStringLiteral("、"));
+            }());
         const auto wholeNumber = [](const QString &s, int &out) {
             bool ok = false;
             const QString t = s.trimmed();
@@ -454,7 +454,8 @@ FilterCount countKept(const FilterSet &set, const FilterContext &context, const 
     const TicketFilter *begin = set.filters.constData();
     const TicketFilter *end = begin + set.filters.size();
     result.complete = forEachSix(
-        set.allowedNumbers(), [&](TicketMask six, int sum) {
+        set.allowedNumbers(),
+        [&](TicketMask six, int sum) {
             for (const TicketFilter *f = begin; f != end; ++f)
                 if (!passes(*f, six, sum, context))
                     return true;
@@ -466,11 +467,13 @@ FilterCount countKept(const FilterSet &set, const FilterContext &context, const 
     return result;
 }
 
-bool visitKept(const FilterSet &set, const FilterContext &context, const std::function<bool(TicketMask)> &visit) {
+bool visitKept(const FilterSet &set, const FilterContext &context,
+               const std::function<bool(TicketMask)> &visit) {
     const TicketFilter *begin = set.filters.constData();
     const TicketFilter *end = begin + set.filters.size();
     return forEachSix(
-        set.allowedNumbers(), [&](TicketMask six, int sum) {
+        set.allowedNumbers(),
+        [&](TicketMask six, int sum) {
             for (const TicketFilter *f = begin; f != end; ++f)
                 if (!passes(*f, six, sum, context))
                     return true;
@@ -479,7 +482,8 @@ bool visitKept(const FilterSet &set, const FilterContext &context, const std::fu
         nullptr);
 }
 
-HistoryPass historyPass(const FilterSet &set, const std::vector<CountedDraw> &draws, const FilterCount &count) {
+HistoryPass historyPass(const FilterSet &set, const std::vector<CountedDraw> &draws,
+                        const FilterCount &count) {
     HistoryPass pass;
     const bool needsNewest = set.usesNewestDraw();
     const bool needsDrawn = std::any_of(set.filters.begin(), set.filters.end(),
@@ -510,7 +514,8 @@ QString shareText(double share) {
 
 QString keptSentence(const FilterCount &count) {
     const QString share = shareText(count.share());
-    return QStringLiteral("這些條件留下 %1 組（%2）：下一期開出的號碼有 %2 的機率符合；每一組的中獎機率仍然都是 1/%3")
+    return QStringLiteral(
+               "這些條件留下 %1 組（%2）：下一期開出的號碼有 %2 的機率符合；每一組的中獎機率仍然都是 1/%3")
         .arg(groupedNumber(count.kept), share, groupedNumber(FilterCount::kAll));
 }
 
@@ -527,7 +532,8 @@ QString historySentence(const HistoryPass &pass) {
 }
 
 QString notDrawnNote() {
-    return QStringLiteral("開過的組合和其他任何一組的機率完全相同：每一組都是 1/%1，這個條件只是少買幾組而已。")
+    return QStringLiteral(
+               "開過的組合和其他任何一組的機率完全相同：每一組都是 1/%1，這個條件只是少買幾組而已。")
         .arg(groupedNumber(FilterCount::kAll));
 }
 

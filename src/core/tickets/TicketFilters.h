@@ -74,8 +74,8 @@ struct TicketFilter {
 
 // What the filters of the newest draw and of past combinations compare with.
 struct FilterContext {
-    TicketMask newest = 0;          // the newest draw's six; 0 when there is none
-    std::vector<TicketMask> drawn;  // the six of every past draw, sorted, each once
+    TicketMask newest = 0;         // the newest draw's six; 0 when there is none
+    std::vector<TicketMask> drawn; // the six of every past draw, sorted, each once
     bool wasDrawn(TicketMask six) const;
 };
 // The context of a history: the newest draw is the last one, every draw's six is a past
@@ -118,20 +118,22 @@ FilterCount countKept(const FilterSet &set, const FilterContext &context,
 
 // Every kept combination in ascending order (as the masks' numbers read); visit returns
 // false to stop. Returns false when stopped.
-bool visitKept(const FilterSet &set, const FilterContext &context, const std::function<bool(TicketMask)> &visit);
+bool visitKept(const FilterSet &set, const FilterContext &context,
+               const std::function<bool(TicketMask)> &visit);
 
 // The draws of a history that pass, beside Binomial(draws, kept share). Each draw is judged
 // as it would have been before it was drawn: the newest draw is the one before it in the
 // list and the past combinations are those before it. A set that looks at the newest draw
 // leaves out the first draw, which has none.
 struct HistoryPass {
-    int draws = 0;  // D, the draws judged
-    int passed = 0; // of them, those that pass
+    int draws = 0;    // D, the draws judged
+    int passed = 0;   // of them, those that pass
     CountRange range; // Binomial(D, share): expected and 95% range
     double share() const { return draws > 0 ? double(passed) / double(draws) : 0.0; }
     bool withinRange() const { return passed >= range.low && passed <= range.high; }
 };
-HistoryPass historyPass(const FilterSet &set, const std::vector<CountedDraw> &draws, const FilterCount &count);
+HistoryPass historyPass(const FilterSet &set, const std::vector<CountedDraw> &draws,
+                        const FilterCount &count);
 
 // Under the count, in plain words: "這些條件留下 1,309,666 組（24.97%）：下一期開出的號碼有
 // 24.97% 的機率符合；每一組的中獎機率仍然都是 1/5,245,786".

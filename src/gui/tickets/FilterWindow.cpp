@@ -60,8 +60,9 @@ const RowSpec kRows[] = {
 // starts one count, not one a digit.
 constexpr int kPauseMs = 250;
 
-const char *const kOddsRows[] = {"中6", "中5+特 或更好", "中5 或更好", "中4+特 或更好", "中4 或更好",
-                                 "中3+特 或更好", "任一獎（中3 或更好）", "兩注以上中獎", "每期期望中獎注數"};
+const char *const kOddsRows[] = {
+    "中6",           "中5+特 或更好",        "中5 或更好",   "中4+特 或更好",   "中4 或更好",
+    "中3+特 或更好", "任一獎（中3 或更好）", "兩注以上中獎", "每期期望中獎注數"};
 constexpr int kOddsRowCount = int(sizeof kOddsRows / sizeof kOddsRows[0]);
 
 // A chance to four significant digits: the two columns differ in the third digit or later.
@@ -99,8 +100,8 @@ struct FilterWindow::Row {
         case Form::AtMost:
             return QStringLiteral("%1<=%2").arg(key).arg(high->value());
         case Form::Numbers: {
-            QStringList parts = numbers->text().split(QRegularExpression(QStringLiteral("[^0-9]+")),
-                                                      Qt::SkipEmptyParts);
+            QStringList parts =
+                numbers->text().split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts);
             return QStringLiteral("%1=%2").arg(key, parts.join(QLatin1Char('/')));
         }
         case Form::Flag:
@@ -299,7 +300,8 @@ void FilterWindow::layOut() {
     left->addWidget(m_problem);
     left->addStretch(1);
 
-    auto *ticketBox = new QGroupBox(QStringLiteral("號碼（每注 %1 元）").arg(FilteredTickets::kTicketCost), this);
+    auto *ticketBox =
+        new QGroupBox(QStringLiteral("號碼（每注 %1 元）").arg(FilteredTickets::kTicketCost), this);
     auto *ticketLayout = new QVBoxLayout(ticketBox);
     auto *controls = new QHBoxLayout;
     controls->addWidget(m_ticketCount);
@@ -387,7 +389,8 @@ void FilterWindow::readHistory() {
     m_context = filterContext(whole.draws);
     m_visible = countedDraws(*m_ctx.table, RecordScope::Visible).draws;
     if (whole.draws.empty()) {
-        m_newestLabel->setText(QStringLiteral("沒有開獎資料：「上期號碼」與「不是開過的組合」不比對任何一期"));
+        m_newestLabel->setText(
+            QStringLiteral("沒有開獎資料：「上期號碼」與「不是開過的組合」不比對任何一期"));
         return;
     }
     const StoredDraw &newest = whole.draws.back().draw;
@@ -459,9 +462,9 @@ void FilterWindow::countNow() {
 void FilterWindow::showCount(const FilterCount &count, const HistoryPass &pass) {
     m_count = count;
     m_pass = pass;
-    m_countLabel->setText(QStringLiteral("留下 %1 / %2 組（%3）")
-                              .arg(groupedNumber(count.kept), groupedNumber(FilterCount::kAll),
-                                   shareText(count.share())));
+    m_countLabel->setText(
+        QStringLiteral("留下 %1 / %2 組（%3）")
+            .arg(groupedNumber(count.kept), groupedNumber(FilterCount::kAll), shareText(count.share())));
     m_sentence->setText(keptSentence(count));
     const bool ranged = m_ctx.table && m_ctx.table->isActive() && m_ctx.table->isFiltered() &&
                         !m_ctx.table->rangeFilter().isEmpty();
@@ -491,7 +494,8 @@ void FilterWindow::drawTickets() {
     // The count shown is used when it is of these filters over this reading of the history.
     const bool counted =
         m_count.complete && m_countedSet.syntax() == set.syntax() && m_countedVersion == m_historyVersion;
-    m_tickets = drawFilteredTickets(set, m_context, m_ticketCount->value(), seed, counted ? &m_count : nullptr);
+    m_tickets =
+        drawFilteredTickets(set, m_context, m_ticketCount->value(), seed, counted ? &m_count : nullptr);
     m_ticketSet = set;
     m_odds = m_tickets.tickets.isEmpty() ? TicketOddsReport{} : ticketOddsReport(m_tickets.tickets);
     showTickets();
@@ -564,15 +568,18 @@ void FilterWindow::saveBets() {
         }
         const int n = m_tickets.tickets.size();
         if (m_ctx.services.messages &&
-            !m_ctx.services.messages->confirm(QStringLiteral("把這 %1 注存為第 %2 期的下注（每注一筆，共 %3 元）？")
-                                                  .arg(n)
-                                                  .arg(yearNo + 1)
-                                                  .arg(m_tickets.cost())))
+            !m_ctx.services.messages->confirm(
+                QStringLiteral("把這 %1 注存為第 %2 期的下注（每注一筆，共 %3 元）？")
+                    .arg(n)
+                    .arg(yearNo + 1)
+                    .arg(m_tickets.cost())))
             return;
         const QString time = m_ctx.timeText ? m_ctx.timeText() : QString();
-        appendToBetLog(m_ctx.betLogPath, ticketBetBytes(m_tickets.tickets, yearNo, newest.dateNoText(), time));
+        appendToBetLog(m_ctx.betLogPath,
+                       ticketBetBytes(m_tickets.tickets, yearNo, newest.dateNoText(), time));
         if (m_ctx.services.messages)
-            m_ctx.services.messages->inform(QStringLiteral("已把 %1 注存為第 %2 期的下注").arg(n).arg(yearNo + 1));
+            m_ctx.services.messages->inform(
+                QStringLiteral("已把 %1 注存為第 %2 期的下注").arg(n).arg(yearNo + 1));
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()));
     }
@@ -581,8 +588,8 @@ void FilterWindow::saveBets() {
 void FilterWindow::exportTickets() {
     if (m_tickets.tickets.isEmpty() || !m_ctx.services.files)
         return;
-    const QString path = m_ctx.services.files->saveFileName(QStringLiteral("匯出號碼"), QStringLiteral("條件選號.csv"),
-                                                            QStringLiteral("CSV (*.csv)"));
+    const QString path = m_ctx.services.files->saveFileName(
+        QStringLiteral("匯出號碼"), QStringLiteral("條件選號.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     const QString problem = saveToFile(path, filteredTicketsCsv(m_ticketSet, m_tickets), m_ctx.dataDirectory);

@@ -24,8 +24,8 @@ Run run(const QStringList &arguments) {
 }
 
 QByteArray countLines(quint64 kept) {
-    return "KEPT,SHARE\n" + QByteArray::number(kept) + ',' + QByteArray::number(double(kept) / 5245786.0, 'g', 15) +
-           '\n';
+    return "KEPT,SHARE\n" + QByteArray::number(kept) + ',' +
+           QByteArray::number(double(kept) / 5245786.0, 'g', 15) + '\n';
 }
 
 // The tickets after the two count lines, each as its numbers.
@@ -57,7 +57,8 @@ private slots:
 };
 
 void TestFilterCommand::countAndTickets() {
-    const QStringList args{"--filter", "sum=100-158,odd=2-4,low=2-4,nocons", "--tickets", "25", "--seed", "42"};
+    const QStringList args{"--filter", "sum=100-158,odd=2-4,low=2-4,nocons", "--tickets", "25", "--seed",
+                           "42"};
     const Run result = run(args);
     QCOMPARE(result.exitCode, 0);
     QVERIFY(result.out.startsWith(countLines(1309666)));
@@ -97,9 +98,8 @@ void TestFilterCommand::countAndTickets() {
 void TestFilterCommand::fewerKeptThanAsked() {
     const Run result = run({"--filter", "pool=01/02/03/04/05/06/07,in=07", "--tickets", "10", "--seed", "1"});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, countLines(6) +
-                             "01,02,03,04,05,07\n01,02,03,04,06,07\n01,02,03,05,06,07\n"
-                             "01,02,04,05,06,07\n01,03,04,05,06,07\n02,03,04,05,06,07\n");
+    QCOMPARE(result.out, countLines(6) + "01,02,03,04,05,07\n01,02,03,04,06,07\n01,02,03,05,06,07\n"
+                                         "01,02,04,05,06,07\n01,03,04,05,06,07\n02,03,04,05,06,07\n");
     QVERIFY(result.err.contains(QStringLiteral("只有 6 組")));
 }
 
@@ -114,8 +114,8 @@ void TestFilterCommand::filtersOnTheTable() {
     QCOMPARE(run({"--filter", "last=0-0", "--data-dir", fx.directory()}).out, countLines(1947792));
     QCOMPARE(run({"--filter", "new", "--data-dir", fx.directory()}).out, countLines(5245786 - 3));
     // Pool 01..07 without the newest's numbers: C(7,6) sixes, less 01..06 drawn before.
-    const Run both = run({"--filter", "pool=01/02/03/04/05/06/07,last=0,new", "--tickets", "9", "--data-dir",
-                          fx.directory()});
+    const Run both = run(
+        {"--filter", "pool=01/02/03/04/05/06/07,last=0,new", "--tickets", "9", "--data-dir", fx.directory()});
     QVERIFY(both.out.startsWith(countLines(6)));
     QCOMPARE(ticketsOf(both.out).size(), 6);
     QVERIFY(!both.out.contains("01,02,03,04,05,06"));
@@ -138,8 +138,8 @@ void TestFilterCommand::refusals_data() {
     QTest::newRow("no filters") << QStringList{"--filter"} << "--filter 後面要接";
     QTest::newRow("tickets 0") << QStringList{"--filter", "nocons", "--tickets", "0"} << "--tickets";
     QTest::newRow("tickets 1001") << QStringList{"--filter", "nocons", "--tickets", "1001"} << "--tickets";
-    QTest::newRow("seed not a number") << QStringList{"--filter", "nocons", "--tickets", "1", "--seed", "x"}
-                                       << "--seed";
+    QTest::newRow("seed not a number")
+        << QStringList{"--filter", "nocons", "--tickets", "1", "--seed", "x"} << "--seed";
     QTest::newRow("seed without tickets") << QStringList{"--filter", "nocons", "--seed", "1"} << "--tickets";
     QTest::newRow("tickets without filter") << QStringList{"--overdue", "--tickets", "1"} << "--filter";
 }
@@ -153,11 +153,22 @@ void TestFilterCommand::refusals() {
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
 }
 
+// --help and both man pages list every filter of the table under its own syntax.
+// --help and both man pages list every filter of the table under its own syntax.
 void TestFilterCommand::helpListsEveryFilter() {
     const QString help = QString::fromUtf8(run({"--help"}).out);
     QVERIFY(help.contains(QStringLiteral("Kavri --filter 條件 [--tickets 注數 [--seed 整數]]")));
     for (const kavri::FilterName &row : kavri::filterNames())
-        QVERIFY2(help.contains(row.syntax + QLatin1Char(' ')) && help.contains(row.chinese), qPrintable(row.syntax));
+        QVERIFY2(help.contains(row.syntax + QLatin1Char(' ')) && help.contains(row.chinese),
+                 qPrintable(row.syntax));
+    for (const char *page : {"/man1/Kavri.1", "/zh_TW/man1/Kavri.1"}) {
+        const QString text = QString::fromUtf8(kavri::test::readFile(QStringLiteral(KAVRI_MAN_DIR) + page));
+        QVERIFY2(text.contains("\\-\\-filter"), page);
+        for (const kavri::FilterName &row : kavri::filterNames()) {
+            const QString entry = ".TP\n.B " + QString(row.syntax).replace('-', "\\-") + '\n';
+            QVERIFY2(text.contains(entry), qPrintable(page + (": " + row.syntax)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFilterCommand)

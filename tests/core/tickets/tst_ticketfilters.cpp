@@ -5,9 +5,9 @@
 // (a chi-square over many seeds), reproducibly and without repeats; the history's pass rate
 // on a small history; the tickets as bet entries the log's reader reads back.
 
-#include "core/chance/Chance.h"
 #include "InjectedFaults.h"
 #include "ProgramRun.h"
+#include "core/chance/Chance.h"
 #include "core/statistics/BetLog.h"
 #include "core/statistics/BetLogFormat.h"
 #include "core/statistics/CountedDraws.h"
@@ -28,8 +28,11 @@ namespace {
 using Six = std::array<int, 6>;
 
 // A history of five draws for "last" and "new" (the newest last).
-const Six kHistory[] = {{3, 8, 15, 22, 30, 41}, {1, 2, 3, 4, 5, 6}, {7, 14, 21, 28, 35, 42},
-                        {1, 2, 3, 4, 5, 6}, {5, 12, 19, 26, 33, 40}};
+const Six kHistory[] = {{3, 8, 15, 22, 30, 41},
+                        {1, 2, 3, 4, 5, 6},
+                        {7, 14, 21, 28, 35, 42},
+                        {1, 2, 3, 4, 5, 6},
+                        {5, 12, 19, 26, 33, 40}};
 
 bool holds(const Six &s, int n) {
     return std::find(s.begin(), s.end(), n) != s.end();
@@ -74,7 +77,8 @@ struct Case {
 };
 
 bool inPool(const Plain &p, std::initializer_list<int> pool) {
-    return std::all_of(p.s.begin(), p.s.end(), [&](int n) { return std::find(pool.begin(), pool.end(), n) != pool.end(); });
+    return std::all_of(p.s.begin(), p.s.end(),
+                       [&](int n) { return std::find(pool.begin(), pool.end(), n) != pool.end(); });
 }
 
 // The filters the window and the command offer, with the issue's own figures among them:
@@ -87,25 +91,33 @@ const Case kCases[] = {
     {"low 2-4", "low=2-4", [](const Plain &p) { return p.low >= 2 && p.low <= 4; }, 0},
     {"no consecutive pair", "nocons", [](const Plain &p) { return p.run == 1; }, 2324784},
     {"run of at most 2", "run<=2", [](const Plain &p) { return p.run <= 2; }, 0},
-    {"all at most 31", "pool=1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16/17/18/19/20/21/22/23/24/25/26/27/28/29/30/31",
+    {"all at most 31",
+     "pool=1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16/17/18/19/20/21/22/23/24/25/26/27/28/29/30/31",
      [](const Plain &p) { return p.s[5] <= 31; }, 736281},
     {"at most 2 a decade", "decade<=2", [](const Plain &p) { return p.decade <= 2; }, 0},
     {"at most 1 a last digit", "tail<=1", [](const Plain &p) { return p.tail <= 1; }, 0},
     {"no number of the last draw", "last=0-0", [](const Plain &p) { return p.last == 0; }, 1947792},
     {"two of the last draw", "last=2", [](const Plain &p) { return p.last == 2; }, 15 * 58905},
-    {"must hold 07 and 42", "in=07/42", [](const Plain &p) { return holds(p.s, 7) && holds(p.s, 42); }, 91390},
-    {"without 01..10", "out=01/02/03/04/05/06/07/08/09/10", [](const Plain &p) { return p.s[0] > 10; }, 906192},
+    {"must hold 07 and 42", "in=07/42", [](const Plain &p) { return holds(p.s, 7) && holds(p.s, 42); },
+     91390},
+    {"without 01..10", "out=01/02/03/04/05/06/07/08/09/10", [](const Plain &p) { return p.s[0] > 10; },
+     906192},
     {"not drawn before", "new", [](const Plain &p) { return !p.drawn; }, 5245786 - 4},
     {"sum, odd, low, no consecutive", "sum=100-158,odd=2-4,low=2-4,nocons",
      [](const Plain &p) {
-         return p.sum >= 100 && p.sum <= 158 && p.odd >= 2 && p.odd <= 4 && p.low >= 2 && p.low <= 4 && p.run == 1;
+         return p.sum >= 100 && p.sum <= 158 && p.odd >= 2 && p.odd <= 4 && p.low >= 2 && p.low <= 4 &&
+                p.run == 1;
      },
      1309666},
     {"pool of 10 holding 03, new", "pool=01/03/05/08/13/21/22/30/34/41,in=03,new",
-     [](const Plain &p) { return inPool(p, {1, 3, 5, 8, 13, 21, 22, 30, 34, 41}) && holds(p.s, 3) && !p.drawn; },
+     [](const Plain &p) {
+         return inPool(p, {1, 3, 5, 8, 13, 21, 22, 30, 34, 41}) && holds(p.s, 3) && !p.drawn;
+     },
      126},
     {"decade, tail, last and sum", "decade<=2,tail<=1,last=1-2,sum=110-150",
-     [](const Plain &p) { return p.decade <= 2 && p.tail <= 1 && p.last >= 1 && p.last <= 2 && p.sum >= 110 && p.sum <= 150; },
+     [](const Plain &p) {
+         return p.decade <= 2 && p.tail <= 1 && p.last >= 1 && p.last <= 2 && p.sum >= 110 && p.sum <= 150;
+     },
      0},
 };
 constexpr int kCaseCount = int(sizeof kCases / sizeof kCases[0]);
@@ -223,12 +235,18 @@ void TestTicketFilters::andOfFilters() {
 void TestTicketFilters::parser_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("syntax"); // written back; empty when refused
-    QTest::newRow("the example") << "sum=100-158,odd=2-4,low=2-4,nocons" << "sum=100-158,odd=2-4,low=2-4,nocons";
-    QTest::newRow("blanks, one bound") << " sum = 120 , odd=3 " << "sum=120-120,odd=3-3";
-    QTest::newRow("run<=1 is nocons") << "run<=1,run<=3" << "nocons,run<=3";
-    QTest::newRow("numbers") << "in=7/42,out=01/02,pool=1/2/3/4/5/6/7" << "in=07/42,out=01/02,pool=01/02/03/04/05/06/07";
-    QTest::newRow("last, decade, tail, new") << "last=0-1,decade<=2,tail<=1,new" << "last=0-1,decade<=2,tail<=1,new";
-    QTest::newRow("empty: everything") << "" << "";
+    QTest::newRow("the example") << "sum=100-158,odd=2-4,low=2-4,nocons"
+                                 << "sum=100-158,odd=2-4,low=2-4,nocons";
+    QTest::newRow("blanks, one bound") << " sum = 120 , odd=3 "
+                                       << "sum=120-120,odd=3-3";
+    QTest::newRow("run<=1 is nocons") << "run<=1,run<=3"
+                                      << "nocons,run<=3";
+    QTest::newRow("numbers") << "in=7/42,out=01/02,pool=1/2/3/4/5/6/7"
+                             << "in=07/42,out=01/02,pool=01/02/03/04/05/06/07";
+    QTest::newRow("last, decade, tail, new") << "last=0-1,decade<=2,tail<=1,new"
+                                             << "last=0-1,decade<=2,tail<=1,new";
+    QTest::newRow("empty: everything") << ""
+                                       << "";
     QTest::newRow("unknown") << "sums=1-2" << QString();
     QTest::newRow("sum below 21") << "sum=0-100" << QString();
     QTest::newRow("odd above 6") << "odd=2-7" << QString();
@@ -309,9 +327,8 @@ void TestTicketFilters::sampleIsReproducible() {
     QCOMPARE(a.tickets.size(), 200);
     QVERIFY(!a.allKept());
     QCOMPARE(a.cost(), qint64(10000));
-    QVERIFY(std::is_sorted(a.tickets.begin(), a.tickets.end(), [](TicketMask x, TicketMask y) {
-        return ticketNumbers(x) < ticketNumbers(y);
-    }));
+    QVERIFY(std::is_sorted(a.tickets.begin(), a.tickets.end(),
+                           [](TicketMask x, TicketMask y) { return ticketNumbers(x) < ticketNumbers(y); }));
     for (TicketMask t : a.tickets)
         QVERIFY(isTicket(t) && set.accepts(t, context));
     // The generator's bounded numbers cover their range evenly.
@@ -330,8 +347,8 @@ void TestTicketFilters::fewerKeptThanAsked() {
     QCOMPARE(drawn.tickets.size(), 6);
     QVERIFY(!drawn.tickets.contains(ticketMask({1, 2, 3, 4, 5, 6})));
     QCOMPARE(drawn.cost(), qint64(300));
-    const FilteredTickets none = drawFilteredTickets(parsed("in=01/02/03/04,out=05/06/07,pool=01/02/03/04/05"),
-                                                     {}, 5, 1);
+    const FilteredTickets none =
+        drawFilteredTickets(parsed("in=01/02/03/04,out=05/06/07,pool=01/02/03/04/05"), {}, 5, 1);
     QCOMPARE(none.kept, quint64(0));
     QVERIFY(none.tickets.isEmpty());
 }
@@ -370,8 +387,10 @@ void TestTicketFilters::historyPassRate() {
 
 // One entry a ticket for the draw after the newest, read back by the log's own reader.
 void TestTicketFilters::betEntries() {
-    const QVector<TicketMask> tickets = {ticketMask({1, 9, 17, 25, 33, 41}), ticketMask({2, 3, 4, 40, 41, 42})};
-    const QByteArray bytes = ticketBetBytes(tickets, 113050, QStringLiteral("113.12.2"), QStringLiteral("10:00:00"));
+    const QVector<TicketMask> tickets = {ticketMask({1, 9, 17, 25, 33, 41}),
+                                         ticketMask({2, 3, 4, 40, 41, 42})};
+    const QByteArray bytes =
+        ticketBetBytes(tickets, 113050, QStringLiteral("113.12.2"), QStringLiteral("10:00:00"));
     const BetLogContents log = BetLogFormat::parse(BetLogFormat::splitLines(bytes));
     QVERIFY(log.skippedLines.isEmpty());
     QCOMPARE(log.entries.size(), 2);
@@ -399,14 +418,16 @@ void TestTicketFilters::betSaveKilled() {
     QFETCH(bool, appended);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Kavri.Txt"));
-    const QByteArray old = " 113.1.2 時間09:00:00\r\n---------------------------------------- \r\n 113051  01  02  03  04  05  06  \r\n";
+    const QByteArray old = " 113.1.2 時間09:00:00\r\n---------------------------------------- \r\n 113051  "
+                           "01  02  03  04  05  06  \r\n";
     kavri::test::writeFile(path, old);
     QVector<TicketMask> tickets;
     visitKept(parsed("pool=01/02/03/04/05/06/07/08"), {}, [&](TicketMask six) {
         tickets << six;
         return true;
     });
-    const QByteArray bytes = ticketBetBytes(tickets, 113050, QStringLiteral("113.12.2"), QStringLiteral("10:00:00"));
+    const QByteArray bytes =
+        ticketBetBytes(tickets, 113050, QStringLiteral("113.12.2"), QStringLiteral("10:00:00"));
     QVERIFY(kavri::test::killedInChild([&] {
         kavri::test::killAt(point);
         appendToBetLog(path, bytes);

@@ -155,7 +155,8 @@ void TestFilterWindow::historyLine() {
     // Sums 21, 84, 119, 135: two of four pass.
     QCOMPARE(h.window->historyPass().draws, 4);
     QCOMPARE(h.window->historyPass().passed, 2);
-    QVERIFY2(h.label("HistoryLine").startsWith(QStringLiteral("歷史上 4 期中有 2 期（50.00%）符合；純屬機率時期望 2.8 期")),
+    QVERIFY2(h.label("HistoryLine")
+                 .startsWith(QStringLiteral("歷史上 4 期中有 2 期（50.00%）符合；純屬機率時期望 2.8 期")),
              qPrintable(h.label("HistoryLine")));
     // A range search narrows the history line to its draws.
     h.table.setRangeFilter({"113003", QString()});
@@ -274,7 +275,8 @@ void TestFilterWindow::saveBetsFailures() {
 
     // A full disk or an I/O error on the way: told, the log as it was, the window goes on.
     writeFile(h.logPath(), "old\r\n");
-    for (const auto &[point, error] : {std::pair<const char *, int>{"betlog:write", ENOSPC}, {"betlog:sync", EIO}}) {
+    for (const auto &[point, error] :
+         {std::pair<const char *, int>{"betlog:write", ENOSPC}, {"betlog:sync", EIO}}) {
         h.fake.messages.clear();
         {
             FailureAt failure(point, error);
@@ -306,7 +308,8 @@ void TestFilterWindow::exportTickets() {
     h.fake.files.answer = path;
     h.button("ExportButton")->click();
     const QByteArray csv = readFile(path);
-    QVERIFY(csv.startsWith("\xEF\xBB\xBF" "FILTERS,KEPT,SHARE,SEED\n\"sum=100-158,odd=2-4,low=2-4,nocons\",1309666,"));
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"
+                           "FILTERS,KEPT,SHARE,SEED\n\"sum=100-158,odd=2-4,low=2-4,nocons\",1309666,"));
     QCOMPARE(csv.count('\n'), 2 + 1 + 4);
     // Never over the program's own table.
     const QByteArray table = h.fx.bytes();
@@ -333,7 +336,8 @@ void TestFilterWindow::wheelRequest() {
     h.drawTickets(3, "3");
     h.button("WheelButton")->click();
     QCOMPARE(asked.count(), 2);
-    QCOMPARE(ticketMask(QVector<int>(asked.last().first().value<QList<int>>())), poolOf(h.window->tickets().tickets));
+    QCOMPARE(ticketMask(QVector<int>(asked.last().first().value<QList<int>>())),
+             poolOf(h.window->tickets().tickets));
 }
 
 void TestFilterWindow::popupEntriesOpenIt() {
@@ -365,7 +369,8 @@ void TestFilterWindow::fitsTheScreen() {
     for (QLabel *label : h.window->findChildren<QLabel *>()) {
         if (!label->isVisible() || label->wordWrap())
             continue;
-        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName() + label->text()));
+        QVERIFY2(label->width() >= label->sizeHint().width(),
+                 qPrintable(label->objectName() + label->text()));
     }
 }
 
