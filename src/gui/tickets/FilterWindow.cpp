@@ -362,15 +362,27 @@ void FilterWindow::filtersChanged() {
     m_pause->start();
 }
 
+// Each checked row read on its own, so that what is wrong is said under the row's name.
 FilterSet FilterWindow::filters(QString *problem) const {
-    QStringList parts;
-    for (const auto &row : m_rows)
-        if (row->check->isChecked())
-            parts << row->syntax();
     FilterSet set;
-    const QString wrong = parseFilters(parts.join(QLatin1Char(',')), set);
     if (problem)
-        *problem = wrong;
+        problem->clear();
+    for (const auto &row : m_rows) {
+        if (!row->check->isChecked())
+            continue;
+        FilterSet one;
+        const QString name = filterName(row->spec->kind).name;
+        const QString syntax = row->syntax();
+        const QString wrong = row->numbers && syntax.endsWith(QLatin1Char('='))
+                                  ? QStringLiteral("要列出 01 到 42 的號碼")
+                                  : parseFilters(syntax, one);
+        if (!wrong.isEmpty()) {
+            if (problem && problem->isEmpty())
+                *problem = QStringLiteral("「%1」：%2").arg(name, wrong);
+            continue;
+        }
+        set.filters += one.filters;
+    }
     return set;
 }
 
@@ -401,16 +413,23 @@ void FilterWindow::readHistory() {
         QStringLiteral("最新一期 %1：%2").arg(newest.yearNoText(), numbers.join(QLatin1Char(' '))));
 }
 
+bool FilterWindow::showProblem(const QString &problem) {
+    m_problem->setText(problem);
+    if (problem.isEmpty())
+        return false;
+    ++m_generation; // a count in flight is of other filters
+    m_count = {0, false};
+    m_countLabel->setText(QStringLiteral("條件有誤"));
+    m_sentence->clear();
+    m_historyLine->clear();
+    return true;
+}
+
 void FilterWindow::startCount() {
     QString problem;
     const FilterSet set = filters(&problem);
-    m_problem->setText(problem);
-    if (!problem.isEmpty()) {
-        m_countLabel->setText(QStringLiteral("條件有誤"));
-        m_sentence->clear();
-        m_historyLine->clear();
+    if (showProblem(problem))
         return;
-    }
     readHistory();
     if (m_stop)
         *m_stop = true;
@@ -448,8 +467,7 @@ void FilterWindow::countNow() {
     m_pause->stop();
     QString problem;
     const FilterSet set = filters(&problem);
-    m_problem->setText(problem);
-    if (!problem.isEmpty())
+    if (showProblem(problem))
         return;
     readHistory();
     ++m_generation; // a count in flight is no longer shown

@@ -95,6 +95,8 @@ private:
     void filtersChanged();
     void historyChanged();
     void startCount();
+    // Shows what is wrong with the filters, if anything; true when something is.
+    bool showProblem(const QString &problem);
     void showCount(const FilterCount &count, const HistoryPass &pass);
     void readHistory();
     void showTickets();

@@ -139,7 +139,12 @@ void TestFilterWindow::countFollowsControls() {
     h.only({"InFilter"});
     h.edit("InFilterNumbers")->setText("07, 43");
     h.window->countNow();
+    QVERIFY(h.label("FilterProblem").startsWith(QStringLiteral("「必含」：")));
     QVERIFY(h.label("FilterProblem").contains("01 到 42"));
+    QCOMPARE(h.label("CountLabel"), QStringLiteral("條件有誤"));
+    h.edit("InFilterNumbers")->clear();
+    h.window->countNow();
+    QCOMPARE(h.label("FilterProblem"), QStringLiteral("「必含」：要列出 01 到 42 的號碼"));
     h.edit("InFilterNumbers")->setText("07 42");
     h.window->countNow();
     QVERIFY(h.label("FilterProblem").isEmpty());
