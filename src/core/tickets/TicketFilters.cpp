@@ -509,6 +509,9 @@ QString groupedNumber(quint64 n) {
 }
 
 QString shareText(double share) {
+    // A few combinations of millions would read 0.00%: three significant digits then.
+    if (share > 0 && share < 0.00005)
+        return QString::number(share * 100.0, 'g', 3) + QLatin1Char('%');
     return QString::number(share * 100.0, 'f', 2) + QLatin1Char('%');
 }
 

@@ -145,7 +145,8 @@ QString historySentence(const HistoryPass &pass);
 QString notDrawnNote();
 // An integer with thousands separators: "5,245,786".
 QString groupedNumber(quint64 n);
-// A share as a percentage to two decimals: "24.97%".
+// A share as a percentage to two decimals: "24.97%"; below 0.005%, to three significant
+// digits ("0.000114%"), so that a share of a few combinations never reads 0.00%.
 QString shareText(double share);
 
 } // namespace kavri

@@ -283,6 +283,8 @@ void TestTicketFilters::texts() {
              QStringLiteral("這些條件留下 1,309,666 組（24.97%）：下一期開出的號碼有 24.97% "
                             "的機率符合；每一組的中獎機率仍然都是 1/5,245,786"));
     QCOMPARE(shareText(3686808.0 / 5245786.0), QStringLiteral("70.28%"));
+    QCOMPARE(shareText(6.0 / 5245786.0), QStringLiteral("0.000114%"));
+    QCOMPARE(shareText(0), QStringLiteral("0.00%"));
     // Every row of the table is in --help's list, under its own syntax.
     for (const FilterName &row : filterNames())
         QVERIFY(filterSyntaxHelp().contains(row.syntax + ' '));
