@@ -316,12 +316,30 @@ void TestFilterWindow::exportTickets() {
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"
                            "FILTERS,KEPT,SHARE,SEED\n\"sum=100-158,odd=2-4,low=2-4,nocons\",1309666,"));
     QCOMPARE(csv.count('\n'), 2 + 1 + 4);
-    // Never over the program's own table.
+    // A full disk or a failed rename on the way: told, the old file whole.
+    for (const auto &[point, error] :
+         {std::pair<const char *, int>{"save:write", ENOSPC}, {"save:rename", EIO}}) {
+        h.fake.messages.clear();
+        h.drawTickets(2, "2");
+        {
+            FailureAt failure(point, error);
+            h.button("ExportButton")->click();
+        }
+        QCOMPARE(h.fake.messages.count(ShownMessage::Error), 1);
+        QCOMPARE(readFile(path), csv);
+    }
+    // Never over the program's own table or bet log.
+    h.drawTickets(4, "77");
+    h.fake.messages.clear();
     const QByteArray table = h.fx.bytes();
-    h.fake.files.answer = h.fx.directory() + "/LT.DBF";
-    h.button("ExportButton")->click();
+    const QByteArray log = readFile(h.logPath());
+    for (const QString &own : {h.fx.directory() + "/LT.DBF", h.logPath()}) {
+        h.fake.files.answer = own;
+        h.button("ExportButton")->click();
+    }
     QCOMPARE(h.fx.bytes(), table);
-    QCOMPARE(h.fake.messages.count(ShownMessage::Error), 1);
+    QCOMPARE(readFile(h.logPath()), log);
+    QCOMPARE(h.fake.messages.count(ShownMessage::Error), 2);
 }
 
 void TestFilterWindow::wheelRequest() {
