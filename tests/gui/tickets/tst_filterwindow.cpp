@@ -99,6 +99,7 @@ private slots:
     void followsTheHistory();
     void ticketsFromSeed();
     void fewerKeptThanAsked();
+    void narrowPoolBunchesWins();
     void saveBets();
     void saveBetsFailures();
     void exportTickets();
@@ -243,6 +244,21 @@ void TestFilterWindow::fewerKeptThanAsked() {
     QVERIFY(!h.window->tickets().tickets.contains(ticketMask({1, 2, 3, 4, 5, 6})));
     QVERIFY(h.label("TicketNote").contains(QStringLiteral("只有 6 組，少於要選的 10 注，已全部列出")));
     QVERIFY(h.label("TicketNote").startsWith(QStringLiteral("6 注，金額 300 元")));
+}
+
+// Tickets of a 10-number pool win on the same draws together: the same winnings to expect as
+// random tickets, fewer draws with any prize, more with two or more.
+void TestFilterWindow::narrowPoolBunchesWins() {
+    Harness h;
+    h.only({"PoolFilter"});
+    h.edit("PoolFilterNumbers")->setText("01 03 05 08 13 21 22 30 34 41");
+    h.drawTickets(10, "4");
+    const TicketOddsReport &odds = h.window->odds();
+    QCOMPARE(odds.tickets.tickets, qint64(10));
+    QVERIFY(qAbs(odds.tickets.expectedWinning - odds.random.expectedWinning) < 1e-12);
+    QVERIFY(odds.tickets.anyChance < odds.random.anyChance);
+    QVERIFY(odds.tickets.twoOrMoreChance > odds.random.twoOrMoreChance);
+    QVERIFY(h.label("OddsSentence").contains(QStringLiteral("（隨機 10 注 25.54%）")));
 }
 
 void TestFilterWindow::saveBets() {
