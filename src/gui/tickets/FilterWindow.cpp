@@ -135,11 +135,12 @@ FilterWindow::FilterWindow(const FilterWindowContext &context, QWidget *parent)
 }
 
 FilterWindow::~FilterWindow() {
-    if (m_stop)
-        *m_stop = true;
-    for (const QPointer<QThread> &counter : std::as_const(m_counters))
-        if (counter)
-            counter->wait();
+    for (const auto &stop : {m_stop, m_oddsStop})
+        if (stop)
+            *stop = true;
+    for (const QPointer<QThread> &worker : std::as_const(m_workers))
+        if (worker)
+            worker->wait();
 }
 
 void FilterWindow::buildFilters() {
@@ -458,8 +459,8 @@ void FilterWindow::startCount() {
         m_countedVersion = version;
         showCount(result->count, result->pass);
     });
-    m_counters.removeAll(nullptr);
-    m_counters << counter;
+    m_workers.removeAll(nullptr);
+    m_workers << counter;
     counter->start();
 }
 
@@ -515,19 +516,53 @@ void FilterWindow::drawTickets() {
     m_tickets =
         drawFilteredTickets(set, m_context, m_ticketCount->value(), seed, counted ? &m_count : nullptr);
     m_ticketSet = set;
-    m_odds = m_tickets.tickets.isEmpty() ? TicketOddsReport{} : ticketOddsReport(m_tickets.tickets);
     showTickets();
+    startOdds();
+}
+
+// The chances of up to 1,000 tickets take a good part of a second: worked out beside the
+// window, which shows them when they come (unless other tickets came first).
+void FilterWindow::startOdds() {
+    stopOdds();
+    if (m_tickets.tickets.isEmpty())
+        return;
+    auto stop = std::make_shared<std::atomic_bool>(false);
+    m_oddsStop = stop;
+    const int generation = m_oddsGeneration;
+    auto result = std::make_shared<TicketOddsReport>();
+    const QVector<TicketMask> tickets = m_tickets.tickets;
+    QThread *worker =
+        QThread::create([tickets, stop, result] { *result = ticketOddsReport(tickets, stop.get()); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, generation, result] {
+        if (generation != m_oddsGeneration || result->tickets.tickets == 0)
+            return;
+        m_odds = *result;
+        showOdds();
+        emit oddsShown();
+    });
+    m_workers.removeAll(nullptr);
+    m_workers << worker;
+    m_oddsSentence->setText(QStringLiteral("計算中…"));
+    worker->start();
+}
+
+// Chances on their way are of tickets no longer shown.
+void FilterWindow::stopOdds() {
+    ++m_oddsGeneration;
+    if (m_oddsStop)
+        *m_oddsStop = true;
+    m_odds = {};
     showOdds();
 }
 
 void FilterWindow::clearTickets() {
     m_tickets = {};
-    m_odds = {};
+    stopOdds();
     m_ticketList->clear();
     m_ticketNote->setText(QStringLiteral("按「選號」從符合條件的組合中隨機選出號碼（不重複）。"));
     m_saveButton->setEnabled(false);
     m_exportButton->setEnabled(false);
-    showOdds();
 }
 
 void FilterWindow::showTickets() {

@@ -61,6 +61,7 @@ public:
     const FilterCount &count() const { return m_count; }
     const HistoryPass &historyPass() const { return m_pass; }
     const FilteredTickets &tickets() const { return m_tickets; }
+    // The chances of the tickets shown; empty until they are worked out (oddsShown).
     const TicketOddsReport &odds() const { return m_odds; }
 
     // Counts now, on this thread, without waiting for the pause after a change.
@@ -79,6 +80,8 @@ public slots:
 signals:
     // A count finished and is shown (for whoever waits on it, tests among them).
     void countShown();
+    // The tickets' chances are worked out and shown.
+    void oddsShown();
     // "用這些號碼縮水包牌": the wheel window is asked for, with this pool.
     void wheelWindowRequested(QList<int> pool);
 
@@ -100,6 +103,8 @@ private:
     void showCount(const FilterCount &count, const HistoryPass &pass);
     void readHistory();
     void showTickets();
+    void startOdds();
+    void stopOdds();
     void showOdds();
     void clearTickets();
     void showError(const QString &text);
@@ -140,10 +145,13 @@ private:
     FilterSet m_ticketSet;
     TicketOddsReport m_odds;
 
-    // Counts in flight: each has its stop flag; only the newest one's result is shown.
+    // Counts and chances in flight: each has its stop flag; only the newest one's result is
+    // shown. The window waits for them all before it goes.
     int m_generation = 0;
     std::shared_ptr<std::atomic_bool> m_stop;
-    QList<QPointer<QThread>> m_counters;
+    int m_oddsGeneration = 0;
+    std::shared_ptr<std::atomic_bool> m_oddsStop;
+    QList<QPointer<QThread>> m_workers;
 };
 
 } // namespace kavri

@@ -78,10 +78,14 @@ struct Harness {
         for (const char *name : names)
             check(name)->setChecked(true);
     }
+    // Tickets drawn, and their chances waited for.
     void drawTickets(int n, const QString &seed) {
         spin("TicketCount")->setValue(n);
         edit("SeedEdit")->setText(seed);
+        QSignalSpy odds(window.get(), &FilterWindow::oddsShown);
         button("DrawButton")->click();
+        if (!window->tickets().tickets.isEmpty())
+            QVERIFY(odds.wait(20000));
     }
     TableFixture fx;
     FakeServices fake;
@@ -212,8 +216,11 @@ void TestFilterWindow::ticketsFromSeed() {
     QCOMPARE(h.window->tickets().tickets, first);
     h.button("NewSeedButton")->click();
     QVERIFY(h.edit("SeedEdit")->text() != "20270103");
+    QSignalSpy oddsShown(h.window.get(), &FilterWindow::oddsShown);
     h.button("DrawButton")->click();
     QVERIFY(h.window->tickets().tickets != first);
+    QVERIFY(h.window->odds().tickets.tickets == 0); // on their way
+    QVERIFY(oddsShown.wait(20000));
     // The panel: the tickets' exact chances beside as many random tickets, the same expected
     // winnings.
     const TicketOddsReport &odds = h.window->odds();
