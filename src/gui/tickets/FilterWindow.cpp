@@ -576,7 +576,7 @@ void FilterWindow::showTickets() {
     m_ticketList->setPlainText(lines.join(QLatin1Char('\n')));
     QString note = QStringLiteral("%1 注，金額 %2 元（種子 %3）")
                        .arg(m_tickets.tickets.size())
-                       .arg(m_tickets.cost())
+                       .arg(groupedNumber(quint64(m_tickets.cost())))
                        .arg(m_tickets.seed);
     if (m_tickets.tickets.isEmpty())
         note = QStringLiteral("沒有任何組合符合這些條件。");
@@ -625,7 +625,7 @@ void FilterWindow::saveBets() {
                 QStringLiteral("把這 %1 注存為第 %2 期的下注（每注一筆，共 %3 元）？")
                     .arg(n)
                     .arg(yearNo + 1)
-                    .arg(m_tickets.cost())))
+                    .arg(groupedNumber(quint64(m_tickets.cost())))))
             return;
         const QString time = m_ctx.timeText ? m_ctx.timeText() : QString();
         appendToBetLog(m_ctx.betLogPath,
