@@ -31,7 +31,7 @@ namespace {
 // How a filter's row is set: two bounds, one upper bound, a list of numbers, or nothing.
 enum class Form { Range, AtMost, Numbers, Flag };
 
-struct RowSpec {
+struct RowDesign {
     FilterKind kind;
     Form form;
     int min = 0, max = 0;
@@ -42,7 +42,7 @@ struct RowSpec {
 
 // The rows in the filter table's order; nocons is run<=1, a value of the run's row. The
 // example's four start checked: what most people ask a filter for.
-const RowSpec kRows[] = {
+const RowDesign kRows[] = {
     {FilterKind::Sum, Form::Range, 21, 237, 100, 158, "SumFilter", true},
     {FilterKind::Odd, Form::Range, 0, 6, 2, 4, "OddFilter", true},
     {FilterKind::Low, Form::Range, 0, 6, 2, 4, "LowFilter", true},
@@ -85,7 +85,7 @@ QString oddsCell(const TicketSetOdds &odds, int row) {
 } // namespace
 
 struct FilterWindow::Row {
-    const RowSpec *spec = nullptr;
+    const RowDesign *design = nullptr;
     QCheckBox *check = nullptr;
     QSpinBox *low = nullptr;
     QSpinBox *high = nullptr;
@@ -93,8 +93,8 @@ struct FilterWindow::Row {
 
     // The row as the command line writes it: "sum=100-158".
     QString syntax() const {
-        const QString key = filterName(spec->kind).key;
-        switch (spec->form) {
+        const QString key = filterName(design->kind).key;
+        switch (design->form) {
         case Form::Range:
             return QStringLiteral("%1=%2-%3").arg(key).arg(low->value()).arg(high->value());
         case Form::AtMost:
@@ -144,32 +144,32 @@ FilterWindow::~FilterWindow() {
 }
 
 void FilterWindow::buildFilters() {
-    for (const RowSpec &spec : kRows) {
+    for (const RowDesign &design : kRows) {
         auto row = std::make_unique<Row>();
-        row->spec = &spec;
-        const FilterName &name = filterName(spec.kind);
+        row->design = &design;
+        const FilterName &name = filterName(design.kind);
         row->check = new QCheckBox(name.name, this);
-        row->check->setObjectName(QLatin1String(spec.object));
+        row->check->setObjectName(QLatin1String(design.object));
         row->check->setToolTip(name.chinese);
         row->check->setStatusTip(name.chinese);
-        row->check->setChecked(spec.on);
+        row->check->setChecked(design.on);
         connect(row->check, &QCheckBox::toggled, this, &FilterWindow::filtersChanged);
         const auto spin = [&](const char *suffix, int value) {
             auto *box = new QSpinBox(this);
-            box->setObjectName(QLatin1String(spec.object) + QLatin1String(suffix));
-            box->setRange(spec.min, spec.max);
+            box->setObjectName(QLatin1String(design.object) + QLatin1String(suffix));
+            box->setRange(design.min, design.max);
             box->setValue(value);
             box->setToolTip(name.chinese);
             connect(box, &QSpinBox::valueChanged, this, &FilterWindow::filtersChanged);
             return box;
         };
-        if (spec.form == Form::Range)
-            row->low = spin("Low", spec.low);
-        if (spec.form == Form::Range || spec.form == Form::AtMost)
-            row->high = spin("High", spec.high);
-        if (spec.form == Form::Numbers) {
+        if (design.form == Form::Range)
+            row->low = spin("Low", design.low);
+        if (design.form == Form::Range || design.form == Form::AtMost)
+            row->high = spin("High", design.high);
+        if (design.form == Form::Numbers) {
             row->numbers = new QLineEdit(this);
-            row->numbers->setObjectName(QLatin1String(spec.object) + QLatin1String("Numbers"));
+            row->numbers->setObjectName(QLatin1String(design.object) + QLatin1String("Numbers"));
             row->numbers->setPlaceholderText(QStringLiteral("例如 03 11 17 25"));
             row->numbers->setToolTip(name.chinese);
             connect(row->numbers, &QLineEdit::textChanged, this, &FilterWindow::filtersChanged);
@@ -281,9 +281,9 @@ void FilterWindow::layOut() {
             grid->addWidget(row->high, line, 3);
         }
         ++line;
-        if (row->spec->kind == FilterKind::Last)
+        if (row->design->kind == FilterKind::Last)
             grid->addWidget(m_newestLabel, line++, 0, 1, 4);
-        if (row->spec->kind == FilterKind::New) {
+        if (row->design->kind == FilterKind::New) {
             auto *note = new QLabel(notDrawnNote(), filterBox);
             note->setObjectName(QStringLiteral("NotDrawnNote"));
             note->setWordWrap(true);
@@ -372,7 +372,7 @@ FilterSet FilterWindow::filters(QString *problem) const {
         if (!row->check->isChecked())
             continue;
         FilterSet one;
-        const QString name = filterName(row->spec->kind).name;
+        const QString name = filterName(row->design->kind).name;
         const QString syntax = row->syntax();
         const QString wrong = row->numbers && syntax.endsWith(QLatin1Char('='))
                                   ? QStringLiteral("要列出 01 到 42 的號碼")
