@@ -13,6 +13,7 @@
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/statistics/TcomparingForm.h"
+#include "gui/tickets/FilterWindow.h"
 #include "gui/widgets/ScreenFit.h"
 
 namespace kavri {
@@ -98,12 +99,14 @@ void AppWindows::connectWindows() {
         board->setBetContext(context);
     }
 
-    // Windows made at their first use: "幾期未開", "對獎" (the grid's and the bet memo's
-    // popups) and "公平性檢定".
+    // Windows made at their first use: "幾期未開", "對獎" and "條件選號" (the grid's and the bet
+    // memo's popups) and "公平性檢定".
     QObject::connect(main, &TLTForm::overdueWindowRequested, main, [this] { showOverdueWindow(); });
     QObject::connect(main, &TLTForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(main, &TLTForm::fairnessWindowRequested, main, [this] { showFairnessWindow(); });
+    QObject::connect(main, &TLTForm::filterWindowRequested, main, [this] { showFilterWindow(); });
+    QObject::connect(board, &TTotalForm::filterWindowRequested, main, [this] { showFilterWindow(); });
 
     // Printing: each window asks, and the report of what it shows goes to the print preview.
     QObject::connect(board, &TTotalForm::printBetsRequested, main,
@@ -137,6 +140,22 @@ void AppWindows::showOverdueWindow() {
         QObject::connect(shown, &OverdueWindow::printRequested, shown,
                          [this, shown] { printOverdue(m_services, *shown, *m_main->table()); });
         return window;
+    });
+}
+
+// The window reads the main window's table, saves into the data folder's bet log with the
+// main window's clock in the entries' header. Its "用這些號碼縮水包牌" (wheelWindowRequested)
+// is for the wheel window to take up.
+void AppWindows::showFilterWindow() {
+    showOnDemand(m_filter, [this] {
+        FilterWindowContext context;
+        context.table = m_main->table();
+        context.services = m_services;
+        context.betLogPath = betLogPathIn(m_dataDirectory);
+        context.dataDirectory = m_dataDirectory;
+        TLTForm *main = m_main.get();
+        context.timeText = [main] { return main->timeText(); };
+        return std::make_unique<FilterWindow>(context);
     });
 }
 

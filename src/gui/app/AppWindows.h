@@ -32,6 +32,7 @@ class TcomparingForm;
 class OverdueWindow;
 class FairnessWindow;
 class BetCheckWindow;
+class FilterWindow;
 
 class AppWindows final {
 public:
@@ -57,6 +58,8 @@ public:
     BetCheckWindow *betCheckWindow() const { return m_betCheck.get(); }
     // "公平性檢定" of the grid's popup; made at its first use, null before.
     FairnessWindow *fairnessWindow() const { return m_fairness.get(); }
+    // "條件選號" of the grid's and the bet memo's popups; made at its first use, null before.
+    FilterWindow *filterWindow() const { return m_filter.get(); }
 
     // The folder of LT.DBF and the bet log, ending in '/': every window that reads or writes
     // the program's files takes it from here.
@@ -70,6 +73,7 @@ private:
     void showOverdueWindow();
     void showBetCheckWindow();
     void showFairnessWindow();
+    void showFilterWindow();
 
     Services m_services;
     QString m_dataDirectory;
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<OverdueWindow> m_overdue; // reads the main window's table: goes first
     std::unique_ptr<BetCheckWindow> m_betCheck; // reads it too
     std::unique_ptr<FairnessWindow> m_fairness; // reads it too
+    std::unique_ptr<FilterWindow> m_filter;     // reads it too
 };
 
 } // namespace kavri

@@ -10,7 +10,8 @@
 //      options.has("--x") / options.setting("--x"), returning an exit code of CommandRunner.h;
 //      and `const CommandSpec &wheelCommand();` returning its row: name, value name, help
 //      lines, settings with theirs, run (see RepairCommand.cpp for a value checked, ImportCommand.cpp
-//      for settings).
+//      for settings). A setting that two commands share (--seed) is one CommandSetting given to
+//      both rows (SeedSetting.h): --help lists it once, under the first.
 //   2. `&wheelCommand(),` in kRegistry (CommandRegistry.cpp), where --help is to list it.
 //   3. Its lines in both manual pages (packaging/man/Kavri.1.in, zh_TW/Kavri.1.in: SYNOPSIS
 //      and an OPTIONS entry for it and each setting) and in docs/commands.md.
@@ -56,10 +57,18 @@ struct CommandSpec {
     QString secondValueName;
     QStringList help;    // its lines in --help, first line beside the name
     std::vector<CommandSetting> settings;
+    // The settings in the usage line when each one "[--x V]" does not say it: one that must
+    // be given, or one that goes only with another ("[--tickets 注數 [--seed 整數]]").
+    QString usageSettings;
     CommandRun run = nullptr;
     // The value's own check once the line is read: empty when good, otherwise the problem.
     QString (*checkValue)(const QString &value) = nullptr;
     QString (*checkSecondValue)(const QString &value) = nullptr;
+    // The check of the value and settings together once the line is read (a setting that
+    // must be given, one that needs another): empty when good, otherwise the problem.
+    QString (*checkOptions)(const StartOptions &options) = nullptr;
+    // Neither reads nor writes the data folder: its usage line shows no --data-dir.
+    bool leavesDataFolder = false;
     // Run by the window part (it needs Qt Gui); run is then empty here.
     bool needsWindowPart = false;
     // Listed in the usage lines on one line with the others of its kind ("--help | --version").
