@@ -9,6 +9,8 @@
 #include "gui/app/TLTForm.h"
 #include "gui/history/TDBGridForm.h"
 #include "gui/print/PrintJobs.h"
+#include "gui/print/Reports.h"
+#include "gui/print/WindowReports.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
@@ -144,8 +146,8 @@ void AppWindows::showOverdueWindow() {
 }
 
 // The window reads the main window's table, saves into the data folder's bet log with the
-// main window's clock in the entries' header. Its "用這些號碼縮水包牌" (wheelWindowRequested)
-// is for the wheel window to take up.
+// main window's clock in the entries' header; its "列印…" prints the tickets shown. Its
+// "用這些號碼縮水包牌" (wheelWindowRequested) is for the wheel window to take up.
 void AppWindows::showFilterWindow() {
     showOnDemand(m_filter, [this] {
         FilterWindowContext context;
@@ -155,7 +157,12 @@ void AppWindows::showFilterWindow() {
         context.dataDirectory = m_dataDirectory;
         TLTForm *main = m_main.get();
         context.timeText = [main] { return main->timeText(); };
-        return std::make_unique<FilterWindow>(context);
+        auto window = std::make_unique<FilterWindow>(context);
+        FilterWindow *shown = window.get();
+        QObject::connect(shown, &FilterWindow::printRequested, shown, [this, shown] {
+            printTickets(m_services, filterTicketList(*shown, *m_main->table()), *m_main->table());
+        });
+        return window;
     });
 }
 

@@ -232,6 +232,9 @@ void FilterWindow::buildTickets() {
     m_exportButton = new QPushButton(QStringLiteral("匯出"), this);
     m_exportButton->setObjectName(QStringLiteral("ExportButton"));
     connect(m_exportButton, &QPushButton::clicked, this, &FilterWindow::exportTickets);
+    m_printButton = new QPushButton(QStringLiteral("列印…"), this);
+    m_printButton->setObjectName(QStringLiteral("PrintButton"));
+    connect(m_printButton, &QPushButton::clicked, this, &FilterWindow::printRequested);
     m_wheelButton = new QPushButton(QStringLiteral("用這些號碼縮水包牌"), this);
     m_wheelButton->setObjectName(QStringLiteral("WheelButton"));
     connect(m_wheelButton, &QPushButton::clicked, this, &FilterWindow::requestWheel);
@@ -316,6 +319,7 @@ void FilterWindow::layOut() {
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_saveButton);
     buttons->addWidget(m_exportButton);
+    buttons->addWidget(m_printButton);
     buttons->addWidget(m_wheelButton);
     ticketLayout->addLayout(buttons);
 
@@ -563,6 +567,7 @@ void FilterWindow::clearTickets() {
     m_ticketNote->setText(QStringLiteral("按「選號」從符合條件的組合中隨機選出號碼（不重複）。"));
     m_saveButton->setEnabled(false);
     m_exportButton->setEnabled(false);
+    m_printButton->setEnabled(false);
 }
 
 void FilterWindow::showTickets() {
@@ -587,6 +592,7 @@ void FilterWindow::showTickets() {
     m_ticketNote->setText(note);
     m_saveButton->setEnabled(!m_tickets.tickets.isEmpty());
     m_exportButton->setEnabled(!m_tickets.tickets.isEmpty());
+    m_printButton->setEnabled(!m_tickets.tickets.isEmpty());
 }
 
 void FilterWindow::showOdds() {
@@ -599,6 +605,20 @@ void FilterWindow::showOdds() {
         m_oddsTable->item(r, 1)->setText(oddsCell(m_odds.random, r));
     }
     m_oddsSentence->setText(n ? filteredOddsSentence(m_odds) : QString());
+}
+
+QStringList FilterWindow::oddsLines() const {
+    if (m_odds.tickets.tickets == 0)
+        return {};
+    const auto head = [this](int column) { return m_oddsTable->horizontalHeaderItem(column)->text(); };
+    QStringList lines{QStringLiteral("下一期的中獎機率（精確）：%1／%2").arg(head(0), head(1))};
+    for (int r = 0; r < kOddsRowCount; ++r)
+        lines << QStringLiteral("%1：%2／%3")
+                     .arg(QString::fromUtf8(kOddsRows[r]), m_oddsTable->item(r, 0)->text(),
+                          m_oddsTable->item(r, 1)->text());
+    if (!m_oddsSentence->text().isEmpty())
+        lines << m_oddsSentence->text();
+    return lines;
 }
 
 void FilterWindow::saveBets() {

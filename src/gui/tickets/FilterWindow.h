@@ -8,7 +8,8 @@
 // the history (a range search applies) that pass beside Binomial(D, share). Tickets are drawn
 // from a seed the window shows; beside them stand their exact chances against as many random
 // tickets. "儲存下注" appends one bet entry a ticket for the draw after the newest, "匯出"
-// saves them as CSV, "用這些號碼縮水包牌" asks for the wheel window with the filters' pool.
+// saves them as CSV, "列印…" asks for their printed list, "用這些號碼縮水包牌" asks for the
+// wheel window with the filters' pool.
 
 #include "core/Services.h"
 #include "core/draws/CountedDraws.h"
@@ -61,8 +62,13 @@ public:
     const FilterCount &count() const { return m_count; }
     const HistoryPass &historyPass() const { return m_pass; }
     const FilteredTickets &tickets() const { return m_tickets; }
+    // The filters the tickets shown were drawn with.
+    const FilterSet &ticketFilters() const { return m_ticketSet; }
     // The chances of the tickets shown; empty until they are worked out (oddsShown).
     const TicketOddsReport &odds() const { return m_odds; }
+    // The chance panel as shown, a line a row ("中6：0.0001906%／0.0001906%") with the
+    // columns' heads first and the sentence under it last; empty until the chances are shown.
+    QStringList oddsLines() const;
 
     // Counts now, on this thread, without waiting for the pause after a change.
     void countNow();
@@ -82,6 +88,8 @@ signals:
     void countShown();
     // The tickets' chances are worked out and shown.
     void oddsShown();
+    // "列印…": the printed list of the tickets shown is asked for.
+    void printRequested();
     // "用這些號碼縮水包牌": the wheel window is asked for, with this pool.
     void wheelWindowRequested(QList<int> pool);
 
@@ -125,6 +133,7 @@ private:
     QLabel *m_ticketNote = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_exportButton = nullptr;
+    QPushButton *m_printButton = nullptr;
     QPushButton *m_wheelButton = nullptr;
     QTableWidget *m_oddsTable = nullptr;
     QLabel *m_oddsSentence = nullptr;
