@@ -409,14 +409,19 @@ void TestFilterWindow::fitsTheScreen() {
     QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
     QVERIFY(h.window->frameGeometry().width() <= 1024 && h.window->frameGeometry().height() <= 768);
     QVERIFY(h.window->minimumSizeHint().width() <= 1024 && h.window->minimumSizeHint().height() <= 740);
-    // Every label's text fits its label.
+    // Every label's text fits its label: a wrapped one has the height of its lines.
     h.window->countNow();
     h.drawTickets(10, "1");
+    QCoreApplication::processEvents(); // the layout's answer to the new texts
     for (QLabel *label : h.window->findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->wordWrap())
+        if (!label->isVisible())
             continue;
-        QVERIFY2(label->width() >= label->sizeHint().width(),
-                 qPrintable(label->objectName() + label->text()));
+        if (label->wordWrap())
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(label->objectName() + label->text()));
+        else
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(label->objectName() + label->text()));
     }
 }
 
