@@ -118,6 +118,9 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
     if (options.command && options.command->checkSecondValue)
         if (const QString problem = options.command->checkSecondValue(options.secondValue); !problem.isEmpty())
             return problem;
+    if (options.command && options.command->checkOptions)
+        if (const QString problem = options.command->checkOptions(options); !problem.isEmpty())
+            return problem;
     // A folder that is not there is most likely a typing slip: starting with a missing
     // table there would look like a lost history.
     if (dataDirectoryGiven) {

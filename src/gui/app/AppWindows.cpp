@@ -11,10 +11,13 @@
 #include "gui/app/TLTForm.h"
 #include "gui/history/TDBGridForm.h"
 #include "gui/print/PrintJobs.h"
+#include "gui/print/Reports.h"
+#include "gui/print/WindowReports.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/statistics/TcomparingForm.h"
+#include "gui/tickets/FilterWindow.h"
 #include "gui/widgets/ScreenFit.h"
 
 #include <QWidget>
@@ -97,8 +100,8 @@ void AppWindows::connectWindows() {
         board->setBetContext(context);
     }
 
-    // Windows made at their first use: "幾期未開", "對獎" (the grid's and the bet memo's
-    // popups) and "公平性檢定".
+    // Windows made at their first use: "幾期未開", "對獎" and "條件選號" (the grid's and the bet
+    // memo's popups) and "公平性檢定".
     QObject::connect(main, &TLTForm::overdueWindowRequested, main, [this] { showOverdueWindow(); });
     QObject::connect(main, &TLTForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] {
@@ -106,6 +109,9 @@ void AppWindows::connectWindows() {
         placeBesideBoard(m_betCheck.get());
     });
     QObject::connect(main, &TLTForm::fairnessWindowRequested, main, [this] { showFairnessWindow(); });
+    QObject::connect(main, &TLTForm::filterWindowRequested, main, [this] { showFilterWindow(); });
+    QObject::connect(board, &TTotalForm::filterWindowRequested, main, [this] { showFilterWindow(); });
+    main->setMenuEntryEnabled(QStringLiteral("MenuFilter"), true);
 
     // Printing: each window asks, and the report of what it shows goes to the print preview.
     QObject::connect(board, &TTotalForm::printBetsRequested, main,
@@ -113,8 +119,8 @@ void AppWindows::connectWindows() {
     QObject::connect(main, &TLTForm::printBetsRequested, main,
                      [this] { printBetLog(m_services, m_data.betLogPath, *m_main->table()); });
     main->setMenuEntryEnabled(QStringLiteral("MenuPrintBets"), true);
-    // The menu bar's 說明. Its 縮水包牌 and 條件選號 stay disabled until their windows are
-    // connected here (main->setMenuEntryEnabled).
+    // The menu bar's 說明. Its 縮水包牌 stays disabled until its window is connected here
+    // (main->setMenuEntryEnabled).
     QObject::connect(main, &TLTForm::guideRequested, main, [this] { showGuide(); });
     QObject::connect(main, &TLTForm::aboutRequested, main, [this] { showAboutWindow(); });
 }
@@ -170,6 +176,26 @@ void AppWindows::showOverdueWindow() {
         OverdueWindow *shown = window.get();
         QObject::connect(shown, &OverdueWindow::printRequested, shown,
                          [this, shown] { printOverdue(m_services, *shown, *m_main->table()); });
+        return window;
+    });
+}
+
+// The window reads the main window's table, saves into the data folder's bet log with the
+// main window's clock in the entries' header; its "列印…" prints the tickets shown. Its
+// "用這些號碼縮水包牌" (wheelWindowRequested) is for the wheel window to take up.
+void AppWindows::showFilterWindow() {
+    showOnDemand(m_filter, [this] {
+        FilterWindowContext context;
+        context.table = m_main->table();
+        context.services = m_services;
+        context.data = m_data;
+        TLTForm *main = m_main.get();
+        context.timeText = [main] { return main->timeText(); };
+        auto window = std::make_unique<FilterWindow>(context);
+        FilterWindow *shown = window.get();
+        QObject::connect(shown, &FilterWindow::printRequested, shown, [this, shown] {
+            printTickets(m_services, filterTicketList(*shown, *m_main->table()), *m_main->table());
+        });
         return window;
     });
 }

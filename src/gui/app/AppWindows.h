@@ -36,6 +36,7 @@ class FairnessWindow;
 class BetCheckWindow;
 class GuideWindow;
 class AboutWindow;
+class FilterWindow;
 
 class AppWindows final {
 public:
@@ -65,6 +66,8 @@ public:
     AboutWindow *aboutWindow() const { return m_about.get(); }
     // Where the guide is looked for from (the program's own folder; a test gives another).
     void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
+    // "條件選號" of the grid's and the bet memo's popups; made at its first use, null before.
+    FilterWindow *filterWindow() const { return m_filter.get(); }
 
     // The folder of LT.DBF and the bet log.
     const DataFolder &dataFolder() const { return m_data; }
@@ -80,6 +83,7 @@ private:
     void showGuide();
     void placeBesideBoard(QWidget *window);
     void showAboutWindow();
+    void showFilterWindow();
 
     Services m_services;
     DataFolder m_data;
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<AboutWindow> m_about;       // reads it too
     std::unique_ptr<GuideWindow> m_guide;
     QString m_programDirectory;
+    std::unique_ptr<FilterWindow> m_filter;     // reads it too
 };
 
 } // namespace kavri

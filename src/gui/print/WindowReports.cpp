@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/print/WindowReports.h"
 
+#include "core/draws/CountedDraws.h"
+#include "core/table/DrawTable.h"
+#include "core/tickets/TicketOdds.h"
 #include "gui/analysis/FairnessWindow.h"
 #include "gui/analysis/OverdueWindow.h"
 #include "gui/print/Reports.h"
 #include "gui/analysis/BetCheckWindow.h"
+#include "gui/tickets/FilterWindow.h"
 
 #include <QAreaSeries>
 #include <QBarSet>
@@ -209,6 +213,34 @@ Report fairnessReport(const FairnessWindow &window, const DrawTable &table, cons
     addLabel(notes, window, "ChanceNote");
     report.addText(notes);
     return report;
+}
+
+TicketList filterTicketList(const FilterWindow &window, const DrawTable &table) {
+    const FilteredTickets &drawn = window.tickets();
+    TicketList list;
+    list.title = QStringLiteral("條件選號");
+    list.ticketPrice = FilteredTickets::kTicketCost;
+    const CountedDraws whole = countedDraws(table, RecordScope::Whole);
+    if (!whole.draws.empty()) {
+        bool ok = false;
+        const qint64 newest = whole.draws.back().draw.yearNoText().toLongLong(&ok);
+        if (ok)
+            list.drawFor = QString::number(newest + 1);
+    }
+    const FilterSet &filters = window.ticketFilters();
+    list.headerLines << QStringLiteral("條件：%1")
+                            .arg(filters.isEmpty() ? QStringLiteral("（沒有條件）") : filters.text());
+    FilterCount count;
+    count.kept = drawn.kept;
+    list.headerLines << keptSentence(count);
+    QString seed = QStringLiteral("種子 %1").arg(drawn.seed);
+    if (drawn.allKept())
+        seed += QStringLiteral("；符合條件的組合只有 %1 組，全部列出").arg(groupedNumber(drawn.kept));
+    list.headerLines << seed;
+    for (TicketMask ticket : drawn.tickets)
+        list.tickets << ticketNumbers(ticket);
+    list.panelLines = window.oddsLines();
+    return list;
 }
 
 } // namespace kavri

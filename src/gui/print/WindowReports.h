@@ -13,7 +13,9 @@ namespace kavri {
 class BetCheckWindow;
 class DrawTable;
 class FairnessWindow;
+class FilterWindow;
 class OverdueWindow;
+struct TicketList;
 
 // The 對獎 window's "下注對獎" tab: the saved bets with their chance columns and totals.
 Report betCheckReport(const BetCheckWindow &window, const DrawTable &table, const QDateTime &printed);
@@ -23,5 +25,8 @@ Report backtestReport(const BetCheckWindow &window, const DrawTable &table, cons
 Report overdueReport(const OverdueWindow &window, const DrawTable &table, const QDateTime &printed);
 // "公平性檢定": the tests, their verdicts and the line on chance under them.
 Report fairnessReport(const FairnessWindow &window, const DrawTable &table, const QDateTime &printed);
+// "條件選號": the tickets shown, for the draw after the table's newest, with the filters they
+// were drawn with, what those keep, the seed, and the chance panel as it stands.
+TicketList filterTicketList(const FilterWindow &window, const DrawTable &table);
 
 } // namespace kavri

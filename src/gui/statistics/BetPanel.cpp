@@ -80,6 +80,7 @@ const MenuRow kMenuRows[] = {
     {"N2", QStringLiteral("清除")},
     {"BetCheckSeparator", QString()},
     {"BetCheckItem", QStringLiteral("對獎")},
+    {"FilterItem", QStringLiteral("條件選號")},
     {"PrintBetsItem", QStringLiteral("列印下注…")},
 };
 // The items that fill rows 1..10.
@@ -165,6 +166,8 @@ void BetPanel::buildMemoMenu() {
     connect(menuAction(QStringLiteral("N2")), &QAction::triggered, this, &BetPanel::N2Click);
     connect(menuAction(QStringLiteral("BetCheckItem")), &QAction::triggered, this,
             &BetPanel::betCheckRequested);
+    connect(menuAction(QStringLiteral("FilterItem")), &QAction::triggered, this,
+            &BetPanel::filterWindowRequested);
     connect(menuAction(QStringLiteral("PrintBetsItem")), &QAction::triggered, this,
             &BetPanel::printBetsRequested);
 }

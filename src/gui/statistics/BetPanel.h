@@ -73,6 +73,8 @@ signals:
     void historyStepping();
     // The memo popup's "對獎": the bet-check window is asked for.
     void betCheckRequested();
+    // The memo popup's "條件選號": the filtered-tickets window is asked for.
+    void filterWindowRequested();
     // The memo popup's "列印下注…" (or the offer made when the desktop cannot open the log):
     // the saved bets' report is asked for.
     void printBetsRequested();

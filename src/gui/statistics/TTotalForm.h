@@ -103,6 +103,8 @@ signals:
     void tileClicked(int n);
     // The bet memo's "對獎": the bet-check window is asked for.
     void betCheckRequested();
+    // The bet memo's "條件選號": the filtered-tickets window is asked for.
+    void filterWindowRequested();
     // The bet memo's "列印下注…".
     void printBetsRequested();
 

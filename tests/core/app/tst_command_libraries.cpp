@@ -51,16 +51,23 @@ private slots:
 };
 
 void TestCommandLibraries::commandsLoadNoWindowLibrary_data() {
-    QTest::addColumn<QStringList>("arguments"); // "@" stands for a file of new draws
+    // "@" stands for a file of new draws, "%" for a file of tickets.
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("succeeds");
 
     // The values that make each command do its whole work on a small table; a command
     // without one here still runs (with a value that it may refuse) and is checked alike.
-    const QHash<QString, QString> values{
-        {QStringLiteral("--export"), QStringLiteral("-")},
-        {QStringLiteral("--import"), QStringLiteral("@")},
-        {QStringLiteral("--backtest"), QStringLiteral("03 11 17 25 33 40")},
-        {QStringLiteral("--repair"), QStringLiteral("keep")},
+    // The value, and the settings that a command needs.
+    const QHash<QString, QStringList> values{
+        {QStringLiteral("--export"), {QStringLiteral("-")}},
+        {QStringLiteral("--import"), {QStringLiteral("@")}},
+        {QStringLiteral("--backtest"), {QStringLiteral("03 11 17 25 33 40")}},
+        {QStringLiteral("--repair"), {QStringLiteral("keep")}},
+        {QStringLiteral("--wheel"),
+         {QStringLiteral("01,02,03,04,05,06,07,08"), QStringLiteral("--guarantee"), QStringLiteral("2/2")}},
+        {QStringLiteral("--ticket-odds"), {QStringLiteral("%")}},
+        {QStringLiteral("--filter"),
+         {QStringLiteral("pool=01/02/03/04/05/06/07/08,new"), QStringLiteral("--tickets"), QStringLiteral("2")}},
     };
     for (const CommandSpec *command : commandRegistry()) {
         if (command->needsWindowPart)
@@ -68,7 +75,7 @@ void TestCommandLibraries::commandsLoadNoWindowLibrary_data() {
         QStringList arguments{command->name};
         const bool known = command->valueName.isEmpty() || values.contains(command->name);
         if (!command->valueName.isEmpty())
-            arguments << values.value(command->name, QStringLiteral("x"));
+            arguments << values.value(command->name, {QStringLiteral("x")});
         QTest::newRow(qPrintable(command->name)) << arguments << known;
     }
 }
@@ -85,6 +92,9 @@ void TestCommandLibraries::commandsLoadNoWindowLibrary() {
     const QString draws = fx.directory() + QStringLiteral("/new.csv");
     kavri::test::writeFile(draws, "91004,  91.1.11,五,01,02,03,04,05,06,07,\n");
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^@$")), draws);
+    const QString tickets = fx.directory() + QStringLiteral("/tickets.csv");
+    kavri::test::writeFile(tickets, "01,02,03,04,05,06\n07,08,09,10,11,12\n");
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^%$")), tickets);
 
     QProcess process;
     process.setProcessEnvironment(loaderAccount(kavri::test::environmentWithoutDisplay()));

@@ -175,10 +175,13 @@ void TestCommandRegistry::parserTakesEveryRow() {
         spellings.prepend(command->name);
         for (const QString &spelling : std::as_const(spellings)) {
             QStringList arguments{QStringLiteral("Kavri"), spelling};
-            // The values a checked one takes; any other value is "x".
+            // The values a checked one takes, of a command or a setting; any other value is "x".
             static const QHash<QString, QString> kGood{{QStringLiteral("--repair"), QStringLiteral("keep")},
                                                        {QStringLiteral("--report"), QStringLiteral("fairness")},
-                                                       {QStringLiteral("--backtest"), QStringLiteral("01")}};
+                                                       {QStringLiteral("--backtest"), QStringLiteral("01")},
+                                                       {QStringLiteral("--filter"), QStringLiteral("nocons")},
+                                                       {QStringLiteral("--tickets"), QStringLiteral("3")},
+                                                       {QStringLiteral("--seed"), QStringLiteral("7")}};
             if (!command->valueName.isEmpty())
                 arguments << kGood.value(command->name, QStringLiteral("x"));
             if (!command->secondValueName.isEmpty())
@@ -186,7 +189,7 @@ void TestCommandRegistry::parserTakesEveryRow() {
             for (const CommandSetting &setting : command->settings) {
                 arguments << setting.name;
                 if (!setting.valueName.isEmpty())
-                    arguments << QStringLiteral("x");
+                    arguments << kGood.value(setting.name, QStringLiteral("x"));
             }
             StartOptions options;
             QCOMPARE(parseStartOptions(arguments, options), QString());

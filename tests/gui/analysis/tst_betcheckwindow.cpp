@@ -170,12 +170,13 @@ void TestBetCheckWindow::entriesEndBothPopups() {
     const QStringList grid = actionNames(gridMenu(w.main()));
     const QStringList memo = actionNames(betMemoMenu(w.windows->totalForm()));
     // The existing entries keep their order: export and import stay last before ours, and
-    // the memo's "清除" (N2); the grid's "公平性檢定", added after, ends its popup, and the
-    // memo's "列印下注…" ends the memo's.
-    QCOMPARE(grid.mid(grid.size() - 4),
-             (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem", "FairnessItem"}));
-    QCOMPARE(memo.mid(memo.size() - 4), (QStringList{"N2", "BetCheckSeparator", "BetCheckItem", "PrintBetsItem"}));
-    QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 3)->isSeparator());
+    // the memo's "清除" (N2); the grid's "公平性檢定" and "條件選號", added after, end its
+    // popup, and the memo's "條件選號" and "列印下注…" end the memo's.
+    QCOMPARE(grid.mid(grid.size() - 5),
+             (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem", "FairnessItem", "FilterItem"}));
+    QCOMPARE(memo.mid(memo.size() - 5),
+             (QStringList{"N2", "BetCheckSeparator", "BetCheckItem", "FilterItem", "PrintBetsItem"}));
+    QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 4)->isSeparator());
     QCOMPARE(w.gridItem()->text(), QString("對獎"));
     QCOMPARE(w.memoItem()->text(), QString("對獎"));
 

@@ -239,12 +239,14 @@ void TestFairnessWindow::popupEntryOpensWindow() {
     FakeServices fake;
     AppWindows windows(fake.services(), dataFolderAt(fx.directory()));
     QMenu *menu = gridMenu(windows.mainForm());
-    // This entry comes after every other.
+    // This entry comes after every other but "條件選號", which was added after it.
     checkPopupKeepsItsOwnEntries(menu);
-    QCOMPARE(menu->actions().last()->text(), QStringLiteral("公平性檢定"));
-    QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("FairnessItem"));
+    QAction *entry = menu->actions().at(menu->actions().size() - 2);
+    QCOMPARE(entry->text(), QStringLiteral("公平性檢定"));
+    QCOMPARE(entry->objectName(), QStringLiteral("FairnessItem"));
+    QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("FilterItem"));
     checkEntryOpensOneWindow<FairnessWindow>(
-        windows, fake, menu->actions().last(), &AppWindows::fairnessWindow, QStringLiteral("公平性檢定"),
+        windows, fake, entry, &AppWindows::fairnessWindow, QStringLiteral("公平性檢定"),
         [](const FairnessWindow &window) { QCOMPARE(window.report().draws, 50); });
 }
 

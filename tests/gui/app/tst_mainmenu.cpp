@@ -117,7 +117,7 @@ void TestMainMenu::entriesOpenTheirWindows() {
 
 void TestMainMenu::entriesNotConnectedAreDisabled() {
     Windows w;
-    for (const char *name : {"MenuWheel", "MenuFilter"}) {
+    for (const char *name : {"MenuWheel"}) {
         QVERIFY2(!w.entry(name)->isEnabled(), name);
     }
     QSignalSpy wheel(w.main(), &TLTForm::wheelWindowRequested);

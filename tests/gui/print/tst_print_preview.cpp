@@ -19,16 +19,22 @@
 #include "gui/print/Reports.h"
 #include "gui/analysis/BetCheckWindow.h"
 #include "gui/statistics/TTotalForm.h"
+#include "gui/tickets/FilterWindow.h"
 #include "gui/widgets/Fonts.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace kavri;
@@ -72,6 +78,7 @@ private slots:
     void savePdfFromThePreview();
     void printButtonPrintsTheSamePages();
     void windowsAskForTheirReports();
+    void filterTicketsPrinted();
 };
 
 void TestPrintPreview::previewOpensAndClosesWithoutWaiting() {
@@ -256,6 +263,62 @@ void TestPrintPreview::windowsAskForTheirReports() {
     test::betMenuAction(windows.totalForm(), QStringLiteral("PrintBetsItem"))->trigger();
     QCOMPARE(fakes.print.titles.size(), 5);
     QCOMPARE(fakes.messages.count(test::ShownMessage::Error), 1);
+}
+
+// 條件選號's "列印…": nothing before there are tickets; then the tickets shown, for the draw
+// after the newest, with what the filters keep, the seed and the chance panel as shown.
+void TestPrintPreview::filterTicketsPrinted() {
+    test::TableFixture fx;
+    fx.write(test::numberedDraws(20)); // 91001..91020
+    test::FakeServices fakes;
+    AppWindows windows(fakes.services(), kavri::dataFolderAt(fx.directory() + QLatin1Char('/')));
+    emit windows.mainForm()->filterWindowRequested();
+    FilterWindow *w = windows.filterWindow();
+    QVERIFY(w);
+    auto *print = test::part<QPushButton>(w, "PrintButton");
+    QCOMPARE(print->text(), QStringLiteral("列印…"));
+    QVERIFY(!print->isEnabled());
+
+    // A pool of seven numbers keeps C(7,6) = 7 sixes; three of them drawn from seed 5.
+    for (QCheckBox *box : w->findChildren<QCheckBox *>())
+        box->setChecked(false);
+    test::part<QCheckBox>(w, "PoolFilter")->setChecked(true);
+    test::part<QLineEdit>(w, "PoolFilterNumbers")->setText(QStringLiteral("02 04 06 08 10 12 14"));
+    test::part<QSpinBox>(w, "TicketCount")->setValue(3);
+    test::part<QLineEdit>(w, "SeedEdit")->setText(QStringLiteral("5"));
+    QSignalSpy oddsShown(w, &FilterWindow::oddsShown);
+    test::part<QPushButton>(w, "DrawButton")->click();
+    QVERIFY(oddsShown.wait(20000));
+    QCOMPARE(w->tickets().tickets.size(), 3);
+    QVERIFY(print->isEnabled());
+
+    print->click();
+    QCOMPARE(fakes.print.titles, QStringList{QStringLiteral("條件選號")});
+    const QString text = paintedText(fakes.print.lastPaint);
+    QVERIFY2(text.contains(QStringLiteral("第 91021 期")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("留下 7 組")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("種子 5")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("共 3 組，每組 50 元，金額 150 元")), qPrintable(text));
+    for (const TicketMask ticket : w->tickets().tickets) {
+        QStringList numbers;
+        for (int n : ticketNumbers(ticket)) {
+            QVERIFY(n <= 14 && n % 2 == 0);
+            numbers << QString::number(n).rightJustified(2, QLatin1Char('0'));
+        }
+        QVERIFY2(text.contains(numbers.join(QLatin1Char(' '))), qPrintable(numbers.join(' ')));
+    }
+    // The panel as the window shows it: three different sixes hit all six with 3 in C(42,6).
+    auto *odds = test::part<QTableWidget>(w, "OddsTable");
+    QCOMPARE(odds->item(0, 0)->text(), QString::number(3.0 / 5245786.0 * 100.0, 'g', 4) + QLatin1Char('%'));
+    QCOMPARE(w->oddsLines().value(1),
+             QStringLiteral("中6：%1／%2").arg(odds->item(0, 0)->text(), odds->item(0, 1)->text()));
+    QVERIFY2(text.contains(QStringLiteral("中6：") + odds->item(0, 0)->text()), qPrintable(text));
+
+    // A changed filter takes the tickets away, and with them the entry.
+    test::part<QLineEdit>(w, "PoolFilterNumbers")->setText(QStringLiteral("02 04 06 08 10 12 16"));
+    QVERIFY(w->tickets().tickets.isEmpty());
+    QVERIFY(!print->isEnabled());
+    QVERIFY(fakes.messages.shown().isEmpty());
 }
 
 QTEST_MAIN(TestPrintPreview)

@@ -5,13 +5,16 @@
 #include "core/app/commands/CheckBetsCommand.h"
 #include "core/app/commands/ExportCommand.h"
 #include "core/app/commands/FairnessCommand.h"
+#include "core/app/commands/FilterCommand.h"
 #include "core/app/commands/HelpCommand.h"
 #include "core/app/commands/ImportCommand.h"
 #include "core/app/commands/OverdueCommand.h"
 #include "core/app/commands/PrintBetsCommand.h"
 #include "core/app/commands/RepairCommand.h"
 #include "core/app/commands/ReportCommand.h"
+#include "core/app/commands/TicketOddsCommand.h"
 #include "core/app/commands/VersionCommand.h"
+#include "core/app/commands/WheelCommand.h"
 
 namespace kavri {
 
@@ -25,6 +28,9 @@ const std::vector<const CommandSpec *> &commandRegistry() {
         &repairCommand(),
         &fairnessCommand(),
         &overdueCommand(),
+        &wheelCommand(),
+        &ticketOddsCommand(),
+        &filterCommand(),
         &printBetsCommand(),
         &reportCommand(),
         &helpCommand(),

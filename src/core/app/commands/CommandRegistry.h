@@ -11,7 +11,8 @@
 //      options.has("--x") / options.setting("--x"), returning an exit code of CommandRunner.h;
 //      and `const CommandSpec &wheelCommand();` returning its row: name, value name, help
 //      lines, settings with theirs, run (see RepairCommand.cpp for a value checked, ImportCommand.cpp
-//      for settings).
+//      for settings). A setting that two commands share (--seed) is one CommandSetting given to
+//      both rows (SeedSetting.h): --help lists it once, under the first.
 //   2. `&wheelCommand(),` in the list of commandRegistry() (CommandRegistry.cpp), where --help
 //      is to list it.
 //   3. Its lines in both manual pages (packaging/man/Kavri.1.in, zh_TW/Kavri.1.in: SYNOPSIS

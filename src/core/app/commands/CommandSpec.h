@@ -41,10 +41,18 @@ struct CommandSpec {
     QString secondValueName;
     QStringList help;    // its lines in --help, first line beside the name
     std::vector<CommandSetting> settings;
+    // The settings in the usage line when each one "[--x V]" does not say it: one that must
+    // be given, or one that goes only with another ("[--tickets 注數 [--seed 整數]]").
+    QString usageSettings;
     CommandRun run = nullptr;
     // The value's own check once the line is read: empty when good, otherwise the problem.
     QString (*checkValue)(const QString &value) = nullptr;
     QString (*checkSecondValue)(const QString &value) = nullptr;
+    // The check of the value and settings together once the line is read (a setting that
+    // must be given, one that needs another): empty when good, otherwise the problem.
+    QString (*checkOptions)(const StartOptions &options) = nullptr;
+    // Neither reads nor writes the data folder: its usage line shows no --data-dir.
+    bool leavesDataFolder = false;
     // Run by the window part (it needs Qt Gui); run is then empty here.
     bool needsWindowPart = false;
     // Listed in the usage lines on one line with the others of its kind ("--help | --version").

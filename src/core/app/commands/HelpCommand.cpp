@@ -41,13 +41,19 @@ QString usageLine(const CommandSpec &command) {
     QString line = QStringLiteral("  Kavri ") + command.name;
     if (!command.valueName.isEmpty())
         line += QLatin1Char(' ') + valueShown(command);
-    for (const CommandSetting &setting : command.settings) {
-        line += QStringLiteral(" [") + setting.name;
-        if (!setting.valueName.isEmpty())
-            line += QLatin1Char(' ') + setting.valueName;
-        line += QLatin1Char(']');
+    if (!command.usageSettings.isEmpty()) {
+        line += QLatin1Char(' ') + command.usageSettings;
+    } else {
+        for (const CommandSetting &setting : command.settings) {
+            line += QStringLiteral(" [") + setting.name;
+            if (!setting.valueName.isEmpty())
+                line += QLatin1Char(' ') + setting.valueName;
+            line += QLatin1Char(']');
+        }
     }
-    return line + QStringLiteral(" [--data-dir 資料夾]\n");
+    if (!command.leavesDataFolder)
+        line += QStringLiteral(" [--data-dir 資料夾]");
+    return line + QLatin1Char('\n');
 }
 
 QString commandHead(const CommandSpec &command) {
@@ -63,15 +69,20 @@ QString helpText(const std::vector<const CommandSpec *> &listed) {
     QString usage = QStringLiteral("用法：\n  Kavri [--data-dir 資料夾]\n");
     QStringList informational;
     QString commands;
+    QStringList settingsListed; // a setting of two commands is described once
     for (const CommandSpec *command : listed) {
         if (command->informational)
             informational << command->name;
         else
             usage += usageLine(*command);
         commands += entry(commandHead(*command), command->help);
-        for (const CommandSetting &setting : command->settings)
+        for (const CommandSetting &setting : command->settings) {
+            if (settingsListed.contains(setting.name))
+                continue;
+            settingsListed << setting.name;
             commands += entry(setting.valueName.isEmpty() ? setting.name : setting.name + QLatin1Char(' ') + setting.valueName,
                               setting.help);
+        }
     }
     if (!informational.isEmpty())
         usage += QStringLiteral("  Kavri ") + informational.join(QStringLiteral(" | ")) + QLatin1Char('\n');
