@@ -383,7 +383,7 @@ const QString kHeaderHelp = QStringLiteral(
     "星（星期）、１～６、特（特別號）、總和，順序不拘，總和可以省略");
 
 // Maps a header's columns to fields; on a problem says what is wrong and how to write it.
-void mapHeader(const TextRecord &header, DrawTextRead &read) {
+void mapHeader(const TextRecord &header, SourceRead &read) {
     QVector<int> columns;
     QStringList unknown;
     QStringList twice;
@@ -429,10 +429,7 @@ DrawTextRead readUtf8(QByteArray text, qsizetype start) {
     read.separator = findSeparator(view);
     TextRecord first;
     CsvSplitter(read.separator, [&first](const RawRecord &r) { first = r.text(); }).read(view, true, false);
-    if (first.line > 0 && looksLikeHeader(first)) {
-        read.headerLine = first.line;
-        mapHeader(first, read);
-    }
+    readHeaderRecord(first, read);
     return read;
 }
 
@@ -535,6 +532,13 @@ DrawTextRead readValidUtf8(QByteArray bytes) {
 }
 
 } // namespace
+
+void readHeaderRecord(const TextRecord &first, SourceRead &read) {
+    if (first.line > 0 && looksLikeHeader(first)) {
+        read.headerLine = first.line;
+        mapHeader(first, read);
+    }
+}
 
 QString wrongCharsetText() {
     return QStringLiteral("這個檔案的中文字被試算表用錯誤的字集開啟過：開啟 CSV 時請選 UTF-8");

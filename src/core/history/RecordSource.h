@@ -128,6 +128,8 @@ struct SourceRead {
     // missing or twice): what is wrong and what to write instead. The columns are then
     // read in the table's order.
     QString headerProblem;
+    // The sheet of a workbook the records come from; empty for a text.
+    QString sheet;
 };
 
 class RecordSource {

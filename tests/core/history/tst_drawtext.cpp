@@ -9,6 +9,7 @@
 #include "TableFixture.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
+#include "core/history/ImportFormats.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -834,6 +835,7 @@ void TestDrawText::failedWriteLeavesTableAsItWas() {
 // import-cases: the file's bytes (input) and the summary of importing it into the three
 // draws 91001..91003 (expected).
 void TestDrawText::quickLaneAgreesWithTheWholeWay_data() {
+    QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("summary");
     const QString dir = QFINDTESTDATA("import-cases");
@@ -841,20 +843,35 @@ void TestDrawText::quickLaneAgreesWithTheWholeWay_data() {
     const QStringList cases = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QVERIFY(!cases.isEmpty());
     for (const QString &name : cases) {
-        QFile input(dir + "/" + name + "/input");
+        // "input" is a text; "input.xlsx" and the like a file of that format.
+        const QStringList inputs = QDir(dir + "/" + name).entryList({"input*"}, QDir::Files);
+        QVERIFY2(inputs.size() == 1, qPrintable(name));
+        QFile input(dir + "/" + name + "/" + inputs.front());
         QFile expected(dir + "/" + name + "/expected");
         QVERIFY2(input.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly), qPrintable(name));
         QString summary = QString::fromUtf8(expected.readAll());
         if (summary.endsWith(QLatin1Char('\n')))
             summary.chop(1);
-        QTest::newRow(qPrintable(name)) << input.readAll() << summary;
+        QTest::newRow(qPrintable(name)) << inputs.front() << input.readAll() << summary;
     }
 }
 
 void TestDrawText::quickLaneAgreesWithTheWholeWay() {
+    QFETCH(QString, fileName);
     QFETCH(QByteArray, text);
     QFETCH(QString, summary);
     OpenTable t(threeDraws());
+    if (fileName != QLatin1String("input")) {
+        // Another format: its one reader gives the same plan both ways.
+        const std::unique_ptr<RecordSource> source = openRecordSource(fileName, text);
+        const KnownDraws known = KnownDraws::fromTable(t.table);
+        const ImportPlan quick = planImport(*source, known, ImportLanes::Quick);
+        const ImportPlan whole = planImport(*source, known, ImportLanes::Whole);
+        QCOMPARE(importSummary(quick), summary);
+        QCOMPARE(quick.newDraws.bytes(), whole.newDraws.bytes());
+        QCOMPARE(importSummary(quick), importSummary(whole));
+        return;
+    }
     const DrawTextRead read = readDrawText(text);
     QVector<TextRecord> plain;
     forEachRecord(read, [&plain](const TextRecord &r) { plain << r; });
