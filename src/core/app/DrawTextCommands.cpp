@@ -191,7 +191,12 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
         err << input.error << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
-    std::unique_ptr<RecordSource> text = openRecordSource(options.file, input.bytes);
+    // --sheet names a sheet of a workbook; a text has none.
+    if (!options.sheet.isEmpty() && !importFormatFor(options.file, input.bytes).sheets) {
+        err << usageErrorText(QStringLiteral("--sheet 只能配合活頁簿（.xlsx、.ods）使用")) << Qt::endl;
+        return ExitUsage;
+    }
+    std::unique_ptr<RecordSource> text = openRecordSource(options.file, input.bytes, options.sheet);
     input.bytes = QByteArray(); // the source holds what is needed of it
 
     // Planned against no draws at all for a folder without a table, before anything is

@@ -45,6 +45,7 @@ const OptionSpec kOptions[] = {
      &StartOptions::dryRun},
     {"--replace", nullptr, nullptr, false, Command::Window, bit(Command::Import), nullptr,
      &StartOptions::replace},
+    {"--sheet", nullptr, "工作表", false, Command::Window, bit(Command::Import), &StartOptions::sheet},
     {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
     {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
     {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks, nullptr,
@@ -240,7 +241,7 @@ QString helpText() {
                "用法：\n"
                "  Kavri [--data-dir 資料夾]\n"
                "  Kavri --export 檔案 [--data-dir 資料夾]\n"
-               "  Kavri --import 檔案 [--dry-run] [--replace] [--data-dir 資料夾]\n"
+               "  Kavri --import 檔案 [--dry-run] [--replace] [--sheet 工作表] [--data-dir 資料夾]\n"
                "  Kavri --check-bets [--log 檔案] [--data-dir 資料夾]\n"
                "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
                "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
@@ -258,11 +259,14 @@ QString helpText() {
                "                    新的檔案，或整個取代一個已有的一般檔案（保留它的權限與擁有者）；\n"
                "                    不會寫在 Kavri 自己的 LT.DBF 或 Kavri.Txt、資料夾、裝置或具名管道上。\n"
                "                    「-」代表標準輸出（內容與寫入檔案時完全相同）。\n"
-               "  --import 檔案     從 CSV 或文字檔（UTF-8 或 Big5）匯入開獎資料：先檢查每一行，全部正確\n"
+               "  --import 檔案     從 CSV 或文字檔（UTF-8 或 Big5）、Excel 活頁簿（.xlsx）或 OpenDocument 試算表\n"
+               "                    （.ods）匯入開獎資料：先檢查每一行，全部正確\n"
                "                    才把新的開獎資料一次加入，否則一筆也不加入。「-」代表標準輸入。\n"
                "                    檔案最大 %1；具名管道、裝置與通訊端一律不讀。\n"
                "                    資料庫還是原封不動的範例資料時，第一次匯入會整個取代範例資料。\n"
                "  --dry-run         配合 --import：只檢查並顯示結果，不寫入任何檔案。\n"
+               "  --sheet 工作表    配合 --import：活頁簿要匯入的工作表，寫名稱或第幾個（1 是第一個）；\n"
+               "                    沒有這個選項時匯入第一個工作表。\n"
                "  --replace         配合 --import：用檔案裡的開獎資料取代整個開獎資料（依開獎期數排序）；\n"
                "                    原來的開獎資料庫先另存為資料夾裡的 LT-年月日-時分秒.DBF。\n"
                "  --check-bets      對獎：把下注記錄的每一筆下注和它那一期的開獎號碼對獎，以 CSV 印出\n"

@@ -16,7 +16,7 @@ enum class Command {
     Help,      // -h, --help
     Version,   // -v, --version
     Export,    // --export FILE ("-": standard output)
-    Import,    // --import FILE [--dry-run] [--replace]
+    Import,    // --import FILE [--dry-run] [--replace] [--sheet NAME|N]
     CheckBets, // --check-bets [--log FILE]
     Backtest,  // --backtest PICKS
     Repair,    // --repair keep|cut
@@ -30,6 +30,7 @@ struct StartOptions {
     QString file;          // the FILE of --export or --import
     bool dryRun = false;   // --dry-run
     bool replace = false;  // --replace: the file's draws become the whole history
+    QString sheet;         // --sheet NAME|N: the workbook's sheet to import; empty for the first
     QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
     QString picks;         // the PICKS of --backtest
     QString repair;        // keep or cut, of --repair

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -85,6 +86,25 @@ public:
 private:
     QWidget *m_parent;
 };
+
+// What a carried-out plan did, in a sentence; empty for a replacement of the history, which
+// rewriteAlone words with the kept copy's name.
+QString doneText(const ImportPlan &plan) {
+    switch (plan.replaces) {
+    case Replacing::History:
+        return {};
+    case Replacing::Sample:
+        return QStringLiteral("已取代範例資料：開獎資料庫現在是這份資料的 %1 筆開獎資料。").arg(plan.newDraws.size());
+    case Replacing::Nothing:
+        break;
+    }
+    QString text = QStringLiteral("已匯入 %1 筆新的開獎資料").arg(plan.newDraws.size());
+    if (plan.existing > 0)
+        text += QStringLiteral("；%1 筆已在資料庫中，略過").arg(plan.existing);
+    if (plan.rewritesInOrder())
+        text += QStringLiteral("；其中 %1 筆比原來最新的一期舊，已依開獎期數的順序放好").arg(plan.older);
+    return text + QStringLiteral("。");
+}
 
 } // namespace
 
@@ -158,6 +178,23 @@ void DrawTextTransfer::ImportDrawsClick() {
 }
 
 void DrawTextTransfer::PasteDraws() {
+    // Cells copied from a spreadsheet that offers them as a workbook are read as one: their
+    // numbers and dates as cells, not as the text the spreadsheet shows.
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData()) {
+        const struct {
+            const char *type;
+            const char *name;
+        } workbooks[] = {{"application/vnd.oasis.opendocument.spreadsheet", "剪貼簿.ods"},
+                         {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "剪貼簿.xlsx"}};
+        for (const auto &workbook : workbooks)
+            if (data->hasFormat(QLatin1String(workbook.type))) {
+                const QByteArray bytes = data->data(QLatin1String(workbook.type));
+                if (!bytes.isEmpty()) {
+                    importBytes(bytes, QString::fromUtf8(workbook.name));
+                    return;
+                }
+            }
+    }
     const QString text = QGuiApplication::clipboard()->text();
     if (text.trimmed().isEmpty()) {
         m_messages->inform(QStringLiteral("剪貼簿裡沒有開獎資料"));
@@ -167,7 +204,21 @@ void DrawTextTransfer::PasteDraws() {
 }
 
 bool DrawTextTransfer::importBytes(const QByteArray &bytes, const QString &fileName) {
-    return previewAndAppend([&bytes, &fileName] { return openRecordSource(fileName, bytes); });
+    // A workbook of several sheets: the user says which one (a damaged one is refused by
+    // its preview).
+    const WorkbookSheets sheets = sheetsOf(fileName, bytes);
+    QString sheet;
+    if (sheets.names.size() > 1) {
+        const int chosen =
+            m_messages->choose(QStringLiteral("「%1」有 %2 個工作表，要匯入哪一個？")
+                                   .arg(fileName.isEmpty() ? QStringLiteral("這個活頁簿") : QFileInfo(fileName).fileName())
+                                   .arg(sheets.names.size()),
+                               sheets.names);
+        if (chosen < 0 || chosen >= sheets.names.size())
+            return false;
+        sheet = sheets.names[chosen];
+    }
+    return previewAndAppend([&bytes, &fileName, &sheet] { return openRecordSource(fileName, bytes, sheet); });
 }
 
 bool DrawTextTransfer::importPastedText(const QString &text) {
@@ -211,13 +262,18 @@ bool DrawTextTransfer::previewAndAppend(const std::function<std::unique_ptr<Reco
             } else if (choice != ImportChoice::Confirm || !offer.canConfirm) {
                 return false;
             }
+            // Said once it is done, as the export says what it wrote.
+            const QString done = doneText(plan);
             if (plan.rewritesInOrder() || plan.replaces != Replacing::Nothing) {
                 const RewriteOutcome outcome = rewriteAlone(std::move(plan));
+                if (outcome == RewriteOutcome::Done && !done.isEmpty())
+                    m_messages->inform(done);
                 if (outcome != RewriteOutcome::Outdated)
                     return outcome == RewriteOutcome::Done;
             } else {
                 applyImport(*m_table, plan);
                 m_table->last();
+                m_messages->inform(done);
                 return true;
             }
         } catch (const OutdatedImportPlan &) {

@@ -171,6 +171,23 @@ void TestDrawTextCommands::commands_data() {
         << "一次只能執行一個命令：--export 與 --import" << three;
     QTest::newRow("unknown option") << QStringList{"--import", "IN", "--frobnicate"} << kGood << 2 << ""
                                     << "frobnicate" << three;
+    // A workbook: its first sheet, or the one --sheet names, through the same plan.
+    QFile book(QFINDTESTDATA("../history/import-cases/xlsx-number-and-date-cells/input.xlsx"));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    const QByteArray xlsx = book.readAll();
+    const QStringList six{"91001", "91002", "91003", "91004", "91005", "91006"};
+    QTest::newRow("a workbook's first sheet")
+        << QStringList{"--import", "IN.xlsx"} << xlsx << 0
+        << "讀取方式：工作表「開獎」，第 1 行是標題列\n新的開獎資料：3 筆" << "" << six;
+    QTest::newRow("a workbook's sheet by its name")
+        << QStringList{"--import", "IN.xlsx", "--sheet", "開獎"} << xlsx << 0 << "已加入 3 筆開獎資料" << "" << six;
+    QTest::newRow("a workbook's sheet that is not there")
+        << QStringList{"--import", "IN.xlsx", "--sheet", "2"} << xlsx << 1
+        << "活頁簿裡沒有工作表「2」；它的工作表是「開獎」" << "沒有寫入任何開獎資料。" << three;
+    QTest::newRow("a sheet of a text") << QStringList{"--import", "IN", "--sheet", "1"} << kGood << 2 << ""
+                                       << "--sheet 只能配合活頁簿（.xlsx、.ods）使用" << three;
+    QTest::newRow("a sheet without an import") << QStringList{"--sheet", "1"} << kGood << 2 << ""
+                                               << "--sheet 只能配合 --import 使用" << three;
 }
 
 void TestDrawTextCommands::commands() {
@@ -183,9 +200,12 @@ void TestDrawTextCommands::commands() {
 
     TableFixture fx;
     fx.write(firstThreeDraws());
-    const QString inputPath = fx.directory() + "/in.csv";
+    // "IN.xlsx" stands for an input file of that suffix.
+    QString inputPath = fx.directory() + "/in.csv";
+    for (QString &argument : arguments)
+        if (argument == "IN" || argument.startsWith("IN."))
+            argument = inputPath = fx.directory() + "/in" + (argument == "IN" ? ".csv" : argument.mid(2));
     writeFile(inputPath, input);
-    arguments.replaceInStrings(QRegularExpression("^IN$"), inputPath);
 
     const Run result = run(arguments, fx.directory());
     QVERIFY2(result.out.contains(out), qPrintable(result.out));

@@ -1,10 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Writes the workbook import cases (import-cases/*/input.xlsx, input.ods): small workbooks
+# Writes the workbook import cases (import-cases/*/input.xlsx, input.ods) and the workbooks
+# of the window's tests (workbooks/): small workbooks
 # made part by part, as Excel and LibreOffice Calc write them, each with only what its case
 # needs. Run from this folder; the expected summaries are written by hand.
 import datetime
 import zipfile
+
+def put(z, name, data, compress=zipfile.ZIP_DEFLATED):
+    # A fixed time: the same workbook every time the script runs.
+    info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+    info.compress_type = compress
+    z.writestr(info, data)
 
 def serial(d):
     return (d - datetime.date(1899, 12, 30)).days
@@ -36,14 +43,14 @@ def xlsx(path, sheets, shared):
               '</numFmts><cellXfs count="3"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/></cellXfs>'
               '</styleSheet>')
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
-        z.writestr('[Content_Types].xml', CT)
-        z.writestr('_rels/.rels', RELS)
-        z.writestr('xl/workbook.xml', wb)
-        z.writestr('xl/_rels/workbook.xml.rels', rels)
-        z.writestr('xl/sharedStrings.xml', sst)
-        z.writestr('xl/styles.xml', styles)
+        put(z, '[Content_Types].xml', CT)
+        put(z, '_rels/.rels', RELS)
+        put(z, 'xl/workbook.xml', wb)
+        put(z, 'xl/_rels/workbook.xml.rels', rels)
+        put(z, 'xl/sharedStrings.xml', sst)
+        put(z, 'xl/styles.xml', styles)
         for i, (n, body) in enumerate(sheets):
-            z.writestr('xl/worksheets/sheet%d.xml' % (i + 1),
+            put(z, 'xl/worksheets/sheet%d.xml' % (i + 1),
                        '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/'
                        'spreadsheetml/2006/main"><sheetData>' + body + '</sheetData></worksheet>')
 
@@ -58,8 +65,8 @@ def ods(path, tables):
                     '</table:table>' % (n, body))
     content += '</office:spreadsheet></office:body></office:document-content>'
     with zipfile.ZipFile(path, 'w') as z:
-        z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.spreadsheet')
-        z.writestr('content.xml', content, compress_type=zipfile.ZIP_DEFLATED)
+        put(z, 'mimetype', 'application/vnd.oasis.opendocument.spreadsheet', zipfile.ZIP_STORED)
+        put(z, 'content.xml', content)
 
 # --- cells ---
 def col(i):
@@ -134,5 +141,11 @@ def main():
              [ocell(repeat=1014)]),
         TRAILING_ROWS,
     ]))])
+
+    # Two sheets, the draws on the second: the window asks which one to read.
+    xlsx('workbooks/two-sheets.xlsx', [('說明', xrow(1, [t('開獎資料在下一個工作表')])), ('開獎', ''.join([
+        xrow(1, [s(i) for i in range(11)]),
+        xrow(2, [n(91004), n(serial(d(2002, 1, 11)), 1), s(11)] + [n(v) for v in range(1, 8)]),
+    ]))], SHARED)
 
 main()

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTableView>
+#include <QMimeData>
 #include <QtTest>
 
 #include <cerrno>
@@ -79,8 +80,8 @@ struct Window {
             out << form->table()->displayText(r, 0);
         return out;
     }
-    QString writeInput(const QByteArray &bytes) {
-        const QString path = fx.directory() + "/in.csv";
+    QString writeInput(const QByteArray &bytes, const QString &name = "in.csv") {
+        const QString path = fx.directory() + "/" + name;
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
@@ -104,6 +105,16 @@ struct Window {
     std::unique_ptr<TLTForm> form;
 };
 
+// The messages of an import: none but the one that says what a carried-out import did.
+QStringList doneMessages(const kavri::test::FakeMessages &messages) {
+    QStringList done;
+    for (const ShownMessage &m : messages.shown())
+        if (m.kind == ShownMessage::Inform &&
+            (m.text.startsWith(QStringLiteral("已匯入")) || m.text.startsWith(QStringLiteral("已取代"))))
+            done << m.text;
+    return done.size() == messages.shown().size() ? done : QStringList{"other messages: " + messages.texts().join('|')};
+}
+
 } // namespace
 
 class TestDrawTextWindow : public QObject {
@@ -112,6 +123,9 @@ private slots:
     void exportWritesTheVisibleDraws();
     void import_data();
     void import();
+    void workbookOfSeveralSheetsAsksWhichOne_data();
+    void workbookOfSeveralSheetsAsksWhichOne();
+    void cellsPastedAsAWorkbook();
     void importStoresTheRowBeingTyped();
     void olderDrawsAreRewrittenInOrder();
     void rewriteRefusedWhileAnotherProgramHasTheTable();
@@ -204,7 +218,7 @@ void TestDrawTextWindow::import() {
 
     QCOMPARE(w.preview.previews, QStringList{preview});
     QCOMPARE(w.preview.confirmable, QList<bool>{confirmable});
-    QVERIFY(w.fakes.messages.shown().isEmpty());
+    QCOMPARE(doneMessages(w.fakes.messages).size(), w.fx.bytes() != before ? 1 : 0);
     QCOMPARE(w.draws(), drawsAfter);
     if (drawsAfter.size() == table.recordCount() && drawsAfter.size() > 3) {
         // The grid shows the new draws with the cursor on the newest.
@@ -213,6 +227,58 @@ void TestDrawTextWindow::import() {
     } else if (!filtered) {
         QCOMPARE(w.fx.bytes(), before);
     }
+}
+
+// A workbook of several sheets: the window asks which one, by their names; closing the
+// question imports nothing and shows no preview; the chosen sheet goes the same way as a CSV.
+void TestDrawTextWindow::workbookOfSeveralSheetsAsksWhichOne_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QStringList>("drawsAfter");
+    QTest::newRow("closed") << -1 << QString() << QStringList{"91001", "91002", "91003"};
+    QTest::newRow("the first, without draws")
+        << 0 << "讀取方式：工作表「說明」，第 1 行的標題列無法使用\n新的開獎資料：0 筆" << QStringList{"91001", "91002", "91003"};
+    QTest::newRow("the second") << 1 << "讀取方式：工作表「開獎」，第 1 行是標題列\n新的開獎資料：1 筆"
+                                << QStringList{"91001", "91002", "91003", "91004"};
+}
+
+void TestDrawTextWindow::workbookOfSeveralSheetsAsksWhichOne() {
+    QFETCH(int, choice);
+    QFETCH(QString, preview);
+    QFETCH(QStringList, drawsAfter);
+    QFile book(QFINDTESTDATA("../../core/history/workbooks/two-sheets.xlsx"));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    Window w;
+    w.preview.answer = true;
+    w.fakes.messages.chooseNext(choice);
+    w.fakes.files.answer = w.writeInput(book.readAll(), "開獎.xlsx");
+    w.entry("ImportDrawsItem")->trigger();
+
+    QCOMPARE(w.fakes.messages.shown().value(0).kind, ShownMessage::Choose);
+    QCOMPARE(w.fakes.messages.shown().value(0).text, QStringLiteral("「開獎.xlsx」有 2 個工作表，要匯入哪一個？"));
+    QCOMPARE(w.fakes.messages.shown().value(0).caption, QStringLiteral("說明|開獎"));
+    QCOMPARE(w.preview.previews.size(), choice < 0 ? 0 : 1);
+    if (choice >= 0)
+        QVERIFY2(w.preview.previews[0].startsWith(preview), qPrintable(w.preview.previews[0]));
+    QCOMPARE(w.draws(), drawsAfter);
+}
+
+// Cells a spreadsheet puts on the clipboard as a workbook are read as its cells.
+void TestDrawTextWindow::cellsPastedAsAWorkbook() {
+    QFile book(QFINDTESTDATA("../../core/history/import-cases/ods-captions-repeated-empty-cells/input.ods"));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    Window w;
+    w.preview.answer = true;
+    auto *data = new QMimeData;
+    data->setData("application/vnd.oasis.opendocument.spreadsheet", book.readAll());
+    data->setText("not the draws");
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.preview.previews.size(), 1);
+    QVERIFY2(w.preview.previews[0].startsWith(QStringLiteral("讀取方式：工作表「開獎資料」")),
+             qPrintable(w.preview.previews[0]));
+    QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
+    QCOMPARE(doneMessages(w.fakes.messages), QStringList{"已匯入 2 筆新的開獎資料。"});
 }
 
 // A draw being typed into the grid is stored before the import reads the table, so the
@@ -273,7 +339,8 @@ void TestDrawTextWindow::olderDrawsAreRewrittenInOrder() {
     QVERIFY2(w.preview.previews.value(0).contains(QStringLiteral(
                  "其中 1 筆比資料庫中最新的一期（91003）舊：加入時會依開獎期數的順序重寫整個開獎資料庫")),
              qPrintable(w.preview.previews.value(0)));
-    QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
+    QCOMPARE(doneMessages(w.fakes.messages),
+             QStringList{"已匯入 2 筆新的開獎資料；其中 1 筆比原來最新的一期舊，已依開獎期數的順序放好。"});
     QVERIFY(table.isActive());
     QVERIFY(!table.isExclusive());
     QVERIFY(sharedAgain(w.fx));
@@ -388,7 +455,7 @@ void TestDrawTextWindow::importPlannedAgainAfterAnotherWindowWrote() {
     w.fakes.files.answer = w.writeInput(input);
     w.entry("ImportDrawsItem")->trigger();
 
-    QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
+    QCOMPARE(doneMessages(w.fakes.messages).size(), confirmable ? 1 : 0);
     QCOMPARE(w.preview.previews.size(), 2);
     const QString again = w.preview.previews[1];
     QVERIFY2(again.startsWith(QStringLiteral("開獎資料庫在上次預覽之後已被另一個視窗或程式改過")),
@@ -472,7 +539,10 @@ void TestDrawTextWindow::firstImportReplacesTheSample() {
         qPrintable(preview));
     QCOMPARE(w.preview.confirmable, QList<bool>{true});
     QCOMPARE(w.preview.replaceable, QList<bool>{false});
-    QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
+    QCOMPARE(doneMessages(w.fakes.messages),
+             answer ? QStringList{QStringLiteral("已取代範例資料：開獎資料庫現在是這份資料的 %1 筆開獎資料。")
+                                      .arg(pasted ? 1 : 2)}
+                    : QStringList{});
     if (!answer) {
         QCOMPARE(w.fx.bytes(), sample);
         QCOMPARE(statusBar(w.form.get())->panelText(3), note);
