@@ -15,6 +15,7 @@
 #include "ExerciseCheck.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
+#include "core/history/WorkbookSource.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -310,6 +311,48 @@ inline void exerciseImport(const QString &dir, const QByteArray &bytes, TextSour
     KAVRI_CHECK(replaceHistory(alone, ImportPlan(replacement), QDateTime()).isEmpty());
     alone.close();
     KAVRI_CHECK(storedDraws(dir) == replacement.newDraws.toList());
+}
+
+// The bytes as a workbook of either kind, its first sheet and its second: a refusal has no
+// records; otherwise the records come in row order, both lanes plan alike, every record is
+// taken, found or refused, and a taken draw is one the table stores as it stands.
+inline void exerciseWorkbook(const QByteArray &bytes) {
+    for (const WorkbookKind kind : {WorkbookKind::Xlsx, WorkbookKind::Ods}) {
+        const WorkbookSheets sheets = workbookSheets(bytes, kind);
+        KAVRI_CHECK(sheets.error.isEmpty() || sheets.names.isEmpty());
+        for (const QString &sheet : {QString(), QStringLiteral("2")}) {
+            const WorkbookRecordSource source(bytes, kind, sheet);
+            const SourceRead &read = source.read();
+            int records = 0;
+            int line = read.headerLine;
+            source.forEachRecord(
+                [&](const RawRecord &record) {
+                    ++records;
+                    KAVRI_CHECK(record.line() > line);
+                    line = record.line();
+                    KAVRI_CHECK(record.keptFields() == std::min(record.fieldCount(), int(TextRecord::kKeptFields)));
+                },
+                ImportLanes::Whole);
+            if (!read.readable) {
+                KAVRI_CHECK(records == 0 && !read.unreadableReason.isEmpty());
+                KAVRI_CHECK(sheet == QStringLiteral("2") || !sheets.error.isEmpty() || sheets.names.isEmpty() ||
+                            !read.unreadableReason.isEmpty());
+            } else {
+                KAVRI_CHECK(sheets.error.isEmpty() && !sheets.names.isEmpty());
+            }
+            const KnownDraws none;
+            const ImportPlan plan = planImport(source, none, ImportLanes::Quick);
+            KAVRI_CHECK(samePlan(planImport(source, none, ImportLanes::Whole), plan));
+            KAVRI_CHECK(plan.readable == read.readable);
+            KAVRI_CHECK(plan.canApply() == importRefusal(plan).isEmpty());
+            KAVRI_CHECK(!importSummary(plan).isEmpty());
+            KAVRI_CHECK(plan.drawLines == records);
+            const int headerRefused = plan.headerLine > 0 && !plan.headerUsable ? 1 : 0;
+            KAVRI_CHECK(plan.newDraws.size() + plan.existing + plan.rejected.size() == records + headerRefused);
+            for (const QStringList &draw : plan.newDraws.toList())
+                checkTakenDraw(draw);
+        }
+    }
 }
 
 } // namespace kavri::exercise
