@@ -122,6 +122,7 @@ inline bool samePlan(const ImportPlan &a, const ImportPlan &b) {
            a.rejected.size() == b.rejected.size() && a.rejected.listed() == b.rejected.listed() &&
            a.drawLines == b.drawLines && a.older == b.older && a.headerLine == b.headerLine &&
            a.headerUsable == b.headerUsable && a.separator == b.separator && a.conflicts == b.conflicts &&
+           a.weekdayDisagrees == b.weekdayDisagrees && a.sheet == b.sheet &&
            a.unreadableReason == b.unreadableReason && a.doubleEncodingUndone == b.doubleEncodingUndone;
 }
 

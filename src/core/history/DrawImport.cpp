@@ -321,6 +321,7 @@ struct CheckedDraw {
     bool numberOk = false;
     NumbersKey key = 0; // 0 unless all seven numbers are good
     bool conflict = false; // the table has the draw with other numbers
+    bool weekdayDisagrees = false; // a weekday of 一..日 that is not the date's, kept as written
 };
 
 void checkDrawNumber(QString &yearNo, Reasons &reasons, CheckedDraw &draw) {
@@ -372,7 +373,11 @@ std::optional<QDate> checkDate(QString &date, Reasons &reasons) {
     return readableDate(written);
 }
 
-void checkWeekday(QString &week, const QString &date, const std::optional<QDate> &day, Reasons &reasons) {
+// A weekday written is stored as written when it is one of 一..日, even when it is not the
+// date's: the program's own "新增" stores the alternating weekday whatever the day, and its
+// export must come back. Such a draw is counted (disagrees).
+void checkWeekday(QString &week, const QString &date, const std::optional<QDate> &day, Reasons &reasons,
+                  bool &disagrees) {
     trimIn(week);
     const QString written = date.trimmed();
     if (week.isEmpty()) {
@@ -398,18 +403,14 @@ void checkWeekday(QString &week, const QString &date, const std::optional<QDate>
         week = fromDate;
         return;
     }
-    if (week != kTuesday && week != kFriday) {
+    if (week.size() != 1 || !kWeekdayNames.contains(week)) {
         reasons.add([&] {
-            return QStringLiteral("星期「%1」不對：開獎日只有星期二和星期五，請寫「二」或「五」")
+            return QStringLiteral("星期「%1」不對：星期要寫一個字，一、二、三、四、五、六或日（開獎日是二和五）")
                 .arg(shown(week));
         });
         return;
     }
-    if (day && weekdayOf(*day) != week)
-        reasons.add([&] {
-            return QStringLiteral("星期與日期不符：開獎日期「%1」是星期%2，這一行寫的是「%3」")
-                .arg(written, weekdayOf(*day), week);
-        });
+    disagrees = day && weekdayOf(*day) != week;
 }
 
 void checkNumbers(Fields &f, Reasons &reasons, CheckedDraw &draw, int &sum) {
@@ -488,7 +489,7 @@ enum class Verdict { New, Known, Refused };
 Verdict check(Fields &f, const KnownDraws &known, Reasons &reasons, CheckedDraw &draw) {
     checkDrawNumber(f[YearNo], reasons, draw);
     const std::optional<QDate> day = checkDate(f[DateNo], reasons);
-    checkWeekday(f[Week], f[DateNo], day, reasons);
+    checkWeekday(f[Week], f[DateNo], day, reasons, draw.weekdayDisagrees);
     int sum = 0;
     checkNumbers(f, reasons, draw, sum);
     checkTotal(f[Total], draw.key != 0, sum, reasons);
@@ -824,18 +825,23 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
         NumbersKey key;
         int line;
         int index;
+        bool weekdayDisagrees;
     };
     NewDraws accepted;
     std::vector<int> lines;
+    std::vector<bool> disagreeing; // by accepted draw: its weekday is not its date's
     bool inOrder = true; // every draw number above the one before it
     qint64 last = -1;
     int olderInOrder = 0;
     const std::optional<qint64> newest = known.newest();
-    auto take = [&](qint64 number, int line) {
+    int disagreeingInOrder = 0;
+    auto take = [&](qint64 number, int line, bool weekdayDisagrees) {
         inOrder = inOrder && number > last;
         last = number;
         olderInOrder += newest && number < *newest;
+        disagreeingInOrder += weekdayDisagrees;
         lines.push_back(line);
+        disagreeing.push_back(weekdayDisagrees);
     };
     // Room for as many draws as the text can hold (none is written in fewer than
     // kShortestDraw bytes), up to a million: taken and not touched, so it costs only what
@@ -863,7 +869,7 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
             const std::optional<Verdict> verdict = quickCheck(raw, text, known, nextDraw(), draw);
             if (verdict == Verdict::New) {
                 used += NewDraws::kDrawBytes;
-                take(draw.number, raw.line());
+                take(draw.number, raw.line(), false);
                 return;
             }
             if (verdict == Verdict::Known) {
@@ -884,7 +890,7 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
             case Verdict::New:
                 encodeDraw(fields, nextDraw());
                 used += NewDraws::kDrawBytes;
-                take(draw.number, record.line);
+                take(draw.number, record.line, draw.weekdayDisagrees);
                 return;
             case Verdict::Refused:
                 plan.conflicts += draw.conflict;
@@ -898,6 +904,7 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
 
     if (inOrder) {
         plan.older = olderInOrder;
+        plan.weekdayDisagrees = disagreeingInOrder;
         plan.newDraws.m_bytes = std::move(accepted.m_bytes);
         return plan;
     }
@@ -905,7 +912,8 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
     entries.reserve(lines.size());
     for (int i = 0; i < int(lines.size()); ++i) {
         const char *bytes = accepted.m_bytes.constData() + qsizetype(i) * NewDraws::kDrawBytes;
-        entries.push_back({*storedDrawNumber(bytes), storedNumbersKey(bytes), lines[size_t(i)], i});
+        entries.push_back(
+            {*storedDrawNumber(bytes), storedNumbersKey(bytes), lines[size_t(i)], i, disagreeing[size_t(i)]});
     }
     lines = std::vector<int>();
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
@@ -935,6 +943,7 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
             continue;
         }
         ordered.append(bytes, NewDraws::kDrawBytes);
+        plan.weekdayDisagrees += e.weekdayDisagrees;
         if (newest && e.number < *newest)
             ++plan.older;
     }
@@ -1046,6 +1055,8 @@ QString importSummary(const ImportPlan &plan) {
                   ? QStringLiteral("已在資料庫中：%1 筆").arg(plan.existing)
                   : QStringLiteral("同一期重複出現：%1 筆").arg(plan.existing))
           << QStringLiteral("無法匯入：%1 行").arg(plan.rejected.size());
+    if (plan.weekdayDisagrees > 0)
+        lines << QStringLiteral("星期與日期不符：%1 期，照原樣匯入").arg(plan.weekdayDisagrees);
     if (plan.doubleEncodingUndone)
         lines << QStringLiteral("這份資料的中文字曾被試算表用錯誤的字集開啟過，已還原成原來的中文字。");
     if (plan.replaces == Replacing::Sample)

@@ -120,6 +120,8 @@ private slots:
     void layoutMessages();
     void rejectedLines_data();
     void rejectedLines();
+    void weekdaysAreStoredAsWritten_data();
+    void weekdaysAreStoredAsWritten();
     void duplicatesAreSkippedAndCounted();
     void conflictsAreRejected();
     void newDrawsGoInAscendingOrder();
@@ -432,16 +434,10 @@ void TestDrawText::rejectedLines_data() {
         << QStringList{"開獎日期含有控制字元，無法存入資料庫"};
     QTest::newRow("weekday of two characters")
         << QByteArray("91010,  91.2.1,週五,03,07,12,25,33,41,18,")
-        << QStringList{"星期「週五」不對：開獎日只有星期二和星期五，請寫「二」或「五」"};
-    QTest::newRow("weekday not a drawing day")
-        << QByteArray("91010,九一年二月,三,03,07,12,25,33,41,18,")
-        << QStringList{"星期「三」不對：開獎日只有星期二和星期五，請寫「二」或「五」"};
-    QTest::newRow("weekday contradicting the date")
-        << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,18,")
-        << QStringList{"星期與日期不符：開獎日期「91.2.1」是星期五，這一行寫的是「二」"};
-    QTest::newRow("weekday contradicting a Gregorian date")
-        << QByteArray("91010,2002-02-05,五,03,07,12,25,33,41,18,")
-        << QStringList{"星期與日期不符：開獎日期「2002-02-05」是星期二，這一行寫的是「五」"};
+        << QStringList{"星期「週五」不對：星期要寫一個字，一、二、三、四、五、六或日（開獎日是二和五）"};
+    QTest::newRow("weekday not a weekday")
+        << QByteArray("91010,  91.2.1,X,03,07,12,25,33,41,18,")
+        << QStringList{"星期「X」不對：星期要寫一個字，一、二、三、四、五、六或日（開獎日是二和五）"};
     QTest::newRow("blank weekday, date on a Wednesday")
         << QByteArray("91010,2002/2/6,,03,07,12,25,33,41,18,")
         << QStringList{"星期是空白的，而開獎日期「2002/2/6」是星期三，不是開獎日（星期二或星期五）"};
@@ -477,7 +473,6 @@ void TestDrawText::rejectedLines_data() {
         << QByteArray("9101A,,三,03,7.0,12,12,43,41,41,1x")
         << QStringList{"開獎期數「9101A」只能有數字",
                        "開獎日期是空白的",
-                       "星期「三」不對：開獎日只有星期二和星期五，請寫「二」或「五」",
                        "第 2 個號碼「7.0」不是整數",
                        "第 5 個號碼「43」不在 01 到 42 之間",
                        "號碼「12」在前六個號碼中出現兩次",
@@ -485,8 +480,7 @@ void TestDrawText::rejectedLines_data() {
                        "總和「1x」不是數字"};
     QTest::newRow("a conflict with the table among other reasons")
         << QByteArray("91002,  91.2.1,二,03,07,12,25,33,41,20,")
-        << QStringList{"星期與日期不符：開獎日期「91.2.1」是星期五，這一行寫的是「二」",
-                       "開獎期數 91002 已在資料庫中，但號碼不同"};
+        << QStringList{"開獎期數 91002 已在資料庫中，但號碼不同"};
 }
 
 // Each bad line is reported with its own line number and all its reasons, the good lines
@@ -505,6 +499,40 @@ void TestDrawText::rejectedLines() {
     QVERIFY_THROWS_EXCEPTION(TableError, applyImport(t.table, p));
     QCOMPARE(t.table.recordCount(), 3);
     QVERIFY(planText(p).endsWith(QStringLiteral("第 4 行：") + reasons.join(QStringLiteral("；"))));
+}
+
+// A weekday of 一..日 that is not the date's is stored as written and counted in the summary
+// ("新增" stores the alternating weekday whatever the day, and its export must come back);
+// one that cannot be read against a date is stored as written, uncounted.
+void TestDrawText::weekdaysAreStoredAsWritten_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("disagreeing");
+    QTest::newRow("contradicting the date") << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,18,") << "二" << 1;
+    QTest::newRow("contradicting a Gregorian date")
+        << QByteArray("91010,2002-02-05,五,03,07,12,25,33,41,18,") << "五" << 1;
+    QTest::newRow("no drawing day, the date's") << QByteArray("91010,2002-02-06,三,03,07,12,25,33,41,18,") << "三" << 0;
+    QTest::newRow("no drawing day, a date that cannot be read")
+        << QByteArray("91010,九一年二月,三,03,07,12,25,33,41,18,") << "三" << 0;
+    QTest::newRow("Sunday, as 新增 stored it on one")
+        << QByteArray("91010,  91.2.3,日,03,07,12,25,33,41,18,") << "日" << 0;
+}
+
+void TestDrawText::weekdaysAreStoredAsWritten() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, stored);
+    QFETCH(int, disagreeing);
+    OpenTable t(threeDraws());
+    const QByteArray text = kHeader + "91004,  91.1.11,五,01,02,03,04,05,06,07,28\r\n" + line + "\r\n";
+    for (const ImportLanes lanes : {ImportLanes::Quick, ImportLanes::Whole}) {
+        const ImportPlan p = planImport(readDrawText(text), KnownDraws::fromTable(t.table), lanes);
+        QVERIFY2(p.canApply(), qPrintable(planText(p)));
+        QCOMPARE(p.newDraws.size(), 2);
+        QCOMPARE(p.newDraws.fields(1).value(2), stored);
+        QCOMPARE(p.weekdayDisagrees, disagreeing);
+        QCOMPARE(planText(p).contains(QStringLiteral("星期與日期不符：%1 期，照原樣匯入").arg(disagreeing)),
+                 disagreeing > 0);
+    }
 }
 
 void TestDrawText::duplicatesAreSkippedAndCounted() {
@@ -748,11 +776,11 @@ void TestDrawText::memoryStaysNearTheInputSize() {
     QSKIP("AddressSanitizer keeps freed memory aside; the peak says nothing here");
 #endif
     QFETCH(bool, bad);
-    // 300,000 lines, about 13 MB: distinct draw numbers, each line refused (weekday 三) or taken.
+    // 300,000 lines, about 13 MB: distinct draw numbers, each line refused (weekday 週) or taken.
     constexpr int kLines = 300000;
     QByteArray text;
     text.reserve(qsizetype(kLines) * 48);
-    const QByteArray week = QString(bad ? QStringLiteral("三") : QStringLiteral("二")).toUtf8();
+    const QByteArray week = QString(bad ? QStringLiteral("週") : QStringLiteral("二")).toUtf8();
     for (int i = 0; i < kLines; ++i)
         text += QByteArray::number(600000 + i) + ",114.12.2," + week + ",07,12,03,25,33,41,09,130\n";
 
