@@ -10,6 +10,7 @@
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
 #include "core/history/ImportFormats.h"
+#include "core/history/NextDraw.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -122,6 +123,7 @@ private slots:
     void rejectedLines();
     void weekdaysAreStoredAsWritten_data();
     void weekdaysAreStoredAsWritten();
+    void exportAfterAddingOnASundayImportsAgain();
     void duplicatesAreSkippedAndCounted();
     void conflictsAreRejected();
     void newDrawsGoInAscendingOrder();
@@ -533,6 +535,33 @@ void TestDrawText::weekdaysAreStoredAsWritten() {
         QCOMPARE(planText(p).contains(QStringLiteral("星期與日期不符：%1 期，照原樣匯入").arg(disagreeing)),
                  disagreeing > 0);
     }
+}
+
+// "新增" on a Sunday stores the alternating weekday (五 after 91003's 二) with Sunday's date;
+// once its numbers are typed, the export of the table imports whole into an empty one, the
+// disagreeing weekday counted and kept.
+void TestDrawText::exportAfterAddingOnASundayImportsAgain() {
+    OpenTable t(threeDraws());
+    appendNextDraw(t.table, QStringLiteral("  116.1.3")); // Sunday 3 January 2027
+    t.table.edit();
+    const QStringList typed = {"20", "21", "22", "23", "24", "25", "26"};
+    for (int k = 0; k < 7; ++k)
+        t.table.setFieldText(QStringLiteral("L%1").arg(k + 1), typed[k]);
+    t.table.post();
+    QCOMPARE(t.fields(3).mid(0, 3), (QStringList{"91004", "  116.1.3", "五"}));
+
+    const QByteArray csv = drawsToCsv(t.table);
+    OpenTable empty({});
+    const ImportPlan p = planImport(readDrawText(csv), KnownDraws::fromTable(empty.table));
+    QVERIFY2(p.canApply(), qPrintable(planText(p)));
+    QCOMPARE(p.newDraws.size(), 4);
+    QCOMPARE(p.weekdayDisagrees, 1);
+    QVERIFY(planText(p).contains(QStringLiteral("星期與日期不符：1 期，照原樣匯入")));
+    applyImport(empty.table, p);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(empty.fields(row), t.fields(row));
+    QCOMPARE(empty.fields(3).mid(0, 10), t.fields(3).mid(0, 10));
+    QCOMPARE(empty.fields(3).value(10), QStringLiteral("161")); // the blank TOTAL filled in
 }
 
 void TestDrawText::duplicatesAreSkippedAndCounted() {
