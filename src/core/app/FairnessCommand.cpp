@@ -4,6 +4,7 @@
 #include "core/app/CommandTable.h"
 #include "core/app/DrawTextCommands.h"
 #include "core/chance/Fairness.h"
+#include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
 
 #include <QTextStream>
@@ -18,7 +19,7 @@ int runFairness(const QString &dataDirectory, QTextStream &out, QTextStream &err
     out << QString::fromLatin1(Fairness::toCsv(report));
     out.flush();
     if (report.leftOut() > 0)
-        err << QStringLiteral("有 %1 期的號碼不是七個不同的 01 到 42，沒有列入檢定。").arg(report.leftOut())
+        err << leftOutDrawsText(report.leftOut(), report.oneDigitDraws, false) << QStringLiteral("（沒有列入檢定）")
             << Qt::endl;
     return ExitOk;
 }

@@ -77,8 +77,7 @@ int runOverdue(const QString &dataDirectory, QTextStream &out, QTextStream &err)
     out << QString::fromUtf8(csv);
     out.flush();
     if (draws.leftOut() > 0)
-        err << QStringLiteral("有 %1 期的號碼空白、不是 01 到 42 或重複，未計入").arg(draws.leftOut())
-            << Qt::endl;
+        err << leftOutDrawsText(draws.leftOut(), draws.oneDigit, false) << Qt::endl;
     return ExitOk;
 }
 

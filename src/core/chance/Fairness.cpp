@@ -70,6 +70,7 @@ FairnessReport Fairness::compute(const DrawTable &table) {
     };
     std::vector<Keyed> keyed;
     int visible = 0;
+    int oneDigit = 0;
     if (table.isActive()) {
         const DrawFields &f = drawFields();
         keyed.reserve(size_t(table.recordCount()));
@@ -80,6 +81,8 @@ FairnessReport Fairness::compute(const DrawTable &table) {
                 lastNumber = *n;
             if (const auto numbers = sevenDifferentNumbers(record, f))
                 keyed.push_back(Keyed{lastNumber, *numbers});
+            else
+                oneDigit += onlyOneDigitNumbersWrong(record, f);
         });
     }
     const auto byNumber = [](const Keyed &a, const Keyed &b) { return a.number < b.number; };
@@ -92,6 +95,7 @@ FairnessReport Fairness::compute(const DrawTable &table) {
         draws.push_back(k.draw);
     FairnessReport report = compute(draws);
     report.visibleDraws = visible;
+    report.oneDigitDraws = oneDigit;
     return report;
 }
 

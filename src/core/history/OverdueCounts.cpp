@@ -92,8 +92,18 @@ OverdueSummary OverdueCounts::compute(const DrawTable &table) {
         bool whole = true;
         for (size_t k = 0; k < drawn.size() && whole; ++k)
             whole = (drawn[k] = numberOf(bytes + at.numbers[k])) != 0;
-        if (!whole)
+        if (!whole) {
+            bool oneDigit = false;
+            bool repairable = true;
+            for (size_t k = 0; k < drawn.size() && repairable; ++k) {
+                const bool two = numberOf(bytes + at.numbers[k]) != 0;
+                const bool one = !two && oneDigitNumber(bytes + at.numbers[k]) != 0;
+                oneDigit = oneDigit || one;
+                repairable = two || one;
+            }
+            s.oneDigitDraws += oneDigit && repairable;
             continue;
+        }
         quint64 all = 0;
         for (const int n : drawn)
             all |= quint64(1) << n;

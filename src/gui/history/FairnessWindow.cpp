@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/history/FairnessWindow.h"
 
+#include "core/draws/NumberText.h"
+
 #include "core/table/DrawTable.h"
 
 #include <QBoxLayout>
@@ -146,8 +148,7 @@ void FairnessWindow::showReport() {
                                 .arg(ranged ? QStringLiteral("搜尋範圍內") : QStringLiteral("全部"))
                                 .arg(m_report.draws);
     if (m_report.leftOut() > 0)
-        caption +=
-            QStringLiteral("；另有 %1 期號碼空白、不是 01 到 42 或重複，未列入").arg(m_report.leftOut());
+        caption += QStringLiteral("\n") + leftOutDrawsText(m_report.leftOut(), m_report.oneDigitDraws, true);
     m_caption->setText(caption);
 
     for (const FairnessResult &r : m_report.results) {

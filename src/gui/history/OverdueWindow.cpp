@@ -473,7 +473,7 @@ void OverdueWindow::updateCaption() {
                    .arg(s.countedDraws)
                    .arg(s.firstYearNo, s.lastYearNo);
     if (s.skippedDraws() > 0)
-        text += QStringLiteral("；另有 %1 期號碼空白或不是 01 到 42，未計入").arg(s.skippedDraws());
+        text += QStringLiteral("\n") + leftOutDrawsText(s.skippedDraws(), s.oneDigitDraws, true);
     m_caption->setText(text);
 }
 
