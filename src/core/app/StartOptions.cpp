@@ -50,7 +50,7 @@ const OptionSpec kOptions[] = {
     {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
     {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks, nullptr,
      "\"03 11 17 25 33 40\""},
-    {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
+    {"--repair", nullptr, "keep、cut 或 numbers", true, Command::Repair, 0, &StartOptions::repair},
     {"--fairness", nullptr, nullptr, true, Command::Fairness, 0},
     {"--overdue", nullptr, nullptr, true, Command::Overdue, 0},
     // Goes with everything: the window and every command that reads or writes its files.
@@ -114,8 +114,8 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
     if (options.command == Command::Import && options.file.isEmpty())
         return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
     if (options.command == Command::Repair && options.repair != QLatin1String("keep") &&
-        options.repair != QLatin1String("cut"))
-        return QStringLiteral("--repair 要接 keep 或 cut");
+        options.repair != QLatin1String("cut") && options.repair != QLatin1String("numbers"))
+        return QStringLiteral("--repair 要接 keep、cut 或 numbers");
     // A folder that is not there is most likely a typing slip: starting with a missing
     // table there would look like a lost history.
     if (dataDirectoryGiven) {
@@ -244,7 +244,7 @@ QString helpText() {
                "  Kavri --import 檔案 [--dry-run] [--replace] [--sheet 工作表] [--data-dir 資料夾]\n"
                "  Kavri --check-bets [--log 檔案] [--data-dir 資料夾]\n"
                "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
-               "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
+               "  Kavri --repair keep|cut|numbers [--data-dir 資料夾]\n"
                "  Kavri --fairness [--data-dir 資料夾]\n"
                "  Kavri --overdue [--data-dir 資料夾]\n"
                "  Kavri --help | --version\n"
@@ -280,6 +280,8 @@ QString helpText() {
                "  --repair keep|cut 修復檔頭期數與檔案大小不符的開獎資料庫（例如被別的程式寫壞）：先把它\n"
                "                    備份為同一資料夾裡的 LT-年月日-時分秒.DBF，再把檔頭的期數改為檔案中完整\n"
                "                    記錄的數目（keep），或把檔案截回檔頭記載的期數（cut）。沒有損壞時不做任何事。\n"
+               "  --repair numbers  把試算表改寫成一位數字的號碼（「5 」應為「05」）改回兩位數字，其他都不變；\n"
+               "                    先把開獎資料庫備份為 LT-年月日-時分秒.DBF。沒有這種號碼時不做任何事。\n"
                "  --fairness        公平性檢定：以整個開獎資料檢定開獎是否符合隨機，以 CSV 印出\n"
                "                    TEST,DRAWS,STATISTIC,DF,P（MAIN、SPECIAL、REPEATS、ODD、SUM、GAP 各一行）；\n"
                "                    期數不足的檢定 STATISTIC 與 P 空白。號碼不完整或重複的期數略過，期數印在標準錯誤。\n"

@@ -19,7 +19,7 @@ enum class Command {
     Import,    // --import FILE [--dry-run] [--replace] [--sheet NAME|N]
     CheckBets, // --check-bets [--log FILE]
     Backtest,  // --backtest PICKS
-    Repair,    // --repair keep|cut
+    Repair,    // --repair keep|cut|numbers
     Fairness,  // --fairness
     Overdue,   // --overdue
 };
@@ -33,7 +33,7 @@ struct StartOptions {
     QString sheet;         // --sheet NAME|N: the workbook's sheet to import; empty for the first
     QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
     QString picks;         // the PICKS of --backtest
-    QString repair;        // keep or cut, of --repair
+    QString repair;        // keep, cut or numbers, of --repair
 };
 
 // The program's arguments as Qt decodes them (the program's name first).

@@ -998,9 +998,6 @@ ImportPlan planReplacement(const RecordSource &source, Replacing what, const Kno
     return plan;
 }
 
-namespace {
-
-// The table's bytes kept whole beside it (writeTableCopy). Returns the copy's path.
 QString keepTableCopy(const QString &tablePath, const QDateTime &when) {
     QFile table(tablePath);
     if (!table.open(QIODevice::ReadOnly))
@@ -1015,8 +1012,6 @@ QString keepTableCopy(const QString &tablePath, const QDateTime &when) {
                                   describeFileError(error, FileAccess::Write)));
     return kept;
 }
-
-} // namespace
 
 QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when) {
     if (!plan.canApply())

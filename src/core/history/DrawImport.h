@@ -179,6 +179,11 @@ ImportPlan planReplacement(DrawTextRead text, Replacing what, const KnownDraws &
 // failed); the table is then as it was and no copy is left.
 QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when);
 
+// The table's file kept whole beside it under keptTableName(tablePath, when) (writeTableCopy,
+// fault points "keep:..."), before a rewrite that changes its draws. Returns the copy's path;
+// throws TableError (WriteError when the copy could not be written) with no copy left.
+QString keepTableCopy(const QString &tablePath, const QDateTime &when);
+
 // Adds the plan's new draws, all or none: appended when none is older than the table's
 // newest (DrawTable::appendEncodedRecords), else the table written anew in draw-number
 // order (DrawTable::rewriteInDrawOrder), which needs it open exclusively. Only to the

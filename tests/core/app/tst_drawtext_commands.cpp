@@ -808,8 +808,15 @@ void TestDrawTextCommands::repairCommand_data() {
                                    << "sound" << 0 << "不需要修復" << three;
     QTest::newRow("no table") << "keep"
                               << "missing" << 3 << "找不到開獎資料庫" << QStringList();
+    QTest::newRow("numbers written with one digit")
+        << "numbers"
+        << "spreadsheet" << 0 << "已把 1 期的 2 個號碼改成兩位數字（例如 5 改為 05）；原來的開獎資料庫另存為" << three;
+    QTest::newRow("numbers of a sound table") << "numbers"
+                                              << "sound" << 0 << "沒有只寫一位數字的號碼，沒有改變" << three;
+    QTest::newRow("numbers without a table") << "numbers"
+                                             << "missing" << 3 << "找不到開獎資料庫" << QStringList();
     QTest::newRow("neither keep nor cut") << "both"
-                                          << "damaged" << 2 << "--repair 要接 keep 或 cut" << QStringList();
+                                          << "damaged" << 2 << "--repair 要接 keep、cut 或 numbers" << QStringList();
 }
 
 // --repair keep|cut: a copy first, then the chosen mend; nothing to do on a sound table.
@@ -824,6 +831,10 @@ void TestDrawTextCommands::repairCommand() {
         prepareTable(fx, state);
     else if (state == "sound")
         fx.write(firstThreeDraws());
+    else if (state == "spreadsheet")
+        fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
+                  draw("91002", "五", {"3 ", " 7", "12", "25", "33", "41", "19"}),
+                  draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})});
     const QByteArray before = fx.bytes();
     const Run result = run({"--repair", choice}, fx.directory());
     QCOMPARE(result.exitCode, exitCode);
@@ -832,7 +843,7 @@ void TestDrawTextCommands::repairCommand() {
         return;
     QCOMPARE(drawNumbers(fx.directory()), drawsAfter);
     const QStringList backups = QDir(fx.directory()).entryList({"LT-*.DBF"});
-    QCOMPARE(backups.size(), state == "damaged" ? 1 : 0);
+    QCOMPARE(backups.size(), state == "damaged" || state == "spreadsheet" ? 1 : 0);
     if (!backups.isEmpty())
         QCOMPARE(readFile(fx.directory() + '/' + backups.first()), before);
 }
