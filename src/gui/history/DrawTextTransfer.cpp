@@ -8,6 +8,7 @@
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
 #include "core/history/ImportFormats.h"
+#include "core/history/NumberRepair.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawTable.h"
 #include "core/table/TableAlone.h"
@@ -131,6 +132,64 @@ void DrawTextTransfer::addMenuEntries(QMenu *menu) {
     importAction->setObjectName(QStringLiteral("ImportDrawsItem"));
     connect(exportAction, &QAction::triggered, this, &DrawTextTransfer::ExportDrawsClick);
     connect(importAction, &QAction::triggered, this, &DrawTextTransfer::ImportDrawsClick);
+    QAction *repairAction = menu->addAction(QStringLiteral("修正號碼…"));
+    repairAction->setObjectName(QStringLiteral("RepairNumbersItem"));
+    connect(repairAction, &QAction::triggered, this, &DrawTextTransfer::RepairNumbersClick);
+}
+
+void DrawTextTransfer::RepairNumbersClick() {
+    if (!m_table->isActive()) {
+        m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法修正號碼"));
+        return;
+    }
+    try {
+        if (m_beforeTableUse)
+            m_beforeTableUse();
+        m_table->refresh();
+    } catch (const TableError &e) {
+        m_messages->error(e.message());
+        return;
+    }
+    const OneDigitNumbers found = oneDigitNumbers(*m_table);
+    if (found.fields == 0) {
+        m_messages->inform(QStringLiteral("開獎資料庫裡沒有只寫一位數字的號碼，不需要修正。"));
+        return;
+    }
+    if (!m_messages->confirm(QStringLiteral("開獎資料庫裡有 %1 期的 %2 個號碼只寫了一位數字（例如 5 應為 05），"
+                                            "這些期不會列入任何計算。要把它們改成兩位數字嗎？其他都不會改變；"
+                                            "原來的開獎資料庫會先另存為 LT-年月日-時分秒.DBF。")
+                                 .arg(found.draws)
+                                 .arg(found.fields)))
+        return;
+    NumberRepairOutcome outcome;
+    QString failure;
+    TableAloneOutcome alone;
+    {
+        const BusyCursor busy;
+        alone = useTableAlone(*m_table, [&](DrawTable &table) {
+            try {
+                outcome = repairNumbers(table, m_now());
+                return outcome.mended.fields > 0;
+            } catch (const TableError &e) {
+                failure = e.message();
+            }
+            return false;
+        });
+        if (alone.written && alone.reopenError.isEmpty())
+            m_table->last();
+    }
+    if (!alone.openError.isEmpty())
+        failure = QStringLiteral("要修正號碼，需要獨佔使用開獎資料庫：%1\n請關閉其他開著這個資料庫的程式後再試一次；"
+                                 "開獎資料庫沒有改變。")
+                      .arg(alone.openError);
+    if (!alone.reopenError.isEmpty())
+        failure = alone.written ? QStringLiteral("號碼已修正，但無法再開啟開獎資料庫：%1").arg(alone.reopenError)
+                                : alone.reopenError;
+    if (!failure.isEmpty()) {
+        m_messages->error(failure);
+        return;
+    }
+    m_messages->inform(outcome.message);
 }
 
 void DrawTextTransfer::ExportDrawsClick() {

@@ -5,6 +5,7 @@
 // it cannot.
 
 #include "FakeServices.h"
+#include "ProgramRun.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
 #include "core/history/DrawText.h"
@@ -126,6 +127,8 @@ private slots:
     void workbookOfSeveralSheetsAsksWhichOne_data();
     void workbookOfSeveralSheetsAsksWhichOne();
     void cellsPastedAsAWorkbook();
+    void numbersWrittenWithOneDigitAreMended_data();
+    void numbersWrittenWithOneDigitAreMended();
     void importStoresTheRowBeingTyped();
     void olderDrawsAreRewrittenInOrder();
     void rewriteRefusedWhileAnotherProgramHasTheTable();
@@ -279,6 +282,56 @@ void TestDrawTextWindow::cellsPastedAsAWorkbook() {
              qPrintable(w.preview.previews[0]));
     QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
     QCOMPARE(doneMessages(w.fakes.messages), QStringList{"已匯入 2 筆新的開獎資料。"});
+}
+
+// "修正號碼…" asks first, naming what it found; agreed, the one-digit numbers are two digits
+// and the old table is kept beside it; refused, nothing changes; a sound table needs nothing.
+void TestDrawTextWindow::numbersWrittenWithOneDigitAreMended_data() {
+    QTest::addColumn<bool>("spreadsheet");
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("agreed") << true << true;
+    QTest::newRow("refused") << true << false;
+    QTest::newRow("nothing to mend") << false << true;
+}
+
+void TestDrawTextWindow::numbersWrittenWithOneDigitAreMended() {
+    QFETCH(bool, spreadsheet);
+    QFETCH(bool, agree);
+    Window w;
+    if (spreadsheet) {
+        w.form.reset();
+        w.fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
+                    draw("91002", "五", {"3 ", " 7", "12", "25", "33", "41", "19"})});
+        w.form = std::make_unique<TLTForm>(w.fakes.services(), w.fx.directory());
+        textTransfer(w.form.get())->setPreview(&w.preview);
+        textTransfer(w.form.get())->setNow([] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
+    }
+    const QByteArray before = w.fx.bytes();
+    w.fakes.messages.answerNext(agree);
+    w.entry("RepairNumbersItem")->trigger();
+
+    const QStringList texts = w.fakes.messages.texts();
+    if (!spreadsheet) {
+        QCOMPARE(texts, QStringList{"開獎資料庫裡沒有只寫一位數字的號碼，不需要修正。"});
+        QCOMPARE(w.fx.bytes(), before);
+        return;
+    }
+    QCOMPARE(w.fakes.messages.shown().value(0).kind, ShownMessage::Confirm);
+    QVERIFY2(texts.value(0).startsWith(QStringLiteral("開獎資料庫裡有 1 期的 2 個號碼只寫了一位數字（例如 5 應為 05）")),
+             qPrintable(texts.value(0)));
+    if (!agree) {
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(w.fx.bytes(), before);
+        QCOMPARE(QDir(w.fx.directory()).entryList({"LT-*"}), QStringList{});
+        return;
+    }
+    const QString kept = w.fx.directory() + "/LT-20260102-030405.DBF";
+    QCOMPARE(texts.value(1),
+             QStringLiteral("已把 1 期的 2 個號碼改成兩位數字（例如 5 改為 05）；原來的開獎資料庫另存為 ") + kept);
+    QCOMPARE(kavri::test::readFile(kept), before);
+    QCOMPARE(w.form->table()->displayText(1, 3), QStringLiteral("03"));
+    QCOMPARE(w.form->table()->displayText(1, 4), QStringLiteral("07"));
+    QVERIFY(!w.form->table()->isExclusive());
 }
 
 // A draw being typed into the grid is stored before the import reads the table, so the

@@ -168,10 +168,10 @@ void TestBetCheckWindow::entriesEndBothPopups() {
     Windows w(threeBets());
     const QStringList grid = actionNames(gridMenu(w.main()));
     const QStringList memo = actionNames(betMemoMenu(w.windows->totalForm()));
-    // The existing entries keep their order: export and import stay last before ours, and
-    // the memo's "清除" (N2); the grid's "公平性檢定", added after, ends its popup.
-    QCOMPARE(grid.mid(grid.size() - 4),
-             (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem", "FairnessItem"}));
+    // The existing entries keep their order: export, import and the numbers' mend stay last
+    // before ours, and the memo's "清除" (N2); the grid's "公平性檢定", added after, ends its popup.
+    QCOMPARE(grid.mid(grid.size() - 5), (QStringList{"ImportDrawsItem", "RepairNumbersItem", "BetCheckSeparator",
+                                                     "BetCheckItem", "FairnessItem"}));
     QCOMPARE(memo.mid(memo.size() - 3), (QStringList{"N2", "BetCheckSeparator", "BetCheckItem"}));
     QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 3)->isSeparator());
     QCOMPARE(w.gridItem()->text(), QString("對獎"));
