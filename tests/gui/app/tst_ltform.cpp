@@ -286,7 +286,7 @@ void TestLTForm::gridMenuEntries() {
     // The seven entries in their order; export and import come after them, then "對獎"
     // and "公平性檢定".
     QCOMPARE(entries, (QStringList{"搜尋回復", "總和", "-", "開出次數", "幾期未開", "-", "資料庫整合", "-",
-                                   "匯出開獎資料…", "匯入開獎資料…", "-", "對獎", "公平性檢定"}));
+                                   "匯出開獎資料…", "匯入開獎資料…", "修正號碼…", "-", "對獎", "公平性檢定"}));
     QCOMPARE(grid(&w.form)->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
