@@ -15,6 +15,7 @@
 #include "ExerciseCheck.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
+#include "core/history/DbfSource.h"
 #include "core/history/WorkbookSource.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawFile.h"
@@ -354,6 +355,22 @@ inline void exerciseWorkbook(const QByteArray &bytes) {
                 checkTakenDraw(draw);
         }
     }
+}
+
+// The bytes as another program's dBASE table: a refusal has no records; otherwise both
+// lanes plan alike and a taken draw is one the table stores as it stands.
+inline void exerciseDbf(const QByteArray &bytes) {
+    const DbfRecordSource source(bytes, QString());
+    int records = 0;
+    source.forEachRecord([&records](const RawRecord &) { ++records; }, ImportLanes::Whole);
+    if (!source.read().readable)
+        KAVRI_CHECK(records == 0 && !source.read().unreadableReason.isEmpty());
+    const ImportPlan plan = planImport(source, KnownDraws(), ImportLanes::Quick);
+    KAVRI_CHECK(samePlan(planImport(source, KnownDraws(), ImportLanes::Whole), plan));
+    KAVRI_CHECK(plan.drawLines == records);
+    KAVRI_CHECK(plan.newDraws.size() + plan.existing + plan.rejected.size() == records);
+    for (const QStringList &draw : plan.newDraws.toList())
+        checkTakenDraw(draw);
 }
 
 } // namespace kavri::exercise

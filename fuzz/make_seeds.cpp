@@ -380,6 +380,13 @@ int main(int argc, char **argv) {
         else {
             textSeeds(dir, seed);
             workbookSeeds(seed);
+            // A table of the program's own, as another program's table is imported.
+            const QString table = dir + QStringLiteral("/table.dbf");
+            createDrawFile(table, draws(3));
+            QFile file(table);
+            if (file.open(QIODevice::ReadOnly))
+                seed("dbase-table", file.readAll());
+            QFile::remove(table);
         }
     }
     std::printf("%d seeds in %s\n", written, qPrintable(root));

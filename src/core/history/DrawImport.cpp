@@ -810,6 +810,7 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
         return plan;
     plan.separator = text.separator;
     plan.sheet = text.sheet;
+    plan.readAs = text.readAs;
     plan.headerLine = text.headerLine;
     plan.headerUsable = text.headerProblem.isEmpty();
     plan.newest = known.newestText();
@@ -1042,7 +1043,8 @@ QString importSummary(const ImportPlan &plan) {
                                : QStringLiteral("第 %1 行的標題列無法使用").arg(plan.headerLine);
     if (plan.replaces == Replacing::Sample)
         lines << sampleHistoryNote();
-    lines << (plan.sheet.isEmpty()
+    lines << (!plan.readAs.isEmpty() ? QStringLiteral("讀取方式：") + plan.readAs
+              : plan.sheet.isEmpty()
                   ? QStringLiteral("讀取方式：欄位以%1分隔，%2").arg(separatorName(plan.separator), header)
                   : QStringLiteral("讀取方式：工作表「%1」，%2").arg(plan.sheet, header))
           << QStringLiteral("新的開獎資料：%1 筆").arg(plan.newDraws.size())

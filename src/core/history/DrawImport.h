@@ -92,6 +92,7 @@ struct ImportPlan {
     bool doubleEncodingUndone = false; // as SourceRead's
     Separator separator = Separator::Comma;
     QString sheet;            // a workbook's sheet read, as SourceRead's
+    QString readAs;           // as SourceRead's
     int headerLine = 0;       // 0: no header row
     bool headerUsable = true; // false: the header row could not be mapped (it is a rejected line)
     int drawLines = 0;        // records other than the header: none makes the text no import at all

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/history/ImportFormats.h"
 
+#include "core/history/DbfSource.h"
 #include "core/history/DrawText.h"
 
 #include <QFileInfo>
@@ -10,11 +11,17 @@ namespace kavri {
 
 namespace {
 
-std::unique_ptr<RecordSource> openCsv(const QByteArray &bytes, const QString &) {
+std::unique_ptr<RecordSource> openCsv(const QByteArray &bytes, const QString &, const QString &) {
     return std::make_unique<CsvRecordSource>(readDrawText(bytes));
 }
 
-template <WorkbookKind kind> std::unique_ptr<RecordSource> openWorkbook(const QByteArray &bytes, const QString &sheet) {
+std::unique_ptr<RecordSource> openDbf(const QByteArray &bytes, const QString &, const QString &fileName) {
+    const bool file = !fileName.isEmpty() && fileName != QLatin1String("-");
+    return std::make_unique<DbfRecordSource>(bytes, file ? codePageBeside(fileName) : QString());
+}
+
+template <WorkbookKind kind>
+std::unique_ptr<RecordSource> openWorkbook(const QByteArray &bytes, const QString &sheet, const QString &) {
     return std::make_unique<WorkbookRecordSource>(bytes, kind, sheet);
 }
 
@@ -43,6 +50,7 @@ const std::vector<ImportFormat> &importFormats() {
          sheets<WorkbookKind::Xlsx>},
         {QStringLiteral("OpenDocument 試算表"), {QStringLiteral("*.ods")}, openWorkbook<WorkbookKind::Ods>,
          sheets<WorkbookKind::Ods>},
+        {QStringLiteral("dBASE 資料表"), {QStringLiteral("*.dbf")}, openDbf},
     };
     return formats;
 }
@@ -72,7 +80,7 @@ const ImportFormat &importFormatFor(const QString &fileName, const QByteArray &b
 
 std::unique_ptr<RecordSource> openRecordSource(const QString &fileName, const QByteArray &bytes,
                                                const QString &sheet) {
-    return importFormatFor(fileName, bytes).open(bytes, sheet);
+    return importFormatFor(fileName, bytes).open(bytes, sheet, fileName);
 }
 
 WorkbookSheets sheetsOf(const QString &fileName, const QByteArray &bytes) {

@@ -21,7 +21,9 @@ struct ImportFormat {
     QStringList patterns; // "*.csv"
     // The records of bytes; sheet names the sheet of a workbook (empty: the first one) and
     // is passed over by the other formats.
-    std::unique_ptr<RecordSource> (*open)(const QByteArray &bytes, const QString &sheet);
+    // fileName, when there is one, lets a format read what lies beside the file (a dBASE
+    // table's .cpg).
+    std::unique_ptr<RecordSource> (*open)(const QByteArray &bytes, const QString &sheet, const QString &fileName);
     // A workbook's sheets in order, or why it cannot be read; nullptr for a format of one text.
     WorkbookSheets (*sheets)(const QByteArray &bytes) = nullptr;
 };

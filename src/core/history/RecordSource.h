@@ -130,6 +130,9 @@ struct SourceRead {
     QString headerProblem;
     // The sheet of a workbook the records come from; empty for a text.
     QString sheet;
+    // How a source that is neither a text nor a workbook was read, as the summary's
+    // "讀取方式" says it; empty for those.
+    QString readAs;
 };
 
 class RecordSource {

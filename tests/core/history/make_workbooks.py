@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Writes the workbook import cases (import-cases/*/input.xlsx, input.ods) and the workbooks
-# of the window's tests (workbooks/): small workbooks
+# Writes the workbook and foreign dBASE import cases (import-cases/*/input.xlsx, input.ods,
+# input.dbf) and the workbooks of the window's tests (workbooks/): small files
 # made part by part, as Excel and LibreOffice Calc write them, each with only what its case
 # needs. Run from this folder; the expected summaries are written by hand.
 import datetime
@@ -107,6 +107,25 @@ def orow(cells, repeat=1):
 
 TRAILING_ROWS = orow([ocell(repeat=1024)], repeat=1048570)
 
+def dbf(path, fields, records, driver=0x78):
+    # fields: (name, type, width, decimals); records: (deleted, [bytes per field])
+    import struct
+    header_length = 32 + 32 * len(fields) + 1
+    record_length = 1 + sum(f[2] for f in fields)
+    out = struct.pack('<BBBBIHH20x', 0x03, 124, 1, 2, len(records), header_length, record_length)
+    out = out[:29] + bytes([driver]) + out[30:]
+    for name, kind, width, decimals in fields:
+        out += name.encode().ljust(11, b'\0') + kind.encode() + b'\0' * 4 + bytes([width, decimals]) + b'\0' * 14
+    out += b'\r'
+    for deleted, values in records:
+        out += b'*' if deleted else b' '
+        for (name, kind, width, _), value in zip(fields, values):
+            value = value.encode('big5') if isinstance(value, str) else value
+            out += value.rjust(width) if kind == 'N' else value.ljust(width)
+    out += b'\x1a'
+    with open(path, 'wb') as f:
+        f.write(out)
+
 def main():
     d = datetime.date
     # Numbers and draw numbers as number cells, dates as date cells of a built-in and of a
@@ -141,6 +160,22 @@ def main():
              [ocell(repeat=1014)]),
         TRAILING_ROWS,
     ]))])
+
+    # As ogr2ogr -lco RESIZE=YES writes a table: other widths and another order, the draw
+    # number and TOTAL as number fields.
+    dbf('import-cases/dbf-other-widths-and-order/input.dbf',
+        [('DATENO', 'C', 9, 0), ('YEARNO', 'N', 9, 0), ('WEEK', 'C', 2, 0)] +
+        [('L%d' % i, 'C', 2, 0) for i in range(1, 8)] + [('TOTAL', 'N', 3, 0)],
+        [(False, ['  91.1.11', '91004', '五', '01', '02', '03', '04', '05', '06', '07', '28']),
+         (True, ['  91.1.14', '91009', '一', '01', '02', '03', '04', '05', '06', '07', '28']),
+         (False, ['  91.1.15', '91005', '二', '08', '09', '10', '11', '12', '13', '14', '77'])])
+    # Lower-case names, a date field, numbers as number fields (" 5"), no TOTAL, and a number
+    # out of range told by its record.
+    dbf('import-cases/dbf-date-field-number-fields-no-total/input.dbf',
+        [('yearno', 'C', 6, 0), ('week', 'C', 4, 0)] + [('l%d' % i, 'N', 3, 0) for i in range(1, 8)] +
+        [('dateno', 'D', 8, 0)],
+        [(False, ['91004', '五', '1', '2', '3', '4', '5', '6', '7', '20020111']),
+         (False, ['91005', '二', '8', '9', '10', '11', '12', '13', '44', '20020115'])], driver=0)
 
     # Two sheets, the draws on the second: the window asks which one to read.
     xlsx('workbooks/two-sheets.xlsx', [('說明', xrow(1, [t('開獎資料在下一個工作表')])), ('開獎', ''.join([

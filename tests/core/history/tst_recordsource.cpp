@@ -79,7 +79,7 @@ private slots:
 // The file dialogs show every format, the texts first, then any file.
 void TestRecordSource::fileFilterListsTheFormats() {
     QCOMPARE(drawTextFileFilter(), QStringLiteral("CSV 檔案 (*.csv);;文字檔 (*.txt);;Excel 活頁簿 (*.xlsx);;"
-                                                  "OpenDocument 試算表 (*.ods);;所有檔案 (*)"));
+                                                  "OpenDocument 試算表 (*.ods);;dBASE 資料表 (*.dbf);;所有檔案 (*)"));
 }
 
 void TestRecordSource::formatByFileName_data() {
