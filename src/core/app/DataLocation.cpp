@@ -125,6 +125,10 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
 
     const QString table = tablePathIn(directory);
     const QString log = betLogPathIn(directory);
+    // An lt.dbf without LT.DBF is the user's history under another case: nothing is put in
+    // its place, and opening the table says how to bring it in.
+    if (!otherCaseTableIn(directory).isEmpty())
+        return {};
     // A bet log without a table: the user had a table here and it is gone. The sample's
     // invented draws would now pass for their history, so an empty table takes its place.
     if (!exists(table) && exists(log)) {

@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cerrno>
@@ -50,6 +51,8 @@ bool tableIsMissing(const DataLocation &data) {
 // Said by the commands that only read when there is no table to read: where they looked
 // and how to name another folder.
 QString missingTableText(const DataLocation &data) {
+    if (const QString other = otherCaseTableText(data.directory); !other.isEmpty())
+        return other;
     return QStringLiteral("在 %1 找不到開獎資料庫 %2。\n"
                           "資料在其他資料夾時，請加上 --data-dir 資料夾（Kavri --help 說明資料放在哪裡）。")
         .arg(shown(data.directory), tableFileName());
@@ -203,6 +206,14 @@ int importDraws(const StartOptions &options, const DataLocation &data, QTextStre
     // made there: a file that cannot be imported leaves the folder as it was. The plan
     // holds for the table made then, as long as that one is still empty.
     std::optional<ImportPlan> freshPlan;
+    // The history under another case (lt.dbf) is never shadowed by a new LT.DBF, unless it
+    // is the very file being brought in.
+    if (const QString other = otherCaseTableIn(data.directory);
+        !other.isEmpty() && tableIsMissing(data) &&
+        QFileInfo(options.file).canonicalFilePath() != QFileInfo(QDir(data.directory).filePath(other)).canonicalFilePath()) {
+        err << otherCaseTableText(data.directory) << Qt::endl << kNothingWritten << Qt::endl;
+        return ExitFileError;
+    }
     if (tableIsMissing(data)) {
         if (options.dryRun) {
             err << missingTableText(data) << Qt::endl;

@@ -104,6 +104,7 @@ private slots:
     void windowWithoutDisplay();
     void readCommandsNeverWrite_data();
     void readCommandsNeverWrite();
+    void tableUnderAnotherCaseIsNamed();
     void repairCommand_data();
     void repairCommand();
 
@@ -791,6 +792,31 @@ void TestDrawTextCommands::readCommandsNeverWrite() {
     QCOMPARE(folderNames(fx.directory()), names);
     if (exitCode == 0 && arguments.first() == "--backtest")
         QCOMPARE(result.out.count('\n'), 1 + 3); // the header and the three counted draws
+}
+
+// A folder with lt.dbf but no LT.DBF: every command names the file and how to bring it in
+// instead of "找不到開獎資料庫"; an import of another file leaves the folder as it was, one
+// of lt.dbf itself makes LT.DBF of its draws.
+void TestDrawTextCommands::tableUnderAnotherCaseIsNamed() {
+    TableFixture fx;
+    fx.write({DrawRow{"91001", "  91.1.1", "二", "03", "07", "12", "25", "33", "41", "18", "139"},
+              DrawRow{"91002", "  91.1.4", "五", "03", "07", "12", "25", "33", "41", "19", "140"}});
+    const QString lower = fx.directory() + "/lt.dbf";
+    QVERIFY(QFile::rename(fx.path(), lower));
+    const QString said = QStringLiteral("裡沒有 LT.DBF，但有 lt.dbf");
+    for (const QStringList &arguments :
+         {QStringList{"--overdue"}, QStringList{"--fairness"}, QStringList{"--export", "-"},
+          QStringList{"--repair", "numbers"}, QStringList{"--import", fx.directory() + "/in.csv"}}) {
+        writeFile(fx.directory() + "/in.csv", kGood);
+        const Run result = run(arguments, fx.directory());
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains(said) && result.err.contains(QStringLiteral("Kavri --import lt.dbf")),
+                 qPrintable(arguments.join(' ') + ": " + result.err));
+        QCOMPARE(folderNames(fx.directory()), (QStringList{"in.csv", "lt.dbf"}));
+    }
+    const Run imported = run({"--import", lower}, fx.directory());
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(drawNumbers(fx.directory()), (QStringList{"91001", "91002"}));
 }
 
 void TestDrawTextCommands::repairCommand_data() {
