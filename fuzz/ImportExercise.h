@@ -106,7 +106,7 @@ inline bool sameRecords(const QVector<TextRecord> &a, const QVector<TextRecord> 
 inline bool sameRead(const DrawTextRead &a, const DrawTextRead &b) {
     if (a.readable != b.readable || a.separator != b.separator || a.headerLine != b.headerLine ||
         a.columns != b.columns || a.unreadableReason != b.unreadableReason ||
-        a.doubleEncodingUndone != b.doubleEncodingUndone)
+        a.doubleEncodingUndone != b.doubleEncodingUndone || a.big5ReadAs != b.big5ReadAs)
         return false;
     const QVector<TextRecord> ra = recordsOf(a);
     const QVector<TextRecord> rb = recordsOf(b);
@@ -124,7 +124,8 @@ inline bool samePlan(const ImportPlan &a, const ImportPlan &b) {
            a.drawLines == b.drawLines && a.older == b.older && a.headerLine == b.headerLine &&
            a.headerUsable == b.headerUsable && a.separator == b.separator && a.conflicts == b.conflicts &&
            a.weekdayDisagrees == b.weekdayDisagrees && a.sheet == b.sheet &&
-           a.unreadableReason == b.unreadableReason && a.doubleEncodingUndone == b.doubleEncodingUndone;
+           a.unreadableReason == b.unreadableReason && a.doubleEncodingUndone == b.doubleEncodingUndone &&
+           a.big5ReadAs == b.big5ReadAs;
 }
 
 inline void checkRead(const DrawTextRead &read, const QByteArray &bytes) {

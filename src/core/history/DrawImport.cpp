@@ -806,6 +806,7 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
     plan.readable = text.readable;
     plan.unreadableReason = text.unreadableReason;
     plan.doubleEncodingUndone = text.doubleEncodingUndone;
+    plan.big5ReadAs = text.big5ReadAs;
     if (!text.readable)
         return plan;
     plan.separator = text.separator;
@@ -1056,6 +1057,9 @@ QString importSummary(const ImportPlan &plan) {
         lines << QStringLiteral("星期與日期不符：%1 期，照原樣匯入").arg(plan.weekdayDisagrees);
     if (plan.doubleEncodingUndone)
         lines << QStringLiteral("這份資料的中文字曾被試算表用錯誤的字集開啟過，已還原成原來的中文字。");
+    if (!plan.big5ReadAs.isEmpty())
+        lines << QStringLiteral("這份資料的中文字曾被當成 %1 讀取（Big5 的資料以錯誤的字集開啟過），已還原成原來的中文字。")
+                     .arg(plan.big5ReadAs);
     if (plan.replaces == Replacing::Sample)
         lines << QStringLiteral("取代範例資料：資料庫中 %1 筆隨機產生的範例開獎資料，整個換成這份資料的 %2 筆"
                                 "（依開獎期數的順序）。")

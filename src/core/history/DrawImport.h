@@ -90,6 +90,7 @@ struct ImportPlan {
     bool readable = true;              // false: the text is neither UTF-8 nor Big5, or unreadableReason
     QString unreadableReason;          // as SourceRead's
     bool doubleEncodingUndone = false; // as SourceRead's
+    QString big5ReadAs;                // as SourceRead's
     Separator separator = Separator::Comma;
     QString sheet;            // a workbook's sheet read, as SourceRead's
     QString readAs;           // as SourceRead's

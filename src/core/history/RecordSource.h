@@ -115,6 +115,9 @@ struct SourceRead {
     // The text had been opened as Latin-1 and saved again as UTF-8 (every byte of its
     // UTF-8 a character of its own), and was read back as it was meant.
     bool doubleEncodingUndone = false;
+    // The text was Big5 read as this character set ("IBM850", "Windows-1252") and saved
+    // again as UTF-8, and was read back as it was meant; empty when not.
+    QString big5ReadAs;
     // How the fields were told apart: a line's field count is worded with it, and a
     // blank-separated line may lose its blank last column.
     Separator separator = Separator::Comma;
