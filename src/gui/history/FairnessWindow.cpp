@@ -64,6 +64,7 @@ FairnessWindow::~FairnessWindow() = default;
 void FairnessWindow::buildTable() {
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("RangeLabel"));
+    m_caption->setWordWrap(true); // a second line tells of draws left out
 
     m_view = new QTableWidget(FairnessReport::kTests, ColumnCount, this);
     m_view->setObjectName(QStringLiteral("FairnessTable"));
