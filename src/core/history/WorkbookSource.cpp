@@ -22,6 +22,9 @@ namespace kavri {
 namespace {
 
 constexpr qsizetype kChunk = 1 << 16;
+// Far past every bound, so that rows and columns counted on from a hostile number never
+// overflow.
+constexpr qint64 kFarPlace = qint64(1) << 40;
 constexpr int kKeptFields = TextRecord::kKeptFields;
 constexpr int kKeptBytes = RawRecord::kKeptBytes;
 
@@ -501,14 +504,14 @@ void readXlsxSheet(Workbook &book, const XlsxBook &xlsx, int sheet, QByteArray &
         if (part.isStart("row")) {
             bool ok = false;
             const qint64 r = part.attribute("r").toLongLong(&ok);
-            line = ok && r > 0 ? r : line + 1;
+            line = std::min(ok && r > 0 ? r : line + 1, kFarPlace);
             rows.startRow(line);
             column = -1;
         } else if (part.isEnd("row")) {
             rows.endRow();
         } else if (part.isStart("c")) {
             const qint64 c = columnOf(part.attribute("r"));
-            column = c >= 0 ? c : column + 1;
+            column = c >= 0 ? c : std::min(column + 1, kFarPlace);
             const QString type = part.attribute("t").toString();
             const int style = part.attribute("s").toInt();
             CellText value;
@@ -654,7 +657,7 @@ QStringList readOds(Workbook &book, int sheet = -1, RowStore *rows = nullptr) {
                         cell = odsCellText(part);
                     }
                     rows->set(column, cell, times);
-                    column += times;
+                    column = std::min(column + times, kFarPlace);
                 } else if (token == QXmlStreamReader::StartElement) {
                     part.skipElement();
                 } else if (token == QXmlStreamReader::EndElement) {
@@ -662,7 +665,7 @@ QStringList readOds(Workbook &book, int sheet = -1, RowStore *rows = nullptr) {
                 }
             }
             rows->endRow(repeated);
-            line += repeated;
+            line = std::min(line + repeated, kFarPlace);
         }
     }
     return names;
