@@ -239,20 +239,22 @@ void DrawTextTransfer::ImportDrawsClick() {
 void DrawTextTransfer::PasteDraws() {
     // Cells copied from a spreadsheet that offers them as a workbook are read as one: their
     // numbers and dates as cells, not as the text the spreadsheet shows.
+    // LibreOffice Calc offers its cells as an OpenDocument spreadsheet under a type of its own
+    // ("application/x-openoffice-embed-source-xml;windows_formatname=..."); other programs
+    // under the formats' own types. Such bytes are told apart by their parts.
     if (const QMimeData *data = QGuiApplication::clipboard()->mimeData()) {
-        const struct {
-            const char *type;
-            const char *name;
-        } workbooks[] = {{"application/vnd.oasis.opendocument.spreadsheet", "剪貼簿.ods"},
-                         {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "剪貼簿.xlsx"}};
-        for (const auto &workbook : workbooks)
-            if (data->hasFormat(QLatin1String(workbook.type))) {
-                const QByteArray bytes = data->data(QLatin1String(workbook.type));
-                if (!bytes.isEmpty()) {
-                    importBytes(bytes, QString::fromUtf8(workbook.name));
-                    return;
-                }
+        for (const QString &type : data->formats()) {
+            if (type != QLatin1String("application/vnd.oasis.opendocument.spreadsheet") &&
+                type != QLatin1String("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet") &&
+                !type.startsWith(QLatin1String("application/x-openoffice-embed-source-xml")))
+                continue;
+            const QByteArray bytes = data->data(type);
+            WorkbookKind kind;
+            if (sniffWorkbook(bytes, kind)) {
+                importBytes(bytes, kind == WorkbookKind::Xlsx ? QStringLiteral("剪貼簿.xlsx") : QStringLiteral("剪貼簿.ods"));
+                return;
             }
+        }
     }
     const QString text = QGuiApplication::clipboard()->text();
     if (text.trimmed().isEmpty()) {

@@ -273,7 +273,9 @@ void TestDrawTextWindow::cellsPastedAsAWorkbook() {
     Window w;
     w.preview.answer = true;
     auto *data = new QMimeData;
-    data->setData("application/vnd.oasis.opendocument.spreadsheet", book.readAll());
+    // As LibreOffice Calc offers copied cells.
+    data->setData("application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source (XML)\"",
+                  book.readAll());
     data->setText("not the draws");
     QGuiApplication::clipboard()->setMimeData(data);
     QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
