@@ -7,6 +7,7 @@
 #include "core/statistics/BetCheck.h"
 #include "core/statistics/BetEntry.h"
 #include "core/statistics/BetLog.h"
+#include "core/statistics/CountedDraws.h"
 #include "core/table/DrawTable.h"
 
 #include <QTextStream>
@@ -103,6 +104,12 @@ int runBacktest(const QString &picks, const QString &dataDirectory, QTextStream 
         out << '\n';
     }
     out.flush();
+    // Every visible draw is checked; numbers a spreadsheet wrote with one digit match no pick.
+    if (const int oneDigit = countedDraws(table, RecordScope::Visible).oneDigit; oneDigit > 0)
+        err << QStringLiteral("%1 期的號碼不是兩位數字（例如 5 應為 05），這些號碼對不上任何選號："
+                              "Kavri --repair numbers 可以把它們改成兩位數字")
+                   .arg(oneDigit)
+            << Qt::endl;
     return ExitOk;
 }
 
