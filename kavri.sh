@@ -24,9 +24,10 @@ PACKAGES=(
   libshp-dev libbenchmark-dev
   qt6-charts-dev libqt6opengl6-dev libcsv-dev libboost-dev libquazip1-qt6-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation fonts-dejavu-core fontconfig
-  xvfb xauth
+  xvfb xauth openbox
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils appstream dpkg-dev file groff-base
+  poppler-utils
 )
 
 # How long the set-up waits for another package manager (the desktop's automatic updates,
@@ -138,6 +139,7 @@ case "$cmd" in
     cmake --build "$BUILD_DIR" -j"$(nproc)"
     cd "$BUILD_DIR"
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/tests/support/lsan.supp}
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
     ;;
   package)

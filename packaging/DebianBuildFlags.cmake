@@ -2,7 +2,8 @@
 #
 # Debian's build flags, as dpkg-buildflags hands them to every package it builds: -g -O2, the
 # hardening flags (-D_FORTIFY_SOURCE=2, -fstack-protector-strong, -Wformat
-# -Werror=format-security, -Wl,-z,relro and -Wl,-z,now) and the file-prefix map that keeps the
+# -Werror=format-security, -Wl,-z,relro and -Wl,-z,now, and -fstack-clash-protection and
+# -fcf-protection where the compiler has them) and the file-prefix map that keeps the
 # build directory out of the binary. They are read once, at configure time, and put after
 # CMake's own flags, so -O2 wins over the configuration's optimisation level.
 #
@@ -41,6 +42,17 @@ if(KAVRI_DEBIAN_BUILDFLAGS)
       message(FATAL_ERROR "dpkg-buildflags --get ${kind} failed: ${_kavri_result}")
     endif()
     separate_arguments(KAVRI_DEBIAN_${kind} UNIX_COMMAND "${_kavri_flags}")
+  endforeach()
+  # Stack clash protection and control-flow protection (CET), which Debian 12's dpkg does not
+  # hand out yet, where the compiler has them.
+  include(CheckCXXCompilerFlag)
+  foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "KAVRI_HAS${flag}" has_flag)
+    check_cxx_compiler_flag(${flag} ${has_flag})
+    if(${has_flag} AND NOT flag IN_LIST KAVRI_DEBIAN_CXXFLAGS)
+      list(APPEND KAVRI_DEBIAN_CFLAGS ${flag})
+      list(APPEND KAVRI_DEBIAN_CXXFLAGS ${flag})
+    endif()
   endforeach()
   add_compile_options("$<$<COMPILE_LANGUAGE:C>:${KAVRI_DEBIAN_CPPFLAGS};${KAVRI_DEBIAN_CFLAGS}>"
                       "$<$<COMPILE_LANGUAGE:CXX>:${KAVRI_DEBIAN_CPPFLAGS};${KAVRI_DEBIAN_CXXFLAGS}>")

@@ -4,8 +4,9 @@
 // the user's data in their own data folder, seeded on the first start and left alone later.
 // It carries what Debian asks of a package: the copyright file, the changelog and the manual
 // pages (compressed without a time stamp), fixed-size icons, one version everywhere, and
-// lintian finds nothing to object to. Packed twice it is the same file, byte for byte: every
-// time in it is the newest changelog entry's (SOURCE_DATE_EPOCH, unset here).
+// lintian finds nothing to object to. Packed twice, or under another umask, it is the same
+// file, byte for byte: every time in it is the newest changelog entry's (SOURCE_DATE_EPOCH,
+// unset here), every folder rwxr-xr-x.
 
 #include "ProgramRun.h"
 #include "TableFixture.h"
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <unistd.h>
 
 using namespace kavri::test;
 
@@ -54,27 +56,35 @@ private slots:
     void declaresWhatItNeedsAtRunTime();
     void lintianFindsNothing();
     void packsTheSameTwice();
+    void packsTheSameUnderAnyUmask();
     void datesEveryFileByTheChangelog();
+    void carriesNoCommentSection_data();
     void carriesNoCommentSection();
     void installedProgramKeepsDataInTheUsersFolder();
+    void firstStartThatCannotReadTheSampleLeavesNothing();
 
 private:
     // Starts the unpacked program with a temporary home, waits until it has settled its data
-    // folder, then ends it with SIGTERM; returns the folder it reported.
-    QString startAndEnd();
+    // folder (or said why it could not), then ends it with SIGTERM; returns the folder it
+    // reported, empty when it reported none. With a root, home
+    // and user, the program of that root runs as that user with that home; *errors gets
+    // what it wrote on standard error.
+    QString startAndEnd(const QString &root = {}, const QString &home = {}, const QString &user = {},
+                        QByteArray *errorOutput = nullptr);
 
     QTemporaryDir m_work;
     QString m_package;
     QString m_root;
 };
 
-// Packs the built program into folder with cpack; returns the package's path, or an empty
-// text with *problem set.
-QString pack(const QString &folder, QString *problem) {
+// Packs the built program into folder with cpack under umask (octal, as the shell takes it);
+// returns the package's path, or an empty text with *problem set.
+QString pack(const QString &folder, QString *problem, const QString &umask = QStringLiteral("022")) {
     int exitCode = -1;
     const QString output =
-        run(QStringLiteral(KAVRI_CPACK),
-            {"--config", QStringLiteral(KAVRI_CPACK_CONFIG), "-G", "DEB", "-B", folder}, &exitCode);
+        run("sh", {"-c", "umask \"$1\" && shift && exec \"$@\"", "sh", umask, QStringLiteral(KAVRI_CPACK),
+                   "--config", QStringLiteral(KAVRI_CPACK_CONFIG), "-G", "DEB", "-B", folder},
+            &exitCode);
     const QStringList debs = QDir(folder).entryList({"quendra_*.deb"}, QDir::Files);
     if (exitCode != 0 || debs.size() != 1) {
         *problem = output;
@@ -101,17 +111,19 @@ void TestPackage::initTestCase() {
 void TestPackage::installsTheDesktopProgram_data() {
     QTest::addColumn<QString>("path");
     QTest::newRow("program") << "usr/bin/Kavri";
-    QTest::newRow("desktop entry") << "usr/share/applications/org.quendra.Quendra.desktop";
-    QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/org.quendra.Quendra.svg";
-    QTest::newRow("metainfo") << "usr/share/metainfo/org.quendra.Quendra.metainfo.xml";
+    QTest::newRow("window part") << KAVRI_WINDOW_PART;
+    QTest::newRow("desktop entry") << "usr/share/applications/org.quendra.quendra.desktop";
+    QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/org.quendra.quendra.svg";
+    QTest::newRow("metainfo") << "usr/share/metainfo/org.quendra.quendra.metainfo.xml";
     QTest::newRow("sample history") << "usr/share/quendra/LT.DBF";
     QTest::newRow("copyright") << "usr/share/doc/quendra/copyright";
     QTest::newRow("changelog") << "usr/share/doc/quendra/changelog.gz";
     QTest::newRow("manual page") << "usr/share/man/man1/Kavri.1.gz";
     QTest::newRow("Chinese manual page") << "usr/share/man/zh_TW/man1/Kavri.1.gz";
+    QTest::newRow("bash completion") << "usr/share/bash-completion/completions/Kavri";
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         QTest::addRow("%dpx icon", size)
-            << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/org.quendra.Quendra.png").arg(size);
+            << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/org.quendra.quendra.png").arg(size);
 }
 
 void TestPackage::installsTheDesktopProgram() {
@@ -177,7 +189,7 @@ void TestPackage::namesItsLicences_data() {
     QTest::newRow("shapelib") << copyright << "shapelib (libshp): Expat (MIT) or LGPL-2+";
     QTest::newRow("libcsv") << copyright << "libcsv: LGPL-2.1+";
     QTest::newRow("invented sample") << copyright << "its draws are invented";
-    const QString metainfo = QStringLiteral("usr/share/metainfo/org.quendra.Quendra.metainfo.xml");
+    const QString metainfo = QStringLiteral("usr/share/metainfo/org.quendra.quendra.metainfo.xml");
     QTest::newRow("metainfo licence") << metainfo << "<project_license>GPL-3.0-or-later</project_license>";
     QTest::newRow("metainfo: invented sample") << metainfo << "not real results";
 }
@@ -193,7 +205,7 @@ void TestPackage::saysOneVersionEverywhere() {
     int exitCode = -1;
     QCOMPARE(run("dpkg-deb", {"--field", m_package, "Version"}, &exitCode).trimmed(), QStringLiteral("1.00"));
     const QString metainfo =
-        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.Quendra.metainfo.xml"));
+        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.quendra.metainfo.xml"));
     QVERIFY2(metainfo.contains("<release version=\"1.00\""), qPrintable(metainfo));
     const QString manual = run("gzip", {"-dc", m_root + "/usr/share/man/man1/Kavri.1.gz"}, &exitCode);
     QVERIFY2(manual.contains("\"Quendra 1.00\""), qPrintable(manual.left(400)));
@@ -210,7 +222,7 @@ void TestPackage::shipsNoPlaceholderAddress() {
     QVERIFY2(control.contains("Maintainer: Quendra developers <quendra@quendra.localhost>"),
              qPrintable(control));
     const QString metainfo =
-        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.Quendra.metainfo.xml"));
+        QString::fromUtf8(readFile(m_root + "/usr/share/metainfo/org.quendra.quendra.metainfo.xml"));
     QVERIFY2(!metainfo.contains("<url") && !metainfo.contains("<screenshot"), qPrintable(metainfo));
     QVERIFY2(!metainfo.contains("example."), qPrintable(metainfo));
 }
@@ -236,6 +248,26 @@ void TestPackage::packsTheSameTwice() {
     QVERIFY2(!again.isEmpty(), qPrintable(problem));
     QCOMPARE(QFileInfo(again).fileName(), QFileInfo(m_package).fileName());
     QVERIFY2(readFile(again) == readFile(m_package), "two packs of the same build differ");
+}
+
+void TestPackage::packsTheSameUnderAnyUmask() {
+    // A packer whose umask keeps everything to themselves: the folders and the archive's
+    // members would be 0700 and 0600, a package no user can read the sample from.
+    QString problem;
+    const QString strict = pack(m_work.filePath("strict"), &problem, QStringLiteral("077"));
+    QVERIFY2(!strict.isEmpty(), qPrintable(problem));
+    int exitCode = -1;
+    const QString listing = run("dpkg-deb", {"--contents", strict}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    for (const QString &entry : listing.split('\n', Qt::SkipEmptyParts)) {
+        if (entry.startsWith('d'))
+            QVERIFY2(entry.startsWith("drwxr-xr-x "), qPrintable(entry));
+    }
+    const QString members = run("ar", {"tv", strict}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    for (const QString &member : members.split('\n', Qt::SkipEmptyParts))
+        QVERIFY2(member.startsWith("rw-r--r-- "), qPrintable(member));
+    QVERIFY2(readFile(strict) == readFile(m_package), "the packages packed under umask 077 and 022 differ");
 }
 
 void TestPackage::datesEveryFileByTheChangelog() {
@@ -274,19 +306,27 @@ void TestPackage::datesEveryFileByTheChangelog() {
         QVERIFY2(member.contains(arStamp), qPrintable(member + " is not dated " + arStamp));
 }
 
+void TestPackage::carriesNoCommentSection_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("program") << "usr/bin/Kavri";
+    QTest::newRow("window part") << KAVRI_WINDOW_PART;
+}
+
 void TestPackage::carriesNoCommentSection() {
+    QFETCH(QString, path);
     int exitCode = -1;
     const QString sections =
-        run("readelf", {"--section-headers", "--wide", m_root + "/usr/bin/Kavri"}, &exitCode);
+        run("readelf", {"--section-headers", "--wide", m_root + '/' + path}, &exitCode);
     QCOMPARE(exitCode, 0);
     QVERIFY2(sections.contains(" .text "), qPrintable(sections));
     QVERIFY2(!sections.contains(" .comment "), qPrintable(sections));
 }
 
-QString TestPackage::startAndEnd() {
+QString TestPackage::startAndEnd(const QString &root, const QString &home, const QString &user,
+                                 QByteArray *errorOutput) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", m_work.filePath("home"));
+    environment.insert("HOME", home.isEmpty() ? m_work.filePath("home") : home);
     for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         environment.remove(name);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -300,6 +340,16 @@ QString TestPackage::startAndEnd() {
     QEventLoop loop;
     connect(&program, &QProcess::readyReadStandardError, this, [&] {
         errors += program.readAllStandardError();
+        if (errorOutput)
+            *errorOutput = errors;
+        // A folder it could not make ready is said first, then shown in a box that waits
+        // for the user: the line said is the end of the wait.
+        for (const QByteArray &line : errors.split('\n')) {
+            if (line.startsWith("kavri.data: ") && !line.contains("data folder ") && errors.contains(line + '\n')) {
+                loop.quit();
+                return;
+            }
+        }
         const int at = errors.indexOf("data folder ");
         const int end = at >= 0 ? errors.indexOf('\n', at) : -1;
         if (end > at) {
@@ -312,7 +362,11 @@ QString TestPackage::startAndEnd() {
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    program.start(m_root + "/usr/bin/Kavri", {});
+    const QString kavri = (root.isEmpty() ? m_root : root) + "/usr/bin/Kavri";
+    if (user.isEmpty())
+        program.start(kavri, {});
+    else
+        program.start("setpriv", {"--reuid=" + user, "--regid=nogroup", "--clear-groups", kavri});
     if (!program.waitForStarted(kStepTimeoutMs))
         return {};
     // Woken by the program's own output (or its end); the guard only bounds a hang.
@@ -354,6 +408,49 @@ void TestPackage::installedProgramKeepsDataInTheUsersFolder() {
     QCOMPARE(startAndEnd(), folder);
     QCOMPARE(readFile(folder + "LT.DBF"), mine.bytes());
     QCOMPARE(readFile(folder + "Kavri.Txt"), bets);
+}
+
+void TestPackage::firstStartThatCannotReadTheSampleLeavesNothing() {
+    // A package unpacked with its sample's folder closed to the user (as an install from a
+    // package built under umask 077 was): the first start says why it cannot put the sample
+    // in and leaves the user's folder as a first start finds it, so the start after the
+    // folder is mended still puts the sample in. Root passes every permission: as root the
+    // program runs as nobody, in a place nobody may reach.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot && QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("setpriv is not installed");
+    QTemporaryDir place(QDir::tempPath() + "/kavri-first-start-XXXXXX");
+    QVERIFY(place.isValid());
+    QFile::setPermissions(place.path(), QFile::permissions(place.path()) | QFile::ReadOther | QFile::ExeOther |
+                                            QFile::ReadGroup | QFile::ExeGroup);
+    const QString root = place.filePath("root");
+    int exitCode = -1;
+    const QString unpacked = run("dpkg-deb", {"-x", m_package, root}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(unpacked));
+    const QString samples = root + "/usr/share/quendra";
+    const QString home = place.filePath("home");
+    QVERIFY(QDir().mkpath(home));
+    if (asRoot) {
+        QCOMPARE(run("chown", {"nobody", home}, &exitCode), QString());
+        QVERIFY(QFile::setPermissions(samples, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    } else {
+        QVERIFY(QFile::setPermissions(samples, {}));
+    }
+    const QString user = asRoot ? QStringLiteral("nobody") : QString();
+    const QString folder = home + "/.local/share/Kavri/";
+
+    QByteArray errors;
+    startAndEnd(root, home, user, &errors);
+    const QString said = QString::fromLocal8Bit(errors);
+    QVERIFY2(said.contains(QStringLiteral("無法讀取範例開獎資料 %1/LT.DBF").arg(samples)), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("權限")), qPrintable(said));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    QVERIFY(QFile::setPermissions(samples, QFile::permissions(root + "/usr/share") ));
+    QCOMPARE(startAndEnd(root, home, user), folder);
+    QCOMPARE(readFile(folder + "LT.DBF"), readFile(samples + "/LT.DBF"));
+    QCOMPARE(readFile(folder + "Kavri.Txt"), QByteArray(""));
+    QVERIFY(QFile::setPermissions(samples, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -16,9 +16,11 @@
 namespace kavri::test {
 
 namespace {
+const char *g_interruptAt = nullptr;
+
 void killOnceWritten(const char *point)
 {
-    if (std::strcmp(point, "append:record-written") == 0)
+    if (std::strcmp(point, g_interruptAt) == 0)
         ::raise(SIGKILL);
 }
 } // namespace
@@ -128,8 +130,7 @@ void TableFixture::setBytes(const QByteArray &bytes)
     f.write(bytes);
 }
 
-bool TableFixture::interruptAppend(const QVector<DrawRow> &rows) const
-{
+bool TableFixture::interruptAppend(const QVector<DrawRow> &rows, const char *point) const {
     const pid_t pid = ::fork();
     if (pid < 0)
         return false;
@@ -143,6 +144,7 @@ bool TableFixture::interruptAppend(const QVector<DrawRow> &rows) const
             for (QStringList &row : full)
                 while (row.size() < DrawTable::layout().size())
                     row << QString();
+            g_interruptAt = point;
             setFaultHook(killOnceWritten);
             t.appendRecords(full);
         } catch (...) {

@@ -65,10 +65,12 @@ public:
     QString path() const;
     QByteArray bytes() const;
     void setBytes(const QByteArray &bytes);
-    // Appends rows in a child process killed once their records are written but before the
-    // header counts them: what an import cut short by a kill leaves (its intent beside the
-    // table). Returns false when the child was not killed there.
-    bool interruptAppend(const QVector<DrawRow> &rows) const;
+    // Appends rows in a child process killed once every record but the first is written
+    // behind the old end mark: what an import cut short by a kill leaves for the next open to
+    // undo (its intent beside the table). Killed at another fault point of the append
+    // instead when one is given ("append:record-written": every byte in place but the
+    // count, for the next open to finish). Returns false when the child was not killed there.
+    bool interruptAppend(const QVector<DrawRow> &rows, const char *point = "append:tail-written") const;
 
 private:
     QTemporaryDir m_dir;

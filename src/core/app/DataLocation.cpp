@@ -4,6 +4,8 @@
 #include "core/app/ProgramDirectory.h"
 #include "core/statistics/BetEntry.h"
 #include "core/table/DrawFile.h"
+#include "core/table/FaultPoints.h"
+#include "core/table/FileErrors.h"
 #include "core/table/TableError.h"
 
 #include "core/Services.h"
@@ -14,6 +16,9 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kavri {
@@ -51,7 +56,17 @@ QString installedSampleTableFor(const QString &programDirectory) {
         return {};
     const QString sample = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/quendra/")) +
                                            QLatin1Char('/') + tableFileName());
-    return QFileInfo(sample).isFile() ? sample : QString();
+    if (QFileInfo(sample).isFile())
+        return sample;
+    // A sample the user may not reach (its folder installed without permission for them) is
+    // still the installed program's: the first start then says so, instead of taking the
+    // program for a loose copy and making the user's folder without the sample.
+    struct stat st;
+    const QByteArray folder = QFile::encodeName(QFileInfo(sample).absolutePath());
+    if (::stat(QFile::encodeName(sample).constData(), &st) != 0 && (errno == EACCES || errno == EPERM) &&
+        ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return sample;
+    return {};
 }
 
 QString perUserDataDirectory() {
@@ -83,6 +98,55 @@ DataLocation chooseDataLocation(const DataLocationFacts &facts) {
 }
 
 namespace {
+
+// Makes directory and every folder above it that is missing, each readable by its owner
+// only (as the XDG base directory rules ask of a data folder), whatever the umask; folders
+// already there are left as they are. Returns 0 or the errno of the step that failed.
+int makeOwnFolders(const QString &directory) {
+    const QString clean = QDir::cleanPath(directory);
+    QString path;
+    for (const QString &part : clean.split(QLatin1Char('/'))) {
+        path += part + QLatin1Char('/');
+        if (part.isEmpty())
+            continue;
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st;
+        if (::stat(name.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return ENOTDIR;
+            continue;
+        }
+        int error = injectedFailure("data:mkdir");
+        if (!error && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+            error = errno;
+        if (error)
+            return error;
+        // mkdir's mode passes through the umask, which may take the owner's bits too.
+        ::chmod(name.constData(), 0700);
+    }
+    return 0;
+}
+
+// Whether the sample can be read, or why not: 0, or the errno and the step it failed at
+// (finding it, a folder on the way the user may not enter, or reading it).
+int sampleReadError(const QString &sample, FileAccess *access) {
+    *access = FileAccess::Read;
+    if (const int injected = injectedFailure("data:readSample"))
+        return injected;
+    const QByteArray name = QFile::encodeName(sample);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        *access = FileAccess::Reach;
+        return errno;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    char byte;
+    const int error = ::read(fd, &byte, 1) < 0 ? errno : 0;
+    ::close(fd);
+    return error;
+}
 
 // An empty table put in place as LT.DBF only when none is there: written whole under another
 // name first, so an interrupted start leaves no part of one under the table's name.
@@ -120,8 +184,9 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
     if (location.place != DataPlace::PerUser)
         return {};
     const QString directory = location.directory;
-    if (!QDir().mkpath(directory))
-        return QStringLiteral("無法建立資料夾 %1").arg(QDir::toNativeSeparators(directory));
+    if (const int error = makeOwnFolders(directory))
+        return QStringLiteral("無法建立資料夾 %1：%2")
+            .arg(QDir::toNativeSeparators(directory), describeFileError(error, FileAccess::Create));
 
     const QString table = tablePathIn(directory);
     const QString log = betLogPathIn(directory);
@@ -137,6 +202,13 @@ QString prepareDataLocation(const DataLocation &location, const QString &sampleT
         if (madeEmptyTable)
             *madeEmptyTable = true;
     } else if (!exists(table) && !sampleTable.isEmpty()) {
+        // A sample it cannot read (an installed copy without read permission) is said with
+        // its cause, and the folder is left without a bet log: the next start then still
+        // counts as a first one and puts the sample in, once it can be read.
+        FileAccess access;
+        if (const int error = sampleReadError(sampleTable, &access))
+            return QStringLiteral("無法讀取範例開獎資料 %1：%2")
+                .arg(QDir::toNativeSeparators(sampleTable), describeFileError(error, access));
         // QFile::copy writes a temporary file and renames it, so an interrupted first start
         // leaves no half table behind that would later count as the user's own.
         if (!QFile::copy(sampleTable, table))
@@ -161,9 +233,12 @@ DataLocation settleDataLocation(const DataLocationFacts &facts, MessageService &
     DataLocation location = chooseDataLocation(facts);
     const QString problem = prepareDataLocation(location, facts.installedSampleTable,
                                                 &location.seededWithSample, &location.madeEmptyTable);
-    // The program still starts: opening the table then reports what is missing.
-    if (!problem.isEmpty())
+    // The program still starts: opening the table then reports what is missing. Said on
+    // standard error too, for a start from a terminal.
+    if (!problem.isEmpty()) {
+        qCWarning(lcData).noquote() << problem;
         messages.error(problem);
+    }
     else if (location.madeEmptyTable)
         messages.inform(emptyTableNote(location));
     qCInfo(lcData).noquote() << "data folder" << location.directory;

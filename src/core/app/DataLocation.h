@@ -50,7 +50,8 @@ QString betLogPathIn(const QString &directory);
 
 // The sample table that an installed program ships, found from the program's own folder
 // (<prefix>/bin -> <prefix>/share/quendra/LT.DBF); empty when the program is not installed
-// that way (the build tree, a loose copy).
+// that way (the build tree, a loose copy). A sample whose folder the user may not enter is
+// still named: the first start then says it cannot be read.
 QString installedSampleTableFor(const QString &programDirectory);
 
 // The per-user data folder of this program, from the desktop's standard locations.

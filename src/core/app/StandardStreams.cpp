@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/StandardStreams.h"
 
+#include "core/app/DataLocation.h"
+#include "core/app/ProgramDirectory.h"
+#include "core/table/DrawFile.h"
 #include "core/table/FileErrors.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDevice>
 #include <QTextStream>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,12 +42,20 @@ bool putNullOn(int fd) {
 
 } // namespace
 
+namespace {
+// Standard error put on /dev/null here (closed at the start, or one of our files): what is
+// written to it goes nowhere by design, and is not a lost message.
+bool g_errorOnNull = false;
+} // namespace
+
 void settleStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
         if (!putNullOn(fd))
             std::_Exit(kFileErrorExit);
+        if (fd == 2)
+            g_errorOnNull = true;
     }
 }
 
@@ -60,11 +73,51 @@ int detachFromFiles(const QStringList &files) {
                 if (!putNullOn(fd))
                     std::_Exit(kFileErrorExit);
                 detached |= fd == 1 ? 1 : 2;
+                g_errorOnNull = g_errorOnNull || fd == 2;
                 break;
             }
         }
     }
     return detached;
+}
+
+namespace {
+int g_detachedAtStart = 0;
+
+// The values of option (as "--option value" or "--option=value") among arguments.
+QStringList valuesOf(const QStringList &arguments, const QString &option) {
+    QStringList values;
+    const QString joined = option + QLatin1Char('=');
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == option && i + 1 < arguments.size())
+            values << arguments[i + 1];
+        else if (arguments[i].startsWith(joined))
+            values << arguments[i].mid(joined.size());
+    }
+    return values;
+}
+} // namespace
+
+int detachFromOwnFilesAtStart(const QStringList &arguments) {
+    QStringList folders = valuesOf(arguments, QStringLiteral("--data-dir"));
+    // The program's folder from the system, not from Qt: nothing of Qt may print yet.
+    char exe[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length > 0)
+        folders << DirectoryOfProgram(QFile::decodeName(QByteArray(exe, int(length))));
+    if (QCoreApplication::applicationName().isEmpty() || !QCoreApplication::instance())
+        QCoreApplication::setApplicationName(QStringLiteral("Kavri"));
+    folders << perUserDataDirectory();
+    QStringList files = valuesOf(arguments, QStringLiteral("--log"));
+    for (const QString &folder : folders)
+        if (!folder.isEmpty())
+            files << tablePathIn(folder) << betLogPathIn(folder);
+    g_detachedAtStart = detachFromFiles(files);
+    return g_detachedAtStart;
+}
+
+int detachedAtStart() {
+    return g_detachedAtStart;
 }
 
 StandardOutput::StandardOutput(int fd) : m_fd(fd) {
@@ -116,6 +169,26 @@ QString outputProblem(QTextStream &out) {
     const QString cause = error == EBADF ? QStringLiteral("標準輸出已關閉或只能讀取")
                                          : describeFileError(error, FileAccess::Write);
     return QStringLiteral("無法把結果寫到標準輸出：%1。").arg(cause);
+}
+
+bool errorOutputLost(QTextStream &err) {
+    err.flush();
+    if (g_errorOnNull)
+        return false;
+    if (err.status() != QTextStream::Ok)
+        return true;
+    if (auto *file = qobject_cast<QFileDevice *>(err.device()))
+        return file->error() != QFileDevice::NoError;
+    return false;
+}
+
+void warnAfterChange(QTextStream &err, const QString &warning) {
+    if (warning.isEmpty())
+        return;
+    err << warning << Qt::endl;
+    err.resetStatus();
+    if (auto *file = qobject_cast<QFileDevice *>(err.device()))
+        file->unsetError();
 }
 
 } // namespace kavri

@@ -27,6 +27,17 @@ void settleStandardDescriptors();
 // Returns which were: bit 0 set for standard output, bit 1 for standard error.
 int detachFromFiles(const QStringList &files);
 
+// Run right after settleStandardDescriptors, before anything at all can be printed (a
+// usage error, the no-display message, --help, Qt's own start-up warnings): descriptors 1
+// and 2 that are the table or the bet log of any folder this start may use (beside the
+// program, the per-user folder, every --data-dir among arguments) or a --log file named
+// among them are put on /dev/null as detachFromFiles() does. Nothing is parsed strictly
+// here: a name too many is harmless, as only the very files are detached. What lands on
+// /dev/null goes nowhere; the exit code still tells what happened. Returns the bits of
+// detachFromFiles(), also kept for detachedAtStart().
+int detachFromOwnFilesAtStart(const QStringList &arguments);
+int detachedAtStart();
+
 // Standard output written straight to descriptor 1, without a buffer of the C library in
 // between: the first write that fails is remembered with its errno.
 class StandardOutput final : public QIODevice {
@@ -54,5 +65,16 @@ private:
 // command that is about to change a file calls it first, so that a lost report stops the
 // change.
 QString outputProblem(QTextStream &out);
+
+// Flushes err and tells whether all that was written to it reached standard error: a lost
+// message makes the command's exit code a failure (3), as lost output does. A standard
+// error put on /dev/null here (closed at the start, or one of our files) loses nothing: its
+// messages go nowhere by design.
+bool errorOutputLost(QTextStream &err);
+
+// A warning after a change of the table that succeeded (what of the write could not be
+// tidied away): written to err if it can be; a failure to write it is forgiven, as the
+// exit code tells what happened to the table, and the table did change.
+void warnAfterChange(QTextStream &err, const QString &warning);
 
 } // namespace kavri

@@ -5,6 +5,7 @@
 #include "core/history/SampleHistory.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawTable.h"
+#include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"
 #include "core/table/LargePages.h"
 #include "core/table/TableFile.h"
@@ -17,7 +18,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kavri {
@@ -1000,22 +1005,71 @@ ImportPlan planReplacement(const RecordSource &source, Replacing what, const Kno
     return plan;
 }
 
+// The table's bytes kept whole beside it (writeTableCopy). Every read is checked for its
+// error and its length: a copy is made of the whole file or not at all. Returns the copy's
+// path; throws TableError (WriteError when the copy could not be written), nothing kept.
 QString keepTableCopy(const QString &tablePath, const QDateTime &when) {
-    QFile table(tablePath);
-    if (!table.open(QIODevice::ReadOnly))
-        throw TableError(QStringLiteral("無法讀取開獎資料庫 %1：%2。開獎資料庫沒有改變。")
-                             .arg(QDir::toNativeSeparators(tablePath), table.errorString()));
-    const QByteArray bytes = table.readAll();
+    const QString shownPath = QDir::toNativeSeparators(tablePath);
+    const QString kept = QDir::toNativeSeparators(keptTableName(tablePath, when));
+    auto unread = [&](int error) {
+        return TableError(QStringLiteral("無法讀取開獎資料庫 %1 來另存為 %2：%3。開獎資料庫沒有改變。")
+                              .arg(shownPath, kept,
+                                   error > 0   ? describeFileError(error, FileAccess::Read)
+                                   : error < 0 ? QStringLiteral("讀取時檔案變長了")
+                                               : QStringLiteral("讀取時檔案變短了")));
+    };
+    int fd = -1;
+    if (const int injected = injectedFailure("keep:open"))
+        errno = injected;
+    else
+        fd = ::open(QFile::encodeName(tablePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw unread(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (const int injected = injectedFailure("keep:stat")) {
+        errno = injected;
+        throw unread(errno);
+    }
+    if (::fstat(fd, &st) != 0)
+        throw unread(errno);
+    if (!S_ISREG(st.st_mode))
+        throw unread(EISDIR);
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < st.st_size) {
+        ssize_t got;
+        if (const int injected = injectedFailure("keep:read")) {
+            errno = injected;
+            got = -1;
+        } else {
+            got = ::pread(fd, bytes.data() + done, size_t(st.st_size - done), off_t(done));
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw unread(errno);
+        if (got == 0)
+            throw unread(0);
+        done += got;
+    }
+    // One byte more would tell a table that grew meanwhile: not the one read.
+    char more;
+    if (::pread(fd, &more, 1, off_t(done)) != 0)
+        throw unread(-1);
     int error = 0;
-    const QString kept = writeTableCopy(tablePath, table.handle(), bytes, when, "keep", &error);
-    if (kept.isEmpty())
+    const QString copy = writeTableCopy(tablePath, fd, bytes, when, "keep", &error);
+    if (copy.isEmpty())
         throw WriteError(QStringLiteral("無法把原來的開獎資料庫另存為 %1：%2。開獎資料庫沒有改變。")
-                             .arg(QDir::toNativeSeparators(keptTableName(tablePath, when)),
-                                  describeFileError(error, FileAccess::Write)));
-    return kept;
+                             .arg(kept, describeFileError(error, FileAccess::Write)));
+    return copy;
 }
 
-QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when) {
+QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when,
+                       const std::function<void(const QString &kept)> &beforeChange) {
     if (!plan.canApply())
         throw TableError(importRefusal(plan));
     if (plan.replaces == Replacing::Nothing)
@@ -1023,6 +1077,8 @@ QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &whe
     const QString kept =
         plan.replaces == Replacing::History ? keepTableCopy(table.filePath(), when) : QString();
     try {
+        if (beforeChange)
+            beforeChange(kept);
         applyImport(table, std::move(plan));
     } catch (...) {
         if (!kept.isEmpty())

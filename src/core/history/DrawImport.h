@@ -32,6 +32,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 class QDateTime;
@@ -178,8 +179,11 @@ ImportPlan planReplacement(DrawTextRead text, Replacing what, const KnownDraws &
 // is there, synced), then the table is written anew with the plan's draws alone, in
 // draw-number order, as the in-order rewrite writes it (the table held alone). Returns the
 // kept copy's path, empty for the sample. Throws TableError (WriteError when a write
-// failed); the table is then as it was and no copy is left.
-QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when);
+// failed); the table is then as it was and no copy is left. beforeChange, when given, runs
+// once the copy is made and before the table changes, with the copy's path (a command
+// writes its report there); when it throws, the copy goes and nothing is changed.
+QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when,
+                       const std::function<void(const QString &kept)> &beforeChange = {});
 
 // The table's file kept whole beside it under keptTableName(tablePath, when) (writeTableCopy,
 // fault points "keep:..."), before a rewrite that changes its draws. Returns the copy's path;

@@ -513,6 +513,8 @@ void DrawTable::post()
         emit tableReset();
     else
         emit rowChanged(d->pos);
+    if (wasInsert && !d->file.writeWarning().isEmpty())
+        emit writeWarned(d->file.writeWarning());
 }
 
 void DrawTable::cancel()

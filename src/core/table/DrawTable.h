@@ -214,6 +214,9 @@ signals:
     // A visible row's content changed (post, or an edit of the pending record).
     void rowChanged(int position);
     void stateChanged(kavri::TableState state);
+    // A post that went through left a warning (writeWarning(): what of the write could not
+    // be tidied away); the draws are in, the user is to be told.
+    void writeWarned(const QString &warning);
 
 private:
     struct Impl;

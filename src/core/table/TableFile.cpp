@@ -7,12 +7,14 @@
 #include "core/table/FileErrors.h"
 #include "core/table/ShapelibIo.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <cerrno>
 #include <csignal>
@@ -72,6 +74,10 @@ bool pwriteAll(int fd, const char *p, qint64 n, qint64 offset, const char *point
         if (w < 0) {
             if (errno == EINTR)
                 continue;
+            return false;
+        }
+        if (w == 0) { // no progress and no cause: never taken for a whole write
+            errno = EIO;
             return false;
         }
         p += w;
@@ -166,9 +172,13 @@ void putCount(QByteArray &header, quint32 count) {
 
 // --- FileRollback ---
 
-FileRollback::FileRollback(int fd, const QString &path) : m_fd(fd), m_path(path) {
+FileRollback::FileRollback(int fd, const QString &path, const char *points)
+    : m_fd(fd), m_path(path), m_points(points) {
     struct stat st;
-    if (::fstat(fd, &st) != 0)
+    const int injected = points ? injectedFailure((m_points + ":stat").constData()) : 0;
+    if (injected)
+        errno = injected;
+    if (injected || ::fstat(fd, &st) != 0)
         throw WriteError(QStringLiteral("無法讀取 %1 的大小：%2").arg(path, errnoText(errno)));
     m_oldSize = st.st_size;
 }
@@ -178,7 +188,8 @@ void FileRollback::save(qint64 offset, qint64 length) {
     if (length <= 0)
         return;
     QByteArray bytes(length, '\0');
-    if (!preadAll(m_fd, bytes.data(), length, offset))
+    if (!preadAll(m_fd, bytes.data(), length, offset,
+                  m_points.isEmpty() ? nullptr : (m_points + ":read").constData()))
         throw WriteError(QStringLiteral("無法讀取 %1：%2")
                              .arg(m_path, errno ? readErrorText(errno) : QStringLiteral("檔案比預期的短")));
     m_saved.append({offset, bytes});
@@ -268,22 +279,33 @@ void TableFile::open(const QString &path, bool exclusive, bool readOnly) {
         unlockRange();
         adopt(std::move(bytes));
         if (!m_cleanTail) {
+            classifyTail();
             requireSoundTail(); // damage is refused here, the file untouched
             if (m_readOnly || !m_writable) {
+                const bool complete = m_tailKind == Tail::Complete;
                 m_recoveryNote =
-                    tailFound() +
-                    (m_readOnly
-                         ? QStringLiteral(
-                               "這次是唯讀開啟，檔案沒有改動，只讀取%1；下一次寫入開獎資料庫時會把它們移除。")
-                               .arg(counted())
-                         : QStringLiteral("檔案無法寫入（%1），沒有改動，只讀取%2。")
-                               .arg(errnoText(m_writeErrno), counted()));
+                    (complete ? tailComplete() : tailFound()) +
+                    (m_readOnly ? QStringLiteral(
+                                      "這次是唯讀開啟，檔案沒有改動，只讀取%1；下一次寫入開獎資料庫時會%2。")
+                                      .arg(counted(), complete ? QStringLiteral("補上檔頭的期數")
+                                                               : QStringLiteral("把它們移除"))
+                                : QStringLiteral("檔案無法寫入（%1），沒有改動，只讀取%2。")
+                                      .arg(errnoText(m_writeErrno), counted()));
             } else {
                 try {
-                    Session repair(*this); // undoes the append, unless another instance did meanwhile
+                    // Finishes or undoes the append, unless another instance did meanwhile.
+                    Session repair(*this);
                 } catch (const WriteError &e) {
                     m_recoveryNote = e.message();
                 }
+            }
+        } else if (!m_readOnly && m_writable && QFileInfo(intentPath()).isFile()) {
+            // An intent beside a table with nothing past its count matches nothing (a kill
+            // before the append's first write, or after its count): the session removes it.
+            try {
+                Session clear(*this);
+            } catch (const TableError &) {
+                // Harmless where it stays: it matches nothing, and the next write tries again.
             }
         }
     } catch (...) {
@@ -304,6 +326,8 @@ void TableFile::close() {
     m_uncounted = 0;
     m_uncountedNumbers.clear();
     m_undoSize = -1;
+    m_tail.clear();
+    m_tailKind = Tail::Clean;
 }
 
 QByteArray TableFile::readAll() const {
@@ -317,6 +341,30 @@ QByteArray TableFile::readAll() const {
     return bytes;
 }
 
+// The draw numbers (YEARNO) of the first and the last of count records, as the notes say them.
+QString TableFile::numbersOf(const dbf::Header &header, const char *records, int count) {
+    if (count <= 0)
+        return {};
+    int at = -1, width = 0;
+    for (const dbf::Field &f : header.fields)
+        if (f.name.compare("YEARNO", Qt::CaseInsensitive) == 0) {
+            at = f.offset;
+            width = f.width;
+        }
+    auto number = [&](int r) {
+        const char *p = records + qsizetype(r) * header.recordLength + at;
+        int n = at < 0 ? 0 : width;
+        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+            --n;
+        const QString text = big5::decode(p, n).trimmed();
+        return text.isEmpty() ? QStringLiteral("空白") : text;
+    };
+    QString numbers = number(0);
+    if (count > 1)
+        numbers += QStringLiteral(" 到 ") + number(count - 1);
+    return numbers;
+}
+
 // Takes the file's bytes as the picture: the counted records. Returns true when they
 // differ from the old one; what lies past them is noted, never taken in.
 bool TableFile::adopt(QByteArray bytes) {
@@ -328,26 +376,10 @@ bool TableFile::adopt(QByteArray bytes) {
     m_tailBytes = image.tailBytes;
     m_uncounted = image.uncountedRecords;
     m_uncountedNumbers.clear();
-    if (m_uncounted > 0) {
-        int at = -1, width = 0;
-        for (const dbf::Field &f : image.header.fields)
-            if (f.name.compare("YEARNO", Qt::CaseInsensitive) == 0) {
-                at = f.offset;
-                width = f.width;
-            }
-        auto number = [&](int uncounted) {
-            const char *p =
-                bytes.constData() + image.recordsEnd + qsizetype(uncounted) * image.header.recordLength + at;
-            int n = width;
-            while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
-                --n;
-            const QString text = big5::decode(p, n).trimmed();
-            return text.isEmpty() ? QStringLiteral("空白") : text;
-        };
-        m_uncountedNumbers = number(0);
-        if (m_uncounted > 1)
-            m_uncountedNumbers += QStringLiteral(" 到 ") + number(m_uncounted - 1);
-    }
+    m_tail = m_cleanTail ? QByteArray() : bytes.mid(qsizetype(image.recordsEnd));
+    m_tailKind = m_cleanTail ? Tail::Clean : Tail::Foreign;
+    if (m_uncounted > 0)
+        m_uncountedNumbers = numbersOf(image.header, bytes.constData() + image.recordsEnd, m_uncounted);
     const bool same =
         records == m_records && m_headerBytes.size() == headerLength &&
         std::memcmp(m_headerBytes.constData(), bytes.constData(), size_t(headerLength)) == 0 &&
@@ -391,7 +423,9 @@ bool TableFile::refresh() {
 
 // --- The intent of an append, and what is checked under the lock ---
 
-// What an append is about to do, as it records it beside the table before it writes.
+// What an append is about to do, as it records it beside the table before it writes: a
+// line of numbers and the digest, then the bytes it writes from the old end of the
+// records on (the new records and the end mark).
 struct TableFile::Intent {
     quint64 device = 0;
     quint64 inode = 0;
@@ -399,15 +433,25 @@ struct TableFile::Intent {
     qint64 oldSize = 0;
     quint32 newCount = 0;
     qint64 newSize = 0;
+    QByteArray written;
 
-    QByteArray text() const {
-        return QByteArray("kavri-append 1 ") + QByteArray::number(device) + ' ' + QByteArray::number(inode) +
-               ' ' + QByteArray::number(oldCount) + ' ' + QByteArray::number(oldSize) + ' ' +
-               QByteArray::number(newCount) + ' ' + QByteArray::number(newSize) + '\n';
+    static QByteArray digest(const char *bytes, qint64 length) {
+        return QCryptographicHash::hash(QByteArrayView(bytes, qsizetype(length)),
+                                        QCryptographicHash::Blake2b_256)
+            .toHex();
     }
+    QByteArray line(const QByteArray &writtenDigest) const {
+        return QByteArray("kavri-append 2 ") + QByteArray::number(device) + ' ' + QByteArray::number(inode) +
+               ' ' + QByteArray::number(oldCount) + ' ' + QByteArray::number(oldSize) + ' ' +
+               QByteArray::number(newCount) + ' ' + QByteArray::number(newSize) + ' ' + writtenDigest + '\n';
+    }
+    // False for anything but a whole intent of this form whose bytes have their digest.
     static bool parse(const QByteArray &text, Intent *intent) {
-        const QList<QByteArray> parts = text.trimmed().split(' ');
-        if (parts.size() != 8 || parts[0] != "kavri-append" || parts[1] != "1")
+        const qsizetype newline = text.indexOf('\n');
+        if (newline < 0 || newline > 400)
+            return false;
+        const QList<QByteArray> parts = text.left(newline).split(' ');
+        if (parts.size() != 9 || parts[0] != "kavri-append" || parts[1] != "2")
             return false;
         bool ok[6] = {};
         intent->device = parts[2].toULongLong(&ok[0]);
@@ -416,7 +460,10 @@ struct TableFile::Intent {
         intent->oldSize = parts[5].toLongLong(&ok[3]);
         intent->newCount = parts[6].toUInt(&ok[4]);
         intent->newSize = parts[7].toLongLong(&ok[5]);
-        return std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; });
+        if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+            return false;
+        intent->written = text.mid(newline + 1);
+        return digest(intent->written.constData(), intent->written.size()) == parts[8];
     }
 };
 
@@ -425,40 +472,79 @@ QString TableFile::intentPath() const {
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".append");
 }
 
-// True when the intent beside the table tells the bytes past the count for an append of
-// ours cut short: the same file, the count still the old one, the size between the size
-// the append started from and the one it was to reach. m_undoSize is then that start.
-bool TableFile::intentMatches() const {
+// Reads the intent beside the table, never through a link nor from anything but a regular
+// file; false when there is none or it is not a whole one.
+bool TableFile::readIntent(Intent *intent) const {
     const int fd =
         ::open(QFile::encodeName(intentPath()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    char buffer[256];
     struct stat own;
-    ssize_t got = -1;
-    if (::fstat(fd, &own) == 0 && S_ISREG(own.st_mode))
-        got = ::pread(fd, buffer, sizeof buffer, 0);
+    QByteArray text;
+    bool ok =
+        ::fstat(fd, &own) == 0 && S_ISREG(own.st_mode) && own.st_size > 0 && own.st_size <= qint64(1) << 31;
+    if (ok) {
+        text.resize(qsizetype(own.st_size));
+        ok = preadAll(fd, text.data(), own.st_size, 0);
+    }
     ::close(fd);
+    return ok && Intent::parse(text, intent);
+}
+
+// Measures what lies past the count against the intent beside the table (see the header).
+// For an append of ours, m_uncounted and m_uncountedNumbers then tell the draws it was
+// writing, and m_undoSize the size it started from.
+TableFile::Tail TableFile::classifyTail() {
+    m_undoSize = -1;
+    m_tailKind = Tail::Clean;
+    if (m_cleanTail)
+        return m_tailKind;
+    m_tailKind = Tail::Foreign;
     Intent intent;
-    if (got <= 0 || !Intent::parse(QByteArray(buffer, int(got)), &intent))
-        return false;
     struct stat st;
-    if (::fstat(m_fd, &st) != 0)
-        return false;
-    const qint64 end = m_header.headerLength + qint64(m_records) * m_header.recordLength;
-    const bool matches = intent.device == quint64(st.st_dev) && intent.inode == quint64(st.st_ino) &&
-                         intent.oldCount == quint32(m_records) && intent.newCount > intent.oldCount &&
-                         (intent.oldSize == end || intent.oldSize == end + 1) &&
-                         st.st_size >= intent.oldSize && st.st_size <= intent.newSize;
-    if (matches)
+    if (!readIntent(&intent) || ::fstat(m_fd, &st) != 0)
+        return m_tailKind;
+    const int length = m_header.recordLength;
+    const qint64 end = m_header.headerLength + qint64(m_records) * length;
+    const QByteArray &w = intent.written;
+    const qint64 size = end + m_tail.size();
+    const qint64 records = w.size() > 1 ? (w.size() - 1) / length : 0;
+    const bool fits = intent.device == quint64(st.st_dev) && intent.inode == quint64(st.st_ino) &&
+                      intent.oldCount == quint32(m_records) && records > 0 &&
+                      w.size() == records * length + 1 && w.endsWith(dbf::kEndOfFile) &&
+                      qint64(intent.newCount) == qint64(intent.oldCount) + records &&
+                      (intent.oldSize == end || intent.oldSize == end + 1) &&
+                      intent.newSize == end + w.size() && qint64(st.st_size) == size;
+    if (!fits)
+        return m_tailKind;
+    if (m_tail == w) {
+        m_tailKind = Tail::Complete;
+    } else {
+        // Before the first record's write: the old end mark at the count, the gap the first
+        // record is to fill never written, and behind it a beginning of the rest.
+        if (size < intent.oldSize || size > intent.newSize || m_tail.isEmpty() ||
+            m_tail[0] != dbf::kEndOfFile)
+            return m_tailKind;
+        const qsizetype gap = std::min<qsizetype>(m_tail.size(), length);
+        for (qsizetype i = 1; i < gap; ++i)
+            if (m_tail[i] != '\0')
+                return m_tailKind;
+        if (m_tail.size() > length && std::memcmp(m_tail.constData() + length, w.constData() + length,
+                                                  size_t(m_tail.size() - length)) != 0)
+            return m_tailKind;
+        m_tailKind = Tail::Unfinished;
         m_undoSize = intent.oldSize;
-    return matches;
+    }
+    m_uncounted = int(records);
+    m_uncountedNumbers = numbersOf(m_header, w.constData(), m_uncounted);
+    return m_tailKind;
 }
 
 // Records the intent: written whole under a name of this process, synced, then renamed into
 // place and the folder synced, so that a kill leaves the old intent or this one, and the
 // intent is on the disk before any byte of the append. Throws WriteError, nothing written.
-void TableFile::writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize) {
+void TableFile::writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize, const char *written,
+                            qint64 length) {
     struct stat st;
     if (::fstat(m_fd, &st) != 0)
         throw WriteError(QStringLiteral("無法讀取 %1 的大小：%2").arg(m_path, errnoText(errno)));
@@ -469,7 +555,7 @@ void TableFile::writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize) {
     intent.oldSize = oldSize;
     intent.newCount = newCount;
     intent.newSize = newSize;
-    const QByteArray text = intent.text();
+    const QByteArray line = intent.line(Intent::digest(written, length));
     const QFileInfo info(m_path);
     const QString folder = info.absolutePath();
     const QString final = intentPath();
@@ -492,7 +578,8 @@ void TableFile::writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize) {
     fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         fail(QStringLiteral("無法建立進度記錄"));
-    if (!pwriteAll(fd, text.constData(), text.size(), 0, "intent:write") || !syncFd(fd, "intent:sync"))
+    if (!pwriteAll(fd, line.constData(), line.size(), 0, "intent:write") ||
+        !pwriteAll(fd, written, length, line.size(), "intent:write") || !syncFd(fd, "intent:sync"))
         fail(QStringLiteral("無法寫入進度記錄"));
     ::close(fd);
     fd = -1;
@@ -513,13 +600,23 @@ void TableFile::writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize) {
     }
 }
 
-void TableFile::dropIntent() const {
-    ::unlink(QFile::encodeName(intentPath()).constData());
+// Removes the intent beside the table; false (errno set) when it is there and stays.
+bool TableFile::dropIntent() const {
+    const QByteArray name = QFile::encodeName(intentPath());
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0 && errno == ENOENT)
+        return true;
+    if (const int injected = injectedFailure("intent:remove")) {
+        errno = injected;
+        return false;
+    }
+    return ::unlink(name.constData()) == 0 || errno == ENOENT;
 }
 
 // Past the count lies what an append of ours left, or damage: refused, nothing written.
+// Needs classifyTail() first.
 void TableFile::requireSoundTail() const {
-    if (m_cleanTail || intentMatches())
+    if (m_tailKind != Tail::Foreign)
         return;
     const qint64 loose = m_tailBytes - qint64(m_uncounted) * m_header.recordLength;
     const QString whole =
@@ -601,6 +698,33 @@ void TableFile::removeStaleTemporaries() const {
         if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
             ::unlink(QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name).constData());
     }
+    // The whole-file replacements' working files (beside the table, or beside the file its
+    // link names): each writer holds an exclusive flock on its own from its creation to its
+    // rename, and holds the table alone meanwhile, so one found here, unlocked, is what a
+    // killed writer left: a complete or partial copy of the table that nothing will use.
+    QStringList bases{m_path};
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        bases << info.canonicalFilePath();
+    for (const QString &base : bases)
+        for (const char *suffix : {".sorted", ".pack"}) {
+            const QByteArray name = QFile::encodeName(base + QLatin1String(suffix));
+            struct stat st;
+            if (::lstat(name.constData(), &st) != 0)
+                continue;
+            if (!S_ISREG(st.st_mode)) {
+                if (S_ISLNK(st.st_mode))
+                    ::unlink(name.constData()); // a planted link is never followed, only removed
+                continue;
+            }
+            const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat open;
+            if (::fstat(fd, &open) == 0 && open.st_ino == st.st_ino && open.st_dev == st.st_dev &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(name.constData());
+            ::close(fd);
+        }
 }
 
 TableFile::Session::Session(TableFile &file) : m_file(file) {
@@ -619,8 +743,14 @@ TableFile::Session::Session(TableFile &file) : m_file(file) {
         }
         m_changed = file.adopt(file.readAll()) || m_changed;
         if (!file.m_cleanTail) {
+            file.classifyTail();
             file.requireSoundTail();
-            file.cutTail();
+            if (file.m_tailKind == Tail::Complete) {
+                file.finishAppend();
+                m_changed = true; // the records it counts now are new to the picture
+            } else {
+                file.cutTail();
+            }
         } else {
             file.dropIntent(); // left by an append that completed, or by one never begun
         }
@@ -688,6 +818,7 @@ void TableFile::appendRecords(QByteArray records) {
     if (count == 0)
         return;
     const QString what = QStringLiteral("新增記錄到");
+    m_writeWarning.clear();
     FileRollback rollback(m_fd, m_path);
     rollback.save(0, dbf::kHeaderSize);
     // The old end-of-file mark is overwritten by the first record; the session has cut the
@@ -696,8 +827,6 @@ void TableFile::appendRecords(QByteArray records) {
     rollback.save(end, rollback.oldSize() - end);
     const qsizetype kept = m_data.size();
     const qsizetype added = qsizetype(count) * length;
-    writeIntent(quint32(m_records + count), rollback.oldSize(), end + added + 1);
-    faultPoint("append:before-write");
     // The records and the end mark are written from where the records are kept in memory
     // (taken back there on a failure), so a large append is not held twice over.
     if (kept == 0 && records.size() == added) {
@@ -718,6 +847,8 @@ void TableFile::appendRecords(QByteArray records) {
         }
     } untaken{m_data, kept};
     const char *first = m_data.constData() + kept;
+    writeIntent(quint32(m_records + count), rollback.oldSize(), end + added + 1, first, added + 1);
+    faultPoint("append:before-write");
     const char mark = dbf::kEndOfFile;
     auto failed = [&] { writeFailed(what, rollback, errnoText(errno), true); };
     // Every step synced before the next, so none reaches the disk ahead of the one before.
@@ -741,7 +872,12 @@ void TableFile::appendRecords(QByteArray records) {
     if (!pwriteAll(m_fd, header.constData() + 1, 7, 1, "file:write") || !syncFd(m_fd, "file:sync"))
         failed();
     faultPoint("append:synced");
-    dropIntent();
+    // The draws are in; an intent that stays is harmless (it matches nothing from now on)
+    // and goes at the next write, but the user is told.
+    if (!dropIntent())
+        m_writeWarning = QStringLiteral("開獎資料已存入 %1，但無法移除它旁邊的進度記錄 %2（%3）；"
+                                        "它不影響開獎資料庫，下一次寫入時會再移除它。")
+                             .arg(m_path, intentPath(), errnoText(errno));
     m_data.chop(1); // the end mark stays only on the disk
     untaken.taken = true;
     m_records += count;
@@ -791,6 +927,53 @@ QString TableFile::tailFound() const {
         .arg(m_tailBytes);
 }
 
+// What an append cut short just before its count left: every record in place.
+QString TableFile::tailComplete() const {
+    return QStringLiteral(
+               "開獎資料庫 %1 上次新增 %2 期開獎資料（開獎期數 %3）時被中斷（程式被結束或電腦斷電），"
+               "但它們與檔案結尾的標記都已完整寫入，只差檔頭的期數。")
+        .arg(m_path)
+        .arg(m_uncounted)
+        .arg(m_uncountedNumbers);
+}
+
+// Under the write lock: an append of ours that lacked only its count gets it (with the
+// day's date, as the append would have written them), so the draws a reader that reads to
+// the end mark has seen stay. A kill before the write leaves the same for the next open.
+void TableFile::finishAppend() {
+    const QString found = tailComplete();
+    const quint32 count = quint32(m_records + m_uncounted);
+    FileRollback rollback(m_fd, m_path);
+    rollback.save(0, dbf::kHeaderSize);
+    faultPoint("finish:before-write");
+    QByteArray header = m_headerBytes.left(dbf::kHeaderSize);
+    putCount(header, count);
+    if (!pwriteAll(m_fd, header.constData() + 1, 7, 1, "file:write") || !syncFd(m_fd, "file:sync")) {
+        const QString cause = errnoText(errno);
+        const QString undo = rollback.restore();
+        throw WriteError(
+            found +
+            (undo.isEmpty()
+                 ? QStringLiteral("無法補上檔頭的期數：%1。檔案已還原，這次只讀取%2。").arg(cause, counted())
+                 : QStringLiteral("無法補上檔頭的期數：%1；還原時又發生錯誤：%2").arg(cause, undo)));
+    }
+    faultPoint("finish:synced");
+    dropIntent(); // one that stays matches nothing now: the next write removes it
+    m_data.append(m_tail.constData(), m_tail.size() - 1);
+    m_records = int(count);
+    m_header.recordCount = count;
+    std::memcpy(m_headerBytes.data() + 1, header.constData() + 1, 7);
+    m_cleanTail = true;
+    m_tailBytes = 1;
+    m_tail.clear();
+    m_tailKind = Tail::Clean;
+    m_recoveryNote = found + QStringLiteral("已補上檔頭的期數：開獎資料庫現在是 %1 期，這 %2 期都已存入。")
+                                 .arg(m_records)
+                                 .arg(m_uncounted);
+    m_uncounted = 0;
+    m_uncountedNumbers.clear();
+}
+
 QString TableFile::counted() const {
     return QStringLiteral("檔頭記載的 %1 期").arg(m_records);
 }
@@ -823,6 +1006,8 @@ void TableFile::cutTail() {
     m_cleanTail = true;
     m_tailBytes = undoSize - end;
     m_undoSize = -1;
+    m_tail.clear();
+    m_tailKind = Tail::Clean;
     m_recoveryNote =
         found +
         (m_uncounted > 0
@@ -1035,6 +1220,21 @@ QString writeTableCopy(const QString &tablePath, int tableFd, const QByteArray &
     int cause = ok ? 0 : errno;
     if (fd >= 0)
         ::close(fd);
+    // Read back once synced, through a new open: the copy takes its name only when every
+    // byte of it is what was to be kept.
+    if (ok) {
+        const int check = ::open(tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat made {};
+        QByteArray back;
+        ok = check >= 0 && ::fstat(check, &made) == 0 && made.st_size == bytes.size();
+        if (ok) {
+            back.resize(bytes.size());
+            ok = preadAll(check, back.data(), back.size(), 0, point("verify").constData()) && back == bytes;
+        }
+        cause = ok ? 0 : (errno != 0 ? errno : EIO);
+        if (check >= 0)
+            ::close(check);
+    }
     QString placed;
     for (int attempt = 1; ok && placed.isEmpty(); ++attempt) {
         const QString name = keptTableName(tablePath, when, attempt);
@@ -1063,7 +1263,8 @@ QString writeTableCopy(const QString &tablePath, int tableFd, const QByteArray &
     return placed;
 }
 
-RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now) {
+RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now,
+                          const std::function<QString(const QString &report)> &beforeChange) {
     RepairOutcome out;
     const QByteArray name = QFile::encodeName(path);
     const int fd = openFile(name, O_RDWR);
@@ -1093,7 +1294,8 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
     }
     QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
     if (!preadAll(fd, bytes.data(), st.st_size, 0, "read:table")) {
-        out.message = QStringLiteral("無法讀取開獎資料庫 %1：%2").arg(path, readErrorText(errno));
+        out.message = QStringLiteral("無法讀取開獎資料庫 %1：%2；沒有修復，檔案沒有改動。")
+                          .arg(path, errno ? readErrorText(errno) : QStringLiteral("讀取時檔案變短了"));
         return out;
     }
     dbf::Image image;
@@ -1122,45 +1324,84 @@ RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateT
     const quint32 count =
         image.header.recordCount + (choice == RepairChoice::Keep ? quint32(image.uncountedRecords) : 0);
     const qint64 end = image.header.headerLength + qint64(count) * length;
-    FileRollback rollback(fd, path);
-    rollback.save(0, dbf::kHeaderSize);
-    rollback.save(end, rollback.oldSize() - end);
-    const char mark = dbf::kEndOfFile;
-    char countBytes[4];
-    for (int i = 0; i < 4; ++i)
-        countBytes[i] = char((count >> (8 * i)) & 0xFF);
-    // The end mark after the records kept, the file cut after it, then the count.
-    bool ok = pwriteAll(fd, &mark, 1, end, "file:write") && truncateFd(fd, end + 1, "file:truncate") &&
-              syncFd(fd, "file:sync");
-    if (ok && choice == RepairChoice::Keep) {
-        faultPoint("repair:cut");
-        ok = pwriteAll(fd, countBytes, 4, 4, "file:write") && syncFd(fd, "file:sync");
-    }
-    if (!ok) {
-        const QString why = errnoText(errno);
-        const QString undo = rollback.restore();
+    // What the mend really keeps and cuts, for the message: the complete records past the
+    // count that stay, and the records and bytes that go (all of them are in the backup).
+    const int keptRecords = int(count - image.header.recordCount);
+    const int cutRecords = image.uncountedRecords - keptRecords;
+    const qint64 cutBytes = qint64(st.st_size) - end;
+    // From here the backup is named in every message: whatever fails, it stays.
+    auto failed = [&](const QString &why, const QString &undo) {
         out.message = QStringLiteral("無法修復開獎資料庫 %1：%2；%3備份在 %4。")
                           .arg(path, why,
                                undo.isEmpty() ? QStringLiteral("檔案已還原為修復前的內容，")
                                               : QStringLiteral("還原時又發生錯誤：%1；").arg(undo),
                                out.backup);
         return out;
+    };
+    std::optional<FileRollback> rollback;
+    try {
+        rollback.emplace(fd, path, "repair");
+        rollback->save(0, dbf::kHeaderSize);
+        rollback->save(end, rollback->oldSize() - end);
+    } catch (const WriteError &e) {
+        out.message = QStringLiteral("無法修復開獎資料庫 %1：%2；檔案沒有改動，備份在 %3。")
+                          .arg(path, e.message(), out.backup);
+        return out;
+    }
+    const qint64 otherBytes = cutBytes - qint64(cutRecords) * length;
+    const QString cut =
+        cutRecords > 0
+            ? QStringLiteral("移除其後的 %1 筆完整記錄%2")
+                  .arg(cutRecords)
+                  .arg(otherBytes > 0 ? QStringLiteral("與 %1 位元組其他資料").arg(otherBytes) : QString())
+            : QStringLiteral("移除其後 %1 位元組不完整或無法辨認的資料").arg(cutBytes);
+    const QString done =
+        choice == RepairChoice::Keep
+            ? (keptRecords > 0
+                   ? QStringLiteral(
+                         "已把開獎資料庫 %1 備份為 %2，並把檔頭的期數由 %3 改為檔案中完整記錄的 %4 期"
+                         "（保留其後的 %5 筆完整記錄")
+                             .arg(path, out.backup)
+                             .arg(image.header.recordCount)
+                             .arg(count)
+                             .arg(keptRecords) +
+                         (cutBytes > 0 ? QStringLiteral("，%1）。").arg(cut) : QStringLiteral("）。"))
+                   : QStringLiteral(
+                         "已把開獎資料庫 %1 備份為 %2；檔頭記載的 %3 期之後沒有可以保留的完整記錄，"
+                         "期數不變（%4）。")
+                         .arg(path, out.backup)
+                         .arg(count)
+                         .arg(cut))
+            : QStringLiteral("已把開獎資料庫 %1 備份為 %2，並把檔案截回檔頭記載的 %3 期（%4）。")
+                  .arg(path, out.backup)
+                  .arg(count)
+                  .arg(cut);
+    if (beforeChange) {
+        if (const QString problem = beforeChange(done); !problem.isEmpty()) {
+            out.message = QStringLiteral("%1沒有修復開獎資料庫 %2，檔案沒有改動；備份在 %3。")
+                              .arg(problem, path, out.backup);
+            return out;
+        }
+    }
+    const char mark = dbf::kEndOfFile;
+    // The header as every write leaves it: the day's date, and the count kept.
+    QByteArray header = bytes.left(dbf::kHeaderSize);
+    putCount(header, count);
+    // The end mark after the records kept, the file cut after it, then the date and count.
+    bool ok = pwriteAll(fd, &mark, 1, end, "file:write") && truncateFd(fd, end + 1, "file:truncate") &&
+              syncFd(fd, "file:sync");
+    if (ok) {
+        faultPoint("repair:cut");
+        ok = pwriteAll(fd, header.constData() + 1, 7, 1, "file:write") && syncFd(fd, "file:sync");
+    }
+    if (!ok) {
+        const QString why = errnoText(errno);
+        return failed(why, rollback->restore());
     }
     faultPoint("repair:mended");
     ::unlink(QFile::encodeName(intent).constData());
     out.result = RepairOutcome::Repaired;
-    out.message =
-        choice == RepairChoice::Keep
-            ? QStringLiteral("已把開獎資料庫 %1 備份為 %2，並把檔頭的期數由 %3 改為檔案中完整記錄的 %4 期。")
-                  .arg(path, out.backup)
-                  .arg(image.header.recordCount)
-                  .arg(count)
-            : QStringLiteral(
-                  "已把開獎資料庫 %1 備份為 %2，並把檔案截回檔頭記載的 %3 期（移除其後的 %4 筆完整記錄"
-                  "與不完整的資料）。")
-                  .arg(path, out.backup)
-                  .arg(count)
-                  .arg(image.uncountedRecords);
+    out.message = done;
     return out;
 }
 

@@ -16,24 +16,27 @@
 // then unchanged too.
 //
 // The table is the header's count of records. An append first records its intent (the
-// file's identity, the old count and size, the new count and size) in a small file beside
-// the table, written whole under another name, synced and renamed into place, so a kill
-// leaves the old record or the new one, never part of one. It then writes, each step
-// synced before the next: the records after the first, with the end-of-file mark after
-// them, past the old end mark (which stays where it was); the first record over the old
-// end mark, in one write; and last the count, four bytes in the header's first sector. A
-// reader that reads to the end mark and one that trusts the count each find the old table
-// or the new one at every moment: the first sees the new one from the moment the first
-// record is written, the second from the moment the count is.
+// file's identity, the old count and size, the new count and size, and the very bytes it
+// will write past the old records, with their BLAKE2b digest) in a file beside the table,
+// written whole under another name, synced and renamed into place, so a kill leaves the
+// old record or the new one, never part of one. It then writes, each step synced before the next: the
+// records after the first, with the end-of-file mark after them, past the old end mark
+// (which stays where it was); the first record over the old end mark, in one write; and
+// last the count, four bytes in the header's first sector.
 //
 // What lies past the count is never part of the table: every read takes the counted
-// records only. When the intent beside the table matches the file (same file, the count
-// still the old one, the size between the old and the new), it is an append of ours cut
-// short, and under the write lock (at the open, and at the start of every write) the file
-// is cut back to its old size; recoveryNote() tells what was cut. Anything else past the
-// count (another program's records, a count set too low) is damage, and the open refuses
-// it with DamagedTableError, the file untouched; repairTable() mends it on request.
-//
+// records only. Under the write lock (at the open, and at the start of every write) it is
+// measured against the intent beside the table. When every byte the intent names is in
+// place (the records and the end mark, exactly), the append lacked only its count, which
+// is written: a reader that reads to the end mark has seen the new records since the first
+// one was written, and they stay. When the file is a state the append passes through
+// before that (the old end mark still after the count, then only bytes the intent names,
+// at their places), it is cut back to its old size. Anything else past the count (another
+// program's records, a count set too low, an intent of another file or size) is damage, and
+// the open refuses it with DamagedTableError, the file untouched; repairTable() mends it on
+// request. recoveryNote() tells what was finished or cut. A writing open that finds an
+// intent beside a table with nothing past its count removes it: it matches nothing.
+
 // After the lock is taken, the path is checked to still name the file that was locked; a
 // file put in its place meanwhile is opened and locked instead, so nothing is ever written
 // into a file that is no longer the table.
@@ -46,13 +49,17 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace kavri {
 
 // Puts a file back after a failed write.
 class FileRollback final {
 public:
-    // Records the file's present length. Throws WriteError when it cannot be read.
-    FileRollback(int fd, const QString &path);
+    // Records the file's present length. Throws WriteError when it cannot be read. With
+    // points, the length's read and the saves' reads are <points>:stat and <points>:read,
+    // where a test may fail them.
+    FileRollback(int fd, const QString &path, const char *points = nullptr);
     // Saves the bytes at [offset, offset + length) that lie within the old length.
     void save(qint64 offset, qint64 length);
     qint64 oldSize() const { return m_oldSize; }
@@ -67,6 +74,7 @@ private:
     };
     int m_fd;
     QString m_path;
+    QByteArray m_points;
     qint64 m_oldSize = 0;
     QVector<Region> m_saved;
 };
@@ -83,10 +91,11 @@ QString keptTableName(const QString &tablePath, const QDateTime &when, int attem
 // The one writer of the table's kept copies (the repair's backup, the replaced history): bytes
 // beside tablePath under the first free keptTableName, written whole under a name of this
 // process with the mode (and, written by root, the owner) of the open tableFd, synced, then
-// given that name without ever taking one a file or link has (placeIfAbsent), and the folder
-// synced. Returns the copy's path; on a failure, empty with *error the errno value, and no
-// part of a copy left. The steps' fault points are <points>:create, :write, :sync (failures),
-// :written (the copy whole under its name) and :synced (all done), with :dirsync.
+// read back through a new open and compared byte for byte, then given that name without
+// ever taking one a file or link has (placeIfAbsent), and the folder synced. Returns the
+// copy's path; on a failure, empty with *error the errno value, and no part of a copy left.
+// The steps' fault points are <points>:create, :write, :sync, :verify (failures), :written
+// (the copy whole under its name) and :synced (all done), with :dirsync.
 QString writeTableCopy(const QString &tablePath, int tableFd, const QByteArray &bytes, const QDateTime &when,
                        const char *points, int *error);
 
@@ -97,12 +106,13 @@ public:
     TableFile(const TableFile &) = delete;
     TableFile &operator=(const TableFile &) = delete;
 
-    // Locks (shared or exclusive, never waiting), reads and validates the file. What an
-    // interrupted append of ours left past the header's count is cut off under the write
-    // lock; recoveryNote() then says what was cut. Read-only, the file is opened for reading
-    // only and nothing is ever written to it or its folder (not even that undo: the counted
-    // records are read and the note says the next write will finish it); every write then
-    // throws WriteError. Throws TableOpenError, DamagedTableError for a count that
+    // Locks (shared or exclusive, never waiting), reads and validates the file. An
+    // interrupted append of ours past the header's count is finished (every byte in place
+    // but the count) or cut off, under the write lock; recoveryNote() then says which. An
+    // intent beside a table with nothing past its count is removed. Read-only, the file is
+    // opened for reading only and nothing is ever written to it or its folder (not even
+    // that: the counted records are read and the note says the next write will do it);
+    // every write then throws WriteError. Throws TableOpenError, DamagedTableError for a count that
     // disagrees with the size in any other way.
     void open(const QString &path, bool exclusive, bool readOnly = false);
     void close();
@@ -129,7 +139,8 @@ public:
     bool refresh();
 
     // A write in progress: the exclusive write lock, with the picture brought up to date
-    // when it was taken and anything past the header's count cut off. The writes below
+    // when it was taken, an interrupted append of ours finished or cut off, an intent that
+    // matches nothing and the working files of killed writers removed. The writes below
     // need one.
     class Session final {
     public:
@@ -169,11 +180,18 @@ private:
     friend class Session;
     struct Replacement;
     struct Intent;
+    // What lies past the count: nothing (Clean), an append of ours cut short before all it
+    // writes was in place (Unfinished: undone), one with every record and the end mark in
+    // place and only the count missing (Complete: finished), or anything else (Foreign).
+    enum class Tail { Clean, Foreign, Unfinished, Complete };
     QString intentPath() const;
-    bool intentMatches() const;
-    void writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize);
-    void dropIntent() const;
+    bool readIntent(Intent *intent) const;
+    Tail classifyTail();
+    void writeIntent(quint32 newCount, qint64 oldSize, qint64 newSize, const char *written, qint64 length);
+    bool dropIntent() const;
     void requireSoundTail() const;
+    void finishAppend();
+    static QString numbersOf(const dbf::Header &header, const char *records, int count);
     bool namesLockedFile() const;
     void reopenReplaced();
     void requireWritable() const;
@@ -185,6 +203,7 @@ private:
     void unlockRange();
     void cutTail();
     QString tailFound() const;
+    QString tailComplete() const;
     QString counted() const;
     [[noreturn]] void writeFailed(const QString &what, const FileRollback &rollback, const QString &cause,
                                   bool dropsIntent = false);
@@ -203,7 +222,9 @@ private:
     qint64 m_tailBytes = 0;
     int m_uncounted = 0;            // whole records among it
     QString m_uncountedNumbers;     // their draw numbers, first and last
-    mutable qint64 m_undoSize = -1; // the size an interrupted append of ours started from
+    qint64 m_undoSize = -1;         // the size an interrupted append of ours started from
+    QByteArray m_tail;              // the bytes past the count, as last read
+    Tail m_tailKind = Tail::Clean;
 
     dbf::Header m_header;
     QByteArray m_headerBytes; // as read, so a pack keeps what other tools put there
@@ -226,6 +247,11 @@ struct RepairOutcome {
 // it beside itself as <name>-YYYYMMDD-HHMMSS.DBF (now, local time; created exclusively, with
 // -2, -3 ... when the name is taken), synced, then mends it as chosen, the end-of-file mark
 // after the last counted record. A sound table is left alone (Sound).
-RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now);
+// beforeChange, when given, gets the message of the mend once the backup is made and
+// before the table changes (a command writes its report there); a non-empty answer (why
+// the report could not be written) stops the repair: Failed, the table untouched, the
+// backup kept and named.
+RepairOutcome repairTable(const QString &path, RepairChoice choice, const QDateTime &now,
+                          const std::function<QString(const QString &report)> &beforeChange = {});
 
 } // namespace kavri

@@ -3,16 +3,21 @@
 
 #include "core/app/DataLocation.h"
 #include "core/statistics/BetEntry.h"
+#include "gui/analysis/BetCheckWindow.h"
+#include "gui/analysis/FairnessWindow.h"
+#include "gui/analysis/OverdueWindow.h"
+#include "core/app/ProgramDirectory.h"
+#include "gui/app/HelpWindows.h"
 #include "gui/app/TLTForm.h"
-#include "gui/history/FairnessWindow.h"
-#include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
-#include "gui/statistics/BetCheckWindow.h"
+#include "gui/print/PrintJobs.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/statistics/TcomparingForm.h"
 #include "gui/widgets/ScreenFit.h"
+
+#include <QWidget>
 
 namespace kavri {
 
@@ -31,7 +36,7 @@ template <class Window, class Make> void showOnDemand(std::unique_ptr<Window> &w
 
 AppWindows::AppWindows(const Services &services, const QString &dataDirectory,
                        const QStringList &restartArguments)
-    : m_services(services), m_dataDirectory(dataDirectory) {
+    : m_services(services), m_dataDirectory(dataDirectory), m_programDirectory(ProgramDirectory()) {
     fitWindowsToScreen();
     m_main = std::make_unique<TLTForm>(m_services, m_dataDirectory);
     m_main->setRestartArguments(restartArguments);
@@ -101,8 +106,34 @@ void AppWindows::connectWindows() {
     // popups) and "公平性檢定".
     QObject::connect(main, &TLTForm::overdueWindowRequested, main, [this] { showOverdueWindow(); });
     QObject::connect(main, &TLTForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
-    QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
+    QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] {
+        showBetCheckWindow();
+        placeBesideBoard(m_betCheck.get());
+    });
     QObject::connect(main, &TLTForm::fairnessWindowRequested, main, [this] { showFairnessWindow(); });
+
+    // Printing: each window asks, and the report of what it shows goes to the print preview.
+    QObject::connect(board, &TTotalForm::printBetsRequested, main,
+                     [this] { printBetLog(m_services, betLogPathIn(m_dataDirectory), *m_main->table()); });
+    QObject::connect(main, &TLTForm::printBetsRequested, main,
+                     [this] { printBetLog(m_services, betLogPathIn(m_dataDirectory), *m_main->table()); });
+    main->setMenuEntryEnabled(QStringLiteral("MenuPrintBets"), true);
+    // The menu bar's 說明. Its 縮水包牌 and 條件選號 stay disabled until their windows are
+    // connected here (main->setMenuEntryEnabled).
+    QObject::connect(main, &TLTForm::guideRequested, main, [this] { showGuide(); });
+    QObject::connect(main, &TLTForm::aboutRequested, main, [this] { showAboutWindow(); });
+}
+
+void AppWindows::showGuide() {
+    std::unique_ptr<GuideWindow> window = openUserGuide(m_services, m_programDirectory);
+    if (!window)
+        return; // the desktop shows it
+    m_guide = std::move(window);
+    showOnDemand(m_guide, [] { return std::unique_ptr<GuideWindow>(); });
+}
+
+void AppWindows::showAboutWindow() {
+    showOnDemand(m_about, [this] { return std::make_unique<AboutWindow>(m_services, m_dataDirectory, m_main->table()); });
 }
 
 // The window reads the main window's table and the data folder's bet log; when it asks for
@@ -115,16 +146,47 @@ void AppWindows::showBetCheckWindow() {
         TTotalForm *board = m_total.get();
         QObject::connect(shown, &BetCheckWindow::boardPicksWanted, board,
                          [shown, board] { shown->setBoardPicks(board->pickedNumbers()); });
+        QObject::connect(shown, &BetCheckWindow::printRequested, shown, [this, shown](BetCheckWindow::Tab tab) {
+            if (tab == BetCheckWindow::BetsTab)
+                printBetCheck(m_services, *shown, *m_main->table());
+            else
+                printBacktest(m_services, *shown, *m_main->table());
+        });
         return window;
     });
 }
 
+// The board stays on top of every window: one it opens goes to the right of it, as wide as
+// the room there (its tables scroll sideways), so that the board never covers it.
+void AppWindows::placeBesideBoard(QWidget *window) {
+    const QWidget *board = m_total.get();
+    if (!window || !board->isVisible())
+        return;
+    const QRect area = availableArea(board);
+    const QRect room(QPoint(board->frameGeometry().right() + 1, area.top()), area.bottomRight());
+    if (room.width() < 240)
+        return; // no room beside it worth the name: left where it is
+    keepWithin(window, room);
+}
+
 void AppWindows::showOverdueWindow() {
-    showOnDemand(m_overdue, [this] { return std::make_unique<OverdueWindow>(m_main->table(), m_services); });
+    showOnDemand(m_overdue, [this] {
+        auto window = std::make_unique<OverdueWindow>(m_main->table(), m_services);
+        OverdueWindow *shown = window.get();
+        QObject::connect(shown, &OverdueWindow::printRequested, shown,
+                         [this, shown] { printOverdue(m_services, *shown, *m_main->table()); });
+        return window;
+    });
 }
 
 void AppWindows::showFairnessWindow() {
-    showOnDemand(m_fairness, [this] { return std::make_unique<FairnessWindow>(m_main->table()); });
+    showOnDemand(m_fairness, [this] {
+        auto window = std::make_unique<FairnessWindow>(m_main->table());
+        FairnessWindow *shown = window.get();
+        QObject::connect(shown, &FairnessWindow::printRequested, shown,
+                         [this, shown] { printFairness(m_services, *shown, *m_main->table()); });
+        return window;
+    });
 }
 
 } // namespace kavri

@@ -20,6 +20,8 @@
 
 #include <QStringList>
 
+class QWidget;
+
 #include <memory>
 
 namespace kavri {
@@ -32,6 +34,8 @@ class TcomparingForm;
 class OverdueWindow;
 class FairnessWindow;
 class BetCheckWindow;
+class GuideWindow;
+class AboutWindow;
 
 class AppWindows final {
 public:
@@ -57,6 +61,12 @@ public:
     BetCheckWindow *betCheckWindow() const { return m_betCheck.get(); }
     // "公平性檢定" of the grid's popup; made at its first use, null before.
     FairnessWindow *fairnessWindow() const { return m_fairness.get(); }
+    // 說明's windows: the guide of ours (only where the desktop cannot open the guide) and
+    // 關於 Quendra; made at their first use, null before.
+    GuideWindow *guideWindow() const { return m_guide.get(); }
+    AboutWindow *aboutWindow() const { return m_about.get(); }
+    // Where the guide is looked for from (the program's own folder; a test gives another).
+    void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
 
     // The folder of LT.DBF and the bet log, ending in '/': every window that reads or writes
     // the program's files takes it from here.
@@ -70,6 +80,9 @@ private:
     void showOverdueWindow();
     void showBetCheckWindow();
     void showFairnessWindow();
+    void showGuide();
+    void placeBesideBoard(QWidget *window);
+    void showAboutWindow();
 
     Services m_services;
     QString m_dataDirectory;
@@ -82,6 +95,9 @@ private:
     std::unique_ptr<OverdueWindow> m_overdue; // reads the main window's table: goes first
     std::unique_ptr<BetCheckWindow> m_betCheck; // reads it too
     std::unique_ptr<FairnessWindow> m_fairness; // reads it too
+    std::unique_ptr<AboutWindow> m_about;       // reads it too
+    std::unique_ptr<GuideWindow> m_guide;
+    QString m_programDirectory;
 };
 
 } // namespace kavri

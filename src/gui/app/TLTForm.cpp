@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
@@ -152,6 +153,7 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     attachHistoryCommands();
     attachTextTransfer();
     addWindowEntries();
+    buildMenuBar();
 
     m_hintFeed = new TUCStatusbarAutofeed(&ApplicationHint::instance(), this);
     m_hintFeed->setObjectName(QStringLiteral("UCStatusbarAutofeed1"));
@@ -162,6 +164,10 @@ TLTForm::TLTForm(const Services &services, const QString &tableDirectory, QWidge
     connect(m_table, &DrawTable::tableReset, this, &TLTForm::updateSampleNote);
     connect(m_table, &DrawTable::tableReset, this, &TLTForm::updateRangePanel);
     connect(m_table, &DrawTable::rowChanged, this, &TLTForm::updateSampleNote);
+    // Said once the post that left it is over, never inside the grid's editing.
+    connect(
+        m_table, &DrawTable::writeWarned, this,
+        [this](const QString &warning) { m_services.messages->inform(warning); }, Qt::QueuedConnection);
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(QStringLiteral("TimerTimer"));
@@ -323,6 +329,55 @@ void TLTForm::attachHistoryCommands() {
 // both only ask for their windows.
 void TLTForm::addWindowEntries() {
     addMenuEntries(m_gridMenu, this, kWindowEntries);
+}
+
+// The menu bar, a region of its own above the board and the grid, which keep their layout:
+// every window the popups open, and help. Each entry calls what the popup's entry calls (one
+// request signal, or the same command); the entries for windows that AppWindows has not
+// connected stay disabled until it does.
+void TLTForm::buildMenuBar() {
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("MainMenu"));
+    m_menuBar->setFont(designFont(kFormFont, 13));
+    const auto entry = [this](QMenu *menu, const char *name, const QString &caption, auto target) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setStatusTip(caption);
+        connect(action, &QAction::triggered, this, target);
+        return action;
+    };
+    QMenu *file = m_menuBar->addMenu(QStringLiteral("檔案"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    entry(file, "MenuImportDraws", QStringLiteral("匯入開獎資料…"), [this] { m_textTransfer->ImportDrawsClick(); });
+    entry(file, "MenuExportDraws", QStringLiteral("匯出開獎資料…"), [this] { m_textTransfer->ExportDrawsClick(); });
+    entry(file, "MenuPrintBets", QStringLiteral("列印下注…"), &TLTForm::printBetsRequested)->setEnabled(false);
+    file->addSeparator();
+    QAction *quit = entry(file, "MenuQuit", QStringLiteral("離開"), &TLTForm::CloseSpeedButtonClick);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WindowShortcut);
+
+    QMenu *analysis = m_menuBar->addMenu(QStringLiteral("分析"));
+    analysis->setObjectName(QStringLiteral("AnalysisMenu"));
+    entry(analysis, "MenuOverdue", QStringLiteral("幾期未開"), &TLTForm::overdueWindowRequested);
+    entry(analysis, "MenuBetCheck", QStringLiteral("對獎"), &TLTForm::betCheckRequested);
+    entry(analysis, "MenuFairness", QStringLiteral("公平性檢定"), &TLTForm::fairnessWindowRequested);
+    entry(analysis, "MenuWheel", QStringLiteral("縮水包牌"), &TLTForm::wheelWindowRequested)->setEnabled(false);
+    entry(analysis, "MenuFilter", QStringLiteral("條件選號"), &TLTForm::filterWindowRequested)->setEnabled(false);
+
+    QMenu *help = m_menuBar->addMenu(QStringLiteral("說明"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    QAction *guide = entry(help, "MenuGuide", QStringLiteral("使用說明"), &TLTForm::guideRequested);
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    guide->setShortcutContext(Qt::WindowShortcut);
+    entry(help, "MenuAbout", QStringLiteral("關於 Quendra"), &TLTForm::aboutRequested);
+
+    // Above the regions: the layout gives it its own height, the regions keep theirs.
+    layout()->setMenuBar(m_menuBar);
+}
+
+void TLTForm::setMenuEntryEnabled(const QString &objectName, bool enabled) {
+    if (QAction *action = m_menuBar->findChild<QAction *>(objectName))
+        action->setEnabled(enabled);
 }
 
 // Export and import come after the popup's own entries. What is being typed in the grid

@@ -14,6 +14,7 @@
 
 class QFrame;
 class QMenu;
+class QMenuBar;
 class QTableView;
 class QTimer;
 class QToolButton;
@@ -69,6 +70,12 @@ public:
     // text: the grid has said why, and the text stays in the cell to be corrected.
     bool storeTypedCell();
 
+    // The menu bar above the window's regions: 檔案, 分析 and 說明.
+    QMenuBar *menuBar() const { return m_menuBar; }
+    // Enables the menu bar's entry of this object name (for the entries whose windows are
+    // connected in AppWindows after the window is built).
+    void setMenuEntryEnabled(const QString &objectName, bool enabled);
+
     // The caption of the board's selected jump mode, as a saved bet records it.
     QString jumpModeText() const;
 
@@ -112,6 +119,18 @@ signals:
     void fairnessWindowRequested();
     // The grid's "對獎": the bet-check window is asked for.
     void betCheckRequested();
+    // The menu bar's entries for windows made elsewhere; each stays disabled until what
+    // answers it is connected (AppWindows enables it with setMenuEntryEnabled).
+    // 檔案 › 列印下注…: the saved bets are to be printed.
+    void printBetsRequested();
+    // 分析 › 縮水包牌: the wheel window is asked for.
+    void wheelWindowRequested();
+    // 分析 › 條件選號: the filtered-picks window is asked for.
+    void filterWindowRequested();
+    // 說明 › 使用說明 (F1): the user guide is to be shown.
+    void guideRequested();
+    // 說明 › 關於 Quendra: the about window is asked for.
+    void aboutRequested();
     // The shake log's "記錄" wrote an entry of these 42 tile texts: the board tallies them.
     void shakeRecorded(const QStringList &tileTexts);
     // The shake log's board toggle: the statistics board is to be shown or hidden.
@@ -128,6 +147,7 @@ private:
     void buildButtons();
     void buildGridMenu();
     void addWindowEntries();
+    void buildMenuBar();
     void attachHistoryCommands();
     void endingRequested();
     void attachTextTransfer();
@@ -148,6 +168,7 @@ private:
     QFrame *m_right = nullptr; // Panel112
     QTableView *m_grid = nullptr;
     QObject *m_gridViewport = nullptr;
+    QMenuBar *m_menuBar = nullptr;
     QMenu *m_gridMenu = nullptr;   // PopupMenu2
     QMenu *m_unusedMenu = nullptr; // PopupMenu1
     ShakeBoard *m_board = nullptr;

@@ -47,7 +47,9 @@ public:
         auto *layout = new QVBoxLayout(&dialog);
         auto *text = new QPlainTextEdit(offer.summary, &dialog);
         text->setReadOnly(true);
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // Wrapped at the dialog's width: the summary's key sentence and every line read in
+        // full, never past the right edge.
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         layout->addWidget(text);
         const QString question =
             !offer.canConfirm ? QStringLiteral("沒有可以加入的開獎資料，或有無法匯入的行；資料庫不會改變。")
@@ -56,7 +58,10 @@ public:
             : offer.replaces == Replacing::History
                 ? QStringLiteral("要用這份資料取代整個開獎資料嗎?原來的開獎資料庫會另存一份。")
                 : QStringLiteral("要把新的開獎資料加入資料庫嗎?");
-        layout->addWidget(new QLabel(question, &dialog));
+        auto *questionLabel = new QLabel(question, &dialog);
+        questionLabel->setObjectName(QStringLiteral("ImportQuestion"));
+        questionLabel->setWordWrap(true);
+        layout->addWidget(questionLabel);
         auto *buttons = new QDialogButtonBox(&dialog);
         ImportChoice choice = ImportChoice::Cancel;
         if (offer.canConfirm) {

@@ -69,7 +69,9 @@ void HistoryCellPainter::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QWidget *widget = opt.widget;
     const QStyle *style = widget ? widget->style() : QApplication::style();
     Surroundings now;
-    if (!surroundingsOf(painter, opt, style, &now)) {
+    // A marked cell (a slip in a typed draw) has a fill of its own, which the kept pictures'
+    // key does not hold: painted in place.
+    if (opt.backgroundBrush.style() != Qt::NoBrush || !surroundingsOf(painter, opt, style, &now)) {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }

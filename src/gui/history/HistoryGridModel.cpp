@@ -2,6 +2,7 @@
 #include "gui/history/HistoryGridModel.h"
 
 #include "core/table/DrawTable.h"
+#include "gui/widgets/DesignColors.h"
 
 #include <QBrush>
 #include <QColor>
@@ -12,10 +13,12 @@ namespace kavri {
 HistoryGridModel::HistoryGridModel(DrawTable *table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
 {
     connect(table, &DrawTable::tableReset, this, [this] {
+        m_slipsRow = -1;
         beginResetModel();
         endResetModel();
     });
     connect(table, &DrawTable::rowChanged, this, [this](int row) {
+        m_slipsRow = -1;
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     });
@@ -48,9 +51,35 @@ QVariant HistoryGridModel::data(const QModelIndex &index, int role) const
         if (index.column() == YearNo || index.column() == Total)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         return int(Qt::AlignCenter);
+    // A slip in a typed draw is marked where it is and named in the cell's hint; the text
+    // itself is shown and kept as typed.
+    case Qt::BackgroundRole:
+        if (!slipsOf(index.row())[size_t(fieldOf(index.column()))].isEmpty())
+            return QBrush(colors::clYellow);
+        return {};
+    case Qt::ForegroundRole:
+        if (!slipsOf(index.row())[size_t(fieldOf(index.column()))].isEmpty())
+            return QBrush(colors::clRed);
+        return {};
+    case Qt::ToolTipRole:
+    case Qt::StatusTipRole: {
+        const QString slip = slipsOf(index.row())[size_t(fieldOf(index.column()))];
+        return slip.isEmpty() ? QVariant() : QVariant(slip);
+    }
     default:
         return {};
     }
+}
+
+const DrawSlips &HistoryGridModel::slipsOf(int row) const {
+    if (row != m_slipsRow) {
+        QStringList fields;
+        for (int field = 0; field < drawfield::Count; ++field)
+            fields << m_table->displayText(row, field);
+        m_slips = findDrawSlips(fields);
+        m_slipsRow = row;
+    }
+    return m_slips;
 }
 
 QVariant HistoryGridModel::headerData(int section, Qt::Orientation orientation, int role) const

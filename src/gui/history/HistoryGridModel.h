@@ -3,6 +3,8 @@
 // The history grid's rows: the visible draws of the shared table cursor, in the grid's
 // column order. Edits go into the table's pending record, as typing in a bound grid does.
 
+#include "core/history/DrawSlips.h"
+
 #include <QAbstractTableModel>
 
 namespace kavri {
@@ -35,7 +37,13 @@ signals:
     void editFailed(const QString &message);
 
 private:
+    // The slips of row's typed draw (findDrawSlips), kept for the row last asked about: a
+    // row's cells are painted one after another.
+    const DrawSlips &slipsOf(int row) const;
+
     DrawTable *m_table;
+    mutable int m_slipsRow = -1;
+    mutable DrawSlips m_slips;
 };
 
 } // namespace kavri

@@ -27,6 +27,10 @@ namespace {
 // region's bottom edge at any size.
 constexpr QRect kMemoRect(3, 382, 494, 112);
 constexpr int kStripHeight = 35;
+// The board's mode groups (跳動次數 and 排列組數) end here; where the region is tall enough
+// (the maximized window) the log opens below them instead of over them.
+constexpr int kModeGroupsBottom = 427 + 93;
+constexpr int kMemoMinimumHeight = 60;
 constexpr QRect kLogToggleRect(482, 372, 24, 12);
 constexpr QRect kBoardToggleRect(500, 297, 25, 18);
 const QColor kMemoColor(0xDF, 0xFF, 0xFF);
@@ -81,7 +85,13 @@ ShakeLog::ShakeLog(QWidget *leftRegion, ShakeBoard *board, QAbstractButton *reco
 }
 
 void ShakeLog::placeStrip() {
-    m_strip->setGeometry(0, m_region->height() - kStripHeight, m_region->width(), kStripHeight);
+    const int stripTop = m_region->height() - kStripHeight;
+    m_strip->setGeometry(0, stripTop, m_region->width(), kStripHeight);
+    const int memoTop = kModeGroupsBottom + 4;
+    const int memoHeight = stripTop - 2 - memoTop;
+    m_memo->setGeometry(memoHeight >= kMemoMinimumHeight
+                            ? QRect(kMemoRect.x(), memoTop, kMemoRect.width(), memoHeight)
+                            : kMemoRect);
 }
 
 bool ShakeLog::eventFilter(QObject *watched, QEvent *event) {
@@ -109,11 +119,14 @@ void ShakeLog::SpeedButton19Click() {
     toggleLog();
 }
 
+// Opens a hidden log and closes a shown one: the first click after the start (when the log
+// is out of sight) opens it.
 void ShakeLog::toggleLog() {
-    m_logToggleOn = !m_logToggleOn;
-    m_memo->setVisible(!m_logToggleOn);
-    m_strip->setVisible(!m_logToggleOn);
-    m_logToggle->setArrowType(m_logToggleOn ? Qt::DownArrow : Qt::UpArrow);
+    const bool open = m_memo->isHidden();
+    m_logToggleOn = !open;
+    m_memo->setVisible(open);
+    m_strip->setVisible(open);
+    m_logToggle->setArrowType(open ? Qt::UpArrow : Qt::DownArrow);
 }
 
 void ShakeLog::SpeedButton2Click() {
@@ -137,6 +150,7 @@ void ShakeLog::toggleBoard() {
 void ShakeLog::hideLog() {
     m_memo->hide();
     m_strip->hide();
+    m_logToggle->setArrowType(Qt::DownArrow);
 }
 
 } // namespace kavri

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -15,18 +17,68 @@ namespace kavri {
 
 namespace {
 
-// Fits each window in the show event, which comes before the window is put on the screen.
+// The part of the screen a window is kept in (keepWithin), when it is not the whole screen.
+const char *const kKeptWithin = "kavriKeptWithin";
+
+QMargins frameOf(const QWidget *window) {
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The frame the window was last fitted with, as a rectangle of its four margins.
+const char *const kFittedFrame = "kavriFittedFrame";
+
+QRect asRect(const QMargins &m) {
+    return QRect(QPoint(m.left(), m.top()), QPoint(m.right(), m.bottom()));
+}
+
+// Fits window again when its frame is not the one it was fitted with: a window manager
+// frames a window only after its first show, and may tell the frame after it exposes the
+// window, so a window still without a frame is looked at again a few times. A move or a
+// resize by the user keeps the frame and is never undone.
+void refitForFrame(QWidget *window, int looks) {
+    if (!window->isVisible() || window->isMaximized() || window->isFullScreen())
+        return;
+    const QMargins frame = frameOf(window);
+    if (frame.isNull() && looks > 0) {
+        QTimer::singleShot(50, window, [window, looks] { refitForFrame(window, looks - 1); });
+        return;
+    }
+    if (window->property(kFittedFrame).toRect() == asRect(frame))
+        return;
+    window->setProperty(kFittedFrame, asRect(frame));
+    fitToScreen(window);
+}
+
+// Fits each window in the show event, which comes before the window is put on the screen,
+// and again once the window manager has framed it (refitForFrame).
 class WindowFitter final : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            const Qt::WindowType type = widget->windowType();
-            if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip)
-                fitToScreen(widget);
+        static const char *const widgetOf = "kavriFittedWidget";
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Expose && watched->isWindowType()) {
+            if (auto *widget = qobject_cast<QWidget *>(watched->property(widgetOf).value<QObject *>()))
+                refitForFrame(widget, 40);
+            return false;
+        }
+        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::WindowType kind = widget->windowType();
+        if (!widget->isWindow() || kind == Qt::Popup || kind == Qt::ToolTip)
+            return false;
+        if (type == QEvent::Show) {
+            if (QWindow *native = widget->windowHandle())
+                native->setProperty(widgetOf, QVariant::fromValue<QObject *>(widget));
+            widget->setProperty(kFittedFrame, asRect(frameOf(widget)));
+            fitToScreen(widget);
+        } else {
+            refitForFrame(widget, 0);
         }
         return false;
     }
@@ -38,7 +90,14 @@ QRect availableArea(const QWidget *window) {
     const QScreen *screen = window ? window->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect kept = window ? window->property(kKeptWithin).toRect() : QRect();
+    return kept.isValid() ? area.intersected(kept) : area;
+}
+
+void keepWithin(QWidget *window, const QRect &area) {
+    window->setProperty(kKeptWithin, area);
+    fitToScreen(window);
 }
 
 void fitToScreen(QWidget *window) {

@@ -25,6 +25,10 @@ void fitToScreen(QWidget *window);
 // boxes alike. Installed once on the application; further calls do nothing.
 void fitWindowsToScreen();
 
+// Keeps window, frame and all, within area of its screen from now on (as far as the screen
+// holds it): fitted now, and again when a window manager frames it.
+void keepWithin(QWidget *window, const QRect &area);
+
 // content inside a frameless scroll area that resizes it: shown whole where there is room,
 // scrolled where the window is smaller than the content's minimum size.
 QScrollArea *scrolling(QWidget *content, QWidget *parent);

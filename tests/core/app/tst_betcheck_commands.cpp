@@ -56,13 +56,15 @@ private slots:
     void causesInChinese();
 
 private:
-    ProgramRun run(const QStringList &arguments, const QString &dataDir, const QStringList &asOtherUser = {});
+    // input: written to the program's standard input, which is then closed; none when null.
+    ProgramRun run(const QStringList &arguments, const QString &dataDir, const QStringList &asOtherUser = {},
+                   const QByteArray *input = nullptr);
 };
 
 // asOtherUser: a command that starts the program under another user (setpriv ...), empty
 // to start it as this one.
 ProgramRun TestBetCheckCommands::run(const QStringList &arguments, const QString &dataDir,
-                                     const QStringList &asOtherUser) {
+                                     const QStringList &asOtherUser, const QByteArray *input) {
     QProcess process;
     process.setProcessEnvironment(kavri::test::environmentWithoutDisplay());
     const QStringList programArguments =
@@ -72,6 +74,11 @@ ProgramRun TestBetCheckCommands::run(const QStringList &arguments, const QString
     else
         process.start(asOtherUser.first(),
                       asOtherUser.mid(1) + QStringList{QStringLiteral(KAVRI_PROGRAM)} + programArguments);
+    if (input) {
+        process.waitForStarted();
+        process.write(*input);
+        process.closeWriteChannel();
+    }
     return kavri::test::finishRun(process);
 }
 
@@ -87,6 +94,13 @@ void TestBetCheckCommands::commands_data() {
         << QStringList{"--check-bets"} << true << 0 << kCheckBetsOut << skipped;
     QTest::newRow("check another log")
         << QStringList{"--check-bets", "--log", "LOG"} << true << 0 << kCheckBetsOut << skipped;
+    // The same log given on standard input (STDIN: the log's bytes are written to it).
+    QTest::newRow("check a log from standard input")
+        << QStringList{"--check-bets", "--log", "-", "STDIN"} << true << 0 << kCheckBetsOut
+        << QStringLiteral("下注記錄 （標準輸入） 有 1 行不是下注記錄的格式，已略過：第 7 行");
+    QTest::newRow("check an empty standard input")
+        << QStringList{"--check-bets", "--log=-", "EMPTY"} << true << 0
+        << QByteArray("BET,DRAW,PICKS,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3,STAKE\n") << "";
     QTest::newRow("log missing") << QStringList{"--check-bets", "--log", "/nonexistent/Kavri.Txt"} << true
                                  << 3 << QByteArray() << "無法開啟檔案 /nonexistent/Kavri.Txt";
     QTest::newRow("check without a table")
@@ -96,18 +110,18 @@ void TestBetCheckCommands::commands_data() {
                               << "";
     QTest::newRow("backtest without a table")
         << QStringList{"--backtest", "1 2 3"} << false << 3 << QByteArray() << "LT.DBF";
-    QTest::newRow("no picks") << QStringList{"--backtest", " "} << true << 1 << QByteArray()
+    QTest::newRow("no picks") << QStringList{"--backtest", " "} << true << 2 << QByteArray()
                               << "請輸入 1 到 25 個號碼";
-    QTest::newRow("43") << QStringList{"--backtest", "1 43"} << true << 1 << QByteArray()
+    QTest::newRow("43") << QStringList{"--backtest", "1 43"} << true << 2 << QByteArray()
                         << "「43」不是 1 到 42";
-    QTest::newRow("a number twice") << QStringList{"--backtest", "7 07"} << true << 1 << QByteArray()
+    QTest::newRow("a number twice") << QStringList{"--backtest", "7 07"} << true << 2 << QByteArray()
                                     << "號碼 07 重複了";
     QTest::newRow("26 numbers") << QStringList{"--backtest",
                                                "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 "
                                                "21 22 23 24 25 26"}
-                                << true << 1 << QByteArray() << "最多 25 個號碼";
+                                << true << 2 << QByteArray() << "最多 25 個號碼";
     QTest::newRow("bad picks before a missing table")
-        << QStringList{"--backtest", "0"} << false << 1 << QByteArray() << "「0」不是 1 到 42";
+        << QStringList{"--backtest", "0"} << false << 2 << QByteArray() << "「0」不是 1 到 42";
 
     const QString oneCommand = QStringLiteral("一次只能執行一個命令");
     const QString logOnly = QStringLiteral("--log 只能配合 --check-bets 使用");
@@ -143,11 +157,18 @@ void TestBetCheckCommands::commands() {
     }
     arguments.replaceInStrings(QRegularExpression("^LOG$"), otherLog);
 
-    const ProgramRun result = run(arguments, fx.directory());
+    QByteArray input;
+    if (arguments.removeOne("STDIN"))
+        input = logBytes();
+    const bool withInput = arguments.removeOne("EMPTY") || !input.isEmpty();
+    const ProgramRun result = withInput ? run(arguments, fx.directory(), {}, &input) : run(arguments, fx.directory());
     QTEST(result.out, "out");
     QFETCH(QString, err);
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
     QTEST(result.exitCode, "exitCode");
+    // Every refusal of the command line is said as the program's own: "Kavri：" first.
+    if (result.exitCode == 2)
+        QVERIFY2(result.err.startsWith(QStringLiteral("Kavri：")), qPrintable(result.err));
 
     for (const QString &path : {dataLog, otherLog}) {
         QFile f(path);

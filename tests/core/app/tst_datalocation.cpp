@@ -3,11 +3,15 @@
 // folder for an installed program, a named folder when one is given; and the first start in
 // the per-user folder seeding it without ever replacing what is there.
 
+#include "InjectedFaults.h"
 #include "ProgramRun.h"
 #include "core/app/DataLocation.h"
 #include "core/table/DrawFile.h"
 
 #include <QtTest>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using kavri::DataLocation;
 using kavri::DataLocationFacts;
@@ -35,6 +39,9 @@ private slots:
     void firstStartSeedsWithoutReplacing();
     void seededTableIsTheUsersToWrite();
     void folderThatCannotBeMadeIsReported();
+    void unreadableSampleIsSaidAndLeavesNoLog_data();
+    void unreadableSampleIsSaidAndLeavesNoLog();
+    void foldersItMakesAreTheUsersOnly();
     void otherPlacesAreUsedAsTheyStand_data();
     void otherPlacesAreUsedAsTheyStand();
 };
@@ -231,6 +238,70 @@ void TestDataLocation::folderThatCannotBeMadeIsReported() {
                                                        root.filePath("LT.DBF"));
     QVERIFY(problem.contains(QDir::toNativeSeparators(root.filePath("home/data/"))));
     QCOMPARE(readFile(root.filePath("home")), QByteArray("a file where the folder should go"));
+}
+
+void TestDataLocation::unreadableSampleIsSaidAndLeavesNoLog_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no permission") << EACCES << "沒有讀取這個檔案的權限";
+    QTest::newRow("read error") << EIO << "磁碟讀寫錯誤";
+}
+
+void TestDataLocation::unreadableSampleIsSaidAndLeavesNoLog() {
+    // An installed sample the user may not read (a package built under umask 077): the first
+    // start names it and the cause, and leaves the folder as a first start finds it, so the
+    // start after a mend puts the sample in instead of taking the folder for one whose table
+    // was deleted.
+    QFETCH(int, error);
+    QFETCH(QString, cause);
+    QTemporaryDir root;
+    const QString sample = root.filePath("usr/share/quendra/LT.DBF");
+    writeFile(sample, kSampleBytes);
+    const QString folder = root.filePath("home/.local/share/Kavri/");
+    {
+        kavri::test::FailureAt failure("data:readSample", error);
+        bool seeded = true;
+        const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, folder}, sample, &seeded);
+        QVERIFY2(problem.contains(QDir::toNativeSeparators(sample)), qPrintable(problem));
+        QVERIFY2(problem.contains(cause), qPrintable(problem));
+        QVERIFY(!seeded);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+    bool seeded = false;
+    bool madeEmpty = true;
+    QCOMPARE(kavri::prepareDataLocation({DataPlace::PerUser, folder}, sample, &seeded, &madeEmpty), QString());
+    QVERIFY(seeded);
+    QVERIFY(!madeEmpty);
+    QCOMPARE(readFile(folder + "LT.DBF"), kSampleBytes);
+    QCOMPARE(readFile(folder + "Kavri.Txt"), QByteArray(""));
+}
+
+void TestDataLocation::foldersItMakesAreTheUsersOnly() {
+    // Made under the everyday umask, which would leave them readable by all: the data folder
+    // and the folders above it that were missing are 0700; the home that was there keeps its
+    // mode.
+    QTemporaryDir root;
+    const QString home = root.filePath("home");
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(::chmod(QFile::encodeName(home).constData(), 0755) == 0);
+    const mode_t before = ::umask(022);
+    const QString problem = kavri::prepareDataLocation({DataPlace::PerUser, home + "/.local/share/Kavri/"},
+                                                       QString());
+    ::umask(before);
+    QCOMPARE(problem, QString());
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QCOMPARE(modeOf(home), 0755);
+    for (const char *made : {"/.local", "/.local/share", "/.local/share/Kavri"})
+        QVERIFY2(modeOf(home + made) == 0700, made);
+    // A folder the umask would close to its owner too still gets the owner's bits.
+    const mode_t strict = ::umask(0777);
+    const QString other = kavri::prepareDataLocation({DataPlace::PerUser, home + "/other/Kavri/"}, QString());
+    ::umask(strict);
+    QCOMPARE(other, QString());
+    QCOMPARE(modeOf(home + "/other/Kavri"), 0700);
 }
 
 void TestDataLocation::otherPlacesAreUsedAsTheyStand_data() {

@@ -6,7 +6,8 @@
 #include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/app/DataLocation.h"
-#include "core/app/DrawTextCommands.h"
+#include "core/app/StartOptions.h"
+#include "core/app/commands/CommandRunner.h"
 #include "core/history/DrawText.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawFile.h"
@@ -53,10 +54,7 @@ struct Run {
 
 // An import of file run in this process as the command line runs it, what it prints kept.
 struct InProcessImport {
-    explicit InProcessImport(const QString &file) {
-        options.command = Command::Import;
-        options.file = file;
-    }
+    explicit InProcessImport(const QString &file) : options(commandOptions(QStringLiteral("--import"), file)) {}
     int run(const DataLocation &location) { return runCommand(options, location, out, err); }
 
     StartOptions options;
@@ -728,9 +726,10 @@ namespace {
 // The table as another program may leave it (a record past a count set too low), or as an
 // import of ours cut short by a kill leaves it (its intent beside the table).
 void prepareTable(TableFixture &fx, const QString &state) {
-    if (state == "interrupted") {
+    if (state == "interrupted" || state == "uncounted") {
         fx.write(firstThreeDraws());
-        QVERIFY(fx.interruptAppend({draw("91004", "五", {"01", "02", "03", "04", "05", "06", "07"})}));
+        QVERIFY(fx.interruptAppend({draw("91004", "五", {"01", "02", "03", "04", "05", "06", "07"})},
+                                   state == "interrupted" ? "append:tail-written" : "append:record-written"));
     } else {
         fx.write(firstThreeDraws());
         QByteArray bytes = fx.bytes();
@@ -755,6 +754,8 @@ void TestDrawTextCommands::readCommandsNeverWrite_data() {
             << command << "damaged" << 3 << QStringLiteral("1 筆完整的記錄");
         QTest::addRow("%s, an import of ours cut short", qPrintable(command.first()))
             << command << "interrupted" << 0 << QStringLiteral("下一次寫入");
+        QTest::addRow("%s, an import of ours lacking only its count", qPrintable(command.first()))
+            << command << "uncounted" << 0 << QStringLiteral("下一次寫入開獎資料庫時會補上檔頭的期數");
     }
 }
 

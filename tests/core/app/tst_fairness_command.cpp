@@ -85,8 +85,8 @@ void TestFairnessCommand::command_data() {
                           "可以把它們改成兩位數字；另有 2 期號碼空白、不是 01 到 42 或重複，未計入（沒有列入檢定）");
     QTest::newRow("an empty table") << QStringList{"--fairness"} << 1 << 0
                                     << QByteArray("TEST,DRAWS,STATISTIC,DF,P\n"
-                                                  "MAIN,0,,41,\nSPECIAL,0,,41,\nREPEATS,0,,3,\n"
-                                                  "ODD,0,,4,\nSUM,0,,,\nGAP,0,,,\n")
+                                                  "MAIN,0,,,\nSPECIAL,0,,,\nREPEATS,0,,,\n"
+                                                  "ODD,0,,,\nSUM,0,,,\nGAP,0,,,\n")
                                     << QString();
     QTest::newRow("no table") << QStringList{"--fairness"} << 0 << 3 << QByteArray() << "LT.DBF";
     QTest::newRow("a stray argument")

@@ -13,8 +13,14 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kavri;
@@ -56,6 +62,9 @@ private slots:
     void lostOutput();
     void outputIntoOwnFiles_data();
     void outputIntoOwnFiles();
+    void reportBeforeTheChange_data();
+    void reportBeforeTheChange();
+    void importWhoseReportIsCutShort();
     void brokenPipeEndsQuietly();
     void deviceRemembersTheFirstFailure();
 };
@@ -178,21 +187,39 @@ void TestStandardStreams::outputIntoOwnFiles_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("redirections");
     QTest::addColumn<QString>("err");
+    QTest::addColumn<int>("exitCode");
 
     const QString intoOwn = QStringLiteral("是 Kavri 自己的開獎資料庫或下注記錄");
     QTest::newRow("backtest appended to the table") << QStringList{"--backtest", "1 2 3"} << ">> LT.DBF"
-                                                    << "標準輸出" + intoOwn;
+                                                    << "標準輸出" + intoOwn << 3;
     QTest::newRow("check-bets over the table, read and write") << QStringList{"--check-bets"} << "1<> LT.DBF"
-                                                               << "標準輸出" + intoOwn;
+                                                               << "標準輸出" + intoOwn << 3;
     QTest::newRow("help into the bet log") << QStringList{"--help"} << ">> Kavri.Txt"
-                                           << "標準輸出" + intoOwn;
+                                           << "標準輸出" + intoOwn << 3;
+    QTest::newRow("help into the table") << QStringList{"--help"} << ">> LT.DBF"
+                                         << "標準輸出" + intoOwn << 3;
     QTest::newRow("help through a hard link to the table") << QStringList{"--help"} << ">> link.dbf"
-                                                           << "標準輸出" + intoOwn;
+                                                           << "標準輸出" + intoOwn << 3;
     QTest::newRow("check-bets into the log it checks")
         << QStringList{"--check-bets", "--log", "other.txt"} << ">> other.txt"
-        << "標準輸出" + intoOwn;
+        << "標準輸出" + intoOwn << 3;
     QTest::newRow("messages appended to the table")
-        << QStringList{"--import", "IN"} << "2>> LT.DBF" << QString();
+        << QStringList{"--import", "IN"} << "2>> LT.DBF" << QString() << 3;
+    // What is printed before any command runs: the message goes nowhere, the exit code
+    // still tells what happened.
+    QTest::newRow("a usage error appended to the table")
+        << QStringList{"--bogus"} << "2>> LT.DBF" << QString() << 2;
+    QTest::newRow("a usage error appended to the bet log")
+        << QStringList{"--bogus"} << "2>> Kavri.Txt" << QString() << 2;
+    QTest::newRow("a usage error into the --log file")
+        << QStringList{"--log", "other.txt", "--bogus"} << "2>> other.txt" << QString() << 2;
+    QTest::newRow("a usage error through a hard link to the table")
+        << QStringList{"--export"} << "2>> link.dbf" << QString() << 2;
+    QTest::newRow("the no-display message appended to the table")
+        << QStringList{} << "2>> LT.DBF" << QString() << 2;
+    // Qt's own lines when its platform cannot be loaded (it then ends the program itself).
+    QTest::newRow("Qt's start-up warnings appended to the table")
+        << QStringList{"-platform", "no-such-platform"} << "2>> LT.DBF" << QString() << -1;
 }
 
 void TestStandardStreams::outputIntoOwnFiles() {
@@ -215,11 +242,150 @@ void TestStandardStreams::outputIntoOwnFiles() {
     const QByteArray before = fx.bytes();
 
     const Run result = runRedirected(redirections, arguments, fx.directory());
-    QCOMPARE(result.exitCode, 3);
+    QTEST(result.exitCode, "exitCode");
     QVERIFY2(result.err.contains(err), qPrintable(result.err));
     QCOMPARE(fx.bytes(), before);
     QCOMPARE(readFile(log), kLog);
     QCOMPARE(readFile(fx.directory() + "/other.txt"), kLog);
+}
+
+void TestStandardStreams::reportBeforeTheChange_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("redirections");
+    QTest::addColumn<QString>("table"); // "damaged": a record past the count; "odd": a draw left out
+    QTest::addColumn<QString>("err");   // words standard error must hold
+    QTest::addColumn<int>("copies");    // LT-*.DBF kept afterwards
+    QTest::newRow("repair cut, its report lost") << QStringList{"--repair", "cut"} << ">/dev/full"
+                                                 << "damaged"
+                                                 << "磁碟已滿" << 1;
+    QTest::newRow("repair keep, its report lost") << QStringList{"--repair", "keep"} << ">/dev/full"
+                                                  << "damaged"
+                                                  << "磁碟已滿" << 1;
+    QTest::newRow("replace, its report lost") << QStringList{"--import", "IN", "--replace"} << ">/dev/full"
+                                              << ""
+                                              << "磁碟已滿" << 0;
+    QTest::newRow("import, its report lost") << QStringList{"--import", "IN"} << ">/dev/full"
+                                             << ""
+                                             << "磁碟已滿" << 0;
+    QTest::newRow("export to standard output, lost") << QStringList{"--export", "-"} << ">/dev/full"
+                                                     << ""
+                                                     << "無法把結果寫到標準輸出：磁碟已滿" << 0;
+    QTest::newRow("check-bets, its note lost") << QStringList{"--check-bets"} << "2>/dev/full"
+                                               << ""
+                                               << "" << 0;
+    QTest::newRow("fairness, its note lost") << QStringList{"--fairness"} << ">/dev/null 2>/dev/full"
+                                             << "odd"
+                                             << "" << 0;
+}
+
+// A command that changes the table writes its whole report before the change: when that
+// fails, nothing changes, the exit code is 3 and a backup already made stays, named on
+// standard error. A message lost on standard error is a failure too.
+void TestStandardStreams::reportBeforeTheChange() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, redirections);
+    QFETCH(QString, table);
+    QFETCH(QString, err);
+    QFETCH(int, copies);
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    TableFixture fx;
+    QVector<kavri::test::DrawRow> rows = firstThreeDraws();
+    if (table == "odd")
+        rows << kavri::test::draw("91004", "五", {"01", "01", "02", "03", "04", "05", "06"});
+    fx.write(rows);
+    if (table == "damaged") {
+        QByteArray bytes = fx.bytes();
+        bytes[4] = 2;
+        fx.setBytes(bytes);
+    }
+    writeFile(fx.directory() + "/Kavri.Txt", kLog);
+    QTemporaryDir files;
+    writeFile(files.filePath("in.csv"), kGood);
+    arguments.replaceInStrings(QRegularExpression("^IN$"), files.filePath("in.csv"));
+    const QByteArray before = fx.bytes();
+
+    const Run result = runRedirected(redirections, arguments, fx.directory());
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    QCOMPARE(fx.bytes(), before);
+    QCOMPARE(readFile(fx.directory() + "/Kavri.Txt"), kLog);
+    const QStringList kept = QDir(fx.directory()).entryList({"LT-*.DBF"}, QDir::Files);
+    QCOMPARE(kept.size(), copies);
+    for (const QString &name : kept) {
+        QCOMPARE(readFile(fx.directory() + '/' + name), before);
+        QVERIFY2(result.err.contains(name), qPrintable(result.err));
+    }
+    QCOMPARE(QDir(fx.directory()).entryList(QDir::Files | QDir::Hidden).size(), 2 + copies);
+}
+
+namespace {
+
+// Kavri --import path in folder with standard output appended to out, every file it writes
+// limited to limit bytes (as a full disk would stop them; SIGXFSZ is ignored by the
+// program). Returns the exit code, -1 when it did not exit.
+int importWithOutputLimit(const QString &folder, const QString &path, const QString &out, qint64 limit) {
+    const QByteArray program = QByteArrayLiteral(KAVRI_PROGRAM);
+    const QByteArray dir = QFile::encodeName(folder);
+    const QByteArray input = QFile::encodeName(path);
+    const QByteArray output = QFile::encodeName(out);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(output.constData(), O_WRONLY | O_APPEND);
+        if (fd < 0 || ::dup2(fd, 1) != 1)
+            ::_exit(126);
+        const rlimit fsize{rlim_t(limit), rlim_t(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &fsize);
+        ::unsetenv("DISPLAY");
+        ::execl(program.constData(), program.constData(), "--data-dir", dir.constData(), "--import",
+                input.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// Standard output that takes the import's summary but not one line more (the reader of a
+// pipe gone, a disk filling up): the report is not whole before the change, so nothing is
+// added and the exit is 3; given room, the same import adds its draws and exits 0.
+void TestStandardStreams::importWhoseReportIsCutShort() {
+    QTemporaryDir files;
+    writeFile(files.filePath("in.csv"), kGood);
+    const qint64 limit = 64 * 1024;
+    // The summary alone, as this import writes it (the last line says what was added).
+    QByteArray summary;
+    {
+        TableFixture fx;
+        fx.write(firstThreeDraws());
+        writeFile(files.filePath("whole.txt"), {});
+        QCOMPARE(importWithOutputLimit(fx.directory(), files.filePath("in.csv"), files.filePath("whole.txt"),
+                                       limit),
+                 0);
+        summary = readFile(files.filePath("whole.txt"));
+        summary.chop(1);
+        summary.truncate(summary.lastIndexOf('\n') + 1);
+        QVERIFY(!summary.isEmpty());
+    }
+    for (const bool room : {false, true}) {
+        TableFixture fx;
+        fx.write(firstThreeDraws());
+        const QByteArray before = fx.bytes();
+        const QString out = files.filePath(room ? "roomy.txt" : "full.txt");
+        writeFile(out, QByteArray(limit - summary.size() - (room ? 200 : 0), '.'));
+        const int exitCode = importWithOutputLimit(fx.directory(), files.filePath("in.csv"), out, limit);
+        QCOMPARE(readFile(out).endsWith(summary), !room);
+        if (room) {
+            QCOMPARE(exitCode, 0);
+            QCOMPARE(drawNumbers(fx.directory()), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
+        } else {
+            QCOMPARE(exitCode, 3);
+            QCOMPARE(fx.bytes(), before);
+        }
+    }
 }
 
 // A reader that goes away (| head -1) ends the program as it always has, quietly.

@@ -167,9 +167,16 @@ void TestHistoryReplace::failureLeavesTheTable_data() {
     QTest::addColumn<QByteArray>("point");
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("cause");
+    // The old table read for the copy: every read's error and length count.
+    QTest::newRow("the table cannot be opened for the copy")
+        << QByteArray("keep:open") << int(EACCES) << "權限";
+    QTest::newRow("the table's size cannot be read") << QByteArray("keep:stat") << int(EIO) << "磁碟讀寫錯誤";
+    QTest::newRow("I/O error reading the table") << QByteArray("keep:read") << int(EIO) << "磁碟讀寫錯誤";
     QTest::newRow("the copy cannot be made") << QByteArray("keep:create") << int(EACCES) << "唯讀";
     QTest::newRow("disk full while copying") << QByteArray("keep:write") << int(ENOSPC) << "磁碟已滿";
     QTest::newRow("I/O error on the copy's sync") << QByteArray("keep:sync") << int(EIO) << "磁碟讀寫錯誤";
+    QTest::newRow("the synced copy cannot be read back")
+        << QByteArray("keep:verify") << int(EIO) << "磁碟讀寫錯誤";
     QTest::newRow("I/O error on the folder's sync")
         << QByteArray("keep:dirsync") << int(EIO) << "磁碟讀寫錯誤";
     QTest::newRow("the new table cannot be made") << QByteArray("rewrite:create") << int(EACCES) << "唯讀";
@@ -194,7 +201,7 @@ void TestHistoryReplace::failureLeavesTheTable() {
         const kavri::test::FailureAt failure(point, error);
         try {
             replaceIn(fx);
-        } catch (const WriteError &e) {
+        } catch (const TableError &e) {
             message = e.message();
         }
     }
@@ -211,10 +218,12 @@ void TestHistoryReplace::failureLeavesTheTable() {
 void TestHistoryReplace::killLeavesOldOrNew_data() {
     QTest::addColumn<QByteArray>("point");
     QTest::addColumn<bool>("renamed");
+    QTest::addColumn<bool>("copied"); // the copy has its name
+    QTest::newRow("killed at keep:write") << QByteArray("keep:write") << false << false;
     for (const char *step :
          {"keep:written", "keep:synced", "rewrite:before-write", "rewrite:written", "rewrite:synced"})
-        QTest::addRow("killed at %s", step) << QByteArray(step) << false;
-    QTest::newRow("killed at rewrite:renamed") << QByteArray("rewrite:renamed") << true;
+        QTest::addRow("killed at %s", step) << QByteArray(step) << false << true;
+    QTest::newRow("killed at rewrite:renamed") << QByteArray("rewrite:renamed") << true << true;
 }
 
 // A child process replaces and is killed at a point: the table is the old file byte for byte
@@ -223,6 +232,7 @@ void TestHistoryReplace::killLeavesOldOrNew_data() {
 void TestHistoryReplace::killLeavesOldOrNew() {
     QFETCH(QByteArray, point);
     QFETCH(bool, renamed);
+    QFETCH(bool, copied);
     TableFixture fx;
     writeTable(fx);
     const QByteArray before = fx.bytes();
@@ -236,13 +246,34 @@ void TestHistoryReplace::killLeavesOldOrNew() {
 
     QCOMPARE(fx.bytes(), renamed ? after : before);
     const QString copy = fx.directory() + "/LT-20260102-030405.DBF";
-    // Every point lies after the copy was written whole.
-    QCOMPARE(readFile(copy), before);
+    // Named only once it is whole; never named, no copy at all.
+    if (copied)
+        QCOMPARE(readFile(copy), before);
+    else
+        QVERIFY(!QFileInfo::exists(copy));
     if (!renamed) {
         const QString kept = replaceIn(fx);
         QCOMPARE(fx.bytes(), after);
         QCOMPARE(readFile(kept), before);
         QVERIFY(!QFileInfo::exists(fx.path() + ".sorted"));
+    }
+    // What the killed replacement left under its own names is gone once a write has run:
+    // the table and whole copies of the old one only.
+    {
+        DrawTable t;
+        kavri::test::openTable(t, fx.directory());
+        t.append();
+        t.setFieldText("YEARNO", "99001");
+        t.setFieldText("WEEK", "二");
+        for (int i = 1; i <= 7; ++i)
+            t.setFieldText(QStringLiteral("L%1").arg(i),
+                           QStringLiteral("%1").arg(i * 4, 2, 10, QLatin1Char('0')));
+        t.post();
+    }
+    for (const QString &name : kavri::test::folderNames(fx.directory())) {
+        QVERIFY2(name == "LT.DBF" ||
+                     (name.startsWith("LT-") && readFile(fx.directory() + '/' + name) == before),
+                 qPrintable(name));
     }
 }
 

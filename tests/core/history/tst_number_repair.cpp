@@ -8,7 +8,7 @@
 #include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/history/NumberRepair.h"
-#include "core/statistics/CountedDraws.h"
+#include "core/draws/CountedDraws.h"
 #include "core/table/DrawTable.h"
 
 #include <QDateTime>

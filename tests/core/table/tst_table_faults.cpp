@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table's write paths killed part way. A child process opens LT.DBF and runs one write
 // (post of an edit, append of one draw, append of several (an import), delete mark, pack,
-// the undo of an interrupted append at the next open) with a fault hook that kills it at a chosen point, or
+// the undo of an interrupted append at the next open, and the count written by the next open
+// for one that lacked only its count) with a fault hook that kills it at a chosen point, or
 // with a file-size limit that stops it after a chosen number of bytes. The parent then opens the table: it
 // must open, and hold either the state before the write or the state after it, byte for byte (apart from the
 // header's last-update date, the day of whichever write stamped it last), with nothing after the last counted
-// record but the end-of-file mark, every record posted earlier present exactly once and no half-written record
-// visible. Before the parent's open, two other dBASE readers look at what the kill left: one that reads records
-// up to the end-of-file mark and one that trusts the header's count; each must find the old table or the new
-// one.
+// record but the end-of-file mark, every record posted earlier present exactly once and no half-written
+// record visible. Before the parent's open, two other dBASE readers look at what the kill left: one that
+// reads records up to the end-of-file mark and one that trusts the header's count; each must find the old
+// table or the new one.
 //
 // The same writes failing with the process alive, the read-only open, and the messages of a
 // table that cannot be read at all.
@@ -22,10 +23,12 @@
 #include "core/table/FileErrors.h"
 #include "core/table/TableFile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,7 +75,7 @@ void setTotal(DrawTable &t, int row, const QString &total) {
 
 // One write path: how its table starts, what is written before the fault is armed (so it
 // must survive whole), and the write that is interrupted.
-enum class Path { Edit, Append, Delete, Pack, RepairingOpen, AppendRecords };
+enum class Path { Edit, Append, Delete, Pack, RepairingOpen, AppendRecords, FinishingOpen };
 
 // An import of several draws: kills inside the first and inside the last of them differ.
 const QVector<QStringList> kSeveralDraws = {
@@ -84,7 +87,8 @@ const QVector<QStringList> kSeveralDraws = {
 
 struct Scenario {
     bool exclusive = false;
-    bool interrupted = false; // an append of ours killed before its count: its records lie past it
+    // An append of ours killed before its count, at this point: its bytes lie past the count.
+    const char *interrupted = nullptr;
     int draws = 3;
     QVector<int> deleted;
 };
@@ -96,18 +100,23 @@ Scenario scenario(Path path) {
         s.draws = 5;
         s.deleted = {1, 3};
     }
-    s.interrupted = path == Path::RepairingOpen;
+    if (path == Path::RepairingOpen)
+        s.interrupted = "append:tail-written"; // the first record not yet over the old end mark
+    if (path == Path::FinishingOpen)
+        s.interrupted = "append:record-written"; // every byte in place but the count
     return s;
 }
 
-void killAtRecordWritten(const char *point) {
-    if (std::strcmp(point, "append:record-written") == 0)
+const char *g_interruptAt = nullptr;
+
+void killAtInterruptPoint(const char *point) {
+    if (std::strcmp(point, g_interruptAt) == 0)
         ::raise(SIGKILL);
 }
 
-// draws draws, then one more appended by a child killed once the new record is written but
-// not yet counted: what an import cut short by a kill leaves, its intent beside the table.
-void writeInterrupted(const TableFixture &fx, int draws) {
+// draws draws, then one more appended by a child killed at point (before the count): what
+// an import cut short by a kill leaves, its intent beside the table.
+void writeInterrupted(const TableFixture &fx, int draws, const char *point = "append:tail-written") {
     const QVector<DrawRow> rows = numberedDraws(draws + 1);
     createDrawFile(fx.path(), rows.mid(0, draws));
     const pid_t pid = ::fork();
@@ -115,7 +124,8 @@ void writeInterrupted(const TableFixture &fx, int draws) {
         try {
             DrawTable t;
             openTable(t, fx.directory(), false);
-            setFaultHook(killAtRecordWritten);
+            g_interruptAt = point;
+            setFaultHook(killAtInterruptPoint);
             t.appendRecords({rows.last() + QStringList{QString()}}); // the total left blank
         } catch (...) {
         }
@@ -130,7 +140,7 @@ void writeInterrupted(const TableFixture &fx, int draws) {
 void prepare(const TableFixture &fx, Path path) {
     const Scenario s = scenario(path);
     if (s.interrupted)
-        writeInterrupted(fx, s.draws - 1);
+        writeInterrupted(fx, s.draws - 1, s.interrupted);
     else
         createDrawFile(fx.path(), numberedDraws(s.draws), s.deleted);
 }
@@ -152,6 +162,7 @@ void prelude(DrawTable &t, Path path) {
     case Path::Pack:
     case Path::RepairingOpen:
     case Path::AppendRecords:
+    case Path::FinishingOpen:
         break;
     }
 }
@@ -171,6 +182,7 @@ bool writeUnderTest(DrawTable &t, const QString &dir, Path path) {
     case Path::Pack:
         return t.pack() == DrawTable::PackOk;
     case Path::RepairingOpen:
+    case Path::FinishingOpen:
         openTable(t, dir, false);
         return true;
     case Path::AppendRecords:
@@ -191,7 +203,7 @@ Reference reference(Path path) {
     Reference ref;
     TableFixture fx;
     prepare(fx, path);
-    const bool opensFirst = path != Path::RepairingOpen;
+    const bool opensFirst = path != Path::RepairingOpen && path != Path::FinishingOpen;
     DrawTable t;
     if (opensFirst) {
         openTable(t, fx.directory(), scenario(path).exclusive);
@@ -220,7 +232,7 @@ int runChild(const TableFixture &fx, Path path, const char *point, int occurrenc
         int code = Completed;
         try {
             DrawTable t;
-            if (path != Path::RepairingOpen) {
+            if (!scenario(path).interrupted) {
                 openTable(t, fx.directory(), scenario(path).exclusive);
                 prelude(t, path);
             }
@@ -336,6 +348,13 @@ void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expe
     QVERIFY2(isBefore || isAfter, "the file is neither the table before the write nor the one after it");
     QVERIFY2(endsAtTheCount(now), "something lies past the counted records but the end mark");
     QCOMPARE(shown, drawsOf(now));
+    // What a reader saw stays: one that already found the new records (up to the end mark,
+    // or by the count) finds them after the next open too, never a draw that went again.
+    for (const auto &reader : {markReader, countReader}) {
+        const QList<QByteArray> seen = reader(left);
+        if (seen == reader(ref.after) && seen != reader(ref.before))
+            QVERIFY2(isAfter, "a reader saw new records that the next open removed");
+    }
     if (expect == Expect::Before)
         QVERIFY2(isBefore, "an interrupted write left part of itself in the table");
     if (expect == Expect::After)
@@ -349,7 +368,7 @@ void checkSurvivor(const TableFixture &fx, Path path, const Reference &ref, Expe
         QVERIFY2(note.isEmpty(), qPrintable(note));
 
     // The interrupted write can be done again and lands where an uninterrupted one would.
-    if (isBefore && path != Path::RepairingOpen) {
+    if (isBefore && !scenario(path).interrupted) {
         DrawTable t;
         openTable(t, fx.directory(), scenario(path).exclusive);
         QVERIFY(writeUnderTest(t, fx.directory(), path));
@@ -372,6 +391,8 @@ QString pathName(Path path) {
         return "repairing open";
     case Path::AppendRecords:
         return "append of several";
+    case Path::FinishingOpen:
+        return "finishing open";
     }
     return {};
 }
@@ -389,8 +410,8 @@ int failNth(const char *point) {
         return 0; // a table that cannot be read: unreadableTable
     // Past the rename the new table is in: what fails there is warned of, not undone
     // (tst_table_safety).
-    for (const char *kept :
-         {"pack:chown", "pack:chmod", "pack:dirsync", "rewrite:chown", "rewrite:chmod", "rewrite:dirsync"})
+    for (const char *kept : {"pack:chown", "pack:chmod", "pack:dirsync", "rewrite:chown", "rewrite:chmod",
+                             "rewrite:dirsync", "intent:remove"})
         if (std::strcmp(point, kept) == 0)
             return 0;
     return ++g_operations == g_failAt ? g_failErrno : 0;
@@ -432,6 +453,8 @@ QString attempt(DrawTable &t, const QString &dir, Path path) {
             return ok ? QString() : t.packErrorText();
         if (path == Path::RepairingOpen && !t.recoveryNote().contains(QStringLiteral("已從檔案移除")))
             return t.recoveryNote();
+        if (path == Path::FinishingOpen && !t.recoveryNote().contains(QStringLiteral("已補上")))
+            return t.recoveryNote();
         return {};
     } catch (const TableError &e) {
         return e.message();
@@ -452,6 +475,7 @@ void retry(DrawTable &t, const QString &dir, Path path) {
         QCOMPARE(t.pack(), int(DrawTable::PackOk));
         break;
     case Path::RepairingOpen:
+    case Path::FinishingOpen:
         t.close();
         openTable(t, dir, false);
         break;
@@ -463,7 +487,7 @@ void retry(DrawTable &t, const QString &dir, Path path) {
 
 void startTable(DrawTable &t, const TableFixture &fx, Path path) {
     prepare(fx, path);
-    if (path != Path::RepairingOpen) {
+    if (!scenario(path).interrupted) {
         openTable(t, fx.directory(), scenario(path).exclusive);
         prelude(t, path);
     }
@@ -478,7 +502,7 @@ void checkUndone(DrawTable &t, const TableFixture &fx, Path path, const Referenc
     QVERIFY2(error.contains(QStringLiteral("LT.DBF")), qPrintable(error));
     QCOMPARE(undated(fx.bytes()), ref.before);
     QVERIFY(!QFile::exists(fx.path() + ".pack"));
-    if (path != Path::RepairingOpen)
+    if (!scenario(path).interrupted)
         QCOMPARE(t.recordCount(), visibleBefore);
     retry(t, fx.directory(), path);
     t.close();
@@ -511,6 +535,9 @@ private slots:
     void readOnlyOpenWritesNothing();
     void damageIsRefusedUntouched_data();
     void damageIsRefusedUntouched();
+    void intentThatMatchesNothingGoes_data();
+    void intentThatMatchesNothingGoes();
+    void appendWarnsWhenItsIntentStays();
     void unreadableTable_data();
     void unreadableTable();
     void fileErrorsInPlainWords_data();
@@ -543,16 +570,18 @@ void TestTableFaults::killAtNamedPoint_data() {
         {Path::Append, "intent:renamed", Expect::Before},
         {Path::Append, "append:before-write", Expect::Before},
         {Path::Append, "append:tail-written", Expect::Before},
-        // The record is on the disk, the count is not: never a draw.
-        {Path::Append, "append:record-written", Expect::Before},
+        // Every byte on the disk but the count: a reader that reads to the end mark has seen
+        // the draw, so the next open writes the count and it stays.
+        {Path::Append, "append:record-written", Expect::After},
         {Path::Append, "append:synced", Expect::After},
         {Path::AppendRecords, "intent:write", Expect::Before},
         {Path::AppendRecords, "intent:renamed", Expect::Before},
         {Path::AppendRecords, "append:before-write", Expect::Before},
         // The records after the first behind the old end mark: no reader sees them.
         {Path::AppendRecords, "append:tail-written", Expect::Before},
-        // Every record written and synced past the count, the count not yet: none of them.
-        {Path::AppendRecords, "append:record-written", Expect::Before},
+        // Every record written and synced past the count, the count not yet: all of them,
+        // once the next open has written the count.
+        {Path::AppendRecords, "append:record-written", Expect::After},
         {Path::AppendRecords, "append:synced", Expect::After},
         {Path::Delete, "delete:before-write", Expect::Before},
         {Path::Delete, "delete:synced", Expect::After},
@@ -563,6 +592,9 @@ void TestTableFaults::killAtNamedPoint_data() {
         // The parent's own open finishes a repair cut short.
         {Path::RepairingOpen, "repair:before-write", Expect::After},
         {Path::RepairingOpen, "repair:synced", Expect::After},
+        // The parent's own open writes a count another open was killed writing.
+        {Path::FinishingOpen, "finish:before-write", Expect::After},
+        {Path::FinishingOpen, "finish:synced", Expect::After},
     };
     for (const auto &r : rows)
         QTest::addRow("%s at %s", qPrintable(pathName(r.path)), r.point)
@@ -583,7 +615,8 @@ void TestTableFaults::killAtNamedPoint() {
 
 void TestTableFaults::killBeforeEveryFileWrite_data() {
     QTest::addColumn<Path>("path");
-    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::RepairingOpen, Path::AppendRecords})
+    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::RepairingOpen, Path::AppendRecords,
+                   Path::FinishingOpen})
         QTest::addRow("%s", qPrintable(pathName(p))) << p;
 }
 
@@ -600,8 +633,8 @@ void TestTableFaults::killBeforeEveryFileWrite() {
         TableFixture fx;
         prepare(fx, path);
         // The appends and the undo go through the table's own writes, not through shapelib.
-        const bool ownWrites =
-            path == Path::Append || path == Path::AppendRecords || path == Path::RepairingOpen;
+        const bool ownWrites = path == Path::Append || path == Path::AppendRecords ||
+                               path == Path::RepairingOpen || path == Path::FinishingOpen;
         const int status = runChild(fx, path, ownWrites ? "file:write" : "shp:write", n);
         if (WIFEXITED(status)) {
             QCOMPARE(WEXITSTATUS(status), int(Completed));
@@ -621,7 +654,8 @@ void TestTableFaults::killBeforeEveryFileWrite() {
     QVERIFY(kills > 0);
     // An append killed between its records and the header's count, and an undo killed
     // before its cut, leave bytes past the count for the next open to cut off.
-    if (path == Path::Append || path == Path::RepairingOpen || path == Path::AppendRecords)
+    if (path == Path::Append || path == Path::RepairingOpen || path == Path::AppendRecords ||
+        path == Path::FinishingOpen)
         QVERIFY(repairs > 0);
 }
 
@@ -655,6 +689,7 @@ void TestTableFaults::stopAfterEveryByte() {
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, qPrintable(QString::number(bytes)));
         ++stopped;
         const QByteArray left = undated(fx.bytes());
+        checkReaders(left, ref.before, ref.after);
         DrawTable t;
         try {
             openTable(t, fx.directory(), false);
@@ -683,7 +718,8 @@ void TestTableFaults::stopAfterEveryByte() {
 }
 
 // A pack killed after its new file was written but before the rename leaves that file
-// beside the table: the table is still the old one, and the next pack replaces it.
+// beside the table: the table is still the old one, the next write of any kind removes the
+// leftover (its writer is gone), and the next pack lands where it should.
 void TestTableFaults::leftoverPackFileIsNeverTheTable() {
     const Reference ref = reference(Path::Pack);
     TableFixture fx;
@@ -699,10 +735,7 @@ void TestTableFaults::leftoverPackFileIsNeverTheTable() {
         QCOMPARE(t.recordCount(), 3);
         appendDraw(t, "91006"); // the old table takes writes; the leftover does not
     }
-    QFile pack(leftover);
-    QVERIFY(pack.open(QIODevice::ReadOnly));
-    QCOMPARE(undated(pack.readAll()), ref.after);
-    pack.close();
+    QVERIFY(!QFile::exists(leftover));
 
     DrawTable t;
     openTable(t, fx.directory(), true);
@@ -729,8 +762,8 @@ void TestTableFaults::failureAtEveryStepIsUndone_data() {
         // hooks: the open for writing fails as it would for a user without write access.
         {EACCES, "read-only", QStringLiteral("唯讀")},
     };
-    for (Path p :
-         {Path::Edit, Path::Append, Path::Delete, Path::Pack, Path::RepairingOpen, Path::AppendRecords})
+    for (Path p : {Path::Edit, Path::Append, Path::Delete, Path::Pack, Path::RepairingOpen,
+                   Path::AppendRecords, Path::FinishingOpen})
         for (const auto &e : errors)
             QTest::addRow("%s, %s", qPrintable(pathName(p)), e.name) << p << e.error << e.cause;
 }
@@ -903,6 +936,8 @@ void TestTableFaults::readOnlyOpenWritesNothing_data() {
     QTest::newRow("a table as it should be, exclusive") << QByteArray("\x1a") << true << false;
     QTest::newRow("an import of ours cut short") << QByteArray() << false << true;
     QTest::newRow("an import of ours cut short, exclusive") << QByteArray() << true << true;
+    // Every byte of it in place but the count: shown as before, counted at the next write.
+    QTest::newRow("an import of ours lacking only its count") << QByteArray("complete") << false << true;
 }
 
 namespace {
@@ -931,10 +966,11 @@ void TestTableFaults::readOnlyOpenWritesNothing() {
     QFETCH(QByteArray, tail);
     QFETCH(bool, exclusive);
     QFETCH(bool, interrupted);
+    const bool complete = tail == "complete";
     TableFixture fx;
     QByteArray bytes;
     if (interrupted) {
-        writeInterrupted(fx, 3);
+        writeInterrupted(fx, 3, complete ? "append:record-written" : "append:tail-written");
         bytes = fx.bytes();
     } else {
         fx.write(numberedDraws(3));
@@ -956,7 +992,9 @@ void TestTableFaults::readOnlyOpenWritesNothing() {
     QCOMPARE(t.recoveryNote().isEmpty(), !interrupted);
     if (interrupted)
         QVERIFY2(t.recoveryNote().contains(QStringLiteral("唯讀")) &&
-                     t.recoveryNote().contains(QStringLiteral("下一次寫入")),
+                     t.recoveryNote().contains(QStringLiteral("下一次寫入")) &&
+                     t.recoveryNote().contains(complete ? QStringLiteral("補上檔頭的期數")
+                                                        : QStringLiteral("移除")),
                  qPrintable(t.recoveryNote()));
     QVERIFY_THROWS_EXCEPTION(TableError, t.setReadOnly(false));
 
@@ -970,14 +1008,26 @@ void TestTableFaults::readOnlyOpenWritesNothing() {
     QCOMPARE(modifiedNs(fx.path()), mtime);
     QCOMPARE(folderNames(fx.directory()), names);
 
-    // Opened as usual again, the import cut short is undone.
+    // Opened as usual again, the import cut short is undone, or counted when it lacked only
+    // its count.
     t.setReadOnly(false);
     openTable(t, fx.directory(), false);
     QCOMPARE(t.recoveryNote().isEmpty(), !interrupted);
-    QCOMPARE(visibleDraws(t), countedDraws);
+    if (complete) {
+        QCOMPARE(t.recordCount(), 4);
+        QCOMPARE(visibleDraws(t).mid(0, 3), countedDraws);
+    } else {
+        QCOMPARE(visibleDraws(t), countedDraws);
+    }
     t.close();
     QVERIFY(endsAtTheCount(fx.bytes()));
-    QCOMPARE(fx.bytes(), countedOnly(bytes));
+    if (complete) {
+        QByteArray counted = bytes;
+        counted[4] = 4;
+        QCOMPARE(undated(fx.bytes()), undated(counted));
+    } else {
+        QCOMPARE(fx.bytes(), countedOnly(bytes));
+    }
 }
 
 void TestTableFaults::damageIsRefusedUntouched_data() {
@@ -990,14 +1040,57 @@ void TestTableFaults::damageIsRefusedUntouched_data() {
     QTest::newRow("part of a record past the count") << QByteArray(" 9100") << QString() << 0;
     QTest::newRow("two whole records and part of one") << record + record + " 91" << QString() << 2;
     QTest::newRow("a count set too low, no end mark") << record << QString() << 1;
-    // An intent left beside the table that is not this file's, or not from this count.
+    // An intent left beside the table that names these very bytes, but is not this file's,
+    // or not from this count; one that is not an intent; one that names other bytes.
     QTest::newRow("an intent of another file") << record + "\x1a"
                                                << "other-file" << 1;
     QTest::newRow("an intent from another count") << record + "\x1a"
                                                   << "other-count" << 1;
     QTest::newRow("an intent that is not one") << record + "\x1a"
                                                << "garbage" << 1;
+    QTest::newRow("an intent of other bytes of the same size") << record + "\x1a"
+                                                               << "other-bytes" << 1;
+    // The intent of an append of ours killed before its first write, then another program's
+    // records past the count: never taken for ours, whatever their size.
+    QTest::newRow("a stale intent, then a record of another program") << record + "\x1a"
+                                                                      << "stale" << 1;
+    QTest::newRow("a stale intent, then two records of another program") << record + record + "\x1a"
+                                                                         << "stale" << 2;
+    QTest::newRow("a stale intent, then a record after the end mark") << "\x1a" + record + "\x1a"
+                                                                      << "stale" << 0;
+    // The intent of an append of ours killed once it had counted its records (it matches
+    // nothing now), then another program's record past the new count.
+    QTest::newRow("the intent of a completed append, then a record of another program") << record + "\x1a"
+                                                                                        << "completed" << 1;
 }
+
+namespace {
+
+// An intent as the append records it, naming written as what it writes past the count of
+// the table at path (whose bytes are these), with its identity or count changed as asked.
+QByteArray intentText(const QString &path, const QByteArray &bytes, const QByteArray &written, int inodeShift,
+                      int oldCount) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const qint64 end = headerLength + qint64(headerCount(bytes)) * DrawTable::kRecordLength;
+    const qint64 added = (written.size() - 1) / DrawTable::kRecordLength;
+    return "kavri-append 2 " + QByteArray::number(quint64(st.st_dev)) + ' ' +
+           QByteArray::number(quint64(st.st_ino) + inodeShift) + ' ' + QByteArray::number(oldCount) + ' ' +
+           QByteArray::number(end + 1) + ' ' + QByteArray::number(oldCount + added) + ' ' +
+           QByteArray::number(end + written.size()) + ' ' +
+           QCryptographicHash::hash(written, QCryptographicHash::Blake2b_256).toHex() + '\n' + written;
+}
+
+const char *g_staleAt = nullptr;
+
+void killAppendAtStalePoint(const char *point) {
+    if (std::strcmp(point, g_staleAt) == 0)
+        ::raise(SIGKILL);
+}
+
+} // namespace
 
 // A count that disagrees with the size in a way no append of ours explains: every open (the
 // usual one, exclusive, read-only) refuses it, the message tells how many complete records
@@ -1008,20 +1101,35 @@ void TestTableFaults::damageIsRefusedUntouched() {
     QFETCH(int, whole);
     TableFixture fx;
     fx.write(numberedDraws(3));
+    if (intent == "stale" || intent == "completed") {
+        g_staleAt = intent == "stale" ? "append:before-write" : "append:synced";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                DrawTable t;
+                openTable(t, fx.directory(), false);
+                setFaultHook(killAppendAtStalePoint);
+                t.appendRecords({numberedDraws(4).last() + QStringList{QString()}});
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        QVERIFY2(WIFSIGNALED(status), "the append was not cut short");
+        QVERIFY(QFile::exists(fx.directory() + "/.LT.DBF.append"));
+    }
     const QByteArray bytes = withTail(fx.bytes(), tail);
     fx.setBytes(bytes);
-    if (!intent.isEmpty()) {
-        struct stat st;
-        QCOMPARE(::stat(QFile::encodeName(fx.path()).constData(), &st), 0);
-        const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
-        const qint64 end = headerLength + 3 * qint64(DrawTable::kRecordLength);
-        QByteArray text = "kavri-append 1 " + QByteArray::number(quint64(st.st_dev)) + ' ' +
-                          QByteArray::number(quint64(st.st_ino) + (intent == "other-file" ? 1 : 0)) + ' ' +
-                          QByteArray::number(intent == "other-count" ? 2 : 3) + ' ' +
-                          QByteArray::number(end + 1) + " 5 " +
-                          QByteArray::number(end + 1 + 2 * DrawTable::kRecordLength) + '\n';
+    if (!intent.isEmpty() && intent != "stale" && intent != "completed") {
+        QByteArray written = tail;
+        if (intent == "other-bytes")
+            written[3] = written[3] == '9' ? '8' : '9';
+        QByteArray text = intentText(fx.path(), bytes, written, intent == "other-file" ? 1 : 0,
+                                     intent == "other-count" ? 2 : 3);
         if (intent == "garbage")
-            text = "kavri-append 1 x\n";
+            text = "kavri-append 2 x\n";
         QFile f(fx.directory() + "/.LT.DBF.append");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(text);
@@ -1048,6 +1156,88 @@ void TestTableFaults::damageIsRefusedUntouched() {
     QCOMPARE(fx.bytes(), bytes);
     QCOMPARE(modifiedNs(fx.path()), mtime);
     QCOMPARE(folderNames(fx.directory()), names);
+}
+
+void TestTableFaults::intentThatMatchesNothingGoes_data() {
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<bool>("appended"); // the append's count had reached the disk
+    QTest::newRow("killed once the intent is in place") << QByteArray("intent:renamed") << false;
+    QTest::newRow("killed before the first write") << QByteArray("append:before-write") << false;
+    QTest::newRow("killed after the count") << QByteArray("append:synced") << true;
+}
+
+// An append killed before its first write or after its count leaves its intent beside a
+// table with nothing past its count. Reads leave it; the next writing open removes it, says
+// nothing and changes no byte of the table.
+void TestTableFaults::intentThatMatchesNothingGoes() {
+    QFETCH(QByteArray, point);
+    QFETCH(bool, appended);
+    TableFixture fx;
+    fx.write(numberedDraws(3));
+    const QByteArray before = fx.bytes();
+    QVERIFY(kavri::test::killedInChild([&] {
+        DrawTable t;
+        openTable(t, fx.directory(), false);
+        kavri::test::killAt(point);
+        t.appendRecords(kSeveralDraws);
+    }));
+    const QString intent = fx.directory() + "/.LT.DBF.append";
+    QVERIFY(QFile::exists(intent));
+    const QByteArray left = fx.bytes();
+    QVERIFY(endsAtTheCount(left));
+    QCOMPARE(left == before, !appended);
+    const QStringList names = folderNames(fx.directory());
+    {
+        DrawTable t;
+        t.setReadOnly(true);
+        openTable(t, fx.directory(), false);
+        QVERIFY(t.recoveryNote().isEmpty());
+    }
+    QCOMPARE(folderNames(fx.directory()), names);
+    DrawTable t;
+    openTable(t, fx.directory(), false);
+    QVERIFY2(t.recoveryNote().isEmpty(), qPrintable(t.recoveryNote()));
+    QCOMPARE(t.recordCount(), appended ? 7 : 3);
+    QVERIFY(!QFile::exists(intent));
+    QCOMPARE(fx.bytes(), left);
+}
+
+// The intent that cannot be removed once the append is in: the draws stay in, the warning
+// names the intent and the cause, and the intent (which matches nothing now) goes at the
+// next writing open.
+void TestTableFaults::appendWarnsWhenItsIntentStays() {
+    TableFixture fx;
+    fx.write(numberedDraws(3));
+    const QString intent = fx.directory() + "/.LT.DBF.append";
+    DrawTable t;
+    openTable(t, fx.directory(), false);
+    {
+        const kavri::test::FailureAt failure("intent:remove", EIO);
+        t.appendRecords(kSeveralDraws);
+    }
+    QCOMPARE(t.recordCount(), 7);
+    QVERIFY2(t.writeWarning().contains(intent) && t.writeWarning().contains(QStringLiteral("磁碟讀寫錯誤")),
+             qPrintable(t.writeWarning()));
+    QVERIFY(QFile::exists(intent));
+    t.close();
+    const QByteArray after = fx.bytes();
+    QVERIFY(endsAtTheCount(after));
+    openTable(t, fx.directory(), false);
+    QVERIFY(t.recoveryNote().isEmpty());
+    QCOMPARE(t.recordCount(), 7);
+    QVERIFY(!QFile::exists(intent));
+    QCOMPARE(fx.bytes(), after);
+
+    // A single draw posted (as the window's grid posts it) says so by a signal.
+    QSignalSpy warned(&t, &DrawTable::writeWarned);
+    {
+        const kavri::test::FailureAt failure("intent:remove", EIO);
+        appendDraw(t, "91008");
+    }
+    QCOMPARE(t.recordCount(), 8);
+    QCOMPARE(warned.size(), 1);
+    QVERIFY(warned.first().first().toString().contains(intent));
+    QVERIFY(QFile::exists(intent));
 }
 
 void TestTableFaults::unreadableTable_data() {

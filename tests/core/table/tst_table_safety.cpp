@@ -8,6 +8,7 @@
 #include "InjectedFaults.h"
 #include "ProgramRun.h"
 #include "TableFixture.h"
+#include "core/table/DbfFormat.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
@@ -15,13 +16,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,9 +157,11 @@ Q_DECLARE_METATYPE(RepairChoice)
 class TestTableSafety : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void repairKeepsOrCuts_data();
     void repairKeepsOrCuts();
     void repairBackupNeverTakesAName();
+    void repairSaysWhatItReallyKeeps();
     void repairFailureLeavesTheTable_data();
     void repairFailureLeavesTheTable();
     void repairKilledCanBeRunAgain_data();
@@ -168,7 +174,17 @@ private slots:
     void replacementWarnsWhatItCannotKeep_data();
     void replacementWarnsWhatItCannotKeep();
     void leftoversOfKilledWritersAreRemoved();
+    void replacementLeftoverGoesAtTheNextWrite_data();
+    void replacementLeftoverGoesAtTheNextWrite();
 };
+
+void TestTableSafety::initTestCase() {
+    // Every repair step is synced, many times over: in memory a sync costs nothing, where on
+    // a disk shared with other builds it can cost a wait of its own.
+    if (qEnvironmentVariableIsEmpty("KAVRI_FAULTS_ON_DISK") &&
+        QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+}
 
 void TestTableSafety::repairKeepsOrCuts_data() {
     QTest::addColumn<RepairChoice>("choice");
@@ -182,14 +198,40 @@ void TestTableSafety::repairKeepsOrCuts_data() {
     }
 }
 
+// Records another program put after the end mark of the counted ones: no complete record
+// stands where the count's next one would, so keep keeps none, cuts them all, and says so
+// with the true counts (never "from 3 to 3" while records go).
+void TestTableSafety::repairSaysWhatItReallyKeeps() {
+    for (const RepairChoice choice : {RepairChoice::Keep, RepairChoice::Cut}) {
+        TableFixture fx;
+        fx.write(numberedDraws(5));
+        QByteArray bytes = fx.bytes();
+        const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+        bytes.insert(headerLength + 3 * DrawTable::kRecordLength, '\x1a');
+        bytes[4] = 3;
+        fx.setBytes(bytes);
+        const RepairOutcome outcome = repairTable(fx.path(), choice, kNow);
+        QCOMPARE(outcome.result, RepairOutcome::Repaired);
+        QCOMPARE(fileBytes(outcome.backup), bytes);
+        const qint64 cut = bytes.size() - (headerLength + 3 * DrawTable::kRecordLength);
+        QVERIFY2(outcome.message.contains(QStringLiteral("%1 位元組").arg(cut)) &&
+                     !outcome.message.contains(QStringLiteral("改為")),
+                 qPrintable(outcome.message));
+        QCOMPARE(headerCount(fx.bytes()), 3u);
+    }
+}
+
 // The copy first, byte for byte, under the time's name; then the table holds the records
-// chosen and the end mark, opens as usual, and a second repair finds nothing to do.
+// chosen and the end mark, with the day's date as every write leaves it, opens as usual,
+// and a second repair finds nothing to do. The message says what was really kept and cut.
 void TestTableSafety::repairKeepsOrCuts() {
     QFETCH(RepairChoice, choice);
     QFETCH(int, whole);
     QFETCH(bool, partial);
     TableFixture fx;
-    const QByteArray damaged = writeDamaged(fx, whole, partial);
+    QByteArray damaged = writeDamaged(fx, whole, partial);
+    dbf::putUpdateDate(damaged, QDate(2001, 2, 3));
+    fx.setBytes(damaged);
     QVERIFY_THROWS_EXCEPTION(DamagedTableError, [&] {
         DrawTable t;
         openTable(t, fx.directory());
@@ -200,7 +242,17 @@ void TestTableSafety::repairKeepsOrCuts() {
     QCOMPARE(outcome.backup, fx.directory() + '/' + kBackupName);
     QCOMPARE(fileBytes(outcome.backup), damaged);
     QVERIFY2(outcome.message.contains(outcome.backup), qPrintable(outcome.message));
-    QCOMPARE(fx.bytes(), mended(damaged, choice, whole));
+    QCOMPARE(kavri::test::undated(fx.bytes()), kavri::test::undated(mended(damaged, choice, whole)));
+    QCOMPARE(dbf::lastUpdateDate(fx.bytes()), dbf::updateDate());
+    const QString said =
+        choice == RepairChoice::Keep
+            ? (whole > 0 ? QStringLiteral("改為檔案中完整記錄的 %1 期（保留其後的 %2 筆完整記錄")
+                               .arg(3 + whole)
+                               .arg(whole)
+                         : QStringLiteral("沒有可以保留的完整記錄"))
+            : (whole > 0 ? QStringLiteral("移除其後的 %1 筆完整記錄").arg(whole)
+                         : QStringLiteral("位元組不完整"));
+    QVERIFY2(outcome.message.contains(said), qPrintable(outcome.message));
 
     DrawTable t;
     openTable(t, fx.directory());
@@ -270,8 +322,11 @@ void TestTableSafety::repairFailureLeavesTheTable() {
                  qPrintable(outcome.message));
         QCOMPARE(fx.bytes(), damaged);
         for (const QString &name : folderNames(fx.directory()))
-            if (name != "LT.DBF")
+            if (name != "LT.DBF") {
                 QCOMPARE(fileBytes(fx.directory() + '/' + name), damaged);
+                // A backup that was made is kept and named, whatever failed after it.
+                QVERIFY2(outcome.message.contains(name), qPrintable(outcome.message));
+            }
         const RepairOutcome again = repairTable(fx.path(), choice, kNow);
         QCOMPARE(again.result, RepairOutcome::Repaired);
         QCOMPARE(fx.bytes(), mended(damaged, choice, 2));
@@ -285,8 +340,6 @@ void TestTableSafety::repairKilledCanBeRunAgain_data() {
     for (const RepairChoice choice : {RepairChoice::Keep, RepairChoice::Cut})
         for (const char *point : {"backup:write", "backup:written", "backup:synced", "file:write",
                                   "repair:cut", "repair:mended"}) {
-            if (choice == RepairChoice::Cut && std::strcmp(point, "repair:cut") == 0)
-                continue;
             QTest::addRow("%s at %s", choice == RepairChoice::Keep ? "keep" : "cut", point)
                 << choice << QByteArray(point);
         }
@@ -299,7 +352,8 @@ void TestTableSafety::repairKilledCanBeRunAgain_data() {
 void TestTableSafety::repairKilledCanBeRunAgain() {
     QFETCH(RepairChoice, choice);
     QFETCH(QByteArray, point);
-    const int occurrences = point == "file:write" && choice == RepairChoice::Keep ? 2 : 1;
+    // The end mark, then the header's date and count.
+    const int occurrences = point == "file:write" ? 2 : 1;
     for (int occurrence = 1; occurrence <= occurrences; ++occurrence) {
         TableFixture fx;
         const QByteArray damaged = writeDamaged(fx, 2, true);
@@ -565,6 +619,67 @@ void TestTableSafety::leftoversOfKilledWritersAreRemoved() {
         QVERIFY2(!left.contains(name), qPrintable(name));
     for (const QString &name : kept)
         QVERIFY2(left.contains(name), qPrintable(name));
+}
+
+void TestTableSafety::replacementLeftoverGoesAtTheNextWrite_data() {
+    QTest::addColumn<QByteArray>("point"); // where the replacement is killed; empty: a live writer's
+    QTest::addColumn<QString>("suffix");
+    for (const char *point : {"rewrite:before-write", "rewrite:written", "rewrite:synced"})
+        QTest::addRow("in-order rewrite killed at %s", point) << QByteArray(point) << ".sorted";
+    for (const char *point : {"pack:written", "pack:synced"})
+        QTest::addRow("pack killed at %s", point) << QByteArray(point) << ".pack";
+    QTest::newRow("a working file its writer still holds") << QByteArray() << ".sorted";
+}
+
+// A whole-file replacement (the in-order rewrite of an import or a replace, the sample's
+// replacement, the pack) killed before its rename leaves its working file beside the
+// table: a copy of the table nothing will use. Reads leave it; the next write of any kind
+// removes it, once its writer is gone; the table is the old one throughout.
+void TestTableSafety::replacementLeftoverGoesAtTheNextWrite() {
+    QFETCH(QByteArray, point);
+    QFETCH(QString, suffix);
+    TableFixture fx;
+    fx.write(numberedDraws(3), {1});
+    const QByteArray before = fx.bytes();
+    const QString leftover = fx.path() + suffix;
+    int held = -1;
+    if (point.isEmpty()) {
+        kavri::test::writeFile(leftover, before);
+        held = ::open(QFile::encodeName(leftover).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+    } else {
+        QVERIFY(kavri::test::killedInChild([&] {
+            DrawTable t;
+            openTable(t, fx.directory(), true);
+            kavri::test::killAt(point);
+            if (suffix == ".pack")
+                t.pack();
+            else
+                t.rewriteInDrawOrder(encodedDraw("90001"));
+        }));
+    }
+    QVERIFY(QFileInfo(leftover).isFile());
+    QCOMPARE(fx.bytes(), before);
+    const QStringList names = folderNames(fx.directory());
+    {
+        DrawTable t;
+        t.setReadOnly(true);
+        openTable(t, fx.directory());
+        QCOMPARE(t.recordCount(), 2);
+    }
+    QCOMPARE(folderNames(fx.directory()), names);
+    DrawTable t;
+    openTable(t, fx.directory());
+    appendDraw(t, "93001");
+    QCOMPARE(t.recordCount(), 3);
+    t.close();
+    if (held >= 0) {
+        QVERIFY(QFileInfo(leftover).isFile()); // its writer may yet rename it
+        ::close(held);
+        return;
+    }
+    QCOMPARE(folderNames(fx.directory()), QStringList{"LT.DBF"});
+    QCOMPARE(kavri::test::drawNumbers(fx.directory()), (QStringList{"91001", "91003", "93001"}));
 }
 
 QTEST_GUILESS_MAIN(TestTableSafety)

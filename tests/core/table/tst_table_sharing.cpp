@@ -272,18 +272,23 @@ void TestTableSharing::twoProcessesWritingAtOnce() {
 // Another instance killed in the middle of an append leaves bytes past the header's count,
 // with its intent beside the table. One that has the table open never shows them, and its
 // next write first cuts them off, under the write lock, so its own draw follows the counted
-// ones with nothing after it. The same bytes written there by another program are damage:
-// the next write is refused and the file left as it is.
+// ones with nothing after it; when the other had written every byte but the count, the
+// next write counts them first (a reader that reads to the end mark has seen them), and
+// shows them with its own draw after them. The same bytes written there by another program
+// are damage: the next write is refused and the file left as it is.
 void TestTableSharing::anotherInstanceKilledInAnAppend() {
-    for (const bool ours : {true, false}) {
+    for (const QString &state :
+         {QStringLiteral("unfinished"), QStringLiteral("complete"), QStringLiteral("foreign")}) {
         TableFixture fx;
         fx.write(numberedDraws(3));
         DrawTable a;
         openTable(a, fx);
         QByteArray bytes = fx.bytes();
         const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
-        if (ours) {
+        if (state == "unfinished") {
             QVERIFY(fx.interruptAppend(numberedDraws(5).mid(3)));
+        } else if (state == "complete") {
+            QVERIFY(fx.interruptAppend(numberedDraws(5).mid(3), "append:record-written"));
         } else {
             fx.setBytes(withTail(bytes, QByteArray(" 91099") + QByteArray(DrawTable::kRecordLength - 6, ' ') +
                                             " 9109"));
@@ -293,18 +298,30 @@ void TestTableSharing::anotherInstanceKilledInAnAppend() {
         QVERIFY(!a.refresh());
         QCOMPARE(a.recordCount(), 3);
         a.last();
-        if (!ours) {
+        if (state == "foreign") {
             QVERIFY_THROWS_EXCEPTION(DamagedTableError, appendDraw(a, "91004"));
             a.cancel();
             QCOMPARE(fx.bytes(), bytes);
             continue;
         }
-        appendDraw(a, "91004");
-        QCOMPARE(a.recordCount(), 4);
-        QCOMPARE(onDisk(fx), (QStringList{"91001", "91002", "91003", "91004"}));
+        const bool complete = state == "complete";
+        appendDraw(a, complete ? "91006" : "91004");
+        const int count = complete ? 6 : 4;
+        QCOMPARE(a.recordCount(), count);
+        QStringList numbers;
+        for (int i = 0; i < count; ++i)
+            numbers << QString::number(91001 + i);
+        if (!complete)
+            numbers.last() = "91004";
+        QCOMPARE(onDisk(fx), numbers);
+        QStringList shown;
+        for (a.first(); !a.eof(); a.next())
+            shown << a.displayText("YEARNO");
+        QCOMPARE(shown, numbers);
         const QByteArray now = fx.bytes();
-        QCOMPARE(now.size(), headerLength + 4 * DrawTable::kRecordLength + 1);
+        QCOMPARE(now.size(), headerLength + count * DrawTable::kRecordLength + 1);
         QCOMPARE(now.back(), '\x1a');
+        QVERIFY(!QFile::exists(fx.directory() + "/.LT.DBF.append"));
     }
 }
 

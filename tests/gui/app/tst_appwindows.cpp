@@ -249,8 +249,7 @@ void TestAppWindows::typicalUse() {
     QCOMPARE(w.rowColours(1), QStringLiteral("RNRNNR"));
 
     // "離開" of the board: the shake log hidden, "歸零清除" enabled, the range bar closed.
-    shakeLog(w.main())->SpeedButton19Click(); // the log starts hidden with its toggle off:
-    shakeLog(w.main())->SpeedButton19Click(); // the second click shows it
+    shakeLog(w.main())->SpeedButton19Click(); // the log starts hidden: the first click shows it
     QVERIFY(shakeMemo(w.main())->isVisible());
     w.main()->SearchSpeedButtonClick();
     QVERIFY(w.bar()->isVisible());

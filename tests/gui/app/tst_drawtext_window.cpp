@@ -6,6 +6,7 @@
 
 #include "FakeServices.h"
 #include "ProgramRun.h"
+#include "InjectedFaults.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
 #include "core/history/DrawText.h"
@@ -32,6 +33,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 
 using namespace kavri;
@@ -613,15 +615,21 @@ void TestDrawTextWindow::firstImportReplacesTheSample() {
 // The user's own history replaced on purpose from the preview: a second preview says what
 // the replacement does; confirmed, the old table is kept byte for byte under the time's
 // name (the next free one), the table holds the text's draws in order, and the message
-// names the copy. Cancelled at the second preview, nothing changes.
+// names the copy. Cancelled at the second preview, nothing changes. When the old table
+// cannot be read whole for the copy, the message box says why and nothing changes: no
+// copy, the old draws in place.
 void TestDrawTextWindow::previewReplacesTheWholeHistory_data() {
     QTest::addColumn<bool>("confirmed");
-    QTest::newRow("confirmed") << true;
-    QTest::newRow("cancelled at the second preview") << false;
+    QTest::addColumn<QByteArray>("failing"); // a step of the copy made to fail with EIO
+    QTest::newRow("confirmed") << true << QByteArray();
+    QTest::newRow("cancelled at the second preview") << false << QByteArray();
+    QTest::newRow("the old table unreadable for the copy") << true << QByteArray("keep:read");
+    QTest::newRow("the copy unreadable after its sync") << true << QByteArray("keep:verify");
 }
 
 void TestDrawTextWindow::previewReplacesTheWholeHistory() {
     QFETCH(bool, confirmed);
+    QFETCH(QByteArray, failing);
     Window w;
     const QByteArray before = w.fx.bytes();
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
@@ -636,7 +644,12 @@ void TestDrawTextWindow::previewReplacesTheWholeHistory() {
     w.fakes.files.answer = w.writeInput("91009,  91.1.29,二,01,02,03,04,05,06,07,\n"
                                         "91002,  91.1.4,五,01,02,03,04,05,06,08,\n");
     w.preview.answers = {ImportChoice::ReplaceAll, confirmed ? ImportChoice::Confirm : ImportChoice::Cancel};
-    w.entry("ImportDrawsItem")->trigger();
+    {
+        std::optional<kavri::test::FailureAt> failure;
+        if (!failing.isEmpty())
+            failure.emplace(failing, EIO);
+        w.entry("ImportDrawsItem")->trigger();
+    }
 
     QCOMPARE(w.preview.confirmable, (QList<bool>{false, true}));
     QCOMPARE(w.preview.replaceable, (QList<bool>{true, false}));
@@ -644,6 +657,16 @@ void TestDrawTextWindow::previewReplacesTheWholeHistory() {
                  QStringLiteral("取代整個開獎資料：資料庫中的 3 筆開獎資料，整個換成這份資料的 2 筆")),
              qPrintable(w.preview.previews.value(1)));
     const QString kept = w.fx.directory() + "/LT-20260102-030405-2.DBF";
+    if (!failing.isEmpty()) {
+        QCOMPARE(w.fx.bytes(), before);
+        QVERIFY(!QFile::exists(kept));
+        const QStringList texts = w.fakes.messages.texts();
+        QVERIFY2(texts.size() == 1 && texts.first().contains(QStringLiteral("磁碟讀寫錯誤")) &&
+                     texts.first().contains(QStringLiteral("開獎資料庫沒有改變")),
+                 qPrintable(texts.join('\n')));
+        QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003"}));
+        return;
+    }
     if (!confirmed) {
         QCOMPARE(w.fx.bytes(), before);
         QVERIFY(!QFile::exists(kept));

@@ -15,6 +15,7 @@
 #include "gui/shaking/ShakeBoard.h"
 
 #include "FakeServices.h"
+#include "InjectedFaults.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
 
@@ -145,6 +146,7 @@ private slots:
     void everyWayOfEndingStoresATypedRow();
     void rightClickKeepsTheCurrentDraw();
     void interruptedWriteIsToldOnce();
+    void postWarningIsTold();
     void damagedTableOffersKeepOrCut_data();
     void damagedTableOffersKeepOrCut();
     void missingBig5CodecIsToldAndNoChineseIsStored();
@@ -555,6 +557,32 @@ void TestLTForm::rightClickKeepsTheCurrentDraw() {
 // A draw an interrupted write of ours left past the header's count was never stored: it is
 // cut off and the user is told once, in plain words, which draw to enter again; the next
 // start finds the file repaired and says nothing.
+// A draw posted whose append could not remove its intent afterwards: the draw is in, and
+// the user is told once, after the post, which file stays and why.
+void TestLTForm::postWarningIsTold() {
+    TableFixture fixture;
+    fixture.write({draw("103001", "二", kOlderNumbers)});
+    FakeServices fakes;
+    TLTForm form(fakes.services(), fixture.directory());
+    kavri::DrawTable *table = form.table();
+    {
+        const kavri::test::FailureAt failure("intent:remove", EIO);
+        table->append();
+        table->setFieldText("YEARNO", "103002");
+        table->setFieldText("WEEK", "五");
+        for (int i = 0; i < 7; ++i)
+            table->setFieldText(QStringLiteral("L%1").arg(i + 1), kNewestNumbers[i]);
+        table->post();
+    }
+    QCOMPARE(fakes.messages.count(ShownMessage::Inform), 0); // not inside the post
+    QCoreApplication::processEvents();
+    QCOMPARE(table->recordCount(), 2);
+    QCOMPARE(fakes.messages.count(ShownMessage::Inform), 1);
+    const QString text = fakes.messages.texts().first();
+    QVERIFY2(text.contains(".LT.DBF.append") && text.contains(QStringLiteral("磁碟讀寫錯誤")),
+             qPrintable(text));
+}
+
 void TestLTForm::interruptedWriteIsToldOnce() {
     TableFixture fixture;
     fixture.write({draw("103001", "二", kOlderNumbers)});

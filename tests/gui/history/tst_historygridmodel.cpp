@@ -23,6 +23,8 @@ private slots:
     void columnsFollowTheGridOrder();
     void editsGoThroughThePendingRecord();
     void insertShowsAnExtraRow();
+    void typedSlipsAreMarkedNotRefused_data();
+    void typedSlipsAreMarkedNotRefused();
     void cellsLookAsTheStylePaintsThem_data();
     void cellsLookAsTheStylePaintsThem();
 };
@@ -54,6 +56,79 @@ void TestHistoryGridModel::columnsFollowTheGridOrder()
     }
     QCOMPARE(titles, (QStringList{"開獎期數", "星", "１", "２", "３", "４", "５", "６", "特", "開獎日期", "TOTAL"}));
     QCOMPARE(cells, (QStringList{"091001", "二", "03", "07", "12", "25", "33", "41", "18", "  91.1.22", "139"}));
+}
+
+// A draw typed with a slip is shown as typed, its slip marked in the cell it is in (a fill
+// and a hint that names it), every other cell as before; the table is not written.
+void TestHistoryGridModel::typedSlipsAreMarkedNotRefused_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("week");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("column"); // the marked one; -1 for none
+    QTest::addColumn<QString>("hint");
+    const QStringList good{"03", "07", "12", "25", "33", "41", "18"};
+    using M = HistoryGridModel;
+    QTest::newRow("a right draw") << "  91.1.22" << "二" << good << "139" << -1 << "";
+    QTest::newRow("TOTAL still blank") << "  91.1.22" << "二" << good << "" << -1 << "";
+    QTest::newRow("TOTAL not the sum") << "  91.1.22" << "二" << good << "140" << int(M::Total)
+                                       << "TOTAL 140 不是七個號碼的和 139";
+    QTest::newRow("TOTAL not a number") << "  91.1.22" << "二" << good << "1a9" << int(M::Total)
+                                        << "TOTAL「1a9」不是數字";
+    QTest::newRow("no such day") << "  91.2.30" << "二" << good << "139" << int(M::DateNo)
+                                 << "開獎日期「91.2.30」不是日期";
+    QTest::newRow("not a date at all") << "  九十一年" << "二" << good << "139" << int(M::DateNo)
+                                       << "不是日期";
+    QTest::newRow("weekday not the date's") << "  91.1.22" << "五" << good << "139" << int(M::Week)
+                                            << "那天是星期二";
+    QTest::newRow("a weekday that is none") << "  91.1.22" << "八" << good << "139" << int(M::Week)
+                                            << "星期「八」不是一到日";
+    QStringList outside = good;
+    outside[2] = "43";
+    QTest::newRow("a number past 42") << "  91.1.22" << "二" << outside << "" << int(M::L3)
+                                      << "第 3 個號碼「43」不是 01 到 42 的號碼";
+    QStringList zero = good;
+    zero[0] = "00";
+    QTest::newRow("a zero") << "  91.1.22" << "二" << zero << "" << int(M::L1) << "不是 01 到 42";
+    QStringList twice = good;
+    twice[6] = "07";
+    QTest::newRow("the special number repeats one") << "  91.1.22" << "二" << twice << "" << int(M::L7)
+                                                    << "特別號 07 重複了：與第 2 個號碼相同";
+}
+
+void TestHistoryGridModel::typedSlipsAreMarkedNotRefused()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, week);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, total);
+    QFETCH(int, column);
+    QFETCH(QString, hint);
+    TableFixture fx;
+    auto row = draw("091001", week, numbers) << total;
+    row[1] = date;
+    fx.write({row});
+    const QByteArray before = fx.bytes();
+    auto t = openOn(fx);
+    HistoryGridModel model(t.get());
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QModelIndex cell = model.index(0, c);
+        const bool marked = c == column;
+        QCOMPARE(cell.data(Qt::BackgroundRole).isValid(), marked);
+        QCOMPARE(cell.data(Qt::ForegroundRole).isValid(), marked);
+        if (marked) {
+            QVERIFY2(cell.data(Qt::ToolTipRole).toString().contains(hint),
+                     qPrintable(cell.data(Qt::ToolTipRole).toString()));
+            QCOMPARE(cell.data(Qt::StatusTipRole), cell.data(Qt::ToolTipRole));
+        } else {
+            QVERIFY2(!cell.data(Qt::ToolTipRole).isValid(), qPrintable(cell.data(Qt::ToolTipRole).toString()));
+        }
+    }
+    QCOMPARE(model.index(0, HistoryGridModel::Total).data().toString().trimmed(), total);
+    QCOMPARE(model.index(0, HistoryGridModel::DateNo).data().toString(), date);
+    t->close();
+    QCOMPARE(fx.bytes(), before);
 }
 
 void TestHistoryGridModel::editsGoThroughThePendingRecord()

@@ -84,7 +84,7 @@ private slots:
     void recordSetsTheButtons();
     void recordWhileGroupsTick();
     void secondRunAfterRecord();
-    void logToggleNeedsTwoClicks();
+    void logToggleOpensOnTheFirstClick();
     void clearEmptiesTheLogOnly();
     void boardToggleNeedsTwoClicks();
     void totalShowsTheBoard();
@@ -193,18 +193,24 @@ void TestShakeLog::secondRunAfterRecord() {
     QCOMPARE(shakeMemo(w.main())->toPlainText().count(QLatin1Char('\n')), 16);
 }
 
-void TestShakeLog::logToggleNeedsTwoClicks() {
+void TestShakeLog::logToggleOpensOnTheFirstClick() {
+    // Out of sight at the start, the log opens on the toggle's first click and closes on
+    // the next; after the board's exit hid it, the next click opens it again.
     Windows w;
     QToolButton *toggle = w.logButton("SpeedButton19");
     toggle->click();
-    QVERIFY(shakeMemo(w.main())->isHidden());
-    QVERIFY(w.log()->logToggleOn());
-    toggle->click();
     QVERIFY(shakeMemo(w.main())->isVisible());
     QVERIFY(shakeStrip(w.main())->isVisible());
+    QCOMPARE(toggle->arrowType(), Qt::UpArrow);
     toggle->click();
     QVERIFY(shakeMemo(w.main())->isHidden());
     QVERIFY(shakeStrip(w.main())->isHidden());
+    QVERIFY(w.log()->logToggleOn());
+    QCOMPARE(toggle->arrowType(), Qt::DownArrow);
+    toggle->click();
+    w.log()->hideLog();
+    toggle->click();
+    QVERIFY(shakeMemo(w.main())->isVisible());
 }
 
 void TestShakeLog::clearEmptiesTheLogOnly() {
@@ -246,7 +252,6 @@ void TestShakeLog::boardExitHidesTheLogAndFreesRestart() {
     Windows w;
     w.setTiles({"30"});
     w.log()->ReCordSpeedButtonClick();
-    w.log()->SpeedButton19Click();
     w.log()->SpeedButton19Click();
     QVERIFY(shakeMemo(w.main())->isVisible());
     w.button("TotalSpeedButton")->click();
