@@ -22,7 +22,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libshp-dev libbenchmark-dev
-  qt6-charts-dev libqt6opengl6-dev libcsv-dev libboost-dev
+  qt6-charts-dev libqt6opengl6-dev libcsv-dev libboost-dev libquazip1-qt6-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-liberation fonts-dejavu-core fontconfig
   xvfb xauth openbox
   qt6-translations-l10n

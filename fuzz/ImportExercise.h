@@ -15,6 +15,8 @@
 #include "ExerciseCheck.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
+#include "core/history/DbfSource.h"
+#include "core/history/WorkbookSource.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -104,7 +106,7 @@ inline bool sameRecords(const QVector<TextRecord> &a, const QVector<TextRecord> 
 inline bool sameRead(const DrawTextRead &a, const DrawTextRead &b) {
     if (a.readable != b.readable || a.separator != b.separator || a.headerLine != b.headerLine ||
         a.columns != b.columns || a.unreadableReason != b.unreadableReason ||
-        a.doubleEncodingUndone != b.doubleEncodingUndone)
+        a.doubleEncodingUndone != b.doubleEncodingUndone || a.big5ReadAs != b.big5ReadAs)
         return false;
     const QVector<TextRecord> ra = recordsOf(a);
     const QVector<TextRecord> rb = recordsOf(b);
@@ -121,7 +123,9 @@ inline bool samePlan(const ImportPlan &a, const ImportPlan &b) {
            a.rejected.size() == b.rejected.size() && a.rejected.listed() == b.rejected.listed() &&
            a.drawLines == b.drawLines && a.older == b.older && a.headerLine == b.headerLine &&
            a.headerUsable == b.headerUsable && a.separator == b.separator && a.conflicts == b.conflicts &&
-           a.unreadableReason == b.unreadableReason && a.doubleEncodingUndone == b.doubleEncodingUndone;
+           a.weekdayDisagrees == b.weekdayDisagrees && a.sheet == b.sheet &&
+           a.unreadableReason == b.unreadableReason && a.doubleEncodingUndone == b.doubleEncodingUndone &&
+           a.big5ReadAs == b.big5ReadAs;
 }
 
 inline void checkRead(const DrawTextRead &read, const QByteArray &bytes) {
@@ -310,6 +314,64 @@ inline void exerciseImport(const QString &dir, const QByteArray &bytes, TextSour
     KAVRI_CHECK(replaceHistory(alone, ImportPlan(replacement), QDateTime()).isEmpty());
     alone.close();
     KAVRI_CHECK(storedDraws(dir) == replacement.newDraws.toList());
+}
+
+// The bytes as a workbook of either kind, its first sheet and its second: a refusal has no
+// records; otherwise the records come in row order, both lanes plan alike, every record is
+// taken, found or refused, and a taken draw is one the table stores as it stands.
+inline void exerciseWorkbook(const QByteArray &bytes) {
+    for (const WorkbookKind kind : {WorkbookKind::Xlsx, WorkbookKind::Ods}) {
+        const WorkbookSheets sheets = workbookSheets(bytes, kind);
+        KAVRI_CHECK(sheets.error.isEmpty() || sheets.names.isEmpty());
+        for (const QString &sheet : {QString(), QStringLiteral("2")}) {
+            const WorkbookRecordSource source(bytes, kind, sheet);
+            const SourceRead &read = source.read();
+            int records = 0;
+            int line = read.headerLine;
+            source.forEachRecord(
+                [&](const RawRecord &record) {
+                    ++records;
+                    KAVRI_CHECK(record.line() > line);
+                    line = record.line();
+                    KAVRI_CHECK(record.keptFields() == std::min(record.fieldCount(), int(TextRecord::kKeptFields)));
+                },
+                ImportLanes::Whole);
+            if (!read.readable) {
+                KAVRI_CHECK(records == 0 && !read.unreadableReason.isEmpty());
+                KAVRI_CHECK(sheet == QStringLiteral("2") || !sheets.error.isEmpty() || sheets.names.isEmpty() ||
+                            !read.unreadableReason.isEmpty());
+            } else {
+                KAVRI_CHECK(sheets.error.isEmpty() && !sheets.names.isEmpty());
+            }
+            const KnownDraws none;
+            const ImportPlan plan = planImport(source, none, ImportLanes::Quick);
+            KAVRI_CHECK(samePlan(planImport(source, none, ImportLanes::Whole), plan));
+            KAVRI_CHECK(plan.readable == read.readable);
+            KAVRI_CHECK(plan.canApply() == importRefusal(plan).isEmpty());
+            KAVRI_CHECK(!importSummary(plan).isEmpty());
+            KAVRI_CHECK(plan.drawLines == records);
+            const int headerRefused = plan.headerLine > 0 && !plan.headerUsable ? 1 : 0;
+            KAVRI_CHECK(plan.newDraws.size() + plan.existing + plan.rejected.size() == records + headerRefused);
+            for (const QStringList &draw : plan.newDraws.toList())
+                checkTakenDraw(draw);
+        }
+    }
+}
+
+// The bytes as another program's dBASE table: a refusal has no records; otherwise both
+// lanes plan alike and a taken draw is one the table stores as it stands.
+inline void exerciseDbf(const QByteArray &bytes) {
+    const DbfRecordSource source(bytes, QString());
+    int records = 0;
+    source.forEachRecord([&records](const RawRecord &) { ++records; }, ImportLanes::Whole);
+    if (!source.read().readable)
+        KAVRI_CHECK(records == 0 && !source.read().unreadableReason.isEmpty());
+    const ImportPlan plan = planImport(source, KnownDraws(), ImportLanes::Quick);
+    KAVRI_CHECK(samePlan(planImport(source, KnownDraws(), ImportLanes::Whole), plan));
+    KAVRI_CHECK(plan.drawLines == records);
+    KAVRI_CHECK(plan.newDraws.size() + plan.existing + plan.rejected.size() == records);
+    for (const QStringList &draw : plan.newDraws.toList())
+        checkTakenDraw(draw);
 }
 
 } // namespace kavri::exercise

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as a text of draws to import, read both as a file and
-// as pasted text, planned against a small table and applied when the plan allows it (see
+// as pasted text (a zip's bytes as an .xlsx and an .ods workbook, a dBASE file's as another program's
+// table), planned against a small table and applied when the plan allows it (see
 // ImportExercise.h). Any broken expectation or unexpected exception aborts, so libFuzzer
 // keeps the input as a finding.
 
@@ -58,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             freshTable();
             exerciseImport(workDir(), bytes, source);
         }
+        // A zip's bytes as a workbook too (other bytes are refused at once as no zip).
+        if (bytes.startsWith("PK"))
+            exerciseWorkbook(bytes);
+        // And a dBASE file's bytes as another program's table.
+        if (!bytes.isEmpty() && (bytes[0] & 0x07) == 0x03)
+            exerciseDbf(bytes);
     } catch (const ExerciseFailure &e) {
         std::fprintf(stderr, "fuzz_drawtext: %s\n", e.what());
         std::abort();

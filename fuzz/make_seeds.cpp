@@ -4,7 +4,8 @@
 //                  those the table tests reject or recover, and layouts of other dBASE tools;
 //   DIR/drawtext   texts of draws as the export writes them and as users bring them: CSV in
 //                  UTF-8 with and without the byte-order mark and in Big5, pasted columns
-//                  separated by tabs or blanks, and lines the import must reject.
+//                  separated by tabs or blanks, lines the import must reject, and workbooks
+//                  (.xlsx, .ods) stored unpacked so that changes reach their XML.
 // Seeds left from an earlier run are removed first.
 //   make_fuzz_seeds DIR
 
@@ -15,6 +16,11 @@
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
 
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -278,6 +284,76 @@ void textSeeds(const QString &dir, const Seed &seed) {
                                        ",02,09,17,22,31,40,11,132\r\n113006,  113.1.19,五,04,08,15,16,23,42,01,\r\n");
 }
 
+// A zip of parts, stored without packing so that the fuzzer's changes reach the XML.
+QByteArray storedZip(const QVector<QPair<QString, QByteArray>> &parts) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate))
+        return {};
+    for (const auto &part : parts) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(part.first), nullptr, 0, 0, 0))
+            return {};
+        file.write(part.second);
+        file.close();
+    }
+    zip.close();
+    return bytes;
+}
+
+// Workbooks as spreadsheets write them: an .xlsx with shared strings, a date style and
+// number cells, and an .ods with repeated cells and rows.
+void workbookSeeds(const Seed &seed) {
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray rels = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    seed("workbook-xlsx",
+         storedZip({{"_rels/.rels", rels + "<Relationship Id=\"rId1\" Type=\"" + rel +
+                                        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+                    {"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook xmlns:r=\"" + rel +
+                                            "\"><workbookPr date1904=\"0\"/><sheets><sheet name=\"開獎\" sheetId=\"1\" "
+                                            "r:id=\"rId1\"/><sheet name=\"二\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+                    {"xl/_rels/workbook.xml.rels",
+                     rels + "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
+                         "<Relationship Id=\"rId2\" Type=\"" + rel + "worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/>" +
+                         "<Relationship Id=\"rId3\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>" +
+                         "<Relationship Id=\"rId4\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>"},
+                    {"xl/sharedStrings.xml", "<sst><si><t>YEARNO</t></si><si><r><t>DATE</t></r><r><t>NO</t></r>"
+                                             "<rPh><t>x</t></rPh></si><si><t>二</t></si></sst>"},
+                    {"xl/styles.xml", "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"e/m/d\"/></numFmts>"
+                                      "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>"},
+                    {"xl/worksheets/sheet1.xml",
+                     "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                     "<c t=\"inlineStr\"><is><t>WEEK</t></is></c><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c>"
+                     "<c><v>4</v></c><c><v>5</v></c><c><v>6</v></c><c t=\"str\"><v>L7</v></c></row>"
+                     "<row r=\"3\"><c r=\"A3\"><v>113005</v></c><c r=\"B3\" s=\"1\"><v>45307</v></c>"
+                     "<c r=\"C3\" t=\"s\"><v>2</v></c><c r=\"D3\"><v>2</v></c><c r=\"E3\"><v>9</v></c>"
+                     "<c r=\"F3\"><v>17</v></c><c r=\"G3\"><v>22</v></c><c r=\"H3\"><v>31</v></c>"
+                     "<c r=\"I3\"><v>40</v></c><c r=\"J3\"><f>1+10</f><v>11.0</v></c></row></sheetData></worksheet>"}}));
+    seed("workbook-ods",
+         storedZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                    {"content.xml",
+                     "<?xml version=\"1.0\"?><office:document-content "
+                     "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                     "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                     "<table:table table:name=\"開獎\"><table:table-row><table:table-cell office:value-type=\"float\" "
+                     "office:value=\"113005\"/><table:table-cell office:value-type=\"date\" "
+                     "office:date-value=\"2024-01-16\"/><table:table-cell><text:p>二<text:s text:c=\"2\"/></text:p>"
+                     "<office:annotation><text:p>x</text:p></office:annotation></table:table-cell>"
+                     "<table:table-cell office:value-type=\"float\" office:value=\"2\" table:number-columns-repeated=\"1\"/>"
+                     "<table:table-cell office:value-type=\"string\"><text:p>9</text:p></table:table-cell>"
+                     "<table:table-cell office:value-type=\"float\" office:value=\"17\"/>"
+                     "<table:table-cell office:value-type=\"float\" office:value=\"22\"/>"
+                     "<table:covered-table-cell office:value-type=\"float\" office:value=\"31\"/>"
+                     "<table:table-cell office:value-type=\"float\" office:value=\"40\"/>"
+                     "<table:table-cell office:value-type=\"float\" office:value=\"11\"/>"
+                     "<table:table-cell table:number-columns-repeated=\"1013\"/></table:table-row>"
+                     "<table:table-row table:number-rows-repeated=\"1048575\"><table:table-cell "
+                     "table:number-columns-repeated=\"1024\"/></table:table-row></table:table>"
+                     "<table:table table:name=\"Sheet2\"/></office:spreadsheet></office:body></office:document-content>"}}));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -301,8 +377,17 @@ int main(int argc, char **argv) {
         };
         if (QLatin1String(target) == QLatin1String("drawtable"))
             tableSeeds(dir, seed);
-        else
+        else {
             textSeeds(dir, seed);
+            workbookSeeds(seed);
+            // A table of the program's own, as another program's table is imported.
+            const QString table = dir + QStringLiteral("/table.dbf");
+            createDrawFile(table, draws(3));
+            QFile file(table);
+            if (file.open(QIODevice::ReadOnly))
+                seed("dbase-table", file.readAll());
+            QFile::remove(table);
+        }
     }
     std::printf("%d seeds in %s\n", written, qPrintable(root));
     return failed || written == 0 ? 1 : 0;

@@ -193,6 +193,10 @@ QString prepareDataFolder(const DataFolder &location, const QString &sampleTable
 
     const QString &table = location.tablePath;
     const QString &log = location.betLogPath;
+    // An lt.dbf without LT.DBF is the user's history under another case: nothing is put in
+    // its place, and opening the table says how to bring it in.
+    if (!otherCaseTableIn(directory).isEmpty())
+        return {};
     // A bet log without a table: the user had a table here and it is gone. The sample's
     // invented draws would now pass for their history, so an empty table takes its place.
     if (!exists(table) && exists(log)) {

@@ -141,6 +141,7 @@ FairnessReport Fairness::compute(const CountedDraws &counted) {
         return counted.draws[size_t(i)].numbers;
     });
     report.visibleDraws = counted.records;
+    report.oneDigitDraws = counted.oneDigit;
     return report;
 }
 

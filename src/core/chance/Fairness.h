@@ -45,6 +45,7 @@ struct FairnessReport {
     static constexpr int kTests = 6;
     int visibleDraws = 0;                         // records the table shows
     int draws = 0;                                // of those, the draws the tests read
+    int oneDigitDraws = 0; // left out only for numbers written with one digit ("5 ")
     std::array<FairnessResult, kTests> results{}; // in FairnessTest order
     int leftOut() const { return visibleDraws - draws; }
 };

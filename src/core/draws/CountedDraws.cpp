@@ -25,8 +25,10 @@ CountedDraws countedDraws(const DrawTable &table, RecordScope scope) {
             lastNumber = *n;
         quint64 seen = 0;
         const auto numbers = sevenDifferentNumbers(record, f, &seen);
-        if (!numbers)
+        if (!numbers) {
+            counted.oneDigit += onlyOneDigitNumbersWrong(record, f);
             return;
+        }
         CountedDraw d;
         d.order = lastNumber;
         d.numbers = *numbers;

@@ -25,6 +25,7 @@ struct CountedDraw {
 struct CountedDraws {
     std::vector<CountedDraw> draws; // in draw-number order
     int records = 0;                // records read, counted or not
+    int oneDigit = 0;               // left out only for numbers written with one digit ("5 ")
     int leftOut() const { return records - int(draws.size()); }
 };
 

@@ -20,4 +20,10 @@ QString numberText(int n);
 // not one (empty, letters, out of the 32-bit range).
 std::optional<qint32> parseDecimalInt(const QString &text);
 
+// Why draws of the table were left out of a count, in words: leftOut draws in all, oneDigit
+// of them only for numbers written with one digit ("163 期的號碼不是兩位數字（例如 5 應為 05）"),
+// with how to mend those (the command, or the window's entry when inWindow). Empty when
+// none was left out.
+QString leftOutDrawsText(int leftOut, int oneDigit, bool inWindow);
+
 } // namespace kavri

@@ -42,4 +42,36 @@ inline std::optional<std::array<quint8, 7>> sevenDifferentNumbers(const StoredRe
     return numbers;
 }
 
+// The number of a field written with one digit and a blank on either side ("5 ", " 5"), as
+// a spreadsheet's dBASE round trip stores "05"; 0 for any other field.
+inline int oneDigitNumber(const char *field) {
+    const auto digit = [](char c) { return c >= '1' && c <= '9'; };
+    const auto blank = [](char c) { return c == ' ' || c == '\0'; };
+    if (digit(field[0]) && blank(field[1]))
+        return field[0] - '0';
+    if (blank(field[0]) && digit(field[1]))
+        return field[1] - '0';
+    return 0;
+}
+
+// A record that is left out only because numbers of it are written with one digit: with
+// them written with two, its L1..L7 are seven different numbers 01..42.
+inline bool onlyOneDigitNumbersWrong(const StoredRecord &record, const DrawFields &f) {
+    quint64 bits = 0;
+    bool oneDigit = false;
+    for (size_t i = 0; i < 7; ++i) {
+        const char *field = record.field(f.numbers[i]);
+        int number = storedNumber(field);
+        if (number == 0) {
+            number = oneDigitNumber(field);
+            oneDigit = oneDigit || number != 0;
+        }
+        const quint64 bit = quint64(1) << number;
+        if (number == 0 || (bits & bit))
+            return false;
+        bits |= bit;
+    }
+    return oneDigit;
+}
+
 } // namespace kavri

@@ -330,6 +330,7 @@ struct CheckedDraw {
     bool numberOk = false;
     NumbersKey key = 0; // 0 unless all seven numbers are good
     bool conflict = false; // the table has the draw with other numbers
+    bool weekdayDisagrees = false; // a weekday of 一..日 that is not the date's, kept as written
 };
 
 void checkDrawNumber(QString &yearNo, Reasons &reasons, CheckedDraw &draw) {
@@ -381,7 +382,11 @@ std::optional<QDate> checkDate(QString &date, Reasons &reasons) {
     return readableDate(written);
 }
 
-void checkWeekday(QString &week, const QString &date, const std::optional<QDate> &day, Reasons &reasons) {
+// A weekday written is stored as written when it is one of 一..日, even when it is not the
+// date's: the program's own "新增" stores the alternating weekday whatever the day, and its
+// export must come back. Such a draw is counted (disagrees).
+void checkWeekday(QString &week, const QString &date, const std::optional<QDate> &day, Reasons &reasons,
+                  bool &disagrees) {
     trimIn(week);
     const QString written = date.trimmed();
     if (week.isEmpty()) {
@@ -407,18 +412,14 @@ void checkWeekday(QString &week, const QString &date, const std::optional<QDate>
         week = fromDate;
         return;
     }
-    if (week != kTuesday && week != kFriday) {
+    if (week.size() != 1 || !kWeekdayNames.contains(week)) {
         reasons.add([&] {
-            return QStringLiteral("星期「%1」不對：開獎日只有星期二和星期五，請寫「二」或「五」")
+            return QStringLiteral("星期「%1」不對：星期要寫一個字，一、二、三、四、五、六或日（開獎日是二和五）")
                 .arg(shown(week));
         });
         return;
     }
-    if (day && weekdayOf(*day) != week)
-        reasons.add([&] {
-            return QStringLiteral("星期與日期不符：開獎日期「%1」是星期%2，這一行寫的是「%3」")
-                .arg(written, weekdayOf(*day), week);
-        });
+    disagrees = day && weekdayOf(*day) != week;
 }
 
 void checkNumbers(Fields &f, Reasons &reasons, CheckedDraw &draw, int &sum) {
@@ -497,7 +498,7 @@ enum class Verdict { New, Known, Refused };
 Verdict check(Fields &f, const KnownDraws &known, Reasons &reasons, CheckedDraw &draw) {
     checkDrawNumber(f[YearNo], reasons, draw);
     const std::optional<QDate> day = checkDate(f[DateNo], reasons);
-    checkWeekday(f[Week], f[DateNo], day, reasons);
+    checkWeekday(f[Week], f[DateNo], day, reasons, draw.weekdayDisagrees);
     int sum = 0;
     checkNumbers(f, reasons, draw, sum);
     checkTotal(f[Total], draw.key != 0, sum, reasons);
@@ -842,6 +843,8 @@ struct StretchPlan {
     char spare[NewDraws::kDrawBytes];
 
     std::vector<int> lines;
+    std::vector<bool> disagreeing; // by draw taken: its weekday is not its date's
+    int disagreeingInOrder = 0;
     bool inOrder = true; // every draw number above the one before it
     qint64 first = -1;
     qint64 last = -1;
@@ -877,7 +880,7 @@ struct StretchPlan {
         std::memset(out, ' ', size_t(NewDraws::kDrawBytes));
         return out;
     }
-    void take(qint64 number, int line, const std::optional<qint64> &newest) {
+    void take(qint64 number, int line, const std::optional<qint64> &newest, bool weekdayDisagrees) {
         if (overflowed)
             return;
         used += NewDraws::kDrawBytes;
@@ -886,7 +889,9 @@ struct StretchPlan {
             first = number;
         last = number;
         olderInOrder += newest && number < *newest;
+        disagreeingInOrder += weekdayDisagrees;
         lines.push_back(line);
+        disagreeing.push_back(weekdayDisagrees);
     }
 };
 
@@ -901,7 +906,7 @@ void planStretch(const std::function<void(const RecordTake &)> &forEach, ImportL
             CheckedDraw draw;
             const std::optional<Verdict> verdict = quickCheck(raw, text, known, stretch.nextDraw(), draw);
             if (verdict == Verdict::New) {
-                stretch.take(draw.number, raw.line(), newest);
+                stretch.take(draw.number, raw.line(), newest, false);
                 return;
             }
             if (verdict == Verdict::Known) {
@@ -921,7 +926,7 @@ void planStretch(const std::function<void(const RecordTake &)> &forEach, ImportL
                 return;
             case Verdict::New:
                 encodeDraw(fields, stretch.nextDraw());
-                stretch.take(draw.number, record.line, newest);
+                stretch.take(draw.number, record.line, newest, draw.weekdayDisagrees);
                 return;
             case Verdict::Refused:
                 stretch.conflicts += draw.conflict;
@@ -991,9 +996,12 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
     plan.readable = text.readable;
     plan.unreadableReason = text.unreadableReason;
     plan.doubleEncodingUndone = text.doubleEncodingUndone;
+    plan.big5ReadAs = text.big5ReadAs;
     if (!text.readable)
         return plan;
     plan.separator = text.separator;
+    plan.sheet = text.sheet;
+    plan.readAs = text.readAs;
     plan.headerLine = text.headerLine;
     plan.headerUsable = text.headerProblem.isEmpty();
     plan.newest = known.newestText();
@@ -1009,12 +1017,15 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
         NumbersKey key;
         int line;
         int index;
+        bool weekdayDisagrees;
     };
     NewDraws accepted;
     std::vector<int> lines;
+    std::vector<bool> disagreeing; // by accepted draw: its weekday is not its date's
     bool inOrder = true; // every draw number above the one before it
     int olderInOrder = 0;
     const std::optional<qint64> newest = known.newest();
+    int disagreeingInOrder = 0;
     // Room for as many draws as the text can hold (none is written in fewer than
     // kShortestDraw bytes), up to a million: taken and not touched, so it costs only what
     // is written into it. A larger text grows it when it needs more.
@@ -1061,10 +1072,13 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
         plan.rejected.takeFrom(std::move(stretch.rejected), lineOffset);
         if (stretches.size() == 1) {
             lines = std::move(stretch.lines);
+            disagreeing = std::move(stretch.disagreeing);
         } else {
             for (const int line : stretch.lines)
                 lines.push_back(line + lineOffset);
+            disagreeing.insert(disagreeing.end(), stretch.disagreeing.begin(), stretch.disagreeing.end());
         }
+        disagreeingInOrder += stretch.disagreeingInOrder;
         if (stretch.first >= 0) {
             inOrder = inOrder && stretch.inOrder && stretch.first > last;
             last = stretch.last;
@@ -1080,6 +1094,7 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
 
     if (inOrder) {
         plan.older = olderInOrder;
+        plan.weekdayDisagrees = disagreeingInOrder;
         plan.newDraws.m_bytes = std::move(accepted.m_bytes);
         return plan;
     }
@@ -1087,7 +1102,8 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
     entries.reserve(lines.size());
     for (int i = 0; i < int(lines.size()); ++i) {
         const char *bytes = accepted.m_bytes.constData() + qsizetype(i) * NewDraws::kDrawBytes;
-        entries.push_back({*storedDrawNumber(bytes), storedNumbersKey(bytes), lines[size_t(i)], i});
+        entries.push_back(
+            {*storedDrawNumber(bytes), storedNumbersKey(bytes), lines[size_t(i)], i, disagreeing[size_t(i)]});
     }
     lines = std::vector<int>();
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
@@ -1117,6 +1133,7 @@ ImportPlan planImport(const RecordSource &source, const KnownDraws &known, Impor
             continue;
         }
         ordered.append(bytes, NewDraws::kDrawBytes);
+        plan.weekdayDisagrees += e.weekdayDisagrees;
         if (newest && e.number < *newest)
             ++plan.older;
     }
@@ -1170,8 +1187,6 @@ ImportPlan planReplacement(const RecordSource &source, Replacing what, const Kno
     plan.basis = replaced.basis();
     return plan;
 }
-
-namespace {
 
 // The table's bytes kept whole beside it (writeTableCopy). Every read is checked for its
 // error and its length: a copy is made of the whole file or not at all. Returns the copy's
@@ -1236,8 +1251,6 @@ QString keepTableCopy(const QString &tablePath, const QDateTime &when) {
     return copy;
 }
 
-} // namespace
-
 QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when,
                        const std::function<void(const QString &kept)> &beforeChange) {
     if (!plan.canApply())
@@ -1270,14 +1283,22 @@ QString importSummary(const ImportPlan &plan) {
                                : QStringLiteral("第 %1 行的標題列無法使用").arg(plan.headerLine);
     if (plan.replaces == Replacing::Sample)
         lines << sampleHistoryNote();
-    lines << QStringLiteral("讀取方式：欄位以%1分隔，%2").arg(separatorName(plan.separator), header)
+    lines << (!plan.readAs.isEmpty() ? QStringLiteral("讀取方式：") + plan.readAs
+              : plan.sheet.isEmpty()
+                  ? QStringLiteral("讀取方式：欄位以%1分隔，%2").arg(separatorName(plan.separator), header)
+                  : QStringLiteral("讀取方式：工作表「%1」，%2").arg(plan.sheet, header))
           << QStringLiteral("新的開獎資料：%1 筆").arg(plan.newDraws.size())
           << (plan.replaces == Replacing::Nothing
                   ? QStringLiteral("已在資料庫中：%1 筆").arg(plan.existing)
                   : QStringLiteral("同一期重複出現：%1 筆").arg(plan.existing))
           << QStringLiteral("無法匯入：%1 行").arg(plan.rejected.size());
+    if (plan.weekdayDisagrees > 0)
+        lines << QStringLiteral("星期與日期不符：%1 期，照原樣匯入").arg(plan.weekdayDisagrees);
     if (plan.doubleEncodingUndone)
         lines << QStringLiteral("這份資料的中文字曾被試算表用錯誤的字集開啟過，已還原成原來的中文字。");
+    if (!plan.big5ReadAs.isEmpty())
+        lines << QStringLiteral("這份資料的中文字曾被當成 %1 讀取（Big5 的資料以錯誤的字集開啟過），已還原成原來的中文字。")
+                     .arg(plan.big5ReadAs);
     if (plan.replaces == Replacing::Sample)
         lines << QStringLiteral("取代範例資料：資料庫中 %1 筆隨機產生的範例開獎資料，整個換成這份資料的 %2 筆"
                                 "（依開獎期數的順序）。")

@@ -2,11 +2,13 @@
 #pragma once
 // Checking draws read from text before any of them reaches the table, and adding the new
 // ones all together. A draw is taken only when every field can be stored as every stored
-// draw is: a draw number of digits; a date that fits its field in Big5; the weekday "二" or
-// "五", agreeing with the date when the date can be read (and taken from it when left
-// blank); seven numbers 1..42, stored with two digits ("7", "007" and " 7 " give "07"),
-// six distinct and the special number not among them; and a TOTAL that is the sum of the
-// seven (filled in when blank). Every reason a line is refused is told, for the first
+// draw is: a draw number of digits; a date that fits its field in Big5; a weekday of
+// 一..日 (taken from the date when left blank, which must then be a drawing day, 二 or 五);
+// seven numbers 1..42, stored with two digits ("7", "007" and " 7 " give "07"), six
+// distinct and the special number not among them; and a TOTAL that is the sum of the seven
+// (filled in when blank). A weekday that is not the date's is stored as written and such
+// draws are counted: the program's own "新增" writes the alternating weekday whatever the
+// day, and what it stored must import again. Every reason a line is refused is told, for the first
 // RejectedLines::kListed such lines. A line with a draw already in the table with the
 // same numbers is skipped; one with other numbers is a conflict. Nothing is added while
 // any line is refused.
@@ -92,13 +94,17 @@ struct ImportPlan {
     bool readable = true;              // false: the text is neither UTF-8 nor Big5, or unreadableReason
     QString unreadableReason;          // as SourceRead's
     bool doubleEncodingUndone = false; // as SourceRead's
+    QString big5ReadAs;                // as SourceRead's
     Separator separator = Separator::Comma;
+    QString sheet;            // a workbook's sheet read, as SourceRead's
+    QString readAs;           // as SourceRead's
     int headerLine = 0;       // 0: no header row
     bool headerUsable = true; // false: the header row could not be mapped (it is a rejected line)
     int drawLines = 0;        // records other than the header: none makes the text no import at all
     NewDraws newDraws;        // by ascending draw number
     int existing = 0;         // already in the table (or earlier in the text) with the same numbers
     int older = 0;            // new draws older than the table's newest draw
+    int weekdayDisagrees = 0; // new draws whose weekday (one of 一..日) is not their date's, kept as written
     QString newest;           // the table's newest draw number, as stored
     int conflicts = 0;        // rejected lines whose draw the table has with other numbers
     Replacing replaces = Replacing::Nothing;
@@ -181,6 +187,11 @@ ImportPlan planReplacement(DrawTextRead text, Replacing what, const KnownDraws &
 // writes its report there); when it throws, the copy goes and nothing is changed.
 QString replaceHistory(DrawTable &table, ImportPlan &&plan, const QDateTime &when,
                        const std::function<void(const QString &kept)> &beforeChange = {});
+
+// The table's file kept whole beside it under keptTableName(tablePath, when) (writeTableCopy,
+// fault points "keep:..."), before a rewrite that changes its draws. Returns the copy's path;
+// throws TableError (WriteError when the copy could not be written) with no copy left.
+QString keepTableCopy(const QString &tablePath, const QDateTime &when);
 
 // Adds the plan's new draws, all or none: appended when none is older than the table's
 // newest (DrawTable::appendEncodedRecords), else the table written anew in draw-number

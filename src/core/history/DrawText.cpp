@@ -393,7 +393,7 @@ const QString kHeaderHelp = QStringLiteral(
     "星（星期）、１～６、特（特別號）、總和，順序不拘，總和可以省略");
 
 // Maps a header's columns to fields; on a problem says what is wrong and how to write it.
-void mapHeader(const TextRecord &header, DrawTextRead &read) {
+void mapHeader(const TextRecord &header, SourceRead &read) {
     QVector<int> columns;
     QStringList unknown;
     QStringList twice;
@@ -439,10 +439,7 @@ DrawTextRead readUtf8(QByteArray text, qsizetype start) {
     read.separator = findSeparator(view);
     TextRecord first;
     CsvSplitter(read.separator, [&first](const RawRecord &r) { first = r.text(); }).read(view, true, false);
-    if (first.line > 0 && looksLikeHeader(first)) {
-        read.headerLine = first.line;
-        mapHeader(first, read);
-    }
+    readHeaderRecord(first, read);
     return read;
 }
 
@@ -521,6 +518,110 @@ DoubleEncoding undoDoubleEncoding(QByteArrayView text, QByteArray &undone) {
     return DoubleEncoding::Undone;
 }
 
+// --- Big5 read as a Western character set and saved again as UTF-8 ---
+//
+// A spreadsheet that opens LT.DBF (Big5) as IBM850 or Windows-1252 shows each byte of a
+// Chinese character as a character of its own (二, A4 47, becomes "ñG": the trail byte may be
+// ASCII); saved as UTF-8, the Chinese is those characters.
+
+// IBM850's characters for the bytes 0x80..0xFF.
+constexpr char16_t kIbm850[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580, 0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6,
+    0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
+
+int ibm850Byte(char32_t c) {
+    for (int i = 0; i < 128; ++i)
+        if (kIbm850[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+// The byte Windows-1252 writes for c (above 0x7F); -1 for none.
+int windows1252Byte(char32_t c) {
+    const int byte = latinByte(c);
+    return byte >= 0x80 ? byte : -1;
+}
+
+bool isChinese(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+enum class Big5ReadAsLatin { None, Undone, Broken };
+
+// Every non-ASCII character of the valid UTF-8 text taken back to its byte in IBM850 (or else
+// Windows-1252), ASCII as it is: when the bytes are Big5 throughout and give Chinese, undone
+// holds them as UTF-8 and readAs the set they had been read as. Broken: the text has no
+// Chinese but characters such a reading makes, and neither set gives it back.
+Big5ReadAsLatin undoBig5ReadAsLatin(QByteArrayView text, QByteArray &undone, QString &readAs) {
+    const uchar *const begin = reinterpret_cast<const uchar *>(text.data());
+    const uchar *const end = begin + text.size();
+    bool latin = false;
+    for (const uchar *p = begin; p < end;) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const char32_t c = nextCharacter(p);
+        if (isChinese(c))
+            return Big5ReadAsLatin::None; // Chinese as it should be
+        latin = latin || ibm850Byte(c) >= 0 || windows1252Byte(c) >= 0;
+    }
+    if (!latin)
+        return Big5ReadAsLatin::None;
+    const struct {
+        int (*byteOf)(char32_t);
+        const char *name;
+    } sets[] = {{ibm850Byte, "IBM850"}, {windows1252Byte, "Windows-1252"}};
+    // Both sets may give Big5 back, only one the words of a draw: the one whose Chinese holds
+    // more of them is taken (IBM850, as LibreOffice reads a dBASE table, when they tie).
+    static const QString kWords = QStringLiteral("一二三四五六日星期開獎數特別號總和");
+    int bestScore = -1;
+    for (const auto &set : sets) {
+        QByteArray bytes;
+        bytes.reserve(text.size());
+        bool ok = true;
+        for (const uchar *p = begin; p < end && ok;) {
+            if (*p < 0x80) {
+                bytes.append(char(*p++));
+                continue;
+            }
+            const int byte = set.byteOf(nextCharacter(p));
+            ok = byte >= 0;
+            bytes.append(char(byte));
+        }
+        QByteArray utf8;
+        if (!ok || !big5ToUtf8(bytes, utf8))
+            continue;
+        bool chinese = false;
+        int score = 0;
+        for (const uchar *p = reinterpret_cast<const uchar *>(utf8.constData()), *e = p + utf8.size(); p < e;) {
+            if (*p < 0x80) {
+                ++p;
+                continue;
+            }
+            const char32_t c = nextCharacter(p);
+            chinese = chinese || isChinese(c);
+            score += c < 0x10000 && kWords.contains(QChar(char16_t(c)));
+        }
+        if (!chinese || score <= bestScore)
+            continue;
+        bestScore = score;
+        undone = std::move(utf8);
+        readAs = QLatin1String(set.name);
+    }
+    if (bestScore >= 0)
+        return Big5ReadAsLatin::Undone;
+    return Big5ReadAsLatin::Broken;
+}
+
 // A text of valid UTF-8, the garbling of a spreadsheet undone first.
 DrawTextRead readValidUtf8(QByteArray bytes) {
     QByteArray undone;
@@ -541,10 +642,40 @@ DrawTextRead readValidUtf8(QByteArray bytes) {
         break;
     }
     const qsizetype start = bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    QString readAs;
+    switch (undoBig5ReadAsLatin(QByteArrayView(bytes).sliced(start), undone, readAs)) {
+    case Big5ReadAsLatin::Broken: {
+        DrawTextRead refused;
+        refused.readable = false;
+        refused.unreadableReason = big5ReadAsLatinText();
+        return refused;
+    }
+    case Big5ReadAsLatin::Undone: {
+        DrawTextRead read = readUtf8(std::move(undone), 0);
+        read.big5ReadAs = readAs;
+        return read;
+    }
+    case Big5ReadAsLatin::None:
+        break;
+    }
     return readUtf8(std::move(bytes), start);
 }
 
 } // namespace
+
+void readHeaderRecord(const TextRecord &first, SourceRead &read) {
+    if (first.line > 0 && looksLikeHeader(first)) {
+        read.headerLine = first.line;
+        mapHeader(first, read);
+    }
+}
+
+QString big5ReadAsLatinText() {
+    return QStringLiteral(
+        "這個檔案的中文字被試算表用錯誤的字集讀取過（例如把 Big5 的 LT.DBF 當成 IBM850 或「西歐語系」開啟），"
+        "無法還原：請重新開啟原來的檔案，字集選「繁體中文（Big5）」後再存成 CSV（UTF-8），"
+        "或直接匯入原來的 dBASE 資料表（Kavri --import 檔案.dbf）");
+}
 
 QString wrongCharsetText() {
     return QStringLiteral("這個檔案的中文字被試算表用錯誤的字集開啟過：開啟 CSV 時請選 UTF-8");

@@ -43,6 +43,12 @@ struct DrawTextRead : SourceRead {
 
 // The message for a text whose Chinese a spreadsheet opened with the wrong character set.
 QString wrongCharsetText();
+// The message for a text of Big5 read as a Western character set that cannot be undone.
+QString big5ReadAsLatinText();
+
+// The first record of a text taken for its header row when it looks like one (a column
+// named in words, or no number at all): its line, and its columns or what is wrong with it.
+void readHeaderRecord(const TextRecord &first, SourceRead &read);
 
 DrawTextRead readDrawText(const QByteArray &bytes);
 DrawTextRead readDrawText(const QString &text);

@@ -5,6 +5,7 @@
 // format is one RecordSource class and its row here.
 
 #include "core/history/RecordSource.h"
+#include "core/history/WorkbookSource.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +19,13 @@ namespace kavri {
 struct ImportFormat {
     QString name;         // as the file dialog shows it: "CSV 檔案"
     QStringList patterns; // "*.csv"
-    std::unique_ptr<RecordSource> (*open)(const QByteArray &bytes);
+    // The records of bytes; sheet names the sheet of a workbook (empty: the first one) and
+    // is passed over by the other formats.
+    // fileName, when there is one, lets a format read what lies beside the file (a dBASE
+    // table's .cpg).
+    std::unique_ptr<RecordSource> (*open)(const QByteArray &bytes, const QString &sheet, const QString &fileName);
+    // A workbook's sheets in order, or why it cannot be read; nullptr for a format of one text.
+    WorkbookSheets (*sheets)(const QByteArray &bytes) = nullptr;
 };
 
 // In the order the file dialogs offer them; the first is the one any other file is read as.
@@ -27,10 +34,15 @@ const std::vector<ImportFormat> &importFormats();
 // "CSV 檔案 (*.csv);;文字檔 (*.txt);;所有檔案 (*)": every format, then any file.
 QString drawTextFileFilter();
 
-// The format whose patterns fileName matches (without regard to case), else the first.
-const ImportFormat &importFormatFor(const QString &fileName);
+// The format whose patterns fileName matches (without regard to case); for any other name
+// (standard input, a pasted file) a workbook told by its contents; else the first.
+const ImportFormat &importFormatFor(const QString &fileName, const QByteArray &bytes = QByteArray());
 
-// The records of a file's bytes, read as its name's format.
-std::unique_ptr<RecordSource> openRecordSource(const QString &fileName, const QByteArray &bytes);
+// The records of a file's bytes, read as its format; sheet as ImportFormat::open takes it.
+std::unique_ptr<RecordSource> openRecordSource(const QString &fileName, const QByteArray &bytes,
+                                               const QString &sheet = QString());
+
+// The sheets of a workbook file (its format's sheets); no names and no error for a text.
+WorkbookSheets sheetsOf(const QString &fileName, const QByteArray &bytes);
 
 } // namespace kavri

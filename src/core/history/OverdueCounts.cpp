@@ -160,6 +160,7 @@ OverdueSummary OverdueCounts::compute(const CountedDraws &draws) {
     OverdueSummary s;
     s.visibleDraws = draws.records;
     s.countedDraws = int(draws.draws.size());
+    s.oneDigitDraws = draws.oneDigit;
     if (!draws.draws.empty()) {
         s.firstYearNo = draws.draws.front().draw.yearNoText();
         s.lastYearNo = draws.draws.back().draw.yearNoText();
@@ -277,7 +278,7 @@ QString OverdueCounts::caption(const OverdueSummary &s, bool ranged) {
                    .arg(s.countedDraws)
                    .arg(s.firstYearNo, s.lastYearNo);
     if (s.skippedDraws() > 0)
-        text += QStringLiteral("；另有 %1 期號碼空白、不是 01 到 42 或重複，未計入").arg(s.skippedDraws());
+        text += QStringLiteral("\n") + leftOutDrawsText(s.skippedDraws(), s.oneDigitDraws, true);
     return text;
 }
 

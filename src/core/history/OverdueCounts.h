@@ -52,6 +52,7 @@ struct OverdueSummary {
     QString lastYearNo;
 
     int skippedDraws() const { return visibleDraws - countedDraws; }
+    int oneDigitDraws = 0; // of the skipped, those only for numbers written with one digit ("5 ")
 };
 
 // What chance alone gives over the summary's counted draws: a number's count as one of the six

@@ -42,6 +42,14 @@ public:
     // Returns true when the apply goes on (the flag is clear now).
     bool flipDockSite();
 
+    // Why the bounds cannot make a range, in a message that names the bound and says what is
+    // expected: a bound is empty (no bound) or a draw number, digits only. Empty when they can.
+    static QString boundsProblem(const RangeFilter &bounds);
+
+    // The range a table shows, for the main window's status bar while it is on
+    // ("範圍：113001–113050（搜尋回復 顯示全部）"); empty when no range is on.
+    static QString rangeText(const DrawTable &table);
+
     // The table's filter switched off, emptied, set to bounds and switched on again.
     static void applyTo(DrawTable &table, const RangeFilter &bounds);
     // The table's filter switched off and emptied.

@@ -117,6 +117,9 @@ struct SourceRead {
     // The text had been opened as Latin-1 and saved again as UTF-8 (every byte of its
     // UTF-8 a character of its own), and was read back as it was meant.
     bool doubleEncodingUndone = false;
+    // The text was Big5 read as this character set ("IBM850", "Windows-1252") and saved
+    // again as UTF-8, and was read back as it was meant; empty when not.
+    QString big5ReadAs;
     // How the fields were told apart: a line's field count is worded with it, and a
     // blank-separated line may lose its blank last column.
     Separator separator = Separator::Comma;
@@ -130,6 +133,11 @@ struct SourceRead {
     // missing or twice): what is wrong and what to write instead. The columns are then
     // read in the table's order.
     QString headerProblem;
+    // The sheet of a workbook the records come from; empty for a text.
+    QString sheet;
+    // How a source that is neither a text nor a workbook was read, as the summary's
+    // "讀取方式" says it; empty for those.
+    QString readAs;
 };
 
 // A stretch of a source's text that can be read on a thread of its own, while the other

@@ -192,9 +192,11 @@ WalkForwardReport walkForward(PickRule rule, quint32 seed, const DrawTable &tabl
         for (size_t i = 0; i < tested.size(); ++i)
             tested[i] = int(i);
         report.leftOut = whole.leftOut();
+        report.oneDigit = whole.oneDigit;
     } else {
         const CountedDraws visible = countedDraws(table, RecordScope::Visible);
         report.leftOut = visible.leftOut();
+        report.oneDigit = visible.oneDigit;
         size_t at = 0;
         for (const CountedDraw &v : visible.draws) {
             while (at < whole.draws.size() && whole.draws[at].order < v.order)

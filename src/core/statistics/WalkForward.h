@@ -63,6 +63,7 @@ struct WalkForwardReport {
     WalkForwardResult result;
     QVector<BacktestDraw> draws; // the tested draws with their results, in draw order
     int leftOut = 0;             // visible records not counted (numbers missing or repeated)
+    int oneDigit = 0;            // of those, left out only for numbers written with one digit
 };
 WalkForwardReport walkForward(PickRule rule, quint32 seed, const DrawTable &table);
 

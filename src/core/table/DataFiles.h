@@ -14,6 +14,14 @@ QString tableFileName();
 // The table in directory (with or without a trailing separator).
 QString tablePathIn(const QString &directory);
 
+// A file in directory named LT.DBF in other letters' case ("lt.dbf", "LT.dbf"), as an
+// archive, a copy from another system or a spreadsheet's save leaves it, when there is no
+// LT.DBF itself: its name, empty otherwise.
+QString otherCaseTableIn(const QString &directory);
+// What to say instead of "找不到開獎資料庫" when there is such a file: its name and how to
+// bring it in (rename it, or import it). Empty when there is none.
+QString otherCaseTableText(const QString &directory);
+
 // "Kavri.Txt", the bet log in its folder: the program's name with ".Txt".
 QString betLogFileName();
 // The bet log in directory (with or without a trailing separator).

@@ -20,13 +20,49 @@ int le16(const QByteArray &b, int at)
     const auto *p = reinterpret_cast<const unsigned char *>(b.constData() + at);
     return int(p[0]) | int(p[1]) << 8;
 }
-[[noreturn]] void fail(const QString &path, const QString &what)
+// The file's name as its messages say it: "開獎資料庫 /path/LT.DBF", or another file's words.
+[[noreturn]] void fail(const QString &file, const QString &what)
 {
-    throw TableOpenError(QStringLiteral("開獎資料庫 %1 已損毀：%2").arg(path, what));
+    throw TableOpenError(QStringLiteral("%1 已損毀：%2").arg(file, what));
+}
+
+// The field of the draw's layout that a file's fields do not have as the table has it, in
+// words; empty when every one is there with its type and width.
+QString layoutDifference(const Header &h)
+{
+    for (const FieldDef &def : DrawTable::layout()) {
+        const Field *found = nullptr;
+        for (const Field &f : h.fields)
+            if (QString::fromLatin1(f.name).compare(QLatin1String(def.name), Qt::CaseInsensitive) == 0)
+                found = &f;
+        if (!found)
+            return QStringLiteral("缺少欄位 %1").arg(QLatin1String(def.name));
+        if (found->type != 'C' || found->width != def.width)
+            return QStringLiteral("欄位 %1 應為寬度 %2 的字元欄位（檔案中為 %3 型、寬度 %4）")
+                .arg(QLatin1String(def.name))
+                .arg(def.width)
+                .arg(QChar::fromLatin1(found->type))
+                .arg(found->width);
+    }
+    return {};
 }
 } // namespace
 
 Image validate(const QByteArray &file, const QString &path)
+{
+    // A whole dBASE file, but not the table's layout: another program's table, to be
+    // imported rather than opened.
+    Image image = validateAnyLayout(file, QStringLiteral("開獎資料庫 %1").arg(path));
+    if (const QString difference = layoutDifference(image.header); !difference.isEmpty())
+        throw TableOpenError(
+            QStringLiteral("開獎資料庫 %1 的欄位不是 Kavri 的配置：%2。這像是另一個程式寫的 dBASE 資料表；"
+                           "請把它改成別的名稱（例如 other.dbf），再用 Kavri --import other.dbf"
+                           "（或視窗的「匯入開獎資料…」）匯入它的開獎資料。")
+                .arg(path, difference));
+    return image;
+}
+
+Image validateAnyLayout(const QByteArray &file, const QString &path)
 {
     const qint64 size = file.size();
     if (size < kHeaderSize + 1)
@@ -67,21 +103,6 @@ Image validate(const QByteArray &file, const QString &path)
         fail(path, QStringLiteral("沒有任何欄位"));
     if (offset != h.recordLength)
         fail(path, QStringLiteral("記錄長度 %1 與欄位寬度總和 %2 不符").arg(h.recordLength).arg(offset));
-
-    for (const FieldDef &def : DrawTable::layout()) {
-        const Field *found = nullptr;
-        for (const Field &f : h.fields)
-            if (QString::fromLatin1(f.name).compare(QLatin1String(def.name), Qt::CaseInsensitive) == 0)
-                found = &f;
-        if (!found)
-            fail(path, QStringLiteral("缺少欄位 %1").arg(QLatin1String(def.name)));
-        if (found->type != 'C' || found->width != def.width)
-            fail(path, QStringLiteral("欄位 %1 應為寬度 %2 的字元欄位（檔案中為 %3 型、寬度 %4）")
-                           .arg(QLatin1String(def.name))
-                           .arg(def.width)
-                           .arg(QChar::fromLatin1(found->type))
-                           .arg(found->width));
-    }
 
     const qint64 dataBytes = size - h.headerLength;
     if (qint64(h.recordCount) * h.recordLength > dataBytes)

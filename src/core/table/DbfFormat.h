@@ -47,7 +47,11 @@ struct Image {
 // Parses and checks the whole file; throws TableOpenError naming the file and the fault.
 // Checks the header, the descriptors, the record length against the fields, the record
 // count against the file size, and every record's deletion flag.
+// A file of any other layout is refused naming the field that differs and how to import it.
 Image validate(const QByteArray &file, const QString &path);
+// The same checks but the draw's layout, for a dBASE file of any fields (another program's
+// table brought in by an import); file names it in the messages ("開獎資料庫 /x/LT.DBF").
+Image validateAnyLayout(const QByteArray &bytes, const QString &file);
 
 // A fresh header for the given fields (record length and header length computed).
 Header makeHeader(const QVector<Field> &fields, quint32 recordCount, unsigned char languageDriver);

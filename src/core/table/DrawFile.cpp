@@ -4,7 +4,9 @@
 #include "core/table/DrawTable.h"
 #include "core/table/ShapelibIo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kavri {
 

@@ -881,6 +881,35 @@ void DrawTable::rewriteInDrawOrder(const QByteArray &records, Keeping keeping) {
     emit cursorMoved(d->pos);
 }
 
+int DrawTable::rewriteRecords(const std::function<bool(char *record, const int *offsets)> &change) {
+    d->requireActive();
+    if (!d->exclusive)
+        throw TableError(QStringLiteral("要重寫開獎資料庫 %1，需要獨佔使用它").arg(d->path()));
+    d->settlePending();
+    const int length = d->recordLength();
+    QByteArray records;
+    records.reserve(qsizetype(d->file.records()) * length);
+    int changed = 0;
+    for (int r = 0; r < d->file.records(); ++r) {
+        const qsizetype at = records.size();
+        records.append(d->record(r), length);
+        if (!d->deleted(r))
+            changed += change(records.data() + at, d->offsets.data());
+    }
+    if (changed == 0)
+        return 0;
+    QString error;
+    if (!d->file.rewrite(std::move(records), &error))
+        throw WriteError(QStringLiteral("無法重寫開獎資料庫：%1。開獎資料庫沒有改變。").arg(error));
+    d->rebuildVisible();
+    d->pos = int(d->visible.size()) - 1;
+    d->eof = true;
+    d->bof = d->visible.empty();
+    emit tableReset();
+    emit cursorMoved(d->pos);
+    return changed;
+}
+
 QString DrawTable::newestDisplayText(const QString &name) const
 {
     const int i = requireField(*this, name);

@@ -142,6 +142,13 @@ public:
     // draw-number order, become the whole table, written the same way.
     enum class Keeping { PresentRecords, None };
     void rewriteInDrawOrder(const QByteArray &records, Keeping keeping = Keeping::PresentRecords);
+    // Every record not marked deleted passed to change (its bytes and the layout's field
+    // offsets within it), which may alter its fields and says whether it did; when any
+    // changed, the table is written anew with the records in their order, deleted ones
+    // included, as rewriteInDrawOrder writes it. Needs the table open exclusively. Returns
+    // how many records changed; throws TableError (WriteError when the write failed), the
+    // file and the table then as before.
+    int rewriteRecords(const std::function<bool(char *record, const int *offsets)> &change);
 
     // Takes in what another instance wrote since this one last read the file; a pending
     // edit stays pending. Returns true when anything changed.

@@ -2,6 +2,7 @@
 #include "core/table/TableFile.h"
 
 #include "core/table/Big5.h"
+#include "core/table/DrawFile.h"
 #include "core/table/FaultPoints.h"
 #include "core/table/FileErrors.h"
 #include "core/table/ShapelibIo.h"
@@ -224,8 +225,10 @@ void TableFile::open(const QString &path, bool exclusive, bool readOnly) {
         if (fd < 0 && (readOnly || errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY))
             fd = openFile(name, O_RDONLY);
         if (fd < 0) {
-            if (errno == ENOENT)
-                throw TableOpenError(QStringLiteral("找不到開獎資料庫 %1").arg(path));
+            if (errno == ENOENT) {
+                const QString other = otherCaseTableText(QFileInfo(path).path());
+                throw TableOpenError(other.isEmpty() ? QStringLiteral("找不到開獎資料庫 %1").arg(path) : other);
+            }
             throw TableOpenError(QStringLiteral("無法開啟開獎資料庫 %1：%2").arg(path, readErrorText(errno)));
         }
         // Only a regular file is a table: a directory opened for reading, a FIFO or a device

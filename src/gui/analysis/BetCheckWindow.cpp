@@ -909,7 +909,7 @@ void BetCheckWindow::showWalkForward(const WalkForwardReport &report) {
     if (r.rule == PickRule::Random)
         text += QStringLiteral("，亂數種子 %1").arg(r.seed);
     if (report.leftOut > 0)
-        text += QStringLiteral("；另有 %1 期號碼空白、不是 01 到 42 或重複，未計入").arg(report.leftOut);
+        text += QStringLiteral("\n") + leftOutDrawsText(report.leftOut, report.oneDigit, true);
     m_backtestCaption->setText(text + QStringLiteral("。"));
     showOdds(6, draws, r.honest.drawsReaching, r.honest.totalTickets, r.honest.matched);
 

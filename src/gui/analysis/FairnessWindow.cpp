@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/analysis/FairnessWindow.h"
 
+#include "core/draws/NumberText.h"
+
 #include "core/chance/ChanceText.h"
 #include "core/chance/FairnessChance.h"
 #include "core/table/DrawTable.h"
@@ -66,6 +68,7 @@ FairnessWindow::~FairnessWindow() = default;
 void FairnessWindow::buildTable() {
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("RangeLabel"));
+    m_caption->setWordWrap(true); // a second line tells of draws left out
 
     m_view = new QTableWidget(FairnessReport::kTests, ColumnCount, this);
     m_view->setObjectName(QStringLiteral("FairnessTable"));
@@ -126,8 +129,7 @@ void FairnessWindow::showReport() {
                                 .arg(ranged ? QStringLiteral("搜尋範圍內") : QStringLiteral("全部"))
                                 .arg(m_report.draws);
     if (m_report.leftOut() > 0)
-        caption +=
-            QStringLiteral("；另有 %1 期號碼空白、不是 01 到 42 或重複，未列入").arg(m_report.leftOut());
+        caption += QStringLiteral("\n") + leftOutDrawsText(m_report.leftOut(), m_report.oneDigitDraws, true);
     m_caption->setText(caption);
     m_chanceNote->setText(FairnessChance::note(m_report.draws));
 

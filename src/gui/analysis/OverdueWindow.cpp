@@ -265,6 +265,7 @@ OverdueWindow::~OverdueWindow() = default;
 void OverdueWindow::buildTable() {
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("RangeLabel"));
+    m_caption->setWordWrap(true); // a second line tells of draws left out
 
     m_model = new OverdueModel(this);
     m_sorted = new QSortFilterProxyModel(this);

@@ -163,6 +163,7 @@ TLTForm::TLTForm(const Services &services, const DataFolder &data, QWidget *pare
     // Any change to the table may make the sample the user's own history, or put the
     // sample back (a replacement by it, a restart on another folder).
     connect(m_table, &DrawTable::tableReset, this, &TLTForm::updateSampleNote);
+    connect(m_table, &DrawTable::tableReset, this, &TLTForm::updateRangePanel);
     connect(m_table, &DrawTable::rowChanged, this, &TLTForm::updateSampleNote);
     // Said once the post that left it is over, never inside the grid's editing.
     connect(
@@ -213,6 +214,7 @@ void TLTForm::buildRegions() {
     // Room for the longest date and time the clock writes.
     m_statusBar->fitPanelTo(0, StatusClock::formatDate(QDate(2888, 12, 28)));
     m_statusBar->fitPanelTo(1, StatusClock::formatTime(QTime(23, 58, 58)));
+    m_statusBar->fitPanelTo(2, QStringLiteral("範圍：113001–113050（搜尋回復 顯示全部）"));
 
     auto *regions = new QHBoxLayout;
     regions->setContentsMargins(0, 0, 0, 0);
@@ -432,6 +434,10 @@ QToolButton *TLTForm::button(const char *objectName) const {
 
 void TLTForm::showHint(const QString &text) {
     m_hintFeed->FeedText(text);
+}
+
+void TLTForm::updateRangePanel() {
+    m_statusBar->setPanelText(2, RangeSearch::rangeText(*m_table));
 }
 
 void TLTForm::updateSampleNote() {

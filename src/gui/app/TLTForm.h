@@ -51,6 +51,8 @@ public:
     // Shows the sample note in the hint panel whenever no hint is showing while the table
     // is the untouched sample, and nothing once it is not.
     void updateSampleNote();
+    // The range the grid shows, in the status bar's third panel while one is on.
+    void updateRangePanel();
 
     // The options the restart hands to the new copy, so that it finds the same data folder.
     void setRestartArguments(const QStringList &arguments) { m_restartArguments = arguments; }

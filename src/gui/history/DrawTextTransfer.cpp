@@ -8,6 +8,7 @@
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
 #include "core/history/ImportFormats.h"
+#include "core/history/NumberRepair.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawTable.h"
 #include "core/table/TableAlone.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -90,6 +92,25 @@ private:
     QWidget *m_parent;
 };
 
+// What a carried-out plan did, in a sentence; empty for a replacement of the history, which
+// rewriteAlone words with the kept copy's name.
+QString doneText(const ImportPlan &plan) {
+    switch (plan.replaces) {
+    case Replacing::History:
+        return {};
+    case Replacing::Sample:
+        return QStringLiteral("已取代範例資料：開獎資料庫現在是這份資料的 %1 筆開獎資料。").arg(plan.newDraws.size());
+    case Replacing::Nothing:
+        break;
+    }
+    QString text = QStringLiteral("已匯入 %1 筆新的開獎資料").arg(plan.newDraws.size());
+    if (plan.existing > 0)
+        text += QStringLiteral("；%1 筆已在資料庫中，略過").arg(plan.existing);
+    if (plan.rewritesInOrder())
+        text += QStringLiteral("；其中 %1 筆比原來最新的一期舊，已依開獎期數的順序放好").arg(plan.older);
+    return text + QStringLiteral("。");
+}
+
 } // namespace
 
 std::unique_ptr<ImportPreview> makeImportPreview(QWidget *parent) {
@@ -115,6 +136,64 @@ void DrawTextTransfer::addMenuEntries(QMenu *menu) {
     importAction->setObjectName(QStringLiteral("ImportDrawsItem"));
     connect(exportAction, &QAction::triggered, this, &DrawTextTransfer::ExportDrawsClick);
     connect(importAction, &QAction::triggered, this, &DrawTextTransfer::ImportDrawsClick);
+    QAction *repairAction = menu->addAction(QStringLiteral("修正號碼…"));
+    repairAction->setObjectName(QStringLiteral("RepairNumbersItem"));
+    connect(repairAction, &QAction::triggered, this, &DrawTextTransfer::RepairNumbersClick);
+}
+
+void DrawTextTransfer::RepairNumbersClick() {
+    if (!m_table->isActive()) {
+        m_messages->error(QStringLiteral("開獎資料庫沒有開啟，無法修正號碼"));
+        return;
+    }
+    try {
+        if (m_beforeTableUse)
+            m_beforeTableUse();
+        m_table->refresh();
+    } catch (const TableError &e) {
+        m_messages->error(e.message());
+        return;
+    }
+    const OneDigitNumbers found = oneDigitNumbers(*m_table);
+    if (found.fields == 0) {
+        m_messages->inform(QStringLiteral("開獎資料庫裡沒有只寫一位數字的號碼，不需要修正。"));
+        return;
+    }
+    if (!m_messages->confirm(QStringLiteral("開獎資料庫裡有 %1 期的 %2 個號碼只寫了一位數字（例如 5 應為 05），"
+                                            "這些期不會列入任何計算。要把它們改成兩位數字嗎？其他都不會改變；"
+                                            "原來的開獎資料庫會先另存為 LT-年月日-時分秒.DBF。")
+                                 .arg(found.draws)
+                                 .arg(found.fields)))
+        return;
+    NumberRepairOutcome outcome;
+    QString failure;
+    TableAloneOutcome alone;
+    {
+        const BusyCursor busy;
+        alone = useTableAlone(*m_table, [&](DrawTable &table) {
+            try {
+                outcome = repairNumbers(table, m_now());
+                return outcome.mended.fields > 0;
+            } catch (const TableError &e) {
+                failure = e.message();
+            }
+            return false;
+        });
+        if (alone.written && alone.reopenError.isEmpty())
+            m_table->last();
+    }
+    if (!alone.openError.isEmpty())
+        failure = QStringLiteral("要修正號碼，需要獨佔使用開獎資料庫：%1\n請關閉其他開著這個資料庫的程式後再試一次；"
+                                 "開獎資料庫沒有改變。")
+                      .arg(alone.openError);
+    if (!alone.reopenError.isEmpty())
+        failure = alone.written ? QStringLiteral("號碼已修正，但無法再開啟開獎資料庫：%1").arg(alone.reopenError)
+                                : alone.reopenError;
+    if (!failure.isEmpty()) {
+        m_messages->error(failure);
+        return;
+    }
+    m_messages->inform(outcome.message);
 }
 
 void DrawTextTransfer::ExportDrawsClick() {
@@ -161,6 +240,25 @@ void DrawTextTransfer::ImportDrawsClick() {
 }
 
 void DrawTextTransfer::PasteDraws() {
+    // Cells copied from a spreadsheet that offers them as a workbook are read as one: their
+    // numbers and dates as cells, not as the text the spreadsheet shows.
+    // LibreOffice Calc offers its cells as an OpenDocument spreadsheet under a type of its own
+    // ("application/x-openoffice-embed-source-xml;windows_formatname=..."); other programs
+    // under the formats' own types. Such bytes are told apart by their parts.
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData()) {
+        for (const QString &type : data->formats()) {
+            if (type != QLatin1String("application/vnd.oasis.opendocument.spreadsheet") &&
+                type != QLatin1String("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet") &&
+                !type.startsWith(QLatin1String("application/x-openoffice-embed-source-xml")))
+                continue;
+            const QByteArray bytes = data->data(type);
+            WorkbookKind kind;
+            if (sniffWorkbook(bytes, kind)) {
+                importBytes(bytes, kind == WorkbookKind::Xlsx ? QStringLiteral("剪貼簿.xlsx") : QStringLiteral("剪貼簿.ods"));
+                return;
+            }
+        }
+    }
     const QString text = QGuiApplication::clipboard()->text();
     if (text.trimmed().isEmpty()) {
         m_messages->inform(QStringLiteral("剪貼簿裡沒有開獎資料"));
@@ -170,7 +268,21 @@ void DrawTextTransfer::PasteDraws() {
 }
 
 bool DrawTextTransfer::importBytes(const QByteArray &bytes, const QString &fileName) {
-    return previewAndAppend([&bytes, &fileName] { return openRecordSource(fileName, bytes); });
+    // A workbook of several sheets: the user says which one (a damaged one is refused by
+    // its preview).
+    const WorkbookSheets sheets = sheetsOf(fileName, bytes);
+    QString sheet;
+    if (sheets.names.size() > 1) {
+        const int chosen =
+            m_messages->choose(QStringLiteral("「%1」有 %2 個工作表，要匯入哪一個？")
+                                   .arg(fileName.isEmpty() ? QStringLiteral("這個活頁簿") : QFileInfo(fileName).fileName())
+                                   .arg(sheets.names.size()),
+                               sheets.names);
+        if (chosen < 0 || chosen >= sheets.names.size())
+            return false;
+        sheet = sheets.names[chosen];
+    }
+    return previewAndAppend([&bytes, &fileName, &sheet] { return openRecordSource(fileName, bytes, sheet); });
 }
 
 bool DrawTextTransfer::importPastedText(const QString &text) {
@@ -214,13 +326,18 @@ bool DrawTextTransfer::previewAndAppend(const std::function<std::unique_ptr<Reco
             } else if (choice != ImportChoice::Confirm || !offer.canConfirm) {
                 return false;
             }
+            // Said once it is done, as the export says what it wrote.
+            const QString done = doneText(plan);
             if (plan.rewritesInOrder() || plan.replaces != Replacing::Nothing) {
                 const RewriteOutcome outcome = rewriteAlone(std::move(plan));
+                if (outcome == RewriteOutcome::Done && !done.isEmpty())
+                    m_messages->inform(done);
                 if (outcome != RewriteOutcome::Outdated)
                     return outcome == RewriteOutcome::Done;
             } else {
                 applyImport(*m_table, plan);
                 m_table->last();
+                m_messages->inform(done);
                 return true;
             }
         } catch (const OutdatedImportPlan &) {

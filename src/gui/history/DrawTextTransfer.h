@@ -64,7 +64,7 @@ public:
                      QObject *parent = nullptr);
     ~DrawTextTransfer() override;
 
-    // A separator, then "匯出開獎資料…" and "匯入開獎資料…", at the end of menu.
+    // A separator, then "匯出開獎資料…", "匯入開獎資料…" and "修正號碼…", at the end of menu.
     void addMenuEntries(QMenu *menu);
     // Test seam; the transfer uses the real preview until then.
     void setPreview(ImportPreview *preview) { m_preview = preview; }
@@ -83,6 +83,9 @@ public slots:
     void ExportDrawsClick();
     void ImportDrawsClick();
     void PasteDraws();
+    // "修正號碼…": numbers a spreadsheet wrote with one digit ("5 ") rewritten as two, once
+    // the user agrees, the table kept first (repairNumbers) and held alone meanwhile.
+    void RepairNumbersClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

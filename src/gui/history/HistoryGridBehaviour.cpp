@@ -75,6 +75,11 @@ QWidget *HistoryGridBehaviour::openEditor() const
 bool HistoryGridBehaviour::eventFilter(QObject *watched, QEvent *event)
 {
     // Compared, never dereferenced here: events still arrive while the grid is destroyed.
+    // Shown or given another size (the window's first showing, a window manager's frame, a
+    // new screen), the viewport holds other rows: the cursor's row is brought into sight
+    // once the view has laid itself out.
+    if (watched == m_viewport && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+        QMetaObject::invokeMethod(this, &HistoryGridBehaviour::keepCurrentRowInSight, Qt::QueuedConnection);
     if (watched == m_viewport) {
         // A right click opens the popup menu and leaves the current draw where it is: the
         // menu's "總和" totals the current draw, not the row under the pointer.
@@ -207,11 +212,23 @@ void HistoryGridBehaviour::syncGridToCursor()
         return;
     const QModelIndex current = m_grid->currentIndex();
     const int column = current.isValid() ? current.column() : 0;
-    if (current.isValid() && current.row() == row)
+    if (!current.isValid() || current.row() != row) {
+        m_syncing = true;
+        m_grid->setCurrentIndex(m_model->index(row, column));
+        m_syncing = false;
+    }
+    // The view scrolls to a new current cell only while it is visible, and not at all when
+    // the cursor came back to the row it shows as current (an import, a consolidation).
+    keepCurrentRowInSight();
+}
+
+void HistoryGridBehaviour::keepCurrentRowInSight()
+{
+    if (!m_grid)
         return;
-    m_syncing = true;
-    m_grid->setCurrentIndex(m_model->index(row, column));
-    m_syncing = false;
+    const QModelIndex current = m_grid->currentIndex();
+    if (current.isValid())
+        m_grid->scrollTo(current, QAbstractItemView::EnsureVisible);
 }
 
 void HistoryGridBehaviour::cursorFollowsGrid(const QModelIndex &current)

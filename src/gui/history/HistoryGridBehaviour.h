@@ -54,6 +54,8 @@ private:
     void focusChanged(QWidget *old, QWidget *now);
     bool inGrid(const QWidget *widget) const;
     void syncGridToCursor();
+    // The current row scrolled into full sight (nothing when it is in sight already).
+    void keepCurrentRowInSight();
     void cursorFollowsGrid(const QModelIndex &current);
     void commitEditor(QWidget *editor, bool keepText);
     QWidget *openEditor() const;

@@ -136,6 +136,13 @@ void TDBGridForm::EdNoStartKeyPress() {
 void TDBGridForm::btnApplyClick() {
     if (!m_search.flipDockSite())
         return; // this press only switched the mode; the next one filters
+    // A bound that is no draw number would filter every draw away: said before anything is
+    // filtered, the grid as it was and the next press filtering again.
+    if (const QString problem = RangeSearch::boundsProblem(m_search.bounds()); !problem.isEmpty()) {
+        m_search.flipDockSite();
+        m_services.messages->warn(QStringLiteral("搜尋範圍"), problem);
+        return;
+    }
     if (m_table) {
         try {
             RangeSearch::applyTo(*m_table, m_search.bounds());

@@ -5,6 +5,7 @@
 #include "core/history/DrawTotals.h"
 #include "core/statistics/BetEntry.h"
 #include "core/statistics/BetLog.h"
+#include "core/table/DrawFields.h"
 #include "core/table/DrawTable.h"
 #include "gui/widgets/DesignColors.h"
 #include "gui/widgets/Fonts.h"
@@ -299,10 +300,40 @@ void BetPanel::SaveSpeedButtonClick() {
     }
 }
 
+// A bet is for the draw after the cursor's. When the history has that draw already (the
+// cursor stands on an older one: after 資料庫整合, 搜尋回復 or stepping back), the user is
+// asked first, both draws named; true to go on.
+bool BetPanel::confirmDrawAfterCursor() {
+    DrawTable *table = d->ctx.table;
+    if (!table || !table->isActive() || !d->ctx.services.messages)
+        return true;
+    qint64 next = 0;
+    try {
+        next = qint64(textToInteger(table->asString(QStringLiteral("YEARNO")), QStringLiteral("開獎期數"))) + 1;
+    } catch (const std::exception &) {
+        return true; // the save itself says what is wrong
+    }
+    const DrawFields &f = drawFields();
+    bool drawn = false;
+    table->forEachRecord(RecordScope::Whole, [&](const StoredRecord &record) {
+        drawn = drawn || storedDrawNumber(record.field(f.yearNo), f.yearNoWidth) == next;
+    });
+    if (!drawn)
+        return true;
+    return d->ctx.services.messages->confirm(
+        QStringLiteral("游標在 %1 期，這筆下注會記為 %2 期，這期已經開獎；最新一期是 %3。仍要儲存嗎？")
+            .arg(next - 1)
+            .arg(next)
+            .arg(table->newestDisplayText(QStringLiteral("YEARNO")).trimmed()));
+}
+
 void BetPanel::saveBet() {
-    d->saveButton->setEnabled(false);
     const QString joined =
         JoinPickedNumbers(d->ctx.pickedNumbers ? d->ctx.pickedNumbers() : QVector<QString>());
+    // Declined: nothing is written and the button stays as it was.
+    if (!joined.isEmpty() && !confirmDrawAfterCursor())
+        return;
+    d->saveButton->setEnabled(false);
     d->workingLabel->setText(joined);
     if (joined.isEmpty())
         return;

@@ -92,6 +92,7 @@ private:
     void buildStepButtons(QWidget *bottomBar);
 
     void saveBet();
+    bool confirmDrawAfterCursor();
     void step(int delta);
     void appendMemoLines(const QStringList &lines);
     QString memoSelection() const;

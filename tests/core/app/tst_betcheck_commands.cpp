@@ -51,6 +51,7 @@ private slots:
     void commands();
     void logOverTheBound();
     void helpListsThem();
+    void backtestSaysOfOneDigitNumbers();
     void causesInChinese_data();
     void causesInChinese();
 
@@ -174,6 +175,22 @@ void TestBetCheckCommands::commands() {
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), logBytes());
     }
+}
+
+// A draw whose numbers a spreadsheet wrote with one digit ("5 ") is checked with numbers that
+// match no pick: said on standard error with the mend, the results as they are.
+void TestBetCheckCommands::backtestSaysOfOneDigitNumbers() {
+    TableFixture fx;
+    fx.write({draw("113103", "五", {"01", "02", "03", "04", "05", "06", "07"}),
+              draw("113104", "二", {"1 ", " 2", "03", "04", "05", "06", "07"})});
+    const ProgramRun result = run({"--backtest", "1 2 3"}, fx.directory());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3\n"
+                                    "113103,01 02 03,0,0,0,0,0,0,0,0\n"
+                                    "113104,03,0,0,0,0,0,0,0,0\n"));
+    QVERIFY2(result.err.contains(QStringLiteral("1 期的號碼不是兩位數字（例如 5 應為 05），這些號碼對不上任何選號："
+                                                "Kavri --repair numbers")),
+             qPrintable(result.err));
 }
 
 // A log larger than an import's input may be is refused before it is read: a sparse file of

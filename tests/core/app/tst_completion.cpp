@@ -64,7 +64,7 @@ void TestCompletion::completes_data() {
     QTest::newRow("an option begun") << QStringList{"Kavri", "--rep"} << QStringList{"--repair", "--replace", "--report"};
     QTest::newRow("after a command") << QStringList{"Kavri", "--check-bets", "--l"} << QStringList{"--log"};
     QTest::newRow("short help") << QStringList{"Kavri", "-h"} << QStringList{"-h"};
-    QTest::newRow("repair's words") << QStringList{"Kavri", "--repair", ""} << QStringList{"cut", "keep"};
+    QTest::newRow("repair's words") << QStringList{"Kavri", "--repair", ""} << QStringList{"cut", "keep", "numbers"};
     QTest::newRow("repair's word begun") << QStringList{"Kavri", "--repair", "k"} << QStringList{"keep"};
     QTest::newRow("a file to import") << QStringList{"Kavri", "--import", "dr"} << QStringList{"draws.csv"};
     QTest::newRow("a log, or standard input")

@@ -30,6 +30,7 @@ const QByteArray kSampleBytes("sample table bytes");
 class TestDataFolder : public QObject {
     Q_OBJECT
 private slots:
+    void tableUnderAnotherCaseIsLeftToBeNamed();
     void choice_data();
     void choice();
     void installedSampleIsFoundFromBin_data();
@@ -191,6 +192,28 @@ void TestDataFolder::firstStartSeedsWithoutReplacing() {
     if (tableAfter != "<missing>")
         expectedFiles.append("LT.DBF");
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
+}
+
+// A history under another case (lt.dbf, LT.dbf) is the user's: neither the sample nor an
+// empty table is put beside it, whatever else the folder holds.
+void TestDataFolder::tableUnderAnotherCaseIsLeftToBeNamed() {
+    for (const QString &name : {QStringLiteral("lt.dbf"), QStringLiteral("LT.dbf")})
+        for (const bool log : {false, true}) {
+            QTemporaryDir root;
+            const QString sample = root.filePath("usr/share/quendra/LT.DBF");
+            writeFile(sample, kSampleBytes);
+            const QString folder = root.filePath("home/.local/share/Kavri/");
+            writeFile(folder + name, "user's own table");
+            if (log)
+                writeFile(folder + "Kavri.Txt", "");
+            bool seeded = true;
+            bool madeEmpty = true;
+            QCOMPARE(kavri::prepareDataFolder({DataPlace::PerUser, folder}, sample, &seeded, &madeEmpty), QString());
+            QVERIFY(!seeded && !madeEmpty);
+            QVERIFY(!QFile::exists(folder + "LT.DBF"));
+            QCOMPARE(readFile(folder + name), QByteArray("user's own table"));
+            QCOMPARE(kavri::otherCaseTableIn(folder), name);
+        }
 }
 
 void TestDataFolder::seededTableIsTheUsersToWrite() {

@@ -102,6 +102,7 @@ private slots:
     void windowWithoutDisplay();
     void readCommandsNeverWrite_data();
     void readCommandsNeverWrite();
+    void tableUnderAnotherCaseIsNamed();
     void repairCommand_data();
     void repairCommand();
 
@@ -169,6 +170,23 @@ void TestDrawTextCommands::commands_data() {
         << "一次只能執行一個命令：--export 與 --import" << three;
     QTest::newRow("unknown option") << QStringList{"--import", "IN", "--frobnicate"} << kGood << 2 << ""
                                     << "frobnicate" << three;
+    // A workbook: its first sheet, or the one --sheet names, through the same plan.
+    QFile book(QFINDTESTDATA("../history/import-cases/xlsx-number-and-date-cells/input.xlsx"));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    const QByteArray xlsx = book.readAll();
+    const QStringList six{"91001", "91002", "91003", "91004", "91005", "91006"};
+    QTest::newRow("a workbook's first sheet")
+        << QStringList{"--import", "IN.xlsx"} << xlsx << 0
+        << "讀取方式：工作表「開獎」，第 1 行是標題列\n新的開獎資料：3 筆" << "" << six;
+    QTest::newRow("a workbook's sheet by its name")
+        << QStringList{"--import", "IN.xlsx", "--sheet", "開獎"} << xlsx << 0 << "已加入 3 筆開獎資料" << "" << six;
+    QTest::newRow("a workbook's sheet that is not there")
+        << QStringList{"--import", "IN.xlsx", "--sheet", "2"} << xlsx << 1
+        << "活頁簿裡沒有工作表「2」；它的工作表是「開獎」" << "沒有寫入任何開獎資料。" << three;
+    QTest::newRow("a sheet of a text") << QStringList{"--import", "IN", "--sheet", "1"} << kGood << 2 << ""
+                                       << "--sheet 只能配合活頁簿（.xlsx、.ods）使用" << three;
+    QTest::newRow("a sheet without an import") << QStringList{"--sheet", "1"} << kGood << 2 << ""
+                                               << "--sheet 只能配合 --import 使用" << three;
 }
 
 void TestDrawTextCommands::commands() {
@@ -181,9 +199,12 @@ void TestDrawTextCommands::commands() {
 
     TableFixture fx;
     fx.write(firstThreeDraws());
-    const QString inputPath = fx.directory() + "/in.csv";
+    // "IN.xlsx" stands for an input file of that suffix.
+    QString inputPath = fx.directory() + "/in.csv";
+    for (QString &argument : arguments)
+        if (argument == "IN" || argument.startsWith("IN."))
+            argument = inputPath = fx.directory() + "/in" + (argument == "IN" ? ".csv" : argument.mid(2));
     writeFile(inputPath, input);
-    arguments.replaceInStrings(QRegularExpression("^IN$"), inputPath);
 
     const Run result = run(arguments, fx.directory());
     QVERIFY2(result.out.contains(out), qPrintable(result.out));
@@ -774,6 +795,31 @@ void TestDrawTextCommands::readCommandsNeverWrite() {
         QCOMPARE(result.out.count('\n'), 1 + 3); // the header and the three counted draws
 }
 
+// A folder with lt.dbf but no LT.DBF: every command names the file and how to bring it in
+// instead of "找不到開獎資料庫"; an import of another file leaves the folder as it was, one
+// of lt.dbf itself makes LT.DBF of its draws.
+void TestDrawTextCommands::tableUnderAnotherCaseIsNamed() {
+    TableFixture fx;
+    fx.write({DrawRow{"91001", "  91.1.1", "二", "03", "07", "12", "25", "33", "41", "18", "139"},
+              DrawRow{"91002", "  91.1.4", "五", "03", "07", "12", "25", "33", "41", "19", "140"}});
+    const QString lower = fx.directory() + "/lt.dbf";
+    QVERIFY(QFile::rename(fx.path(), lower));
+    const QString said = QStringLiteral("裡沒有 LT.DBF，但有 lt.dbf");
+    for (const QStringList &arguments :
+         {QStringList{"--overdue"}, QStringList{"--fairness"}, QStringList{"--export", "-"},
+          QStringList{"--repair", "numbers"}, QStringList{"--import", fx.directory() + "/in.csv"}}) {
+        writeFile(fx.directory() + "/in.csv", kGood);
+        const Run result = run(arguments, fx.directory());
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains(said) && result.err.contains(QStringLiteral("Kavri --import lt.dbf")),
+                 qPrintable(arguments.join(' ') + ": " + result.err));
+        QCOMPARE(folderNames(fx.directory()), (QStringList{"in.csv", "lt.dbf"}));
+    }
+    const Run imported = run({"--import", lower}, fx.directory());
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(drawNumbers(fx.directory()), (QStringList{"91001", "91002"}));
+}
+
 void TestDrawTextCommands::repairCommand_data() {
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("state"); // damaged, sound, missing
@@ -789,8 +835,15 @@ void TestDrawTextCommands::repairCommand_data() {
                                    << "sound" << 0 << "不需要修復" << three;
     QTest::newRow("no table") << "keep"
                               << "missing" << 3 << "找不到開獎資料庫" << QStringList();
+    QTest::newRow("numbers written with one digit")
+        << "numbers"
+        << "spreadsheet" << 0 << "已把 1 期的 2 個號碼改成兩位數字（例如 5 改為 05）；原來的開獎資料庫另存為" << three;
+    QTest::newRow("numbers of a sound table") << "numbers"
+                                              << "sound" << 0 << "沒有只寫一位數字的號碼，沒有改變" << three;
+    QTest::newRow("numbers without a table") << "numbers"
+                                             << "missing" << 3 << "找不到開獎資料庫" << QStringList();
     QTest::newRow("neither keep nor cut") << "both"
-                                          << "damaged" << 2 << "--repair 要接 keep 或 cut" << QStringList();
+                                          << "damaged" << 2 << "--repair 要接 keep、cut 或 numbers" << QStringList();
 }
 
 // --repair keep|cut: a copy first, then the chosen mend; nothing to do on a sound table.
@@ -805,6 +858,10 @@ void TestDrawTextCommands::repairCommand() {
         prepareTable(fx, state);
     else if (state == "sound")
         fx.write(firstThreeDraws());
+    else if (state == "spreadsheet")
+        fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
+                  draw("91002", "五", {"3 ", " 7", "12", "25", "33", "41", "19"}),
+                  draw("91003", "二", {"03", "07", "12", "25", "33", "41", "20"})});
     const QByteArray before = fx.bytes();
     const Run result = run({"--repair", choice}, fx.directory());
     QCOMPARE(result.exitCode, exitCode);
@@ -813,7 +870,7 @@ void TestDrawTextCommands::repairCommand() {
         return;
     QCOMPARE(drawNumbers(fx.directory()), drawsAfter);
     const QStringList backups = QDir(fx.directory()).entryList({"LT-*.DBF"});
-    QCOMPARE(backups.size(), state == "damaged" ? 1 : 0);
+    QCOMPARE(backups.size(), state == "damaged" || state == "spreadsheet" ? 1 : 0);
     if (!backups.isEmpty())
         QCOMPARE(readFile(fx.directory() + '/' + backups.first()), before);
 }

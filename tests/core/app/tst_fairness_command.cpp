@@ -34,6 +34,14 @@ QVector<DrawRow> sameDraws() {
     return rows;
 }
 
+// The same with two more draws whose numbers a spreadsheet wrote with one digit.
+QVector<DrawRow> oneDigitDraws() {
+    QVector<DrawRow> rows = sameDraws();
+    rows.insert(5, draw("113902", "二", {"1 ", "02", " 3", "04", "05", "06", "7 "}));
+    rows.insert(7, draw("113903", "五", {"01", "02", "03", "04", "05", "06", " 9"}));
+    return rows;
+}
+
 QByteArray number(double value) {
     return QByteArray::number(value, 'g', 12);
 }
@@ -50,7 +58,7 @@ private slots:
 
 void TestFairnessCommand::command_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("table"); // 0 none, 1 empty, 2 sameDraws()
+    QTest::addColumn<int>("table"); // 0 none, 1 empty, 2 sameDraws(), 3 oneDigitDraws()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out"); // exactly
     QTest::addColumn<QString>("err");    // contained
@@ -70,7 +78,11 @@ void TestFairnessCommand::command_data() {
                                "GAP,35,35,," +
                                number(Chance::mostAwayAtLeast(35)) + "\n";
     QTest::newRow("a history") << QStringList{"--fairness"} << 2 << 0 << fullOut
-                               << QStringLiteral("有 2 期的號碼不是七個不同的 01 到 42");
+                               << QStringLiteral("有 2 期號碼空白、不是 01 到 42 或重複，未計入（沒有列入檢定）");
+    QTest::newRow("numbers written with one digit")
+        << QStringList{"--fairness"} << 3 << 0 << fullOut
+        << QStringLiteral("2 期的號碼不是兩位數字（例如 5 應為 05），未計入：Kavri --repair numbers "
+                          "可以把它們改成兩位數字；另有 2 期號碼空白、不是 01 到 42 或重複，未計入（沒有列入檢定）");
     QTest::newRow("an empty table") << QStringList{"--fairness"} << 1 << 0
                                     << QByteArray("TEST,DRAWS,STATISTIC,DF,P\n"
                                                   "MAIN,0,,,\nSPECIAL,0,,,\nREPEATS,0,,,\n"
@@ -90,7 +102,7 @@ void TestFairnessCommand::command() {
     QFETCH(int, table);
     TableFixture fx;
     if (table)
-        fx.write(table == 2 ? sameDraws() : QVector<DrawRow>{});
+        fx.write(table == 2 ? sameDraws() : table == 3 ? oneDigitDraws() : QVector<DrawRow>{});
     const QByteArray before = table ? fx.bytes() : QByteArray();
     const QDateTime modified = table ? QFileInfo(fx.path()).lastModified() : QDateTime();
 

@@ -9,6 +9,8 @@
 #include "TableFixture.h"
 #include "core/history/DrawImport.h"
 #include "core/history/DrawText.h"
+#include "core/history/ImportFormats.h"
+#include "core/history/NextDraw.h"
 #include "core/table/Big5.h"
 #include "core/table/DrawFile.h"
 #include "core/table/DrawTable.h"
@@ -119,6 +121,9 @@ private slots:
     void layoutMessages();
     void rejectedLines_data();
     void rejectedLines();
+    void weekdaysAreStoredAsWritten_data();
+    void weekdaysAreStoredAsWritten();
+    void exportAfterAddingOnASundayImportsAgain();
     void duplicatesAreSkippedAndCounted();
     void conflictsAreRejected();
     void newDrawsGoInAscendingOrder();
@@ -433,16 +438,10 @@ void TestDrawText::rejectedLines_data() {
         << QStringList{"開獎日期含有控制字元，無法存入資料庫"};
     QTest::newRow("weekday of two characters")
         << QByteArray("91010,  91.2.1,週五,03,07,12,25,33,41,18,")
-        << QStringList{"星期「週五」不對：開獎日只有星期二和星期五，請寫「二」或「五」"};
-    QTest::newRow("weekday not a drawing day")
-        << QByteArray("91010,九一年二月,三,03,07,12,25,33,41,18,")
-        << QStringList{"星期「三」不對：開獎日只有星期二和星期五，請寫「二」或「五」"};
-    QTest::newRow("weekday contradicting the date")
-        << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,18,")
-        << QStringList{"星期與日期不符：開獎日期「91.2.1」是星期五，這一行寫的是「二」"};
-    QTest::newRow("weekday contradicting a Gregorian date")
-        << QByteArray("91010,2002-02-05,五,03,07,12,25,33,41,18,")
-        << QStringList{"星期與日期不符：開獎日期「2002-02-05」是星期二，這一行寫的是「五」"};
+        << QStringList{"星期「週五」不對：星期要寫一個字，一、二、三、四、五、六或日（開獎日是二和五）"};
+    QTest::newRow("weekday not a weekday")
+        << QByteArray("91010,  91.2.1,X,03,07,12,25,33,41,18,")
+        << QStringList{"星期「X」不對：星期要寫一個字，一、二、三、四、五、六或日（開獎日是二和五）"};
     QTest::newRow("blank weekday, date on a Wednesday")
         << QByteArray("91010,2002/2/6,,03,07,12,25,33,41,18,")
         << QStringList{"星期是空白的，而開獎日期「2002/2/6」是星期三，不是開獎日（星期二或星期五）"};
@@ -478,7 +477,6 @@ void TestDrawText::rejectedLines_data() {
         << QByteArray("9101A,,三,03,7.0,12,12,43,41,41,1x")
         << QStringList{"開獎期數「9101A」只能有數字",
                        "開獎日期是空白的",
-                       "星期「三」不對：開獎日只有星期二和星期五，請寫「二」或「五」",
                        "第 2 個號碼「7.0」不是整數",
                        "第 5 個號碼「43」不在 01 到 42 之間",
                        "號碼「12」在前六個號碼中出現兩次",
@@ -486,8 +484,7 @@ void TestDrawText::rejectedLines_data() {
                        "總和「1x」不是數字"};
     QTest::newRow("a conflict with the table among other reasons")
         << QByteArray("91002,  91.2.1,二,03,07,12,25,33,41,20,")
-        << QStringList{"星期與日期不符：開獎日期「91.2.1」是星期五，這一行寫的是「二」",
-                       "開獎期數 91002 已在資料庫中，但號碼不同"};
+        << QStringList{"開獎期數 91002 已在資料庫中，但號碼不同"};
 }
 
 // Each bad line is reported with its own line number and all its reasons, the good lines
@@ -506,6 +503,67 @@ void TestDrawText::rejectedLines() {
     QVERIFY_THROWS_EXCEPTION(TableError, applyImport(t.table, p));
     QCOMPARE(t.table.recordCount(), 3);
     QVERIFY(planText(p).endsWith(QStringLiteral("第 4 行：") + reasons.join(QStringLiteral("；"))));
+}
+
+// A weekday of 一..日 that is not the date's is stored as written and counted in the summary
+// ("新增" stores the alternating weekday whatever the day, and its export must come back);
+// one that cannot be read against a date is stored as written, uncounted.
+void TestDrawText::weekdaysAreStoredAsWritten_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("disagreeing");
+    QTest::newRow("contradicting the date") << QByteArray("91010,  91.2.1,二,03,07,12,25,33,41,18,") << "二" << 1;
+    QTest::newRow("contradicting a Gregorian date")
+        << QByteArray("91010,2002-02-05,五,03,07,12,25,33,41,18,") << "五" << 1;
+    QTest::newRow("no drawing day, the date's") << QByteArray("91010,2002-02-06,三,03,07,12,25,33,41,18,") << "三" << 0;
+    QTest::newRow("no drawing day, a date that cannot be read")
+        << QByteArray("91010,九一年二月,三,03,07,12,25,33,41,18,") << "三" << 0;
+    QTest::newRow("Sunday, as 新增 stored it on one")
+        << QByteArray("91010,  91.2.3,日,03,07,12,25,33,41,18,") << "日" << 0;
+}
+
+void TestDrawText::weekdaysAreStoredAsWritten() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, stored);
+    QFETCH(int, disagreeing);
+    OpenTable t(threeDraws());
+    const QByteArray text = kHeader + "91004,  91.1.11,五,01,02,03,04,05,06,07,28\r\n" + line + "\r\n";
+    for (const ImportLanes lanes : {ImportLanes::Quick, ImportLanes::Whole}) {
+        const ImportPlan p = planImport(readDrawText(text), KnownDraws::fromTable(t.table), lanes);
+        QVERIFY2(p.canApply(), qPrintable(planText(p)));
+        QCOMPARE(p.newDraws.size(), 2);
+        QCOMPARE(p.newDraws.fields(1).value(2), stored);
+        QCOMPARE(p.weekdayDisagrees, disagreeing);
+        QCOMPARE(planText(p).contains(QStringLiteral("星期與日期不符：%1 期，照原樣匯入").arg(disagreeing)),
+                 disagreeing > 0);
+    }
+}
+
+// "新增" on a Sunday stores the alternating weekday (五 after 91003's 二) with Sunday's date;
+// once its numbers are typed, the export of the table imports whole into an empty one, the
+// disagreeing weekday counted and kept.
+void TestDrawText::exportAfterAddingOnASundayImportsAgain() {
+    OpenTable t(threeDraws());
+    appendNextDraw(t.table, QStringLiteral("  116.1.3")); // Sunday 3 January 2027
+    t.table.edit();
+    const QStringList typed = {"20", "21", "22", "23", "24", "25", "26"};
+    for (int k = 0; k < 7; ++k)
+        t.table.setFieldText(QStringLiteral("L%1").arg(k + 1), typed[k]);
+    t.table.post();
+    QCOMPARE(t.fields(3).mid(0, 3), (QStringList{"91004", "  116.1.3", "五"}));
+
+    const QByteArray csv = drawsToCsv(t.table);
+    OpenTable empty({});
+    const ImportPlan p = planImport(readDrawText(csv), KnownDraws::fromTable(empty.table));
+    QVERIFY2(p.canApply(), qPrintable(planText(p)));
+    QCOMPARE(p.newDraws.size(), 4);
+    QCOMPARE(p.weekdayDisagrees, 1);
+    QVERIFY(planText(p).contains(QStringLiteral("星期與日期不符：1 期，照原樣匯入")));
+    applyImport(empty.table, p);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(empty.fields(row), t.fields(row));
+    QCOMPARE(empty.fields(3).mid(0, 10), t.fields(3).mid(0, 10));
+    QCOMPARE(empty.fields(3).value(10), QStringLiteral("161")); // the blank TOTAL filled in
 }
 
 void TestDrawText::duplicatesAreSkippedAndCounted() {
@@ -749,11 +807,11 @@ void TestDrawText::memoryStaysNearTheInputSize() {
     QSKIP("AddressSanitizer keeps freed memory aside; the peak says nothing here");
 #endif
     QFETCH(bool, bad);
-    // 300,000 lines, about 13 MB: distinct draw numbers, each line refused (weekday 三) or taken.
+    // 300,000 lines, about 13 MB: distinct draw numbers, each line refused (weekday 週) or taken.
     constexpr int kLines = 300000;
     QByteArray text;
     text.reserve(qsizetype(kLines) * 48);
-    const QByteArray week = QString(bad ? QStringLiteral("三") : QStringLiteral("二")).toUtf8();
+    const QByteArray week = QString(bad ? QStringLiteral("週") : QStringLiteral("二")).toUtf8();
     for (int i = 0; i < kLines; ++i)
         text += QByteArray::number(600000 + i) + ",114.12.2," + week + ",07,12,03,25,33,41,09,130\n";
 
@@ -848,6 +906,7 @@ void comparePlans(const ImportPlan &quick, const ImportPlan &whole) {
 // import-cases: the file's bytes (input) and the summary of importing it into the three
 // draws 91001..91003 (expected).
 void TestDrawText::quickLaneAgreesWithTheWholeWay_data() {
+    QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("summary");
     const QString dir = QFINDTESTDATA("import-cases");
@@ -855,20 +914,35 @@ void TestDrawText::quickLaneAgreesWithTheWholeWay_data() {
     const QStringList cases = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QVERIFY(!cases.isEmpty());
     for (const QString &name : cases) {
-        QFile input(dir + "/" + name + "/input");
+        // "input" is a text; "input.xlsx" and the like a file of that format.
+        const QStringList inputs = QDir(dir + "/" + name).entryList({"input*"}, QDir::Files);
+        QVERIFY2(inputs.size() == 1, qPrintable(name));
+        QFile input(dir + "/" + name + "/" + inputs.front());
         QFile expected(dir + "/" + name + "/expected");
         QVERIFY2(input.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly), qPrintable(name));
         QString summary = QString::fromUtf8(expected.readAll());
         if (summary.endsWith(QLatin1Char('\n')))
             summary.chop(1);
-        QTest::newRow(qPrintable(name)) << input.readAll() << summary;
+        QTest::newRow(qPrintable(name)) << inputs.front() << input.readAll() << summary;
     }
 }
 
 void TestDrawText::quickLaneAgreesWithTheWholeWay() {
+    QFETCH(QString, fileName);
     QFETCH(QByteArray, text);
     QFETCH(QString, summary);
     OpenTable t(threeDraws());
+    if (fileName != QLatin1String("input")) {
+        // Another format: its one reader gives the same plan both ways.
+        const std::unique_ptr<RecordSource> source = openRecordSource(fileName, text);
+        const KnownDraws known = KnownDraws::fromTable(t.table);
+        const ImportPlan quick = planImport(*source, known, ImportLanes::Quick);
+        const ImportPlan whole = planImport(*source, known, ImportLanes::Whole);
+        QCOMPARE(importSummary(quick), summary);
+        QCOMPARE(quick.newDraws.bytes(), whole.newDraws.bytes());
+        QCOMPARE(importSummary(quick), importSummary(whole));
+        return;
+    }
     const DrawTextRead read = readDrawText(text);
     QVector<TextRecord> plain;
     forEachRecord(read, [&plain](const TextRecord &r) { plain << r; });

@@ -7,6 +7,7 @@
 #include "TableFixture.h"
 #include "core/draws/CountedDraws.h"
 #include "core/history/OverdueCounts.h"
+#include "core/draws/CountedDraws.h"
 #include "core/table/DrawTable.h"
 
 #include <QSignalSpy>
@@ -57,6 +58,7 @@ private slots:
     void specialWait();
     void numberTexts_data();
     void numberTexts();
+    void oneDigitNumbersAreToldApart();
     void cursorLeftAlone();
     void csv();
     void chanceOverValidDraws();
@@ -257,6 +259,29 @@ void TestOverdueCounts::numberTexts() {
     QFETCH(QByteArray, field);
     QFETCH(int, number);
     QCOMPARE(OverdueCounts::numberOf(field.constData()), number);
+}
+
+// Draws whose numbers a spreadsheet wrote with one digit ("5 ", " 5") are left out as every
+// other damaged draw is, and told apart from them: the same count for 幾期未開 and for the
+// counted draws the commands read.
+void TestOverdueCounts::oneDigitNumbersAreToldApart() {
+    TableFixture fx;
+    QVector<DrawRow> rows = kThree;
+    rows << d("91004", {"1 ", "02", " 3", "04", "05", "06", "7 "})  // one digit only: mendable
+         << d("91005", {"1 ", "02", "03", "04", "05", "06", "43"})  // and a number out of range
+         << d("91006", {"1 ", "01", "03", "04", "05", "06", "07"})  // and a number twice once mended
+         << d("91007", {"01", "02", "03", "04", "05", "06", ""});   // blank
+    fx.write(rows);
+    auto table = openTable(fx);
+    const OverdueSummary s = OverdueCounts::compute(*table);
+    QCOMPARE(s.countedDraws, 3);
+    QCOMPARE(s.skippedDraws(), 4);
+    // 91006 has 01 twice once mended: it would still be left out, so only 91004 is told as
+    // mendable.
+    QCOMPARE(s.oneDigitDraws, 1);
+    const CountedDraws counted = countedDraws(*table, RecordScope::Whole);
+    QCOMPARE(counted.leftOut(), 4);
+    QCOMPARE(counted.oneDigit, 1);
 }
 
 // Counting reads stored records only: the cursor, a pending edit and the signals the grid

@@ -39,7 +39,36 @@ private slots:
     void boundsCompareAsText_data();
     void boundsCompareAsText();
     void removeShowsEveryDrawAgain();
+    void boundsThatAreNoDrawNumber_data();
+    void boundsThatAreNoDrawNumber();
 };
+
+// A bound is empty (no bound) or digits; any other names itself, the lower as 起點 and the
+// upper as 終點, both when both are wrong.
+void TestRangeSearch::boundsThatAreNoDrawNumber_data() {
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("problem"); // its start; empty for none
+    QTest::newRow("both draw numbers") << "113001" << "113050" << QString();
+    QTest::newRow("one empty bound") << "" << "113050" << QString();
+    QTest::newRow("both empty") << "" << "" << QString();
+    QTest::newRow("short draw number") << "91" << "" << QString();
+    QTest::newRow("letters below") << "abc" << "113050" << "範圍的起點「abc」不是開獎期數：";
+    QTest::newRow("blank inside above") << "113001" << "11 3" << "範圍的終點「11 3」不是開獎期數：";
+    QTest::newRow("full-width digits") << "１１３００１" << "" << "範圍的起點「１１３００１」不是開獎期數：";
+    QTest::newRow("both wrong") << "a" << "b" << "範圍的起點「a」不是開獎期數；範圍的終點「b」不是開獎期數：";
+}
+
+void TestRangeSearch::boundsThatAreNoDrawNumber() {
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(QString, problem);
+    const QString said = RangeSearch::boundsProblem({lower, upper});
+    if (problem.isEmpty())
+        QCOMPARE(said, QString());
+    else
+        QVERIFY2(said.startsWith(problem) && said.contains(QStringLiteral("或留空表示不限")), qPrintable(said));
+}
 
 void TestRangeSearch::filterText_data() {
     QTest::addColumn<QString>("start");

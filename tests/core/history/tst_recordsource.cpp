@@ -76,9 +76,10 @@ private slots:
     void anotherReaderIsPlannedAsCsvIs();
 };
 
-// The file dialogs show this text as they always have.
+// The file dialogs show every format, the texts first, then any file.
 void TestRecordSource::fileFilterListsTheFormats() {
-    QCOMPARE(drawTextFileFilter(), QStringLiteral("CSV 檔案 (*.csv);;文字檔 (*.txt);;所有檔案 (*)"));
+    QCOMPARE(drawTextFileFilter(), QStringLiteral("CSV 檔案 (*.csv);;文字檔 (*.txt);;Excel 活頁簿 (*.xlsx);;"
+                                                  "OpenDocument 試算表 (*.ods);;dBASE 資料表 (*.dbf);;所有檔案 (*)"));
 }
 
 void TestRecordSource::formatByFileName_data() {

@@ -169,11 +169,11 @@ void TestBetCheckWindow::entriesEndBothPopups() {
     Windows w(threeBets());
     const QStringList grid = actionNames(gridMenu(w.main()));
     const QStringList memo = actionNames(betMemoMenu(w.windows->totalForm()));
-    // The existing entries keep their order: export and import stay last before ours, and
-    // the memo's "清除" (N2); the grid's "公平性檢定" and "條件選號", added after, end its
-    // popup, and the memo's "條件選號" and "列印下注…" end the memo's.
-    QCOMPARE(grid.mid(grid.size() - 5),
-             (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem", "FairnessItem", "FilterItem"}));
+    // The existing entries keep their order: export, import and the numbers' mend stay last
+    // before ours, and the memo's "清除" (N2); the grid's "公平性檢定" and "條件選號", added
+    // after, end its popup, and the memo's "條件選號" and "列印下注…" end the memo's.
+    QCOMPARE(grid.mid(grid.size() - 6), (QStringList{"ImportDrawsItem", "RepairNumbersItem", "BetCheckSeparator",
+                                                     "BetCheckItem", "FairnessItem", "FilterItem"}));
     QCOMPARE(memo.mid(memo.size() - 5),
              (QStringList{"N2", "BetCheckSeparator", "BetCheckItem", "FilterItem", "PrintBetsItem"}));
     QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 4)->isSeparator());

@@ -212,7 +212,28 @@ void TestFairnessWindow::leftOutDraws() {
     rows[5][3] = "43";
     Harness h(rows);
     QCOMPARE(h.window->report().draws, 8);
-    QVERIFY2(h.caption().contains(QStringLiteral("另有 2 期")), qPrintable(h.caption()));
+    QVERIFY2(h.caption().endsWith(QStringLiteral("\n另有 2 期號碼空白、不是 01 到 42 或重複，未計入")),
+             qPrintable(h.caption()));
+
+    // Numbers a spreadsheet wrote with one digit ("5 " for "05") are said apart, with the mend.
+    rows = evenDraws(10);
+    int changed = 0;
+    for (int r : {0, 1, 7})
+        for (int f = 3; f <= 9; ++f)
+            if (rows[r][f].startsWith('0')) {
+                // "5 " as Calc writes it, once " 5"
+                rows[r][f] = r == 1 ? " " + rows[r][f].mid(1) : rows[r][f].mid(1) + " ";
+                ++changed;
+                break;
+            }
+    QCOMPARE(changed, 3);
+    rows[4][3] = "";
+    Harness spreadsheet(rows);
+    QCOMPARE(spreadsheet.window->report().draws, 6);
+    QVERIFY2(spreadsheet.caption().endsWith(
+                 QStringLiteral("\n另有 3 期的號碼不是兩位數字（例如 5 應為 05），未計入：開獎資料表的右鍵選單「修正號碼…」"
+                                "可以把它們改成兩位數字；另有 1 期號碼空白、不是 01 到 42 或重複，未計入")),
+             qPrintable(spreadsheet.caption()));
 }
 
 void TestFairnessWindow::fitsTheScreen() {

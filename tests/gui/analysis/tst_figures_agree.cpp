@@ -44,6 +44,7 @@ struct PlainCounts {
     QVector<Plain> numbers = QVector<Plain>(43);
     int draws = 0;
     int leftOut = 0;
+    int oneDigit = 0; // of those, left out only for numbers written with one digit ("7")
     QString newest;
 };
 
@@ -70,10 +71,22 @@ PlainCounts plainCounts(const QVector<DrawRow> &rows, const RangeFilter &range) 
         for (int k = 0; k < 7; ++k)
             if (const int n = numberIn(r[3 + k]))
                 seen << n;
-        if (seen.size() == 7)
+        if (seen.size() == 7) {
             valid << r;
-        else
-            ++c.leftOut;
+            continue;
+        }
+        ++c.leftOut;
+        // Would it count with "7" written "07"?
+        QSet<int> mended;
+        bool oneDigit = false;
+        for (int k = 0; k < 7; ++k) {
+            const QString t = r[3 + k].trimmed();
+            const bool single = t.size() == 1 && t[0] >= QLatin1Char('1') && t[0] <= QLatin1Char('9');
+            oneDigit = oneDigit || single;
+            if (const int n = single ? t.toInt() : numberIn(r[3 + k]))
+                mended << n;
+        }
+        c.oneDigit += oneDigit && mended.size() == 7;
     }
     std::stable_sort(valid.begin(), valid.end(), [](const DrawRow &a, const DrawRow &b) {
         return a[0].toLongLong() < b[0].toLongLong();
@@ -230,8 +243,10 @@ void TestFiguresAgree::histories() {
         QVERIFY2(caption.contains(QStringLiteral(" %1 期").arg(plain.draws)) &&
                      caption.contains(QStringLiteral("至 %1）").arg(plain.newest)),
                  qPrintable(caption));
-    QCOMPARE(caption.contains(QStringLiteral("另有 %1 期號碼空白、不是 01 到 42 或重複").arg(plain.leftOut)),
-             plain.leftOut > 0);
+    QCOMPARE(caption.contains(QStringLiteral("另有 %1 期號碼空白、不是 01 到 42 或重複").arg(plain.leftOut - plain.oneDigit)),
+             plain.leftOut > plain.oneDigit);
+    QCOMPARE(caption.contains(QStringLiteral("另有 %1 期的號碼不是兩位數字（例如 5 應為 05）").arg(plain.oneDigit)),
+             plain.oneDigit > 0);
 
     // The CSV the window saves.
     QTemporaryDir out;

@@ -5,6 +5,7 @@
 // it cannot.
 
 #include "FakeServices.h"
+#include "ProgramRun.h"
 #include "InjectedFaults.h"
 #include "TableFixture.h"
 #include "WindowParts.h"
@@ -27,6 +28,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTableView>
+#include <QMimeData>
 #include <QtTest>
 
 #include <cerrno>
@@ -82,8 +84,8 @@ struct Window {
             out << form->table()->displayText(r, 0);
         return out;
     }
-    QString writeInput(const QByteArray &bytes) {
-        const QString path = fx.directory() + "/in.csv";
+    QString writeInput(const QByteArray &bytes, const QString &name = "in.csv") {
+        const QString path = fx.directory() + "/" + name;
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
@@ -107,6 +109,16 @@ struct Window {
     std::unique_ptr<TLTForm> form;
 };
 
+// The messages of an import: none but the one that says what a carried-out import did.
+QStringList doneMessages(const kavri::test::FakeMessages &messages) {
+    QStringList done;
+    for (const ShownMessage &m : messages.shown())
+        if (m.kind == ShownMessage::Inform &&
+            (m.text.startsWith(QStringLiteral("已匯入")) || m.text.startsWith(QStringLiteral("已取代"))))
+            done << m.text;
+    return done.size() == messages.shown().size() ? done : QStringList{"other messages: " + messages.texts().join('|')};
+}
+
 } // namespace
 
 class TestDrawTextWindow : public QObject {
@@ -115,6 +127,11 @@ private slots:
     void exportWritesTheVisibleDraws();
     void import_data();
     void import();
+    void workbookOfSeveralSheetsAsksWhichOne_data();
+    void workbookOfSeveralSheetsAsksWhichOne();
+    void cellsPastedAsAWorkbook();
+    void numbersWrittenWithOneDigitAreMended_data();
+    void numbersWrittenWithOneDigitAreMended();
     void importStoresTheRowBeingTyped();
     void olderDrawsAreRewrittenInOrder();
     void rewriteRefusedWhileAnotherProgramHasTheTable();
@@ -207,7 +224,7 @@ void TestDrawTextWindow::import() {
 
     QCOMPARE(w.preview.previews, QStringList{preview});
     QCOMPARE(w.preview.confirmable, QList<bool>{confirmable});
-    QVERIFY(w.fakes.messages.shown().isEmpty());
+    QCOMPARE(doneMessages(w.fakes.messages).size(), w.fx.bytes() != before ? 1 : 0);
     QCOMPARE(w.draws(), drawsAfter);
     if (drawsAfter.size() == table.recordCount() && drawsAfter.size() > 3) {
         // The grid shows the new draws with the cursor on the newest.
@@ -216,6 +233,110 @@ void TestDrawTextWindow::import() {
     } else if (!filtered) {
         QCOMPARE(w.fx.bytes(), before);
     }
+}
+
+// A workbook of several sheets: the window asks which one, by their names; closing the
+// question imports nothing and shows no preview; the chosen sheet goes the same way as a CSV.
+void TestDrawTextWindow::workbookOfSeveralSheetsAsksWhichOne_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QStringList>("drawsAfter");
+    QTest::newRow("closed") << -1 << QString() << QStringList{"91001", "91002", "91003"};
+    QTest::newRow("the first, without draws")
+        << 0 << "讀取方式：工作表「說明」，第 1 行的標題列無法使用\n新的開獎資料：0 筆" << QStringList{"91001", "91002", "91003"};
+    QTest::newRow("the second") << 1 << "讀取方式：工作表「開獎」，第 1 行是標題列\n新的開獎資料：1 筆"
+                                << QStringList{"91001", "91002", "91003", "91004"};
+}
+
+void TestDrawTextWindow::workbookOfSeveralSheetsAsksWhichOne() {
+    QFETCH(int, choice);
+    QFETCH(QString, preview);
+    QFETCH(QStringList, drawsAfter);
+    QFile book(QFINDTESTDATA("../../core/history/workbooks/two-sheets.xlsx"));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    Window w;
+    w.preview.answer = true;
+    w.fakes.messages.chooseNext(choice);
+    w.fakes.files.answer = w.writeInput(book.readAll(), "開獎.xlsx");
+    w.entry("ImportDrawsItem")->trigger();
+
+    QCOMPARE(w.fakes.messages.shown().value(0).kind, ShownMessage::Choose);
+    QCOMPARE(w.fakes.messages.shown().value(0).text, QStringLiteral("「開獎.xlsx」有 2 個工作表，要匯入哪一個？"));
+    QCOMPARE(w.fakes.messages.shown().value(0).caption, QStringLiteral("說明|開獎"));
+    QCOMPARE(w.preview.previews.size(), choice < 0 ? 0 : 1);
+    if (choice >= 0)
+        QVERIFY2(w.preview.previews[0].startsWith(preview), qPrintable(w.preview.previews[0]));
+    QCOMPARE(w.draws(), drawsAfter);
+}
+
+// Cells a spreadsheet puts on the clipboard as a workbook are read as its cells.
+void TestDrawTextWindow::cellsPastedAsAWorkbook() {
+    QFile book(QFINDTESTDATA("../../core/history/import-cases/ods-captions-repeated-empty-cells/input.ods"));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    Window w;
+    w.preview.answer = true;
+    auto *data = new QMimeData;
+    // As LibreOffice Calc offers copied cells.
+    data->setData("application/x-openoffice-embed-source-xml;windows_formatname=\"Star Embed Source (XML)\"",
+                  book.readAll());
+    data->setText("not the draws");
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(grid(w.form.get()), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.preview.previews.size(), 1);
+    QVERIFY2(w.preview.previews[0].startsWith(QStringLiteral("讀取方式：工作表「開獎資料」")),
+             qPrintable(w.preview.previews[0]));
+    QCOMPARE(w.draws(), (QStringList{"91001", "91002", "91003", "91004", "91005"}));
+    QCOMPARE(doneMessages(w.fakes.messages), QStringList{"已匯入 2 筆新的開獎資料。"});
+}
+
+// "修正號碼…" asks first, naming what it found; agreed, the one-digit numbers are two digits
+// and the old table is kept beside it; refused, nothing changes; a sound table needs nothing.
+void TestDrawTextWindow::numbersWrittenWithOneDigitAreMended_data() {
+    QTest::addColumn<bool>("spreadsheet");
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("agreed") << true << true;
+    QTest::newRow("refused") << true << false;
+    QTest::newRow("nothing to mend") << false << true;
+}
+
+void TestDrawTextWindow::numbersWrittenWithOneDigitAreMended() {
+    QFETCH(bool, spreadsheet);
+    QFETCH(bool, agree);
+    Window w;
+    if (spreadsheet) {
+        w.form.reset();
+        w.fx.write({draw("91001", "二", {"03", "07", "12", "25", "33", "41", "18"}),
+                    draw("91002", "五", {"3 ", " 7", "12", "25", "33", "41", "19"})});
+        w.form = std::make_unique<TLTForm>(w.fakes.services(), dataFolderAt(w.fx.directory()));
+        textTransfer(w.form.get())->setPreview(&w.preview);
+        textTransfer(w.form.get())->setNow([] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
+    }
+    const QByteArray before = w.fx.bytes();
+    w.fakes.messages.answerNext(agree);
+    w.entry("RepairNumbersItem")->trigger();
+
+    const QStringList texts = w.fakes.messages.texts();
+    if (!spreadsheet) {
+        QCOMPARE(texts, QStringList{"開獎資料庫裡沒有只寫一位數字的號碼，不需要修正。"});
+        QCOMPARE(w.fx.bytes(), before);
+        return;
+    }
+    QCOMPARE(w.fakes.messages.shown().value(0).kind, ShownMessage::Confirm);
+    QVERIFY2(texts.value(0).startsWith(QStringLiteral("開獎資料庫裡有 1 期的 2 個號碼只寫了一位數字（例如 5 應為 05）")),
+             qPrintable(texts.value(0)));
+    if (!agree) {
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(w.fx.bytes(), before);
+        QCOMPARE(QDir(w.fx.directory()).entryList({"LT-*"}), QStringList{});
+        return;
+    }
+    const QString kept = w.fx.directory() + "/LT-20260102-030405.DBF";
+    QCOMPARE(texts.value(1),
+             QStringLiteral("已把 1 期的 2 個號碼改成兩位數字（例如 5 改為 05）；原來的開獎資料庫另存為 ") + kept);
+    QCOMPARE(kavri::test::readFile(kept), before);
+    QCOMPARE(w.form->table()->displayText(1, 3), QStringLiteral("03"));
+    QCOMPARE(w.form->table()->displayText(1, 4), QStringLiteral("07"));
+    QVERIFY(!w.form->table()->isExclusive());
 }
 
 // A draw being typed into the grid is stored before the import reads the table, so the
@@ -276,7 +397,8 @@ void TestDrawTextWindow::olderDrawsAreRewrittenInOrder() {
     QVERIFY2(w.preview.previews.value(0).contains(QStringLiteral(
                  "其中 1 筆比資料庫中最新的一期（91003）舊：加入時會依開獎期數的順序重寫整個開獎資料庫")),
              qPrintable(w.preview.previews.value(0)));
-    QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
+    QCOMPARE(doneMessages(w.fakes.messages),
+             QStringList{"已匯入 2 筆新的開獎資料；其中 1 筆比原來最新的一期舊，已依開獎期數的順序放好。"});
     QVERIFY(table.isActive());
     QVERIFY(!table.isExclusive());
     QVERIFY(sharedAgain(w.fx));
@@ -391,7 +513,7 @@ void TestDrawTextWindow::importPlannedAgainAfterAnotherWindowWrote() {
     w.fakes.files.answer = w.writeInput(input);
     w.entry("ImportDrawsItem")->trigger();
 
-    QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
+    QCOMPARE(doneMessages(w.fakes.messages).size(), confirmable ? 1 : 0);
     QCOMPARE(w.preview.previews.size(), 2);
     const QString again = w.preview.previews[1];
     QVERIFY2(again.startsWith(QStringLiteral("開獎資料庫在上次預覽之後已被另一個視窗或程式改過")),
@@ -475,7 +597,10 @@ void TestDrawTextWindow::firstImportReplacesTheSample() {
         qPrintable(preview));
     QCOMPARE(w.preview.confirmable, QList<bool>{true});
     QCOMPARE(w.preview.replaceable, QList<bool>{false});
-    QVERIFY2(w.fakes.messages.shown().isEmpty(), qPrintable(w.fakes.messages.texts().join('\n')));
+    QCOMPARE(doneMessages(w.fakes.messages),
+             answer ? QStringList{QStringLiteral("已取代範例資料：開獎資料庫現在是這份資料的 %1 筆開獎資料。")
+                                      .arg(pasted ? 1 : 2)}
+                    : QStringList{});
     if (!answer) {
         QCOMPARE(w.fx.bytes(), sample);
         QCOMPARE(statusBar(w.form.get())->panelText(3), note);

@@ -11,6 +11,7 @@
 #include "core/table/Big5.h"
 #include "core/table/FaultPoints.h"
 #include "core/table/DrawTable.h"
+#include "gui/history/DrawTextTransfer.h"
 #include "gui/history/HistoryGridModel.h"
 #include "gui/shaking/ShakeBoard.h"
 
@@ -129,6 +130,8 @@ private slots:
     void boardButtonHints_data();
     void boardButtonHints();
     void gridMenuEntries();
+    void currentRowInSight_data();
+    void currentRowInSight();
     void startCaptionFitsUpTo1000();
     void boardStepHintsInTheStatusBarOnly();
     void clockFillsDateAndTimePanels();
@@ -290,7 +293,7 @@ void TestLTForm::gridMenuEntries() {
     // The seven entries in their order; export and import come after them, then "對獎",
     // "公平性檢定" and "條件選號".
     QCOMPARE(entries, (QStringList{"搜尋回復", "總和", "-", "開出次數", "幾期未開", "-", "資料庫整合", "-",
-                                   "匯出開獎資料…", "匯入開獎資料…", "-", "對獎", "公平性檢定", "條件選號"}));
+                                   "匯出開獎資料…", "匯入開獎資料…", "修正號碼…", "-", "對獎", "公平性檢定", "條件選號"}));
     QCOMPARE(grid(&w.form)->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
@@ -693,6 +696,73 @@ void TestLTForm::rangeSearchEntries() {
     QVERIFY(w.form.table()->rangeFilter().isEmpty());
     QCOMPARE(w.form.gridModel()->rowCount(), 2);
     QVERIFY(w.fakes.messages.shown().isEmpty());
+}
+
+namespace {
+
+class ConfirmingPreview final : public kavri::ImportPreview {
+public:
+    kavri::ImportChoice chooseImport(const kavri::ImportOffer &) override { return kavri::ImportChoice::Confirm; }
+};
+
+} // namespace
+
+// The cursor's row (the newest draw) is in full sight of the grid at start, with the window as
+// a window manager leaves it on screens of common sizes (its frame taken off, the window made
+// to fit), after the window is made smaller, after pasted draws and after 資料庫整合.
+void TestLTForm::currentRowInSight_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x800") << QSize(1280, 800);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+void TestLTForm::currentRowInSight() {
+    QFETCH(QSize, screen);
+    QVector<kavri::test::DrawRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows << draw(QString::number(103001 + i), i % 2 ? QStringLiteral("五") : QStringLiteral("二"),
+                     {"01", "02", "03", "04", "05", "06", QStringLiteral("%1").arg(7 + i % 30, 2, 10, QLatin1Char('0'))});
+    FormOnTable w(rows);
+    ConfirmingPreview preview;
+    textTransfer(&w.form)->setPreview(&preview);
+    // A title bar and borders of a window manager's frame, a panel at the screen's edge.
+    const QSize room(screen.width() - 2 * 4, screen.height() - 30 - 4 - 32);
+    w.form.resize(w.form.size().boundedTo(room));
+    QVERIFY(w.shown());
+    QTableView *view = grid(&w.form);
+    // The grid's current row is the cursor's, and all of it lies within the viewport.
+    const auto inSight = [&] {
+        const QModelIndex current = view->currentIndex();
+        return current.isValid() && current.row() == w.form.table()->position() &&
+               view->viewport()->rect().contains(view->visualRect(current));
+    };
+    QTRY_VERIFY(inSight());
+    QCOMPARE(w.form.table()->position(), 299); // the newest draw
+    w.form.resize(w.form.width(), w.form.height() - 150);
+    QTRY_VERIFY(inSight());
+
+    QVERIFY(textTransfer(&w.form)->importPastedText(QStringLiteral("103301\t103.12.30\t二\t01\t02\t03\t04\t05\t06\t07\n")));
+    QCOMPARE(view->model()->rowCount(), 301);
+    QTRY_VERIFY(inSight());
+    QCOMPARE(w.form.table()->position(), 300);
+
+    // Scrolled away by hand, then 資料庫整合, after which the cursor starts again from the
+    // first draw: that row in sight.
+    view->scrollToBottom();
+    w.form.table()->moveBy(-100);
+    view->scrollToBottom();
+    QVERIFY(!inSight());
+    QAction *consolidate = nullptr;
+    for (QAction *a : gridMenu(&w.form)->actions())
+        if (a->text() == QStringLiteral("資料庫整合"))
+            consolidate = a;
+    QVERIFY(consolidate);
+    w.fakes.messages.setDefaultAnswer(true);
+    consolidate->trigger();
+    QCOMPARE(view->model()->rowCount(), 301);
+    QCOMPARE(w.form.table()->position(), 0);
+    QTRY_VERIFY(inSight());
 }
 
 QTEST_MAIN(TestLTForm)

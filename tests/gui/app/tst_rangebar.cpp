@@ -9,6 +9,7 @@
 #include "gui/app/ApplicationHint.h"
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
+#include "core/history/RangeSearch.h"
 #include "core/table/DrawTable.h"
 #include "gui/history/HistoryGridModel.h"
 #include "gui/history/TDBGridForm.h"
@@ -34,6 +35,7 @@ using kavri::dataFolderAt;
 using kavri::AppWindows;
 using kavri::DrawTable;
 using kavri::RangeFilter;
+using kavri::RangeSearch;
 using kavri::TDBGridForm;
 using kavri::TLTForm;
 using kavri::test::draw;
@@ -386,18 +388,55 @@ void TestRangeBar::restoreEntryRemovesTheFilter() {
     QCOMPARE(gridNumbers(w.main()).size(), 5);
 }
 
+// A bound that is neither empty nor a draw number (a letter, a quote) is said before anything
+// is filtered, naming the bound and what is expected; the grid keeps what it showed and the
+// next press, once corrected, filters. While a range is on, the status bar shows it.
 void TestRangeBar::boundHoldingAQuote() {
     Windows w;
     QVERIFY(w.exposed);
-    w.applyRange("10300'", "103002");
-    QCOMPARE(w.table()->rangeFilter(), (RangeFilter{"10300'", "103002"}));
-    QCOMPARE(gridNumbers(w.main()), (QStringList{"103001", "103002"}));
+    const QStringList all = gridNumbers(w.main());
+    QCOMPARE(statusBar(w.main())->panelText(2), QString());
+    const QString expected = QStringLiteral("：請輸入開獎期數（只有數字，例如 113001），或留空表示不限。開獎資料的顯示沒有改變。");
+    const struct {
+        const char *start;
+        const char *end;
+        QString message;
+    } bad[] = {{"10300'", "103002", QStringLiteral("範圍的起點「10300'」不是開獎期數") + expected},
+               {"", "' OR ", QStringLiteral("範圍的終點「' OR 」不是開獎期數") + expected},
+               {"abc", "x", QStringLiteral("範圍的起點「abc」不是開獎期數；範圍的終點「x」不是開獎期數") + expected}};
+    for (const auto &b : bad) {
+        w.fakes.messages.clear();
+        w.main()->SearchSpeedButtonClick();
+        startEdit(w.bar())->clear();
+        endEdit(w.bar())->clear();
+        QTest::keyClicks(startEdit(w.bar()), QString::fromUtf8(b.start));
+        QTest::keyClicks(endEdit(w.bar()), QString::fromUtf8(b.end));
+        w.bar()->btnApplyClick();
+        QCOMPARE(w.fakes.messages.texts(), QStringList{b.message});
+        QCOMPARE(w.fakes.messages.shown().value(0).kind, ShownMessage::Warn);
+        QVERIFY(!w.table()->isFiltered());
+        QCOMPARE(gridNumbers(w.main()), all);
+        QVERIFY(w.bar()->isVisible());
+    }
+    // Corrected, the same bar's next press filters, and the status bar names the range.
+    w.fakes.messages.clear();
+    startEdit(w.bar())->clear();
+    endEdit(w.bar())->clear();
+    QTest::keyClicks(startEdit(w.bar()), QStringLiteral("103001"));
+    QTest::keyClicks(endEdit(w.bar()), QStringLiteral("103002"));
+    w.bar()->btnApplyClick();
     QVERIFY(w.fakes.messages.shown().isEmpty());
+    QCOMPARE(gridNumbers(w.main()), (QStringList{"103001", "103002"}));
+    QCOMPARE(statusBar(w.main())->panelText(2), QStringLiteral("範圍：103001–103002（搜尋回復 顯示全部）"));
+    w.menuEntry("N1")->trigger(); // 搜尋回復
+    QCOMPARE(statusBar(w.main())->panelText(2), QString());
+    QCOMPARE(gridNumbers(w.main()), all);
 
-    // An expression typed as the bound is only text: no draw number lies below a quote.
-    w.applyRange("", "' OR ");
+    // The table itself compares a bound only as text: an expression never changes what the
+    // filter does (no draw number lies below a quote).
+    RangeSearch::applyTo(*w.table(), {"", "' OR "});
     QCOMPARE(w.table()->recordCount(), 0);
-    QCOMPARE(w.fakes.messages.texts(), QStringList{TLTForm::kDamagedTableMessage});
+    QCOMPARE(statusBar(w.main())->panelText(2), QStringLiteral("範圍：到 ' OR （搜尋回復 顯示全部）"));
 }
 
 void TestRangeBar::emptyRangeLeavesEveryCommandSafe_data() {

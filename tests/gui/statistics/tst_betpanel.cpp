@@ -185,6 +185,8 @@ private slots:
     void savedEntry_data();
     void savedEntry();
     void saveButtonRule();
+    void betForADrawAlreadyDrawnIsAskedAbout_data();
+    void betForADrawAlreadyDrawnIsAskedAbout();
     void threeSavesThenOpen();
     void saveFailures_data();
     void saveFailures();
@@ -346,6 +348,7 @@ void TestBetPanel::savedEntry() {
 
 void TestBetPanel::saveButtonRule() {
     Board b;
+    b.table.last(); // on the newest draw, as the window starts: nothing to ask
     QVERIFY(saveButton(&b.window)->isEnabled());
 
     b.pick({3, 11});
@@ -368,6 +371,44 @@ void TestBetPanel::saveButtonRule() {
     QCOMPARE(regularFileBytes(b.logPath).count('\n'), 6);
     QCOMPARE(b.panel->memoLines().size(), 10);
     QVERIFY(b.fakes.messages.shown().isEmpty());
+}
+
+// The cursor on an older draw (after 資料庫整合, 搜尋回復 or stepping back): the bet would be
+// for a draw already drawn, and the user is asked first, both draws and the newest named.
+// No writes nothing and leaves the button on; on the newest draw nothing is asked.
+void TestBetPanel::betForADrawAlreadyDrawnIsAskedAbout_data() {
+    QTest::addColumn<int>("row");     // the cursor's
+    QTest::addColumn<QString>("how"); // "button" or "N3"
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    const QString question = QStringLiteral("游標在 115001 期，這筆下注會記為 115002 期，這期已經開獎；最新一期是 115003。仍要儲存嗎？");
+    QTest::newRow("older draw, yes") << 0 << "button" << true << question;
+    QTest::newRow("older draw, no") << 0 << "button" << false << question;
+    QTest::newRow("older draw, 儲存為歷史資料, no") << 0 << "N3" << false << question;
+    QTest::newRow("newest draw") << 2 << "button" << false << QString();
+}
+
+void TestBetPanel::betForADrawAlreadyDrawnIsAskedAbout() {
+    QFETCH(int, row);
+    QFETCH(QString, how);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    Board b;
+    b.table.first();
+    b.table.moveBy(row);
+    b.pick({3, 11});
+    b.fakes.messages.answerNext(answer);
+    if (how == QLatin1String("N3"))
+        b.trigger("N3");
+    else
+        b.clickSave();
+    QCOMPARE(b.fakes.messages.texts(), question.isEmpty() ? QStringList() : QStringList{question});
+    const bool saved = question.isEmpty() || answer;
+    QCOMPARE(regularFileBytes(b.logPath).count('\n'), saved ? 3 : 0);
+    QCOMPARE(b.panel->memoLines().size(), saved ? 5 : 0);
+    QCOMPARE(saveButton(&b.window)->isEnabled(), !saved);
+    if (saved)
+        QVERIFY(regularFileBytes(b.logPath).contains(row == 0 ? " 115002  03  11" : " 115004  03  11"));
 }
 
 void TestBetPanel::threeSavesThenOpen() {
@@ -395,7 +436,9 @@ void TestBetPanel::threeSavesThenOpen() {
     QCOMPARE(regularFileBytes(b.logPath).count('\n'), 9);
     b.trigger("OpenData");
     QCOMPARE(b.panel->memoLines(), lines);
-    QVERIFY(b.fakes.messages.shown().isEmpty());
+    // On the first draw each save was for a drawn one: asked each time, and agreed to.
+    QCOMPARE(b.fakes.messages.count(test::ShownMessage::Confirm), 3);
+    QCOMPARE(b.fakes.messages.shown().size(), 3);
 }
 
 void TestBetPanel::saveFailures_data() {

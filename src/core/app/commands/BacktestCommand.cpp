@@ -6,6 +6,7 @@
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/app/commands/PicksCsv.h"
+#include "core/draws/CountedDraws.h"
 #include "core/statistics/BetCheck.h"
 #include "core/table/DrawTable.h"
 
@@ -41,6 +42,12 @@ int runBacktest(const StartOptions &options, const DataFolder &data, QTextStream
         out << '\n';
     }
     out.flush();
+    // Every visible draw is checked; numbers a spreadsheet wrote with one digit match no pick.
+    if (const int oneDigit = countedDraws(table, RecordScope::Visible).oneDigit; oneDigit > 0)
+        err << QStringLiteral("%1 期的號碼不是兩位數字（例如 5 應為 05），這些號碼對不上任何選號："
+                              "Kavri --repair numbers 可以把它們改成兩位數字")
+                   .arg(oneDigit)
+            << Qt::endl;
     return ExitOk;
 }
 

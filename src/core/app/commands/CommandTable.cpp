@@ -2,6 +2,7 @@
 #include "core/app/commands/CommandTable.h"
 
 #include "core/app/DataFolder.h"
+#include "core/table/DataFiles.h"
 #include "core/table/DrawTable.h"
 
 #include <QDir>
@@ -36,6 +37,8 @@ bool tableIsMissing(const DataFolder &data) {
 }
 
 QString missingTableText(const DataFolder &data) {
+    if (const QString other = otherCaseTableText(data.directory); !other.isEmpty())
+        return other;
     return QStringLiteral("在 %1 找不到開獎資料庫 %2。\n"
                           "資料在其他資料夾時，請加上 --data-dir 資料夾（Kavri --help 說明資料放在哪裡）。")
         .arg(QDir::toNativeSeparators(data.directory), tableFileName());

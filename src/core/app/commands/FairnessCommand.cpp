@@ -6,6 +6,7 @@
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/chance/Fairness.h"
+#include "core/draws/NumberText.h"
 #include "core/table/DrawTable.h"
 
 #include <QTextStream>
@@ -20,7 +21,7 @@ int runFairness(const StartOptions &, const DataFolder &data, QTextStream &out, 
     out << QString::fromLatin1(Fairness::toCsv(report));
     out.flush();
     if (report.leftOut() > 0)
-        err << QStringLiteral("有 %1 期的號碼不是七個不同的 01 到 42，沒有列入檢定。").arg(report.leftOut())
+        err << leftOutDrawsText(report.leftOut(), report.oneDigitDraws, false) << QStringLiteral("（沒有列入檢定）")
             << Qt::endl;
     return ExitOk;
 }

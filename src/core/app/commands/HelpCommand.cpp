@@ -24,8 +24,10 @@ int columns(const QString &text) {
 QString entry(const QString &head, const QStringList &help) {
     QString text = QStringLiteral("  ") + head;
     for (int i = 0; i < help.size(); ++i) {
-        if (i == 0)
-            text += QString(qMax(1, kNameColumn - columns(head)), QLatin1Char(' '));
+        if (i == 0 && columns(head) < kNameColumn)
+            text += QString(kNameColumn - columns(head), QLatin1Char(' '));
+        else if (i == 0) // a head too wide for its column: its lines all start below it
+            text += QLatin1Char('\n') + QString(2 + kNameColumn, QLatin1Char(' '));
         else
             text += QString(2 + kNameColumn, QLatin1Char(' '));
         text += help[i] + QLatin1Char('\n');

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cerrno>
@@ -127,13 +128,27 @@ int runImport(const StartOptions &options, const DataFolder &data, QTextStream &
         err << input.error << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
-    std::unique_ptr<RecordSource> text = openRecordSource(options.value, input.bytes);
+    // --sheet names a sheet of a workbook; a text has none.
+    const QString sheet = options.setting(QStringLiteral("--sheet"));
+    if (options.has(QStringLiteral("--sheet")) && !importFormatFor(options.value, input.bytes).sheets) {
+        err << usageErrorText(QStringLiteral("--sheet 只能配合活頁簿（.xlsx、.ods）使用")) << Qt::endl;
+        return ExitUsage;
+    }
+    std::unique_ptr<RecordSource> text = openRecordSource(options.value, input.bytes, sheet);
     input.bytes = QByteArray(); // the source holds what is needed of it
 
     // Planned against no draws at all for a folder without a table, before anything is
     // made there: a file that cannot be imported leaves the folder as it was. The plan
     // holds for the table made then, as long as that one is still empty.
     std::optional<ImportPlan> freshPlan;
+    // The history under another case (lt.dbf) is never shadowed by a new LT.DBF, unless it
+    // is the very file being brought in.
+    if (const QString other = otherCaseTableIn(data.directory);
+        !other.isEmpty() && tableIsMissing(data) &&
+        QFileInfo(options.value).canonicalFilePath() != QFileInfo(QDir(data.directory).filePath(other)).canonicalFilePath()) {
+        err << otherCaseTableText(data.directory) << Qt::endl << kNothingWritten << Qt::endl;
+        return ExitFileError;
+    }
     if (tableIsMissing(data)) {
         if (dryRun) {
             err << missingTableText(data) << Qt::endl;
@@ -229,7 +244,8 @@ const CommandSpec &importCommand() {
         c.name = QStringLiteral("--import");
         c.valueName = QStringLiteral("檔案");
         c.help = QStringList{
-            QStringLiteral("從 CSV 或文字檔（UTF-8 或 Big5）匯入開獎資料：先檢查每一行，全部正確"),
+            QStringLiteral("從 CSV 或文字檔（UTF-8 或 Big5）、Excel 活頁簿（.xlsx）或 OpenDocument 試算表"),
+            QStringLiteral("（.ods）、其他程式的 dBASE 資料表（.dbf）匯入開獎資料：先檢查每一行，全部正確"),
             QStringLiteral("才把新的開獎資料一次加入，否則一筆也不加入。「-」代表標準輸入。"),
             QStringLiteral("檔案最大 %1；具名管道、裝置與通訊端一律不讀。").arg(sizeLimitText()),
             QStringLiteral("資料庫還是原封不動的範例資料時，第一次匯入會整個取代範例資料。"),
@@ -240,6 +256,10 @@ const CommandSpec &importCommand() {
              {},
              {QStringLiteral("配合 --import：用檔案裡的開獎資料取代整個開獎資料（依開獎期數排序）；"),
               QStringLiteral("原來的開獎資料庫先另存為資料夾裡的 LT-年月日-時分秒.DBF。")}},
+            {QStringLiteral("--sheet"),
+             QStringLiteral("工作表"),
+             {QStringLiteral("配合 --import：活頁簿要匯入的工作表，寫名稱或第幾個（1 是第一個）；"),
+              QStringLiteral("沒有這個選項時匯入第一個工作表。")}},
         };
         c.run = runImport;
         return c;

@@ -6,6 +6,7 @@
 #include "core/app/commands/CommandRunner.h"
 #include "core/app/commands/CommandTable.h"
 #include "core/draws/CountedDraws.h"
+#include "core/draws/NumberText.h"
 #include "core/history/OverdueCounts.h"
 #include "core/table/DrawTable.h"
 
@@ -26,8 +27,7 @@ int runOverdue(const StartOptions &, const DataFolder &data, QTextStream &out, Q
     out << QString::fromUtf8(csv);
     out.flush();
     if (draws.leftOut() > 0)
-        err << QStringLiteral("有 %1 期的號碼空白、不是 01 到 42 或重複，未計入").arg(draws.leftOut())
-            << Qt::endl;
+        err << leftOutDrawsText(draws.leftOut(), draws.oneDigit, false) << Qt::endl;
     return ExitOk;
 }
 

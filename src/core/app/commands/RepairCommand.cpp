@@ -6,6 +6,9 @@
 #include "core/app/StartOptions.h"
 #include "core/app/commands/CommandRegistry.h"
 #include "core/app/commands/CommandRunner.h"
+#include "core/app/commands/CommandTable.h"
+#include "core/history/NumberRepair.h"
+#include "core/table/DrawTable.h"
 #include "core/table/TableFile.h"
 
 #include <QDateTime>
@@ -13,7 +16,29 @@
 
 namespace kavri {
 
+namespace {
+
+// --repair numbers: the table held alone, as the window must not write it meanwhile.
+int repairNumbersIn(const DataFolder &data, QTextStream &out, QTextStream &err) {
+    DrawTable table;
+    if (!openCommandTable(table, data, TableUse::Alone, err))
+        return ExitFileError;
+    try {
+        out << repairNumbers(table, QDateTime::currentDateTime()).message << Qt::endl;
+    } catch (const TableError &e) {
+        err << e.message() << Qt::endl;
+        return ExitFileError;
+    }
+    if (!table.writeWarning().isEmpty())
+        err << table.writeWarning() << Qt::endl;
+    return ExitOk;
+}
+
+} // namespace
+
 int runRepair(const StartOptions &options, const DataFolder &data, QTextStream &out, QTextStream &err) {
+    if (options.value == QLatin1String("numbers"))
+        return repairNumbersIn(data, out, err);
     // The report (with the backup's name) is written and flushed before the table changes;
     // after a mend that succeeded nothing more goes to standard output.
     bool reported = false;
@@ -39,17 +64,19 @@ const CommandSpec &repairCommand() {
     static const CommandSpec spec = [] {
         CommandSpec c;
         c.name = QStringLiteral("--repair");
-        c.valueName = QStringLiteral("keep 或 cut");
-        c.usageValue = QStringLiteral("keep|cut");
+        c.valueName = QStringLiteral("keep 或 cut 或 numbers");
+        c.usageValue = QStringLiteral("keep|cut|numbers");
         c.help = QStringList{
             QStringLiteral("修復檔頭期數與檔案大小不符的開獎資料庫（例如被別的程式寫壞）：先把它"),
             QStringLiteral("備份為同一資料夾裡的 LT-年月日-時分秒.DBF，再把檔頭的期數改為檔案中完整"),
             QStringLiteral("記錄的數目（keep），或把檔案截回檔頭記載的期數（cut）。沒有損壞時不做任何事。"),
+            QStringLiteral("numbers：把試算表改寫成一位數字的號碼（「5 」應為「05」）改回兩位數字，其他都不變；"),
+            QStringLiteral("先把開獎資料庫備份為 LT-年月日-時分秒.DBF。沒有這種號碼時不做任何事。"),
         };
         c.checkValue = [](const QString &value) {
-            return value == QLatin1String("keep") || value == QLatin1String("cut")
+            return value == QLatin1String("keep") || value == QLatin1String("cut") || value == QLatin1String("numbers")
                        ? QString()
-                       : QStringLiteral("--repair 要接 keep 或 cut");
+                       : QStringLiteral("--repair 要接 keep、cut 或 numbers");
         };
         c.run = runRepair;
         return c;
