@@ -23,7 +23,8 @@ OneDigitNumbers oneDigitNumbers(const DrawTable &table) {
     return found;
 }
 
-NumberRepairOutcome repairNumbers(DrawTable &table, const QDateTime &when) {
+NumberRepairOutcome repairNumbers(DrawTable &table, const QDateTime &when,
+                                  const std::function<void(const QString &message)> &beforeChange) {
     NumberRepairOutcome outcome;
     const OneDigitNumbers found = oneDigitNumbers(table);
     if (found.fields == 0) {
@@ -34,8 +35,16 @@ NumberRepairOutcome repairNumbers(DrawTable &table, const QDateTime &when) {
         throw TableError(QStringLiteral("要修正號碼，需要獨佔使用開獎資料庫 %1").arg(table.filePath()));
     outcome.kept = keepTableCopy(table.filePath(), when);
     const DrawFields &f = drawFields();
+    // The mend rewrites exactly the fields counted: the report is known before the change.
+    const QString message = QStringLiteral("已把 %1 期的 %2 個號碼改成兩位數字（例如 5 改為 05）；"
+                                           "原來的開獎資料庫另存為 %3")
+                                .arg(found.draws)
+                                .arg(found.fields)
+                                .arg(QDir::toNativeSeparators(outcome.kept));
     OneDigitNumbers mended;
     try {
+        if (beforeChange)
+            beforeChange(message);
         mended.draws = table.rewriteRecords([&](char *record, const int *offsets) {
             bool changed = false;
             for (const int n : f.numbers) {
@@ -54,11 +63,7 @@ NumberRepairOutcome repairNumbers(DrawTable &table, const QDateTime &when) {
         throw;
     }
     outcome.mended = mended;
-    outcome.message = QStringLiteral("已把 %1 期的 %2 個號碼改成兩位數字（例如 5 改為 05）；"
-                                     "原來的開獎資料庫另存為 %3")
-                          .arg(mended.draws)
-                          .arg(mended.fields)
-                          .arg(QDir::toNativeSeparators(outcome.kept));
+    outcome.message = message;
     return outcome;
 }
 

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QDateTime;
 
 namespace kavri {
@@ -31,7 +33,10 @@ struct NumberRepairOutcome {
 };
 
 // Mends the table, held alone (open exclusively). Throws TableError (WriteError when a
-// write failed): the table is then as it was and no copy is left.
-NumberRepairOutcome repairNumbers(DrawTable &table, const QDateTime &when);
+// write failed): the table is then as it was and no copy is left. beforeChange, when given,
+// is handed the outcome's message once the copy is kept and before the table changes (a
+// command prints its whole report there); what it throws stops the mend the same way.
+NumberRepairOutcome repairNumbers(DrawTable &table, const QDateTime &when,
+                                  const std::function<void(const QString &message)> &beforeChange = {});
 
 } // namespace kavri

@@ -252,7 +252,9 @@ void TestStandardStreams::outputIntoOwnFiles() {
 void TestStandardStreams::reportBeforeTheChange_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("redirections");
-    QTest::addColumn<QString>("table"); // "damaged": a record past the count; "odd": a draw left out
+    // "damaged": a record past the count; "odd": a draw left out; "one digit": a number
+    // written "5 " as a spreadsheet writes it
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("err");   // words standard error must hold
     QTest::addColumn<int>("copies");    // LT-*.DBF kept afterwards
     QTest::newRow("repair cut, its report lost") << QStringList{"--repair", "cut"} << ">/dev/full"
@@ -261,6 +263,9 @@ void TestStandardStreams::reportBeforeTheChange_data() {
     QTest::newRow("repair keep, its report lost") << QStringList{"--repair", "keep"} << ">/dev/full"
                                                   << "damaged"
                                                   << "磁碟已滿" << 1;
+    QTest::newRow("repair numbers, its report lost") << QStringList{"--repair", "numbers"} << ">/dev/full"
+                                                     << "one digit"
+                                                     << "磁碟已滿" << 0;
     QTest::newRow("replace, its report lost") << QStringList{"--import", "IN", "--replace"} << ">/dev/full"
                                               << ""
                                               << "磁碟已滿" << 0;
@@ -293,6 +298,8 @@ void TestStandardStreams::reportBeforeTheChange() {
     QVector<kavri::test::DrawRow> rows = firstThreeDraws();
     if (table == "odd")
         rows << kavri::test::draw("91004", "五", {"01", "01", "02", "03", "04", "05", "06"});
+    if (table == "one digit")
+        rows << kavri::test::draw("91004", "五", {"5 ", "11", "12", "13", "14", "15", "16"});
     fx.write(rows);
     if (table == "damaged") {
         QByteArray bytes = fx.bytes();

@@ -23,14 +23,25 @@ int repairNumbersIn(const DataFolder &data, QTextStream &out, QTextStream &err) 
     DrawTable table;
     if (!openCommandTable(table, data, TableUse::Alone, err))
         return ExitFileError;
+    // The whole report is written and flushed before the table changes; one that cannot be
+    // written stops the mend with nothing changed and no copy left (why is said once the
+    // command ends, as for every command).
+    bool reported = false;
     try {
-        out << repairNumbers(table, QDateTime::currentDateTime()).message << Qt::endl;
+        const NumberRepairOutcome outcome =
+            repairNumbers(table, QDateTime::currentDateTime(), [&](const QString &message) {
+                reported = true;
+                out << message << Qt::endl;
+                if (!outputProblem(out).isEmpty() || errorOutputLost(err))
+                    throw TableError(QStringLiteral("報告無法寫出，開獎資料庫沒有改變，也沒有另存副本。"));
+            });
+        if (!reported) // nothing to mend: nothing changed
+            out << outcome.message << Qt::endl;
     } catch (const TableError &e) {
         err << e.message() << Qt::endl;
         return ExitFileError;
     }
-    if (!table.writeWarning().isEmpty())
-        err << table.writeWarning() << Qt::endl;
+    warnAfterChange(err, table.writeWarning());
     return ExitOk;
 }
 
