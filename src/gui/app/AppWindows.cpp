@@ -8,6 +8,7 @@
 #include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
 #include "gui/statistics/BetCheckWindow.h"
+#include "gui/tickets/WheelWindow.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
@@ -103,6 +104,15 @@ void AppWindows::connectWindows() {
     QObject::connect(main, &TLTForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(main, &TLTForm::fairnessWindowRequested, main, [this] { showFairnessWindow(); });
+    // "縮水包牌": from the grid as it was left, from the bet memo on the board's picks.
+    QObject::connect(main, &TLTForm::wheelWindowRequested, main, [this] { showWheelWindow({}); });
+    QObject::connect(board, &TTotalForm::wheelRequested, main, [this, board] {
+        QVector<int> picks;
+        for (const QString &text : board->pickedNumbers())
+            if (const int n = text.trimmed().toInt(); n >= 1 && n <= 42 && !picks.contains(n))
+                picks << n;
+        showWheelWindow(picks);
+    });
 }
 
 // The window reads the main window's table and the data folder's bet log; when it asks for
@@ -121,6 +131,19 @@ void AppWindows::showBetCheckWindow() {
 
 void AppWindows::showOverdueWindow() {
     showOnDemand(m_overdue, [this] { return std::make_unique<OverdueWindow>(m_main->table(), m_services); });
+}
+
+void AppWindows::showWheelWindow(const QVector<int> &picks) {
+    showOnDemand(m_wheel, [this] {
+        WheelContext context;
+        context.table = m_main->table();
+        context.services = m_services;
+        context.betLogPath = betLogPathIn(m_dataDirectory);
+        TLTForm *main = m_main.get();
+        context.timeText = [main] { return main->timeText(); };
+        return std::make_unique<WheelWindow>(context);
+    });
+    m_wheel->setPool(picks);
 }
 
 void AppWindows::showFairnessWindow() {

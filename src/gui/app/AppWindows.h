@@ -19,6 +19,7 @@
 #include "core/app/DataLocation.h"
 
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 
@@ -32,6 +33,7 @@ class TcomparingForm;
 class OverdueWindow;
 class FairnessWindow;
 class BetCheckWindow;
+class WheelWindow;
 
 class AppWindows final {
 public:
@@ -57,6 +59,9 @@ public:
     BetCheckWindow *betCheckWindow() const { return m_betCheck.get(); }
     // "公平性檢定" of the grid's popup; made at its first use, null before.
     FairnessWindow *fairnessWindow() const { return m_fairness.get(); }
+    // "縮水包牌" of the grid's popup and "以選號縮水包牌…" of the bet memo's; made at its first
+    // use, null before.
+    WheelWindow *wheelWindow() const { return m_wheel.get(); }
 
     // The folder of LT.DBF and the bet log, ending in '/': every window that reads or writes
     // the program's files takes it from here.
@@ -70,6 +75,8 @@ private:
     void showOverdueWindow();
     void showBetCheckWindow();
     void showFairnessWindow();
+    // picks: the board's, for the memo's entry; empty from the grid (the pool box kept).
+    void showWheelWindow(const QVector<int> &picks);
 
     Services m_services;
     QString m_dataDirectory;
@@ -82,6 +89,7 @@ private:
     std::unique_ptr<OverdueWindow> m_overdue; // reads the main window's table: goes first
     std::unique_ptr<BetCheckWindow> m_betCheck; // reads it too
     std::unique_ptr<FairnessWindow> m_fairness; // reads it too
+    std::unique_ptr<WheelWindow> m_wheel;       // reads it too; its search ends with it
 };
 
 } // namespace kavri

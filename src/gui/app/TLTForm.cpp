@@ -106,6 +106,7 @@ const MenuEntry kWindowEntries[] = {
     {"BetCheckSeparator", nullptr},
     {"BetCheckItem", "對獎", &TLTForm::betCheckRequested},
     {"FairnessItem", "公平性檢定", &TLTForm::fairnessWindowRequested},
+    {"WheelItem", "縮水包牌", &TLTForm::wheelWindowRequested},
 };
 // clang-format on
 

@@ -110,6 +110,8 @@ signals:
     void fairnessWindowRequested();
     // The grid's "對獎": the bet-check window is asked for.
     void betCheckRequested();
+    // The grid's "縮水包牌": the wheel window is asked for.
+    void wheelWindowRequested();
     // The shake log's "記錄" wrote an entry of these 42 tile texts: the board tallies them.
     void shakeRecorded(const QStringList &tileTexts);
     // The shake log's board toggle: the statistics board is to be shown or hidden.

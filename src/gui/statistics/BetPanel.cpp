@@ -79,6 +79,7 @@ const MenuRow kMenuRows[] = {
     {"N2", QStringLiteral("清除")},
     {"BetCheckSeparator", QString()},
     {"BetCheckItem", QStringLiteral("對獎")},
+    {"WheelItem", QStringLiteral("以選號縮水包牌…")},
 };
 // The items that fill rows 1..10.
 const char *const kRowItems[kComparisonRows] = {"N11", "N121", "N31", "N41", "N51",
@@ -163,6 +164,7 @@ void BetPanel::buildMemoMenu() {
     connect(menuAction(QStringLiteral("N2")), &QAction::triggered, this, &BetPanel::N2Click);
     connect(menuAction(QStringLiteral("BetCheckItem")), &QAction::triggered, this,
             &BetPanel::betCheckRequested);
+    connect(menuAction(QStringLiteral("WheelItem")), &QAction::triggered, this, &BetPanel::wheelRequested);
 }
 
 // Label1144, where a save puts its picks line.

@@ -6,7 +6,8 @@
 // the working label, the ten comparison rows and the bottom bar's step buttons. Built as
 // children of the board's main panel and bottom bar, at their design places; every pick on
 // the board frees "儲存下注" again (allowSave()). The memo popup ends with "對獎", which
-// only asks for the bet-check window (betCheckRequested).
+// only asks for the bet-check window (betCheckRequested), and "以選號縮水包牌…", which only
+// asks for the wheel window (wheelRequested).
 
 #include "core/Services.h"
 #include "core/statistics/ComparisonSlice.h"
@@ -71,6 +72,8 @@ signals:
     void historyStepping();
     // The memo popup's "對獎": the bet-check window is asked for.
     void betCheckRequested();
+    // The memo popup's "以選號縮水包牌…": the wheel window is asked for, on the board's picks.
+    void wheelRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

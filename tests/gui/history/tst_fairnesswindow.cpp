@@ -195,12 +195,15 @@ void TestFairnessWindow::popupEntryOpensWindow() {
     FakeServices fake;
     AppWindows windows(fake.services(), fx.directory());
     QMenu *menu = gridMenu(windows.mainForm());
-    // This entry comes after every other.
+    // This entry comes after every other but "縮水包牌", which was added after it.
     checkPopupKeepsItsOwnEntries(menu);
-    QCOMPARE(menu->actions().last()->text(), QStringLiteral("公平性檢定"));
-    QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("FairnessItem"));
+    const QList<QAction *> actions = menu->actions();
+    QAction *entry = actions[actions.size() - 2];
+    QCOMPARE(entry->text(), QStringLiteral("公平性檢定"));
+    QCOMPARE(entry->objectName(), QStringLiteral("FairnessItem"));
+    QCOMPARE(actions.last()->objectName(), QStringLiteral("WheelItem"));
     checkEntryOpensOneWindow<FairnessWindow>(
-        windows, fake, menu->actions().last(), &AppWindows::fairnessWindow, QStringLiteral("公平性檢定"),
+        windows, fake, entry, &AppWindows::fairnessWindow, QStringLiteral("公平性檢定"),
         [](const FairnessWindow &window) { QCOMPARE(window.report().draws, 50); });
 }
 

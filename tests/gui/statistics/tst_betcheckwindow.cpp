@@ -169,11 +169,12 @@ void TestBetCheckWindow::entriesEndBothPopups() {
     const QStringList grid = actionNames(gridMenu(w.main()));
     const QStringList memo = actionNames(betMemoMenu(w.windows->totalForm()));
     // The existing entries keep their order: export and import stay last before ours, and
-    // the memo's "清除" (N2); the grid's "公平性檢定", added after, ends its popup.
-    QCOMPARE(grid.mid(grid.size() - 4),
-             (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem", "FairnessItem"}));
-    QCOMPARE(memo.mid(memo.size() - 3), (QStringList{"N2", "BetCheckSeparator", "BetCheckItem"}));
-    QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 3)->isSeparator());
+    // the memo's "清除" (N2); the grid's "公平性檢定" and "縮水包牌", added after, end its
+    // popup, and the memo's "以選號縮水包牌…" ends the memo's.
+    QCOMPARE(grid.mid(grid.size() - 5),
+             (QStringList{"ImportDrawsItem", "BetCheckSeparator", "BetCheckItem", "FairnessItem", "WheelItem"}));
+    QCOMPARE(memo.mid(memo.size() - 4), (QStringList{"N2", "BetCheckSeparator", "BetCheckItem", "WheelItem"}));
+    QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 4)->isSeparator());
     QCOMPARE(w.gridItem()->text(), QString("對獎"));
     QCOMPARE(w.memoItem()->text(), QString("對獎"));
 
