@@ -207,7 +207,11 @@ public:
             if (const auto record = coveringRecord(v, g.t))
                 floor = record->lowerBound;
 
-        if (!m_request.start.isEmpty() && verifyWheel(m_pool, m_request.start, g)) {
+        const TicketMask poolMask = ticketMask(m_pool);
+        const bool startFits = std::all_of(m_request.start.begin(), m_request.start.end(),
+                                           [&](TicketMask t) { return isTicket(t) && (t & ~poolMask) == 0; });
+        if (!m_request.start.isEmpty() && startFits) {
+            // Tickets to start from; what they leave uncovered the greedy start adds to.
             for (const TicketMask t : m_request.start)
                 m_search.addBlock(toPositions(t, m_pool));
         } else if (m_request.useShipped) {
@@ -218,7 +222,7 @@ public:
                 m_fromShipped = true;
             }
         }
-        if (m_search.blocks().empty())
+        if (m_search.uncovered() > 0)
             greedy();
         if (m_halted)
             return finish();

@@ -52,7 +52,8 @@ struct WheelRequest {
     double seconds = 0;
     // Start from the shipped wheel of this cell, when there is one and no start is given.
     bool useShipped = true;
-    // Tickets of the pool's numbers to start from; used only when they pass verifyWheel.
+    // Tickets of the pool's numbers to start from (a wheel, or a part of one that the greedy
+    // start completes); ignored unless every one is six numbers of the pool.
     QVector<TicketMask> start;
     std::uint64_t memoryLimit = kWheelMemoryLimit;
     // The annealing's temperature; 0 lets it follow the share of worsening moves taken.
