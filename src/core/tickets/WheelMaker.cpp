@@ -235,7 +235,9 @@ public:
             for (int i = 0; i < n; ++i)
                 dropOne();
             const std::int64_t before = m_steps;
-            if (anneal()) {
+            // Several at once get a twentieth of the steps: a size that is not easy goes one
+            // ticket at a time with all of them.
+            if (anneal(n == 1 ? m_request.stepsPerSize : qMax<std::int64_t>(1, m_request.stepsPerSize / 20))) {
                 keepBest();
                 m_fromShipped = false;
                 if (m_steps - before < m_request.stepsPerSize / 50)
@@ -328,7 +330,7 @@ private:
     // of the ticket's other numbers for one of the set's. The temperature follows the share
     // of worsening moves taken, kept near a few percent, and falls back to its start when
     // the search has stood still for long.
-    bool anneal() {
+    bool anneal(std::int64_t limit) {
         auto &random = m_search.random();
         std::uniform_real_distribution<double> unit(0, 1);
         std::vector<size_t> near;
@@ -337,7 +339,6 @@ private:
         std::int64_t taken = 0, offered = 0;
         int best = m_search.uncovered();
         std::int64_t sinceBest = 0;
-        const std::int64_t limit = m_request.stepsPerSize;
         for (std::int64_t step = 0; step < limit; ++step, ++m_steps) {
             if (m_search.uncovered() == 0)
                 return true;
@@ -362,8 +363,8 @@ private:
             }
             const size_t index = near[size_t(random() % near.size())];
             const Mask block = blocks[index];
-            const Mask x = nthBit(block & ~target, int(random() % unsigned(popcount(block & ~target))));
             const Mask y = nthBit(target & ~block, int(random() % unsigned(popcount(target & ~block))));
+            const Mask x = nthBit(block & ~target, int(random() % unsigned(popcount(block & ~target))));
             const int d = m_search.delta(block, x, y);
             bool take = d <= 0;
             if (d > 0) {
