@@ -24,17 +24,36 @@ using Mask = std::uint64_t; // pool positions 0..v-1
 inline int popcount(Mask m) { return qPopulationCount(m); }
 inline int lowest(Mask m) { return int(qCountTrailingZeroBits(m)); }
 
-// Calls f for every k-subset of mask.
-template <typename F> void forEachSubset(Mask mask, int k, Mask chosen, F &&f) {
+// Calls f for every k-subset of mask, which has `have` bits set.
+template <typename F> void forEachSubset(Mask mask, int have, int k, Mask chosen, F &&f) {
     if (k == 0) {
         f(chosen);
         return;
     }
-    while (popcount(mask) >= k) {
+    while (have >= k) {
         const Mask bit = mask & (~mask + 1);
         mask ^= bit;
-        forEachSubset(mask, k - 1, chosen | bit, f);
+        --have;
+        forEachSubset(mask, have, k - 1, chosen | bit, f);
     }
+}
+
+// The blocks meeting target in the most numbers, into near; how many. Built for the popcnt
+// instruction too, taken when the processor has it (the scan is most of a search step).
+__attribute__((target_clones("popcnt", "default"))) size_t nearestBlocks(const Mask *blocks, size_t count,
+                                                                         Mask target, size_t *near) {
+    int most = -1;
+    size_t found = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int meet = __builtin_popcountll(blocks[i] & target);
+        if (meet > most) {
+            most = meet;
+            found = 0;
+        }
+        if (meet == most)
+            near[found++] = i;
+    }
+    return found;
 }
 
 // The i-th set bit of mask (0-based).
@@ -88,7 +107,7 @@ public:
     template <typename F> void forEachCovered(Mask block, F &&f) const {
         const Mask out = m_all & ~block;
         for (int j = m_t; j <= qMin(6, m_m); ++j)
-            forEachSubset(block, j, 0, [&](Mask in) { forEachSubset(out, m_m - j, in, f); });
+            forEachSubset(block, 6, j, 0, [&](Mask in) { forEachSubset(out, m_v - 6, m_m - j, in, f); });
     }
 
     // Uncovered m-sets the block would cover now.
@@ -108,8 +127,8 @@ public:
     // x among them and y not; the sets it starts covering hold y and t - 1 of the rest.
     template <typename F> void forEachChanged(Mask block, Mask x, Mask y, F &&f) const {
         const Mask kept = block & ~x, out = m_all & ~block & ~y;
-        forEachSubset(kept, m_t - 1, 0, [&](Mask in) {
-            forEachSubset(out, m_m - m_t, in, [&](Mask rest) { f(rest | x, rest | y); });
+        forEachSubset(kept, 5, m_t - 1, 0, [&](Mask in) {
+            forEachSubset(out, m_v - 7, m_m - m_t, in, [&](Mask rest) { f(rest | x, rest | y); });
         });
     }
     int delta(Mask block, Mask x, Mask y) const {
@@ -350,18 +369,9 @@ private:
             }
             const Mask target = m_search.someUncovered();
             const auto &blocks = m_search.blocks();
-            near.clear();
-            int most = -1;
-            for (size_t i = 0; i < blocks.size(); ++i) {
-                const int meet = popcount(blocks[i] & target);
-                if (meet > most) {
-                    most = meet;
-                    near.clear();
-                }
-                if (meet == most)
-                    near.push_back(i);
-            }
-            const size_t index = near[size_t(random() % near.size())];
+            near.resize(blocks.size());
+            const size_t found = nearestBlocks(blocks.data(), blocks.size(), target, near.data());
+            const size_t index = near[size_t(random() % found)];
             const Mask block = blocks[index];
             const Mask y = nthBit(target & ~block, int(random() % unsigned(popcount(target & ~block))));
             const Mask x = nthBit(block & ~target, int(random() % unsigned(popcount(block & ~target))));
