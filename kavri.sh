@@ -27,6 +27,7 @@ PACKAGES=(
   xvfb xauth
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils appstream dpkg-dev file groff-base
+  poppler-utils
 )
 
 # How long the set-up waits for another package manager (the desktop's automatic updates,

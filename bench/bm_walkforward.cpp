@@ -3,6 +3,7 @@
 // reading the table's counted draws, the rule's six for every draw from the draws before it,
 // each checked, and the same rule with hindsight. The table is open before the timing starts.
 
+#include "core/statistics/PrizeOdds.h"
 #include "core/statistics/WalkForward.h"
 #include "core/table/DrawTable.h"
 
@@ -34,5 +35,19 @@ void BM_WalkForwardHottest(benchmark::State &state) {
     walk(state, kavri::PickRule::Hottest);
 }
 BENCHMARK(BM_WalkForwardHottest)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What 歷史回測 shows beside a walk forward over that many draws, computed afresh (a history
+// one draw longer each time, so that nothing kept is reused): the exact range of the matched
+// numbers and the chance that some of the eight verdicts falls outside its range.
+void BM_BacktestOdds(benchmark::State &state) {
+    static int longer = 0; // across repetitions too
+    for (auto _ : state) {
+        const int draws = int(state.range(0)) + longer++;
+        const kavri::BacktestOdds odds = kavri::backtestOdds(6, draws, {}, 0);
+        benchmark::DoNotOptimize(odds.matched.high);
+        benchmark::DoNotOptimize(kavri::anyVerdictOutside(6, draws));
+    }
+}
+BENCHMARK(BM_BacktestOdds)->Arg(200)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Kavri: probability shaking and draw history for a 42-number lotto.
+// Kavri: probability shaking and draw history for a 42-number lotto. This program runs the
+// commands for scripts on Qt Core alone; the windows are its window part, loaded only to be
+// shown (core/app/WindowPart.h).
 
-#include "core/app/DataLocation.h"
 #include "core/app/DisplayCheck.h"
-#include "core/app/DrawTextCommands.h"
-#include "core/app/QtTranslation.h"
 #include "core/app/StandardStreams.h"
 #include "core/app/StartOptions.h"
-#include "gui/app/AppWindows.h"
-#include "gui/app/ApplicationHint.h"
-#include "gui/app/RealServices.h"
-#include "gui/app/TLTForm.h"
-#include "gui/app/TerminationSignals.h"
-#include "gui/widgets/Fonts.h"
+#include "core/app/WindowPart.h"
+#include "core/app/commands/CommandRegistry.h"
+#include "core/app/commands/CommandRunner.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QScreen>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -37,43 +31,18 @@ int main(int argc, char **argv) {
         return kavri::ExitUsage;
     }
     // The commands run without a window, and so without a display.
-    if (options.command != kavri::Command::Window) {
+    if (options.command && !options.command->needsWindowPart) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Kavri"));
         QCoreApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
         return kavri::runCommand(options);
     }
     // Qt alone would print an English line and abort without a display.
-    if (const QString missing = kavri::missingDisplayText(kavri::argumentsOf(argc, argv));
-        !missing.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(missing));
-        return kavri::ExitUsage;
+    if (!options.command) {
+        if (const QString missing = kavri::missingDisplayText(kavri::argumentsOf(argc, argv)); !missing.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(missing));
+            return kavri::ExitUsage;
+        }
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kavri"));
-    QApplication::setApplicationVersion(QStringLiteral(KAVRI_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral(KAVRI_DESKTOP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KAVRI_DESKTOP_ID)));
-    kavri::installQtTranslation(app);
-    kavri::installFontSubstitutions();
-    QApplication::setFont(kavri::designFont(QStringLiteral("MS Sans Serif"), 13));
-    kavri::ApplicationHint::instance();
-
-    kavri::RealServices services;
-    const kavri::DataLocation data = kavri::settleDataLocation(options.dataDirectory, services.messages);
-    // Qt's warnings go to standard error: never into the table or the log.
-    kavri::detachFromFiles({kavri::tablePathIn(data.directory), kavri::betLogPathIn(data.directory)});
-    // Created in their order, each running its creation steps; only the main window shows.
-    kavri::AppWindows windows(services.services(), data, QApplication::arguments().mid(1));
-    kavri::TLTForm &mainForm = *windows.mainForm();
-
-    // Without a window manager a maximize request does nothing, so the window is first
-    // laid over the screen's free area by hand.
-    if (const QScreen *screen = mainForm.screen())
-        mainForm.setGeometry(screen->availableGeometry());
-    mainForm.showMaximized();
-    // SIGTERM and SIGHUP close the main window as its close button does.
-    kavri::TerminationSignals termination;
-    termination.closeOnSignal(&mainForm);
-    return app.exec();
+    return kavri::runWindowPart(&argc, argv);
 }

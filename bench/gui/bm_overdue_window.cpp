@@ -4,7 +4,7 @@
 // check that the program ends cleanly after a shown window (kavri_bench_exits_cleanly).
 
 #include "core/table/DrawTable.h"
-#include "gui/history/OverdueWindow.h"
+#include "gui/analysis/OverdueWindow.h"
 
 #include "BenchApplication.h"
 #include "BenchTables.h"

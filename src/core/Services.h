@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPagedPaintDevice;
+
 namespace kavri {
 
 class MessageService {
@@ -65,6 +69,16 @@ public:
                                  const QString &filter) = 0;
 };
 
+// The print preview: pages drawn by paint on any paged device (the preview, a printer, a PDF
+// file), so every way out draws the same pages. The user prints them or saves them as PDF
+// from there; title names the job and a PDF's suggested name.
+class PrintPreview {
+public:
+    using Painter = std::function<void(QPagedPaintDevice &)>;
+    virtual ~PrintPreview() = default;
+    virtual void preview(const QString &title, const Painter &paint) = 0;
+};
+
 struct Services {
     MessageService *messages = nullptr;
     Clock *clock = nullptr;
@@ -72,6 +86,7 @@ struct Services {
     ProcessLauncher *launcher = nullptr;
     ShellOpener *shell = nullptr;
     FileDialogs *files = nullptr;
+    PrintPreview *print = nullptr;
 };
 
 } // namespace kavri

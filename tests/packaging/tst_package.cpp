@@ -55,6 +55,7 @@ private slots:
     void lintianFindsNothing();
     void packsTheSameTwice();
     void datesEveryFileByTheChangelog();
+    void carriesNoCommentSection_data();
     void carriesNoCommentSection();
     void installedProgramKeepsDataInTheUsersFolder();
 
@@ -101,6 +102,7 @@ void TestPackage::initTestCase() {
 void TestPackage::installsTheDesktopProgram_data() {
     QTest::addColumn<QString>("path");
     QTest::newRow("program") << "usr/bin/Kavri";
+    QTest::newRow("window part") << KAVRI_WINDOW_PART;
     QTest::newRow("desktop entry") << "usr/share/applications/org.quendra.Quendra.desktop";
     QTest::newRow("scalable icon") << "usr/share/icons/hicolor/scalable/apps/org.quendra.Quendra.svg";
     QTest::newRow("metainfo") << "usr/share/metainfo/org.quendra.Quendra.metainfo.xml";
@@ -274,10 +276,17 @@ void TestPackage::datesEveryFileByTheChangelog() {
         QVERIFY2(member.contains(arStamp), qPrintable(member + " is not dated " + arStamp));
 }
 
+void TestPackage::carriesNoCommentSection_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("program") << "usr/bin/Kavri";
+    QTest::newRow("window part") << KAVRI_WINDOW_PART;
+}
+
 void TestPackage::carriesNoCommentSection() {
+    QFETCH(QString, path);
     int exitCode = -1;
     const QString sections =
-        run("readelf", {"--section-headers", "--wide", m_root + "/usr/bin/Kavri"}, &exitCode);
+        run("readelf", {"--section-headers", "--wide", m_root + '/' + path}, &exitCode);
     QCOMPARE(exitCode, 0);
     QVERIFY2(sections.contains(" .text "), qPrintable(sections));
     QVERIFY2(!sections.contains(" .comment "), qPrintable(sections));

@@ -86,9 +86,10 @@ public:
     bool open(const QString &path) override
     {
         opened.append(path);
-        return true;
+        return result;
     }
     QStringList opened;
+    bool result = true; // false: the desktop has no program for the file
 };
 
 // Every question answered with `answer` (empty: the user gives up), and recorded.
@@ -114,6 +115,18 @@ public:
     QList<Question> asked;
 };
 
+// Every preview recorded with its drawing, never shown: a test draws the pages itself.
+class FakePrintPreview final : public PrintPreview {
+public:
+    void preview(const QString &title, const Painter &paint) override
+    {
+        titles.append(title);
+        lastPaint = paint;
+    }
+    QStringList titles;
+    Painter lastPaint;
+};
+
 // All fakes in one bundle; services() hands out the seams.
 struct FakeServices {
     FakeMessages messages;
@@ -122,7 +135,8 @@ struct FakeServices {
     FakeLauncher launcher;
     FakeShell shell;
     FakeFileDialogs files;
-    Services services() { return {&messages, &clock, &beeper, &launcher, &shell, &files}; }
+    FakePrintPreview print;
+    Services services() { return {&messages, &clock, &beeper, &launcher, &shell, &files, &print}; }
 };
 
 } // namespace kavri::test

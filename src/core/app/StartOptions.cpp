@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/StartOptions.h"
 
-#include "core/table/InputFile.h"
+#include "core/app/commands/CommandRegistry.h"
 #include "core/table/FileErrors.h"
 
 #include <QDir>
 #include <QFile>
+#include <QVector>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -16,51 +17,16 @@ namespace kavri {
 
 namespace {
 
-constexpr unsigned bit(Command command) {
-    return 1u << unsigned(command);
-}
-constexpr unsigned kEveryCommand = ~0u;
-
-// One option of the command line. A command option chooses what the program does; a
-// setting goes with the commands named in usableWith.
-struct OptionSpec {
-    const char *name;
-    const char *alias;     // a second spelling ("-h"), or nullptr
-    const char *valueName; // what follows it, in words ("檔案"); nullptr for a switch
-    bool isCommand;
-    Command command;     // the command it chooses (command options only)
-    unsigned usableWith; // settings only: the commands it goes with
-    QString StartOptions::*text = nullptr;
-    bool StartOptions::*flag = nullptr;
-    const char *example = nullptr; // a value, shown when it is missing; nullptr for none
-};
-
-const OptionSpec kOptions[] = {
-    {"--help", "-h", nullptr, true, Command::Help, 0},
-    {"-?", nullptr, nullptr, true, Command::Help, 0},
-    {"--version", "-v", nullptr, true, Command::Version, 0},
-    {"--export", nullptr, "檔案", true, Command::Export, 0, &StartOptions::file},
-    {"--import", nullptr, "檔案", true, Command::Import, 0, &StartOptions::file},
-    {"--dry-run", nullptr, nullptr, false, Command::Window, bit(Command::Import), nullptr,
-     &StartOptions::dryRun},
-    {"--replace", nullptr, nullptr, false, Command::Window, bit(Command::Import), nullptr,
-     &StartOptions::replace},
-    {"--check-bets", nullptr, nullptr, true, Command::CheckBets, 0},
-    {"--log", nullptr, "檔案", false, Command::Window, bit(Command::CheckBets), &StartOptions::logFile},
-    {"--backtest", nullptr, "號碼", true, Command::Backtest, 0, &StartOptions::picks, nullptr,
-     "\"03 11 17 25 33 40\""},
-    {"--repair", nullptr, "keep 或 cut", true, Command::Repair, 0, &StartOptions::repair},
-    {"--fairness", nullptr, nullptr, true, Command::Fairness, 0},
-    {"--overdue", nullptr, nullptr, true, Command::Overdue, 0},
-    {"--wheel", nullptr, "號碼", true, Command::Wheel, 0, &StartOptions::wheelNumbers, nullptr,
-     "01,05,09,13,17,21,25,29,33"},
-    {"--guarantee", nullptr, "t/m", false, Command::Window, bit(Command::Wheel), &StartOptions::guarantee, nullptr,
-     "3/3"},
-    {"--seed", nullptr, "整數", false, Command::Window, bit(Command::Wheel), &StartOptions::seed},
-    {"--seconds", nullptr, "秒數", false, Command::Window, bit(Command::Wheel), &StartOptions::seconds},
-    {"--ticket-odds", nullptr, "檔案", true, Command::TicketOdds, 0, &StartOptions::file},
-    // Goes with everything: the window and every command that reads or writes its files.
-    {"--data-dir", nullptr, "資料夾", false, Command::Window, kEveryCommand, &StartOptions::dataDirectory},
+// One option of the command line as the parser sees it: a command, a setting of one or more
+// commands, or the data folder, which goes with everything.
+struct Option {
+    QString name;                         // as the registry spells it
+    const CommandSpec *command = nullptr; // the command it chooses, for a command
+    QVector<const CommandSpec *> usableWith; // for a setting: the commands it goes with
+    bool everywhere = false;              // --data-dir
+    QString valueName;
+    QString example;
+    QString key; // what "given twice" compares: a hidden second spelling ("-?") is its own
 };
 
 // Qt's own options for the windows (-platform offscreen, -style fusion...), taken by
@@ -72,12 +38,41 @@ const char *const kQtOptionsWithValue[] = {
     "visual"};
 const char *const kQtSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-const OptionSpec *findOption(const QString &name) {
-    for (const OptionSpec &spec : kOptions) {
-        if (name == QLatin1String(spec.name) || (spec.alias && name == QLatin1String(spec.alias)))
-            return &spec;
+bool isHelp(const CommandSpec *command) {
+    return command && command->name == QLatin1String("--help");
+}
+
+bool findOption(const QString &name, Option &option) {
+    option = {};
+    if (name == dataDirectoryOptionName()) {
+        option.name = option.key = name;
+        option.everywhere = true;
+        option.valueName = QStringLiteral("資料夾");
+        return true;
     }
-    return nullptr;
+    for (const CommandSpec *command : commandRegistry()) {
+        const int alias = command->aliases.indexOf(name);
+        if (name == command->name || alias >= 0) {
+            option.name = command->name;
+            option.key = alias > 0 ? name : command->name;
+            option.command = command;
+            option.valueName = command->valueName;
+            option.example = command->example;
+            return true;
+        }
+    }
+    for (const CommandSpec *command : commandRegistry()) {
+        for (const CommandSetting &setting : command->settings) {
+            if (setting.name != name)
+                continue;
+            if (option.usableWith.isEmpty()) {
+                option.name = option.key = name;
+                option.valueName = setting.valueName;
+            }
+            option.usableWith << command;
+        }
+    }
+    return !option.usableWith.isEmpty();
 }
 
 // Whether name (with its dashes) is one of Qt's window options; takesValue tells which kind.
@@ -102,28 +97,27 @@ bool looksLikeOption(const QString &argument) {
     return argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-");
 }
 
-QString commandsText(unsigned commands) {
+QString commandsText(const QVector<const CommandSpec *> &commands) {
     QStringList names;
-    for (const OptionSpec &spec : kOptions) {
-        if (spec.isCommand && (commands & bit(spec.command)) && !names.contains(QLatin1String(spec.name)))
-            names << QLatin1String(spec.name);
-    }
-    if (commands & bit(Command::Window))
-        names.prepend(QStringLiteral("視窗"));
+    for (const CommandSpec *command : commands)
+        names << command->name;
     return names.join(QStringLiteral("、"));
+}
+
+QString missingValueText(const QString &name, const Option &option) {
+    if (!option.example.isEmpty()) // a set of numbers, not "one" of anything
+        return QStringLiteral("%1 後面要接%2，例如 %3").arg(name, option.valueName, option.example);
+    return QStringLiteral("%1 後面要接一個%2").arg(name, option.valueName);
 }
 
 // Checks the values once the whole line is read.
 QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
-    if (options.command == Command::Export && options.file.isEmpty())
-        return QStringLiteral("--export 要接一個檔案名稱（「-」代表標準輸出）");
-    if (options.command == Command::Import && options.file.isEmpty())
-        return QStringLiteral("--import 要接一個檔案名稱（「-」代表標準輸入）");
-    if (options.command == Command::Wheel && options.guarantee.isEmpty())
-        return QStringLiteral("--wheel 要配合 --guarantee t/m 使用，例如 --guarantee 3/3");
-    if (options.command == Command::Repair && options.repair != QLatin1String("keep") &&
-        options.repair != QLatin1String("cut"))
-        return QStringLiteral("--repair 要接 keep 或 cut");
+    if (options.command && options.command->checkValue)
+        if (const QString problem = options.command->checkValue(options.value); !problem.isEmpty())
+            return problem;
+    if (options.command && options.command->checkSecondValue)
+        if (const QString problem = options.command->checkSecondValue(options.secondValue); !problem.isEmpty())
+            return problem;
     // A folder that is not there is most likely a typing slip: starting with a missing
     // table there would look like a lost history.
     if (dataDirectoryGiven) {
@@ -142,6 +136,17 @@ QString checkValues(const StartOptions &options, bool dataDirectoryGiven) {
 
 } // namespace
 
+QString StartOptions::commandName() const {
+    return command ? command->name : QString();
+}
+
+StartOptions commandOptions(const QString &command, const QString &value) {
+    StartOptions options;
+    options.command = findCommand(command);
+    options.value = value;
+    return options;
+}
+
 QStringList argumentsOf(int argc, const char *const *argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -151,8 +156,14 @@ QStringList argumentsOf(int argc, const char *const *argv) {
 
 QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
     options = {};
-    QVector<const OptionSpec *> given;
-    const OptionSpec *command = nullptr;
+    QVector<Option> given;
+    const auto isGiven = [&given](const Option &option) {
+        for (const Option &g : std::as_const(given))
+            if (g.key == option.key)
+                return true;
+        return false;
+    };
+    bool dataDirectoryGiven = false;
     QString qtOption; // the first of Qt's window options given
     const QString endOfOptions = QStringLiteral("--");
     for (int i = 1; i < arguments.size(); ++i) {
@@ -172,8 +183,8 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
             valueGiven = true;
         }
 
-        const OptionSpec *spec = findOption(name);
-        if (!spec) {
+        Option option;
+        if (!findOption(name, option)) {
             bool takesValue = false;
             if (!isQtOption(name, takesValue))
                 return QStringLiteral("不認得的選項：%1").arg(name);
@@ -183,10 +194,10 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
                 qtOption = name;
             continue;
         }
-        if (given.contains(spec))
+        if (isGiven(option))
             return QStringLiteral("選項 %1 重複了").arg(name);
-        given << spec;
-        if (spec->valueName) {
+        given << option;
+        if (!option.valueName.isEmpty()) {
             if (!valueGiven && i + 2 < arguments.size() && arguments[i + 1] == endOfOptions) {
                 // "--" ends the options: what follows is the file, whatever it starts with
                 // ("Kavri --import -- -x.csv"), and nothing may follow it.
@@ -195,147 +206,58 @@ QString parseStartOptions(const QStringList &arguments, StartOptions &options) {
                 if (i + 1 < arguments.size())
                     return QStringLiteral("不明的參數：%1").arg(arguments[i + 1]);
             } else if (!valueGiven) {
-                if (i + 1 >= arguments.size() || looksLikeOption(arguments[i + 1])) {
-                    if (spec->example) // a set of numbers, not "one" of anything
-                        return QStringLiteral("%1 後面要接%2，例如 %3")
-                            .arg(name, QString::fromUtf8(spec->valueName), QString::fromUtf8(spec->example));
-                    return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
-                }
+                if (i + 1 >= arguments.size() || looksLikeOption(arguments[i + 1]))
+                    return missingValueText(name, option);
                 value = arguments[++i];
             }
             // "--log=" or "--log ''" is most likely a variable left empty in a script: taken
             // as no value, it would quietly become the default.
-            if (value.isEmpty()) {
-                if (spec->example)
-                    return QStringLiteral("%1 後面要接%2，例如 %3")
-                        .arg(name, QString::fromUtf8(spec->valueName), QString::fromUtf8(spec->example));
-                return QStringLiteral("%1 後面要接一個%2").arg(name, QString::fromUtf8(spec->valueName));
+            if (value.isEmpty())
+                return missingValueText(name, option);
+            if (option.command && !option.command->secondValueName.isEmpty()) {
+                // The second value: the next argument, or the one after "--".
+                QString second;
+                if (i + 2 < arguments.size() && arguments[i + 1] == endOfOptions) {
+                    second = arguments[i + 2];
+                    i += 2;
+                    if (i + 1 < arguments.size())
+                        return QStringLiteral("不明的參數：%1").arg(arguments[i + 1]);
+                } else if (i + 1 < arguments.size() && !looksLikeOption(arguments[i + 1])) {
+                    second = arguments[++i];
+                }
+                if (second.isEmpty())
+                    return missingValueText(name, option);
+                options.secondValue = second;
             }
         } else if (valueGiven) {
             return QStringLiteral("%1 後面不接值").arg(name);
         }
 
-        if (spec->isCommand) {
+        if (option.command) {
             // Help asked for alongside another command is given, as it is usually meant.
-            if (command && command->command != Command::Help && spec->command != Command::Help)
-                return QStringLiteral("一次只能執行一個命令：%1 與 %2")
-                    .arg(QLatin1String(command->name), name);
-            if (!command || spec->command == Command::Help)
-                command = spec;
+            if (options.command && !isHelp(options.command) && !isHelp(option.command))
+                return QStringLiteral("一次只能執行一個命令：%1 與 %2").arg(options.command->name, name);
+            if (!options.command || isHelp(option.command))
+                options.command = option.command;
+            if (!option.valueName.isEmpty())
+                options.value = value;
+        } else if (option.everywhere) {
+            options.dataDirectory = value;
+            dataDirectoryGiven = true;
+        } else {
+            options.settings.insert(option.name, value);
         }
-        if (spec->text)
-            options.*(spec->text) = value;
-        if (spec->flag)
-            options.*(spec->flag) = true;
     }
-    if (command)
-        options.command = command->command;
 
-    if (options.command != Command::Help) {
-        for (const OptionSpec *spec : std::as_const(given)) {
-            if (!spec->isCommand && !(spec->usableWith & bit(options.command)))
-                return QStringLiteral("%1 只能配合 %2 使用")
-                    .arg(QLatin1String(spec->name), commandsText(spec->usableWith));
+    if (!isHelp(options.command)) {
+        for (const Option &option : std::as_const(given)) {
+            if (!option.usableWith.isEmpty() && !option.usableWith.contains(options.command))
+                return QStringLiteral("%1 只能配合 %2 使用").arg(option.name, commandsText(option.usableWith));
         }
-        if (!qtOption.isEmpty() && options.command != Command::Window)
-            return QStringLiteral("%1 是視窗的選項，不能配合 %2 使用")
-                .arg(qtOption, QLatin1String(command->name));
+        if (!qtOption.isEmpty() && options.command)
+            return QStringLiteral("%1 是視窗的選項，不能配合 %2 使用").arg(qtOption, options.command->name);
     }
-    return checkValues(options, given.contains(findOption(QStringLiteral("--data-dir"))));
-}
-
-QString helpText() {
-    return QStringLiteral(
-               "用法：\n"
-               "  Kavri [--data-dir 資料夾]\n"
-               "  Kavri --export 檔案 [--data-dir 資料夾]\n"
-               "  Kavri --import 檔案 [--dry-run] [--replace] [--data-dir 資料夾]\n"
-               "  Kavri --check-bets [--log 檔案] [--data-dir 資料夾]\n"
-               "  Kavri --backtest \"號碼\" [--data-dir 資料夾]\n"
-               "  Kavri --repair keep|cut [--data-dir 資料夾]\n"
-               "  Kavri --fairness [--data-dir 資料夾]\n"
-               "  Kavri --overdue [--data-dir 資料夾]\n"
-               "  Kavri --wheel 號碼 --guarantee t/m [--seed 整數] [--seconds 秒數]\n"
-               "  Kavri --ticket-odds 檔案\n"
-               "  Kavri --help | --version\n"
-               "\n"
-               "Quendra 是 42 個號碼的樂透工具：開獎資料、機率搖獎、統計、選號與下注記錄。\n"
-               "\n"
-               "視窗：\n"
-               "  只打 Kavri（不加命令）就開啟主視窗，需要桌面或虛擬顯示器（例如 xvfb-run -a Kavri）。\n"
-               "\n"
-               "命令（不開視窗，不需要顯示器，適合在指令稿中使用）：\n"
-               "  --export 檔案     把所有開獎資料匯出成 CSV 檔（UTF-8，含位元組順序記號）。只寫一般檔案：\n"
-               "                    新的檔案，或整個取代一個已有的一般檔案（保留它的權限與擁有者）；\n"
-               "                    不會寫在 Kavri 自己的 LT.DBF 或 Kavri.Txt、資料夾、裝置或具名管道上。\n"
-               "                    「-」代表標準輸出（內容與寫入檔案時完全相同）。\n"
-               "  --import 檔案     從 CSV 或文字檔（UTF-8 或 Big5）匯入開獎資料：先檢查每一行，全部正確\n"
-               "                    才把新的開獎資料一次加入，否則一筆也不加入。「-」代表標準輸入。\n"
-               "                    檔案最大 %1；具名管道、裝置與通訊端一律不讀。\n"
-               "                    資料庫還是原封不動的範例資料時，第一次匯入會整個取代範例資料。\n"
-               "  --dry-run         配合 --import：只檢查並顯示結果，不寫入任何檔案。\n"
-               "  --replace         配合 --import：用檔案裡的開獎資料取代整個開獎資料（依開獎期數排序）；\n"
-               "                    原來的開獎資料庫先另存為資料夾裡的 LT-年月日-時分秒.DBF。\n"
-               "  --check-bets      對獎：把下注記錄的每一筆下注和它那一期的開獎號碼對獎，以 CSV 印出\n"
-               "                    BET,DRAW,PICKS,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3,STAKE；\n"
-               "                    還沒開獎的下注只填 BET、PICKS 與 "
-               "STAKE。不是下注的行略過，行數印在標準錯誤。\n"
-               "  --log 檔案        配合 --check-bets：要對獎的下注記錄（預設是資料夾裡的 Kavri.Txt）。\n"
-               "  --backtest 號碼   歷史回測：把 1 到 25 個 1 到 42 的號碼（以空白或逗號分開，例如\n"
-               "                    \"03 11 17 25 33 40\"）和每一期開獎號碼對獎，以 CSV 印出\n"
-               "                    DRAW,HITS,SPECIAL,M6,M5S,M5,M4S,M4,M3S,M3。\n"
-               "  --repair keep|cut 修復檔頭期數與檔案大小不符的開獎資料庫（例如被別的程式寫壞）：先把它\n"
-               "                    備份為同一資料夾裡的 LT-年月日-時分秒.DBF，再把檔頭的期數改為檔案中完整\n"
-               "                    記錄的數目（keep），或把檔案截回檔頭記載的期數（cut）。沒有損壞時不做任何事。\n"
-               "  --fairness        公平性檢定：以整個開獎資料檢定開獎是否符合隨機，以 CSV 印出\n"
-               "                    TEST,DRAWS,STATISTIC,DF,P（MAIN、SPECIAL、REPEATS、ODD、SUM、GAP 各一行）；\n"
-               "                    期數不足的檢定 STATISTIC 與 P 空白。號碼不完整或重複的期數略過，期數印在標準錯誤。\n"
-               "  --overdue         幾期未開：每個號碼 01 到 42 幾期未開、開出次數，以及純屬機率時的期望\n"
-               "                    次數、95% 範圍與這麼久未開的機率，以 CSV 印出 NUMBER,DRAWS_SINCE,\n"
-               "                    LAST_DRAW,COUNT,EXPECTED,LOW,HIGH,P_AWAY,SPECIAL_COUNT,SPECIAL_EXPECTED,\n"
-               "                    SPECIAL_LOW,SPECIAL_HIGH,SPECIAL_DRAWS_SINCE,SPECIAL_P_AWAY。只算七個號碼\n"
-               "                    都是 01 到 42 且不重複的期，依期數排序；未計入的期數印在標準錯誤。\n"
-               "  --wheel 號碼       縮水包牌：以這些號碼（7 到 42 個，例如 01,05,09,13,17,21,25,29,33）\n"
-               "                    找出最少的注數，保證開出的六個號碼中有 m 個落在這些號碼裡時，至少\n"
-               "                    一注中 t 個（--guarantee t/m，2 ≤ t ≤ 5，t ≤ m ≤ 6，例如 3/3、3/4）。\n"
-               "                    每注一行印在標準輸出：六個兩位數號碼由小到大、以逗號分隔，沒有標題行；\n"
-               "                    注數、最佳已知注數與 verified（已逐一驗證的組合數）印在標準錯誤。\n"
-               "                    --seed 整數 讓搜尋可重現（預設 1）；--seconds 秒數 限制搜尋時間，\n"
-               "                    時間到時印出至今最好且已驗證的一組。\n"
-               "  --ticket-odds 檔案 讀入這種格式的注（「-」代表標準輸入），印出精確的每期機率：CSV\n"
-               "                    TIER,P_TICKETS,P_RANDOM,EXPECTED_WINNING，TIER 為 6、5+S、5、4+S、4、3+S、3\n"
-               "                    （最佳一注達到該獎或更好的機率：這些注與同樣注數的隨機注，及該獎每期\n"
-               "                    期望注數），再加 ANY（任一獎）與 TWO_OR_MORE（兩注以上中獎）。\n"
-               "  -h, --help        顯示這份說明。\n"
-               "  -v, --version     顯示版本。\n"
-               "\n"
-               "選項：\n"
-               "  --data-dir 資料夾  使用這個資料夾裡的開獎資料庫 LT.DBF 與下注記錄 Kavri.Txt，\n"
-               "                    視窗與命令都適用；資料夾必須已經存在。\n"
-               "  --                之後的參數一律是檔案名稱，即使以「-」開頭（Kavri --import -- -x.csv）。\n"
-               "\n"
-               "資料放在哪裡：\n"
-               "  開獎資料庫 LT.DBF 與下注記錄 Kavri.Txt 放在同一個資料夾，依序這樣決定：\n"
-               "  1. 有 --data-dir 時，用它指定的資料夾。\n"
-               "  2. 程式所在的資料夾裡已經有 LT.DBF 時，用程式所在的資料夾。\n"
-               "  3. 安裝的程式（例如 /usr/bin/Kavri）用每位使用者自己的資料夾 ~/.local/share/Kavri/\n"
-               "     （設定了 XDG_DATA_HOME 時是 $XDG_DATA_HOME/Kavri/）。那裡既沒有 LT.DBF 也沒有 "
-               "Kavri.Txt\n"
-               "     "
-               "（新的使用者）時，開啟視窗會放入範例開獎資料（隨機產生，不是真實開獎）與空白的下注記錄；\n"
-               "     LT.DBF 被刪除過的資料夾只放入空的開獎資料庫，不再放範例資料。之後都用你留下的資料。\n"
-               "  4. 其他情況，程式所在的資料夾可以寫入時用它，不能寫入時用 ~/.local/share/Kavri/。\n"
-               "  資料夾或其中的 LT.DBF 還不存在時，--import 會建立資料夾、空的開獎資料庫與空的下注記錄\n"
-               "  （不放範例資料），再匯入；--export 與 --dry-run 則說明找過哪裡。\n"
-               "\n"
-               "結束代碼：\n"
-               "  0 成功；1 有無法匯入的行或檔案不是文字，沒有寫入（--backtest：號碼不對）；\n"
-               "  2 命令列錯誤；3 檔案、下注記錄或資料庫無法讀寫（--repair：無法修復），或結果無法寫到標準輸出。\n")
-        .arg(sizeLimitText());
-}
-
-QString versionText() {
-    return QStringLiteral("Kavri %1 (Quendra V %1)").arg(QStringLiteral(KAVRI_VERSION));
+    return checkValues(options, dataDirectoryGiven);
 }
 
 } // namespace kavri

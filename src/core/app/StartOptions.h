@@ -2,44 +2,33 @@
 #pragma once
 // The program's command line, read whole before anything touches the window system: one
 // parser for the window's options and every command's, so a wrong command line gets its own
-// Chinese message and exit code 2 whether a display is there or not. The options are a
-// table (StartOptions.cpp): a command is one row and its dispatch one more in
-// DrawTextCommands.cpp.
+// Chinese message and exit code 2 whether a display is there or not. The commands and their
+// settings are the rows of the registry (commands/CommandRegistry.h).
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 namespace kavri {
 
-enum class Command {
-    Window,    // no command: the program's windows
-    Help,      // -h, --help
-    Version,   // -v, --version
-    Export,    // --export FILE ("-": standard output)
-    Import,    // --import FILE [--dry-run] [--replace]
-    CheckBets, // --check-bets [--log FILE]
-    Backtest,  // --backtest PICKS
-    Repair,    // --repair keep|cut
-    Fairness,  // --fairness
-    Overdue,   // --overdue
-    Wheel,      // --wheel NUMBERS --guarantee T/M [--seed N] [--seconds S]
-    TicketOdds, // --ticket-odds FILE ("-": standard input)
-};
+struct CommandSpec;
 
 struct StartOptions {
-    Command command = Command::Window;
-    QString dataDirectory; // --data-dir DIR; empty when not given
-    QString file;          // the FILE of --export or --import
-    bool dryRun = false;   // --dry-run
-    bool replace = false;  // --replace: the file's draws become the whole history
-    QString logFile;       // --log FILE of --check-bets; empty for the data folder's log
-    QString picks;         // the PICKS of --backtest
-    QString repair;        // keep or cut, of --repair
-    QString wheelNumbers;  // the NUMBERS of --wheel
-    QString guarantee;     // --guarantee T/M
-    QString seed;          // --seed N; empty for the default
-    QString seconds;       // --seconds S; empty for no bound
+    const CommandSpec *command = nullptr; // nullptr: no command, the program's windows
+    QString dataDirectory;                // --data-dir DIR; empty when not given
+    QString value;                        // the command's own value (the FILE of --import)
+    QString secondValue;                  // a second one (the FILE of --report KIND FILE)
+    QHash<QString, QString> settings;     // the command's settings given, by name ("" for a switch)
+
+    bool isWindow() const { return command == nullptr; }
+    // The command's name ("--import"), "" for the window.
+    QString commandName() const;
+    bool has(const QString &setting) const { return settings.contains(setting); }
+    QString setting(const QString &name) const { return settings.value(name); }
 };
+
+// The options of the command named (with its value), as the command line would give them.
+StartOptions commandOptions(const QString &command, const QString &value = {});
 
 // The program's arguments as Qt decodes them (the program's name first).
 QStringList argumentsOf(int argc, const char *const *argv);
@@ -47,9 +36,5 @@ QStringList argumentsOf(int argc, const char *const *argv);
 // Reads arguments (the program's name first) into options. Returns an empty text when they
 // can be used, otherwise what is wrong with them, in a line for the terminal.
 QString parseStartOptions(const QStringList &arguments, StartOptions &options);
-
-// --help and --version, as printed.
-QString helpText();
-QString versionText();
 
 } // namespace kavri

@@ -5,8 +5,11 @@
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
 
+#include <QMutex>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kavri {
 
@@ -31,7 +34,88 @@ quint64 ticketsInTier(int picks, int a, int b, const TierRule &rule) {
     return Chance::choose(a, rule.main) * Chance::choose(others, 6 - rule.main);
 }
 
+using Distribution = Chance::Distribution;
+
+constexpr double kDroppedTail = 1e-18; // mass a convolution's result may lose at either end
+
+// The distribution of the sum of two independent totals, its negligible ends cut.
+Distribution convolve(const Distribution &a, const Distribution &b) {
+    Distribution r;
+    r.first = a.first + b.first;
+    r.p.assign(a.p.size() + b.p.size() - 1, 0.0);
+    for (size_t i = 0; i < a.p.size(); ++i) {
+        const double x = a.p[i];
+        if (x == 0)
+            continue;
+        double *out = r.p.data() + i;
+        for (size_t j = 0; j < b.p.size(); ++j)
+            out[j] += x * b.p[j];
+    }
+    size_t low = 0, high = r.p.size();
+    for (double cut = 0; low + 1 < high && cut + r.p[low] < kDroppedTail; ++low)
+        cut += r.p[low];
+    for (double cut = 0; high - 1 > low && cut + r.p[high - 1] < kDroppedTail; --high)
+        cut += r.p[high - 1];
+    r.first += int(low);
+    r.p.erase(r.p.begin() + qsizetype(high), r.p.end());
+    r.p.erase(r.p.begin(), r.p.begin() + qsizetype(low));
+    return r;
+}
+
 } // namespace
+
+Chance::Distribution Chance::matchedDistribution(int picks, int draws) {
+    Distribution one;
+    one.p.resize(size_t(kPicks) + 1);
+    for (int a = 0; a <= kPicks; ++a)
+        one.p[size_t(a)] =
+            double(choose(picks, a) * choose(kNumbers - picks, kPicks - a)) / double(sixSets());
+    Distribution total;
+    total.p = {1.0};
+    // draws = sum of powers of two: square the one-draw distribution, multiply in the bits.
+    for (Distribution power = one; draws > 0; draws >>= 1) {
+        if (draws & 1)
+            total = convolve(total, power);
+        if (draws > 1)
+            power = convolve(power, power);
+    }
+    return total;
+}
+
+CountRange Chance::matchedRange(int picks, int draws) {
+    CountRange r;
+    if (draws <= 0 || picks <= 0)
+        return r;
+    static QMutex mutex;
+    static std::map<std::pair<int, int>, CountRange> kept;
+    const QMutexLocker lock(&mutex);
+    if (const auto found = kept.find({picks, draws}); found != kept.end())
+        return found->second;
+
+    const Distribution d = matchedDistribution(picks, draws);
+    r.expected = double(draws) * kPicks * picks / kNumbers;
+    // F from below for the low end, the upper tail summed from above for the high end, so
+    // that neither tail is the small difference of two numbers near 1.
+    double below = 0;
+    size_t i = 0;
+    while (i + 1 < d.p.size() && below + d.p[i] < 0.025) {
+        below += d.p[i];
+        ++i;
+    }
+    r.low = d.first + int(i);
+    double above = 0;
+    size_t j = d.p.size() - 1;
+    // Smallest k with F(k) >= 0.975, that is with P(X > k) <= 0.025: walked down from the top.
+    while (j > 0 && above + d.p[j] <= 0.025) {
+        above += d.p[j];
+        --j;
+    }
+    r.high = d.first + int(j);
+    r.outside = below + above;
+    r.coverage = 1.0 - r.outside;
+    kept.emplace(std::make_pair(picks, draws), r);
+    return r;
+}
 
 quint64 Chance::choose(int n, int k) {
     if (k < 0 || n < 0 || k > n)
@@ -66,7 +150,8 @@ CountRange Chance::countRange(int draws, double p) {
     r.high = smallestAtLeast(0.975);
     const double below = r.low > 0 ? boost::math::cdf(dist, r.low - 1) : 0.0;
     const double above = r.high < draws ? boost::math::cdf(boost::math::complement(dist, r.high)) : 0.0;
-    r.coverage = 1.0 - below - above;
+    r.outside = below + above;
+    r.coverage = 1.0 - r.outside;
     return r;
 }
 

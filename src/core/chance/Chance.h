@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <array>
+#include <vector>
 
 namespace kavri {
 
@@ -26,6 +27,7 @@ struct CountRange {
     int low = 0;         // smallest k with F(k) >= 0.025
     int high = 0;        // smallest k with F(k) >= 0.975
     double coverage = 1; // P(low <= count <= high)
+    double outside = 0;  // P(count < low or count > high), summed from the tails themselves
 };
 
 // Prize tiers, best first. A ticket wins one tier at most: its best.
@@ -56,6 +58,20 @@ public:
     static CountRange countRange(int draws, double p);
     static CountRange mainCountRange(int draws) { return countRange(draws, 1.0 / 7.0); }
     static CountRange specialCountRange(int draws) { return countRange(draws, 1.0 / 42.0); }
+    // The numbers matched by picks of `picks` numbers (1..42) over draws draws: the sum of
+    // draws hypergeometric counts (six drawn of 42, picks of them picked), its exact
+    // distribution taken by convolution, squaring for long histories (tails below 1e-18
+    // dropped as they grow); the range central as countRange's. Kept once computed.
+    static CountRange matchedRange(int picks, int draws);
+    // The distribution itself: P(total = first + i) at i, the mass left out below first and
+    // above the last under 1e-15 together.
+    struct Distribution {
+        int first = 0;
+        std::vector<double> p;
+    };
+    static Distribution matchedDistribution(int picks, int draws);
+    // How many of the 42 numbers chance alone leaves outside a count's range, on average.
+    static double expectedOutside(const CountRange &range) { return kNumbers * range.outside; }
 
     // --- Draws since a number last came ---
     // P(a given number stays away g draws or more): (6/7)^g; as the special number (41/42)^g.

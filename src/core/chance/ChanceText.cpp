@@ -14,4 +14,8 @@ QString percentText(double p) {
     return QStringLiteral("%1%").arg(percent, 0, 'g', 2);
 }
 
+QString pValueText(double p) {
+    return QString::asprintf("%#.4g", p);
+}
+
 } // namespace kavri

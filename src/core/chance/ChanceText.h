@@ -9,4 +9,8 @@ namespace kavri {
 // A chance as a percentage: "30%", "0.8%", "0.0012%"; "0%" only for 0.
 QString percentText(double p);
 
+// A p-value to 4 significant digits, the digits --fairness prints rounded: "0.009953",
+// "0.5000", "4.741e-47": a p just under a level is not shown as the level.
+QString pValueText(double p);
+
 } // namespace kavri

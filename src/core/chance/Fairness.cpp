@@ -2,13 +2,12 @@
 #include "core/chance/Fairness.h"
 
 #include "core/chance/Chance.h"
-#include "core/draws/StoredNumbers.h"
-#include "core/table/DrawFields.h"
+#include "core/draws/CountedDraws.h"
+#include "core/draws/NumberWaits.h"
 #include "core/table/DrawTable.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace kavri {
@@ -61,62 +60,27 @@ FairnessResult chiSquared(FairnessTest test, std::optional<double> x2, int df) {
     return r;
 }
 
-} // namespace
-
-FairnessReport Fairness::compute(const DrawTable &table) {
-    struct Keyed {
-        qint64 number;
-        Draw draw;
-    };
-    std::vector<Keyed> keyed;
-    int visible = 0;
-    if (table.isActive()) {
-        const DrawFields &f = drawFields();
-        keyed.reserve(size_t(table.recordCount()));
-        qint64 lastNumber = std::numeric_limits<qint64>::min();
-        table.forEachRecord(RecordScope::Visible, [&](const StoredRecord &record) {
-            ++visible;
-            if (const std::optional<qint64> n = storedDrawNumber(record.field(f.yearNo), f.yearNoWidth))
-                lastNumber = *n;
-            if (const auto numbers = sevenDifferentNumbers(record, f))
-                keyed.push_back(Keyed{lastNumber, *numbers});
-        });
-    }
-    const auto byNumber = [](const Keyed &a, const Keyed &b) { return a.number < b.number; };
-    // A history kept in draw order, as it usually is, needs no sorting.
-    if (!std::is_sorted(keyed.begin(), keyed.end(), byNumber))
-        std::stable_sort(keyed.begin(), keyed.end(), byNumber);
-    std::vector<Draw> draws;
-    draws.reserve(keyed.size());
-    for (const Keyed &k : keyed)
-        draws.push_back(k.draw);
-    FairnessReport report = compute(draws);
-    report.visibleDraws = visible;
-    return report;
-}
-
-FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
-    const qint64 d = qint64(draws.size());
+// The tests over d draws, the i-th one drawAt(i).
+template <class DrawAt> FairnessReport testsOver(qint64 d, DrawAt drawAt) {
     std::array<qint64, kNumbers + 1> mainCounts{}, specialCounts{};
     std::array<qint64, 5> oddBins{};    // 0-1, 2, 3, 4, 5-6
     std::array<qint64, 4> repeatBins{}; // 0, 1, 2, 3+
-    std::array<qint64, kNumbers + 1> lastSeen;
-    lastSeen.fill(-1);
+    NumberWaits waits;
     qint64 sumOfSums = 0;
     quint64 previous = 0;
     for (qint64 i = 0; i < d; ++i) {
-        const Draw &draw = draws[size_t(i)];
+        const Fairness::Draw &draw = drawAt(i);
         quint64 six = 0;
         int odd = 0, sum = 0;
         for (size_t k = 0; k < 6; ++k) {
             const int n = draw[k];
             six |= quint64(1) << n;
             ++mainCounts[size_t(n)];
-            lastSeen[size_t(n)] = i;
             odd += n & 1;
             sum += n;
         }
         ++specialCounts[draw[6]];
+        waits.add(draw);
         ++oddBins[size_t(std::clamp(odd - 1, 0, 4))];
         sumOfSums += sum;
         if (i > 0)
@@ -158,14 +122,30 @@ FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
     FairnessResult &gap = results[5];
     gap.test = FairnessTest::Gap;
     if (d > 0) {
-        qint64 longest = 0;
-        for (int n = 1; n <= kNumbers; ++n)
-            longest = std::max(longest, lastSeen[size_t(n)] < 0 ? d : d - 1 - lastSeen[size_t(n)]);
+        const int longest = waits.longestWait();
         gap.enoughDraws = true;
         gap.statistic = double(longest);
-        gap.p = Chance::mostAwayAtLeast(int(longest));
+        gap.p = Chance::mostAwayAtLeast(longest);
     }
     return report;
+}
+
+} // namespace
+
+FairnessReport Fairness::compute(const DrawTable &table) {
+    return compute(countedDraws(table, RecordScope::Visible));
+}
+
+FairnessReport Fairness::compute(const CountedDraws &counted) {
+    FairnessReport report = testsOver(qint64(counted.draws.size()), [&](qint64 i) -> const Draw & {
+        return counted.draws[size_t(i)].numbers;
+    });
+    report.visibleDraws = counted.records;
+    return report;
+}
+
+FairnessReport Fairness::compute(const std::vector<Draw> &draws) {
+    return testsOver(qint64(draws.size()), [&](qint64 i) -> const Draw & { return draws[size_t(i)]; });
 }
 
 QString Fairness::testName(FairnessTest test) {
@@ -187,7 +167,8 @@ QByteArray Fairness::toCsv(const FairnessReport &report) {
         if (r.enoughDraws)
             out += QByteArray::number(r.statistic, 'g', 12);
         out += ',';
-        if (r.degreesOfFreedom > 0)
+        // Nothing to test in an empty table: every figure of every row empty.
+        if (r.degreesOfFreedom > 0 && report.draws > 0)
             out += QByteArray::number(r.degreesOfFreedom);
         out += ',';
         if (r.enoughDraws)

@@ -29,6 +29,7 @@
 namespace kavri {
 
 class DrawTable;
+struct CountedDraws;
 
 enum class FairnessTest { Main, Special, Repeats, Odd, Sum, Gap };
 
@@ -57,6 +58,8 @@ public:
 
     // The tests over the draws the table shows.
     static FairnessReport compute(const DrawTable &table);
+    // The tests over counted draws (CountedDraws: the draws left out counted in visibleDraws).
+    static FairnessReport compute(const CountedDraws &draws);
     // The tests over draws already counted and in order.
     static FairnessReport compute(const std::vector<Draw> &draws);
 
@@ -66,7 +69,7 @@ public:
 
     // The report as the command prints it: CSV with the header TEST,DRAWS,STATISTIC,DF,P, LF
     // line ends, STATISTIC and P to 12 significant digits, empty where a test has too few
-    // draws (DF empty for SUM and GAP).
+    // draws (DF empty for SUM and GAP, and for every test of an empty table).
     static QByteArray toCsv(const FairnessReport &report);
 };
 

@@ -9,6 +9,8 @@
 // holding "7", " 7" or a blank holds no number and matches no pick. Nothing here writes to
 // the log or moves the table's cursor.
 
+#include "core/draws/NumberSet.h"
+#include "core/draws/StoredDraw.h"
 #include "core/statistics/BetLogFormat.h"
 
 #include <QString>
@@ -23,19 +25,10 @@
 namespace kavri {
 
 class DrawTable;
-class StoredRecord;
 
-// Numbers 1..42 as bits: bit n stands for number n.
-using NumberSet = quint64;
-
-constexpr int kLottoNumbers = 42;
 constexpr int kMaxBetPicks = BetLogFormat::kMaxPicks; // a bet line holds at most 25 numbers
 constexpr int kTicketPrice = 50;
 
-inline NumberSet numberBit(int n) {
-    return NumberSet(1) << n;
-}
-int numberCount(NumberSet numbers);
 // "03 11 17": ascending two-digit texts separated by single blanks.
 QString numbersText(NumberSet numbers);
 QStringList numberTexts(NumberSet numbers);
@@ -66,25 +59,6 @@ TierTickets tierTickets(int picks, int inSix, bool specialPicked);
 
 // The best tier any of the tickets reaches, or TierCount when none does.
 int bestTier(const TierTickets &tickets);
-
-// A stored draw as the checks use it: the bytes of its number, date and L1..L7 fields
-// (read out as text only when shown), its six numbers as a set and its special number (0
-// when that field holds no number, or one of the six).
-struct StoredDraw {
-    std::array<char, 6> yearNo{};
-    std::array<char, 10> dateNo{};
-    std::array<char, 14> numbers{}; // L1..L7, two bytes each
-    NumberSet six = 0;
-    int special = 0;
-    // None of L1..L7 is blank: a row "新增" added whose numbers are not all typed yet is no
-    // draw that took place (a bet for it is not drawn yet).
-    bool numbersIn = false;
-
-    static StoredDraw from(const StoredRecord &record);
-    QString yearNoText() const;      // blanks trimmed
-    QString dateNoText() const;      // blanks trimmed
-    QString numberText(int k) const; // field L(k + 1), k = 0..6, blanks trimmed
-};
 
 // One set of picks against one draw.
 struct PicksAgainstDraw {

@@ -3,8 +3,8 @@
 // What chance alone gives a set of picks, beside what it did: per draw, the chance that some
 // ticket of a bet wins and the winning tickets to expect; over tested draws, the tickets and
 // the draws reaching each tier to expect with the 95% range of those draws (binomial over
-// the draws), and the numbers matched to expect with their 95% range (normal approximation
-// with the exact mean and variance of a sum of hypergeometric counts).
+// the draws), and the numbers matched to expect with their 95% range (from the exact
+// distribution of a sum of hypergeometric counts, Chance::matchedRange).
 
 #include "core/chance/ChanceText.h"
 #include "core/statistics/BetCheck.h"
@@ -38,9 +38,10 @@ struct TierOdds {
 
 // The numbers matched among the six over tested draws.
 struct MatchOdds {
-    double expected = 0;      // draws * 6k/42
-    double deviation = 0;     // the square root of the exact variance
-    double low = 0, high = 0; // expected -/+ 1.96 deviations, low never below 0
+    double expected = 0;   // draws * 6k/42
+    double deviation = 0;  // the square root of the exact variance
+    int low = 0, high = 0; // the central 95% range of the total, as Chance::countRange takes it
+    double coverage = 1;   // P(low <= total <= high), at least 95%
     Verdict verdict = Verdict::Within;
 };
 MatchOdds matchOdds(int picks, int draws, qint64 matched);
@@ -52,6 +53,19 @@ struct BacktestOdds {
 };
 BacktestOdds backtestOdds(int picks, int draws, const std::array<int, TierCount> &drawsReaching,
                           qint64 matched);
+
+// The chance that pure chance puts at least one of a back-test's verdicts outside its range:
+// the seven tiers' draws and the matched numbers for picks of six or more, the matched
+// numbers alone below six. Each range covers at least 95%, but with eight of them one line
+// saying "高於機率" or "低於機率" is common in fair draws. Below six picks it is the matched
+// range's own tails, exactly; from six on a seeded simulation of kVerdictHistories histories
+// of draws draws with the exact ranges (each history's draws fall into the 14 outcomes of the
+// picks among the six and the special number picked or not: a multinomial, drawn as
+// binomials, whatever the length). Kept once computed.
+constexpr int kVerdictHistories = 20000;
+double anyVerdictOutside(int picks, int draws);
+// The line under the verdicts that says so; empty without draws.
+QString anyVerdictText(int picks, int draws);
 
 // The saved bets that were drawn, their prizes beside what chance gives them.
 struct BetsAgainstChance {

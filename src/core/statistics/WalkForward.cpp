@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/statistics/WalkForward.h"
 
-#include "core/statistics/CountedDraws.h"
+#include "core/draws/CountedDraws.h"
+#include "core/draws/NumberWaits.h"
 #include "core/table/DrawTable.h"
 
 #include <algorithm>
@@ -78,35 +79,6 @@ void addResult(RuleResults &r, const PicksAgainstDraw &result) {
     r.matched += numberCount(result.hits);
 }
 
-// The numbers ordered by when they last came among the six, longest away first (never drawn
-// before all, ties to the lower number): the first six are the longest away.
-class AwayOrder {
-public:
-    AwayOrder() {
-        for (int n = 0; n < kLottoNumbers; ++n)
-            m_order[size_t(n)] = quint8(n + 1);
-    }
-    NumberSet longestSix() const {
-        NumberSet six = 0;
-        for (int k = 0; k < kSix; ++k)
-            six |= numberBit(m_order[size_t(k)]);
-        return six;
-    }
-    // The draw's six move to the end, in ascending order (they came together).
-    void add(NumberSet six) {
-        int kept = 0;
-        for (int i = 0; i < kLottoNumbers; ++i)
-            if (!(six & numberBit(m_order[size_t(i)])))
-                m_order[size_t(kept++)] = m_order[size_t(i)];
-        for (int n = 1; n <= kLottoNumbers; ++n)
-            if (six & numberBit(n))
-                m_order[size_t(kept++)] = quint8(n);
-    }
-
-private:
-    std::array<quint8, kLottoNumbers> m_order{};
-};
-
 } // namespace
 
 QString pickRuleName(PickRule rule) {
@@ -129,19 +101,14 @@ NumberSet hindsightPicks(PickRule rule, quint32 seed, const std::vector<DrawNumb
         std::mt19937 generator(seed);
         return randomSix(generator);
     }
-    if (rule == PickRule::LongestAway) {
-        AwayOrder order;
-        for (const int i : tested)
-            order.add(sixOf(history[size_t(i)]));
-        return order.longestSix();
-    }
-    std::array<int, kLottoNumbers + 1> counts{};
+    NumberWaits waits;
     for (const int i : tested)
-        for (int k = 0; k < kSix; ++k)
-            ++counts[history[size_t(i)][size_t(k)]];
+        waits.add(history[size_t(i)]);
+    if (rule == PickRule::LongestAway)
+        return waits.longestAwaySix();
     if (rule == PickRule::Hottest)
-        return bestSix([&](int n) { return counts[size_t(n)]; });
-    return bestSix([&](int n) { return -counts[size_t(n)]; });
+        return bestSix([&](int n) { return waits.count(n); });
+    return bestSix([&](int n) { return -waits.count(n); });
 }
 
 WalkForwardResult walkForward(PickRule rule, quint32 seed, const std::vector<DrawNumbers> &history,
@@ -153,8 +120,15 @@ WalkForwardResult walkForward(PickRule rule, quint32 seed, const std::vector<Dra
     r.results.reserve(tested.size());
 
     std::mt19937 generator(seed);
-    AwayOrder away;
-    std::array<int, kLottoNumbers + 1> window{}; // counts over the last kHotWindow draws
+    NumberWaits away;
+    // The counts over the last kHotWindow draws: those over every draw so far less those over
+    // every draw but the last kHotWindow.
+    NumberWaits upToNow, upToWindow;
+    std::array<int, kLottoNumbers + 1> window{};
+    const auto countWindow = [&] {
+        for (int n = 1; n <= kLottoNumbers; ++n)
+            window[size_t(n)] = upToNow.count(n) - upToWindow.count(n);
+    };
     size_t next = 0;
     for (size_t i = 0; i < history.size() && next < tested.size(); ++i) {
         const DrawNumbers &d = history[i];
@@ -164,13 +138,15 @@ WalkForwardResult walkForward(PickRule rule, quint32 seed, const std::vector<Dra
             NumberSet picks = 0;
             switch (rule) {
             case PickRule::Hottest:
+                countWindow();
                 picks = bestSix([&](int n) { return window[size_t(n)]; });
                 break;
             case PickRule::Coldest:
+                countWindow();
                 picks = bestSix([&](int n) { return -window[size_t(n)]; });
                 break;
             case PickRule::LongestAway:
-                picks = away.longestSix();
+                picks = away.longestAwaySix();
                 break;
             case PickRule::Random:
                 picks = randomSix(generator);
@@ -184,13 +160,11 @@ WalkForwardResult walkForward(PickRule rule, quint32 seed, const std::vector<Dra
         }
         // This draw joins what the next ones may look back on.
         if (rule == PickRule::LongestAway) {
-            away.add(six);
+            away.add(d);
         } else if (rule != PickRule::Random) {
-            for (int k = 0; k < kSix; ++k)
-                ++window[d[size_t(k)]];
+            upToNow.add(d);
             if (i >= size_t(kHotWindow))
-                for (int k = 0; k < kSix; ++k)
-                    --window[history[i - kHotWindow][size_t(k)]];
+                upToWindow.add(history[i - kHotWindow]);
         }
     }
 

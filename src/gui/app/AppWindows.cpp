@@ -3,16 +3,17 @@
 
 #include "core/app/DataLocation.h"
 #include "core/statistics/BetEntry.h"
+#include "gui/analysis/BetCheckWindow.h"
+#include "gui/analysis/FairnessWindow.h"
+#include "gui/analysis/OverdueWindow.h"
 #include "gui/app/TLTForm.h"
-#include "gui/history/FairnessWindow.h"
-#include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
-#include "gui/statistics/BetCheckWindow.h"
-#include "gui/tickets/WheelWindow.h"
+#include "gui/print/PrintJobs.h"
 #include "gui/statistics/BetPanel.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/statistics/TcomparingForm.h"
+#include "gui/tickets/WheelWindow.h"
 #include "gui/widgets/ScreenFit.h"
 
 namespace kavri {
@@ -104,6 +105,10 @@ void AppWindows::connectWindows() {
     QObject::connect(main, &TLTForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(board, &TTotalForm::betCheckRequested, main, [this] { showBetCheckWindow(); });
     QObject::connect(main, &TLTForm::fairnessWindowRequested, main, [this] { showFairnessWindow(); });
+
+    // Printing: each window asks, and the report of what it shows goes to the print preview.
+    QObject::connect(board, &TTotalForm::printBetsRequested, main,
+                     [this] { printBetLog(m_services, betLogPathIn(m_dataDirectory), *m_main->table()); });
     // "縮水包牌": from the grid as it was left, from the bet memo on the board's picks.
     QObject::connect(main, &TLTForm::wheelWindowRequested, main, [this] { showWheelWindow({}); });
     QObject::connect(board, &TTotalForm::wheelRequested, main, [this, board] {
@@ -125,12 +130,24 @@ void AppWindows::showBetCheckWindow() {
         TTotalForm *board = m_total.get();
         QObject::connect(shown, &BetCheckWindow::boardPicksWanted, board,
                          [shown, board] { shown->setBoardPicks(board->pickedNumbers()); });
+        QObject::connect(shown, &BetCheckWindow::printRequested, shown, [this, shown](BetCheckWindow::Tab tab) {
+            if (tab == BetCheckWindow::BetsTab)
+                printBetCheck(m_services, *shown, *m_main->table());
+            else
+                printBacktest(m_services, *shown, *m_main->table());
+        });
         return window;
     });
 }
 
 void AppWindows::showOverdueWindow() {
-    showOnDemand(m_overdue, [this] { return std::make_unique<OverdueWindow>(m_main->table(), m_services); });
+    showOnDemand(m_overdue, [this] {
+        auto window = std::make_unique<OverdueWindow>(m_main->table(), m_services);
+        OverdueWindow *shown = window.get();
+        QObject::connect(shown, &OverdueWindow::printRequested, shown,
+                         [this, shown] { printOverdue(m_services, *shown, *m_main->table()); });
+        return window;
+    });
 }
 
 void AppWindows::showWheelWindow(const QVector<int> &picks) {
@@ -147,7 +164,13 @@ void AppWindows::showWheelWindow(const QVector<int> &picks) {
 }
 
 void AppWindows::showFairnessWindow() {
-    showOnDemand(m_fairness, [this] { return std::make_unique<FairnessWindow>(m_main->table()); });
+    showOnDemand(m_fairness, [this] {
+        auto window = std::make_unique<FairnessWindow>(m_main->table());
+        FairnessWindow *shown = window.get();
+        QObject::connect(shown, &FairnessWindow::printRequested, shown,
+                         [this, shown] { printFairness(m_services, *shown, *m_main->table()); });
+        return window;
+    });
 }
 
 } // namespace kavri

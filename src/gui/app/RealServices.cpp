@@ -6,8 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace kavri {
@@ -67,7 +69,18 @@ bool DetachedLauncher::startDetached(const QString &program, const QStringList &
     return QProcess::startDetached(program, arguments);
 }
 
+// Qt hands the file to the desktop's launcher (xdg-open) without waiting: a desktop where no
+// program is set for the file's type would then show nothing at all. Where xdg-mime can say
+// which program the type opens in, a type with none is a failure here, told to the user.
 bool DesktopShell::open(const QString &path) {
+    if (const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime")); !mime.isEmpty()) {
+        QProcess query;
+        query.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
+                           QMimeDatabase().mimeTypeForFile(path).name()});
+        if (query.waitForFinished(3000) && query.exitStatus() == QProcess::NormalExit &&
+            query.exitCode() == 0 && query.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop behind the seams of core/Services.h: Qt message boxes and file dialogs, the
-// local clock, the system beep, detached processes and the desktop's "open" for documents.
+// local clock, the system beep, detached processes, the desktop's "open" for documents and
+// the print preview.
 
 #include "core/Services.h"
 #include "core/app/SystemClock.h"
+#include "gui/print/PrintPreview.h"
 
 class QWidget;
 
@@ -48,7 +50,8 @@ struct RealServices {
     DetachedLauncher launcher;
     DesktopShell shell;
     DesktopFileDialogs files;
-    Services services() { return {&messages, &clock, &beeper, &launcher, &shell, &files}; }
+    DesktopPrintPreview print{&files, &messages};
+    Services services() { return {&messages, &clock, &beeper, &launcher, &shell, &files, &print}; }
 };
 
 } // namespace kavri

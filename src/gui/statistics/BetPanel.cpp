@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,7 @@ const MenuRow kMenuRows[] = {
     {"N2", QStringLiteral("清除")},
     {"BetCheckSeparator", QString()},
     {"BetCheckItem", QStringLiteral("對獎")},
+    {"PrintBetsItem", QStringLiteral("列印下注…")},
     {"WheelItem", QStringLiteral("以選號縮水包牌…")},
 };
 // The items that fill rows 1..10.
@@ -164,6 +166,8 @@ void BetPanel::buildMemoMenu() {
     connect(menuAction(QStringLiteral("N2")), &QAction::triggered, this, &BetPanel::N2Click);
     connect(menuAction(QStringLiteral("BetCheckItem")), &QAction::triggered, this,
             &BetPanel::betCheckRequested);
+    connect(menuAction(QStringLiteral("PrintBetsItem")), &QAction::triggered, this,
+            &BetPanel::printBetsRequested);
     connect(menuAction(QStringLiteral("WheelItem")), &QAction::triggered, this, &BetPanel::wheelRequested);
 }
 
@@ -344,7 +348,8 @@ void BetPanel::N4Click() {
 }
 
 // The bet log in the program the desktop opens text files with, for editing and printing;
-// when it is missing the user is told and may choose another file.
+// when it is missing the user is told and may choose another file. A desktop with no program
+// for it is said to have none, and the program's own printing is offered instead.
 void BetPanel::openPrintLog() {
     QString path = d->ctx.betLogPath;
     if (!QFileInfo(path).isFile()) {
@@ -357,8 +362,15 @@ void BetPanel::openPrintLog() {
         if (path.isEmpty())
             return;
     }
-    if (d->ctx.services.shell && !d->ctx.services.shell->open(path))
-        showError(QStringLiteral("無法開啟 %1").arg(path));
+    if (!d->ctx.services.shell || d->ctx.services.shell->open(path))
+        return;
+    const QString text =
+        QStringLiteral("這個桌面沒有可以開啟 %1 的程式，無法在那裡修改或列印。\n"
+                       "要用 Kavri 自己的「列印下注…」列印下注記錄嗎？")
+            .arg(QDir::toNativeSeparators(path));
+    if (d->ctx.services.messages &&
+        d->ctx.services.messages->choose(text, {QStringLiteral("列印下注…"), QStringLiteral("取消")}) == 0)
+        emit printBetsRequested();
 }
 
 void BetPanel::FillComparisonRow(int r) {

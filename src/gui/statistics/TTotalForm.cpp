@@ -323,6 +323,7 @@ void TTotalForm::setBetContext(const BetContext &context) {
     connect(this, &TTotalForm::picksChanged, m_betPanel, &BetPanel::allowSave);
     connect(m_betPanel, &BetPanel::historyStepping, this, &TTotalForm::historyStepping);
     connect(m_betPanel, &BetPanel::betCheckRequested, this, &TTotalForm::betCheckRequested);
+    connect(m_betPanel, &BetPanel::printBetsRequested, this, &TTotalForm::printBetsRequested);
     connect(m_betPanel, &BetPanel::wheelRequested, this, &TTotalForm::wheelRequested);
 }
 

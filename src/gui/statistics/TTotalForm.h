@@ -103,6 +103,8 @@ signals:
     void tileClicked(int n);
     // The bet memo's "對獎": the bet-check window is asked for.
     void betCheckRequested();
+    // The bet memo's "列印下注…".
+    void printBetsRequested();
     // The bet memo's "以選號縮水包牌…": the wheel window is asked for, on the board's picks.
     void wheelRequested();
 

@@ -6,7 +6,8 @@
 #include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/app/DataLocation.h"
-#include "core/app/DrawTextCommands.h"
+#include "core/app/StartOptions.h"
+#include "core/app/commands/CommandRunner.h"
 #include "core/history/DrawText.h"
 #include "core/history/SampleHistory.h"
 #include "core/table/DrawFile.h"
@@ -53,10 +54,7 @@ struct Run {
 
 // An import of file run in this process as the command line runs it, what it prints kept.
 struct InProcessImport {
-    explicit InProcessImport(const QString &file) {
-        options.command = Command::Import;
-        options.file = file;
-    }
+    explicit InProcessImport(const QString &file) : options(commandOptions(QStringLiteral("--import"), file)) {}
     int run(const DataLocation &location) { return runCommand(options, location, out, err); }
 
     StartOptions options;

@@ -73,8 +73,8 @@ void TestFairnessCommand::command_data() {
                                << QStringLiteral("有 2 期的號碼不是七個不同的 01 到 42");
     QTest::newRow("an empty table") << QStringList{"--fairness"} << 1 << 0
                                     << QByteArray("TEST,DRAWS,STATISTIC,DF,P\n"
-                                                  "MAIN,0,,41,\nSPECIAL,0,,41,\nREPEATS,0,,3,\n"
-                                                  "ODD,0,,4,\nSUM,0,,,\nGAP,0,,,\n")
+                                                  "MAIN,0,,,\nSPECIAL,0,,,\nREPEATS,0,,,\n"
+                                                  "ODD,0,,,\nSUM,0,,,\nGAP,0,,,\n")
                                     << QString();
     QTest::newRow("no table") << QStringList{"--fairness"} << 0 << 3 << QByteArray() << "LT.DBF";
     QTest::newRow("a stray argument")

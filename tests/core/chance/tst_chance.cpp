@@ -85,6 +85,8 @@ private slots:
     void exactFigures();
     void ranges_data();
     void ranges();
+    void expectedOutside_data();
+    void expectedOutside();
     void systemBet_data();
     void systemBet();
 };
@@ -217,6 +219,50 @@ void TestChance::ranges() {
     // Whole counts overshoot 95%: a little for the six, more for the rarer special number.
     QVERIFY2(r.coverage >= (special ? 0.95 : 0.953) && r.coverage <= (special ? 1.0 : 0.962),
              qPrintable(QString::number(r.coverage)));
+}
+
+// How many of the 42 numbers chance leaves outside their count's range, on average: from the
+// range's own tails (Boost's distribution function) and again here, 42 times the terms of the
+// binomial outside the range summed one by one in long double.
+void TestChance::expectedOutside_data() {
+    QTest::addColumn<int>("draws");
+    QTest::addColumn<bool>("special");
+    QTest::addColumn<QString>("shown"); // to two decimals; empty: not published
+
+    QTest::newRow("1") << 1 << false << "";
+    QTest::newRow("1 special: exactly one") << 1 << true << "1.00";
+    QTest::newRow("2 special") << 2 << true << "";
+    QTest::newRow("35") << 35 << false << "1.09";
+    QTest::newRow("35 special") << 35 << true << "0.39";
+    QTest::newRow("200") << 200 << false << "1.40";
+    QTest::newRow("200 special") << 200 << true << "1.28";
+    QTest::newRow("1000") << 1000 << false << "1.97";
+    QTest::newRow("1000 special") << 1000 << true << "1.59";
+    QTest::newRow("5000") << 5000 << false << "";
+}
+
+void TestChance::expectedOutside() {
+    QFETCH(int, draws);
+    QFETCH(bool, special);
+    QFETCH(QString, shown);
+
+    const long double p = special ? 1.0L / 42 : 1.0L / 7;
+    const CountRange r = special ? Chance::specialCountRange(draws) : Chance::mainCountRange(draws);
+    long double outside = 0;
+    // pmf(k) = C(n,k) p^k (1-p)^(n-k), walked from pmf(0) by its ratio.
+    long double term = std::pow(1 - p, (long double)draws);
+    for (int k = 0; k <= draws; ++k) {
+        if (k < r.low || k > r.high)
+            outside += term;
+        term *= (long double)(draws - k) / (k + 1) * p / (1 - p);
+    }
+    const double byTerms = double(42 * outside);
+    const double figure = Chance::expectedOutside(r);
+    QVERIFY2(std::fabs(figure - byTerms) < 1e-9,
+             qPrintable(QStringLiteral("%1 vs %2").arg(figure).arg(byTerms)));
+    QVERIFY(std::fabs(figure - 42 * (1 - r.coverage)) < 1e-9);
+    if (!shown.isEmpty())
+        QCOMPARE(QString::number(figure, 'f', 2), shown);
 }
 
 void TestChance::systemBet_data() {

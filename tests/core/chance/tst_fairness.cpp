@@ -5,7 +5,9 @@
 
 #include "TableFixture.h"
 #include "core/chance/Chance.h"
+#include "core/chance/ChanceText.h"
 #include "core/chance/Fairness.h"
+#include "core/chance/FairnessChance.h"
 #include "core/table/DrawTable.h"
 
 #include <QtTest>
@@ -74,6 +76,8 @@ private slots:
     void randomHistories();
     void biasedHistory();
     void csv();
+    void falseAlarms_data();
+    void falseAlarms();
 };
 
 // 35 draws of 01..06 with 07 as the special number: every figure follows by hand.
@@ -214,10 +218,10 @@ void TestFairness::biasedHistory() {
 void TestFairness::csv() {
     const QByteArray empty = Fairness::toCsv(Fairness::compute(Draws()));
     QCOMPARE(empty, QByteArray("TEST,DRAWS,STATISTIC,DF,P\n"
-                               "MAIN,0,,41,\n"
-                               "SPECIAL,0,,41,\n"
-                               "REPEATS,0,,3,\n"
-                               "ODD,0,,4,\n"
+                               "MAIN,0,,,\n"
+                               "SPECIAL,0,,,\n"
+                               "REPEATS,0,,,\n"
+                               "ODD,0,,,\n"
                                "SUM,0,,,\n"
                                "GAP,0,,,\n"));
     const Draws draws(35, Fairness::Draw{1, 2, 3, 4, 5, 6, 7});
@@ -227,6 +231,43 @@ void TestFairness::csv() {
     QVERIFY(lines.value(5).startsWith("SUM,35,-22.9661"));
     QVERIFY(lines.value(5).split(',').value(2).size() >= 11); // ten digits at least
     QCOMPARE(lines.value(6).left(10), QByteArray("GAP,35,35,"));
+}
+
+// The table of how often fair histories give some small p, at draws between its entries and
+// on them, against fresh simulations with seeds of their own: within the table's stated
+// error and three standard errors of the fresh simulation. Below 30 draws no test but GAP
+// gives a p, and GAP cannot reach 0.05 there: exactly 0.
+void TestFairness::falseAlarms_data() {
+    QTest::addColumn<int>("draws");
+    QTest::newRow("20: GAP only") << 20;
+    QTest::newRow("33: SUM and GAP") << 33;
+    QTest::newRow("36: MAIN joins") << 36;
+    QTest::newRow("120: ODD joins") << 120;
+    QTest::newRow("205: REPEATS joins") << 205;
+    QTest::newRow("320: all six") << 320;
+}
+
+void TestFairness::falseAlarms() {
+    QFETCH(int, draws);
+    constexpr int kHistories = 4000;
+    const FalseAlarms table = FairnessChance::forDraws(draws);
+    const FalseAlarms fresh = FairnessChance::simulate(draws, kHistories, quint32(7 * draws + 1));
+    const auto within = [](double tabled, double simulated) {
+        const double se = std::sqrt(std::max(tabled * (1 - tabled), 1e-4) / kHistories);
+        return std::fabs(tabled - simulated) <= FairnessChance::kTableError + 3 * se;
+    };
+    QVERIFY2(
+        within(table.someBelow5Percent, fresh.someBelow5Percent),
+        qPrintable(QStringLiteral("%1 vs %2").arg(table.someBelow5Percent).arg(fresh.someBelow5Percent)));
+    QVERIFY2(within(table.someUnlikely, fresh.someUnlikely),
+             qPrintable(QStringLiteral("%1 vs %2").arg(table.someUnlikely).arg(fresh.someUnlikely)));
+    if (draws < 30) {
+        QCOMPARE(table.someBelow5Percent, 0.0);
+        QCOMPARE(fresh.someBelow5Percent, 0.0);
+    }
+    // The window's line names this history's figures.
+    QVERIFY(FairnessChance::note(draws).contains(QStringLiteral("%1 期的歷史").arg(draws)));
+    QVERIFY(FairnessChance::note(draws).contains(percentText(table.someBelow5Percent)));
 }
 
 QTEST_GUILESS_MAIN(TestFairness)

@@ -5,6 +5,7 @@
 // the counts.
 
 #include "TableFixture.h"
+#include "core/draws/CountedDraws.h"
 #include "core/history/OverdueCounts.h"
 #include "core/table/DrawTable.h"
 
@@ -59,6 +60,7 @@ private slots:
     void cursorLeftAlone();
     void csv();
     void chanceOverValidDraws();
+    void rangeLegend();
 };
 
 void TestOverdueCounts::counts_data() {
@@ -118,9 +120,18 @@ void TestOverdueCounts::counts_data() {
     QTest::newRow("deleted draw's numbers ignored")
         << kThree << QVector<int>{1} << all << 10 << Expected{2, true, "", 0, 0} << 2;
 
-    QTest::newRow("number twice in one draw: one draw held it")
-        << QVector<DrawRow>{d("91001", {"05", "05", "06", "07", "08", "09", "05"})} << QVector<int>{} << all
-        << 5 << Expected{0, false, "91001", 1, 1} << 1;
+    QTest::newRow("number twice in one draw: the draw is left out")
+        << QVector<DrawRow>{d("91001", {"05", "05", "06", "07", "08", "09", "10"}),
+                            d("91002", {"11", "12", "13", "14", "15", "16", "17"})}
+        << QVector<int>{} << all << 5 << Expected{1, true, "", 0, 0} << 1;
+    QTest::newRow("special number among the six: the draw is left out")
+        << QVector<DrawRow>{d("91001", {"05", "06", "07", "08", "09", "10", "05"})} << QVector<int>{} << all
+        << 5 << Expected{0, true, "", 0, 0} << 0;
+    QTest::newRow("stored out of order: counted in draw-number order")
+        << QVector<DrawRow>{d("91002", {"10", "11", "12", "13", "14", "15", "16"}),
+                            d("91003", {"20", "21", "22", "23", "24", "25", "26"}),
+                            d("91001", {"01", "02", "03", "04", "05", "06", "07"})}
+        << QVector<int>{} << all << 10 << Expected{1, false, "91002", 1, 0} << 3;
     QTest::newRow("empty table") << QVector<DrawRow>{} << QVector<int>{} << all << 1
                                  << Expected{0, true, "", 0, 0} << 0;
 }
@@ -193,10 +204,10 @@ void TestOverdueCounts::specialWait_data() {
     QTest::newRow("damaged draws count for nothing") << damaged << all << 13 << 4 << 0 << false << "91005";
     QTest::newRow("damaged draws: their special number is not one")
         << damaged << all << 38 << 5 << 5 << true << "";
-    QTest::newRow("same number among the six and as special in one draw")
+    QTest::newRow("same number among the six and as special in one draw: left out")
         << QVector<DrawRow>{d("91001", {"05", "06", "07", "08", "09", "10", "05"}),
                             d("91002", {"11", "12", "13", "14", "15", "16", "17"})}
-        << all << 5 << 1 << 1 << false << "91001";
+        << all << 5 << 1 << 1 << true << "";
     QTest::newRow("empty table") << QVector<DrawRow>{} << all << 1 << 0 << 0 << true << "";
 }
 
@@ -310,8 +321,8 @@ void TestOverdueCounts::csv() {
              QStringLiteral("\"42\",\"2\",\"是\",\"\",\"\",\"0\",\"0\",\"2\",\"是\"") + chance(2, 2));
 }
 
-// The chance figures count only the draws whose seven numbers are all different: a draw
-// repeating a number still counts as a draw for the waits, but not for the ranges.
+// The counts, the waits and the chance figures are over the same draws: a draw repeating a
+// number counts for none of them.
 void TestOverdueCounts::chanceOverValidDraws() {
     TableFixture fx;
     QVector<DrawRow> rows;
@@ -321,18 +332,36 @@ void TestOverdueCounts::chanceOverValidDraws() {
     fx.write(rows);
     auto table = openTable(fx);
     const OverdueSummary s = OverdueCounts::compute(*table);
-    QCOMPARE(s.countedDraws, 35);
-    QCOMPARE(s.validDraws, 34);
+    QCOMPARE(s.countedDraws, 34);
+    QCOMPARE(s.skippedDraws(), 1);
+    QCOMPARE(s.numbers[0].mainCount, 34);
     const OverdueChance c = OverdueCounts::chanceOf(s);
     QCOMPARE(c.main.expected, 34 / 7.0);
     QCOMPARE(c.special.high, Chance::specialCountRange(34).high);
-    // 07 (only ever special) to 42 never came among the six in the 35 draws: the longest wait.
-    QCOMPARE(c.longest, 35);
+    // 07 (only ever special) to 42 never came among the six in the 34 draws: the longest wait.
+    QCOMPARE(c.longest, 34);
     QCOMPARE(c.longestNumbers.size(), 36);
     QCOMPARE(c.longestNumbers.first(), 7);
-    QCOMPARE(c.single, std::pow(6.0 / 7.0, 35));
-    QCOMPARE(c.anyNumber, Chance::mostAwayAtLeast(35));
+    QCOMPARE(c.single, std::pow(6.0 / 7.0, 34));
+    QCOMPARE(c.anyNumber, Chance::mostAwayAtLeast(34));
     QVERIFY(OverdueCounts::chanceLine(s).startsWith(QStringLiteral("最久未開：07、08、09、")));
+}
+
+// The legend says how many numbers chance alone leaves outside their range over these draws:
+// over one draw exactly one special number is outside 0-0 (the one that came), and no count
+// among the six is outside 0-1.
+void TestOverdueCounts::rangeLegend() {
+    TableFixture fx;
+    fx.write({d("91001", {"01", "02", "03", "04", "05", "06", "07"})});
+    auto table = openTable(fx);
+    const OverdueSummary one = OverdueCounts::compute(*table);
+    QCOMPARE(OverdueCounts::chanceOf(one).special.high, 0);
+    QVERIFY2(
+        OverdueCounts::rangeLegend(one, "#f00", "#00f")
+            .contains(QStringLiteral("這 1 期中 42 個號碼平均有 0 個的開出次數、1 個的特別號次數落在範圍外")),
+        qPrintable(OverdueCounts::rangeLegend(one, "#f00", "#00f")));
+    const OverdueSummary none = OverdueCounts::compute(CountedDraws{});
+    QVERIFY(!OverdueCounts::rangeLegend(none, "#f00", "#00f").contains(QStringLiteral("平均")));
 }
 
 QTEST_GUILESS_MAIN(TestOverdueCounts)

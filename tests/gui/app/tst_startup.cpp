@@ -4,14 +4,11 @@
 #include "core/app/DisplayCheck.h"
 #include "core/app/QtTranslation.h"
 #include "core/app/StartOptions.h"
+#include "core/app/commands/CommandRegistry.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
-
-using kavri::Command;
-
-Q_DECLARE_METATYPE(kavri::Command)
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -59,49 +56,50 @@ void TestStartup::dataDirectoryOption() {
         QVERIFY(problem.contains("--data-dir"));
     else
         QCOMPARE(options.dataDirectory, named ? folder.path() : QString());
-    QCOMPARE(options.command, Command::Window);
+    QVERIFY(options.isWindow());
 }
 
 void TestStartup::commandLine_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("command"); // "" for the window
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("dryRun");
 
-    QTest::newRow("nothing: the window") << QStringList{} << Command::Window << "" << false;
+    QTest::newRow("nothing: the window") << QStringList{} << "" << "" << false;
     QTest::newRow("Qt's window options pass")
-        << QStringList{"-platform", "offscreen", "--style=fusion"} << Command::Window << "" << false;
-    QTest::newRow("export") << QStringList{"--export", "out.csv"} << Command::Export << "out.csv" << false;
+        << QStringList{"-platform", "offscreen", "--style=fusion"} << "" << "" << false;
+    QTest::newRow("export") << QStringList{"--export", "out.csv"} << "--export" << "out.csv" << false;
     QTest::newRow("export after an equals sign")
-        << QStringList{"--export=-odd.csv"} << Command::Export << "-odd.csv" << false;
+        << QStringList{"--export=-odd.csv"} << "--export" << "-odd.csv" << false;
     QTest::newRow("import of standard input")
-        << QStringList{"--import", "-"} << Command::Import << "-" << false;
+        << QStringList{"--import", "-"} << "--import" << "-" << false;
     QTest::newRow("dry run before the import")
-        << QStringList{"--dry-run", "--import", "in.csv"} << Command::Import << "in.csv" << true;
+        << QStringList{"--dry-run", "--import", "in.csv"} << "--import" << "in.csv" << true;
     QTest::newRow("help wins over a command")
-        << QStringList{"--import", "in.csv", "--help"} << Command::Help << "in.csv" << false;
-    QTest::newRow("short help") << QStringList{"-h"} << Command::Help << "" << false;
-    QTest::newRow("short version") << QStringList{"-v"} << Command::Version << "" << false;
+        << QStringList{"--import", "in.csv", "--help"} << "--help" << "in.csv" << false;
+    QTest::newRow("short help") << QStringList{"-h"} << "--help" << "" << false;
+    QTest::newRow("short version") << QStringList{"-v"} << "--version" << "" << false;
     QTest::newRow("export to standard output")
-        << QStringList{"--export", "-"} << Command::Export << "-" << false;
+        << QStringList{"--export", "-"} << "--export" << "-" << false;
     QTest::newRow("-- before a file that starts with a dash")
-        << QStringList{"--import", "--", "-x.csv"} << Command::Import << "-x.csv" << false;
-    QTest::newRow("replace") << QStringList{"--import", "in.csv", "--replace"} << Command::Import << "in.csv"
+        << QStringList{"--import", "--", "-x.csv"} << "--import" << "-x.csv" << false;
+    QTest::newRow("replace") << QStringList{"--import", "in.csv", "--replace"} << "--import" << "in.csv"
                              << false;
 }
 
 void TestStartup::commandLine() {
     QFETCH(QStringList, arguments);
-    QFETCH(Command, command);
+    QFETCH(QString, command);
     QFETCH(QString, file);
     QFETCH(bool, dryRun);
 
     kavri::StartOptions options;
     QCOMPARE(kavri::parseStartOptions(QStringList{"Kavri"} + arguments, options), QString());
-    QCOMPARE(options.command, command);
-    QCOMPARE(options.file, file);
-    QCOMPARE(options.dryRun, dryRun);
-    QCOMPARE(options.replace, arguments.contains("--replace"));
+    QCOMPARE(options.commandName(), command);
+    QCOMPARE(options.command, kavri::findCommand(command));
+    QCOMPARE(options.value, file);
+    QCOMPARE(options.has("--dry-run"), dryRun);
+    QCOMPARE(options.has("--replace"), arguments.contains("--replace"));
 }
 
 // Each wrong command line has its own message, naming what is wrong.

@@ -4,12 +4,12 @@
 // scrolls inside, never off the screen), and the windows whose design sizes fit keep them.
 
 #include "core/statistics/BetEntry.h"
+#include "gui/analysis/BetCheckWindow.h"
+#include "gui/analysis/OverdueWindow.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/DrawTextTransfer.h"
-#include "gui/history/OverdueWindow.h"
 #include "gui/history/TDBGridForm.h"
-#include "gui/statistics/BetCheckWindow.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/tickets/WheelWindow.h"

@@ -8,8 +8,8 @@
 #include "TableFixture.h"
 #include "core/table/DrawTable.h"
 #include "core/table/FaultPoints.h"
+#include "gui/analysis/OverdueWindow.h"
 #include "gui/history/DrawTextTransfer.h"
-#include "gui/history/OverdueWindow.h"
 
 #include <QFile>
 #include <QtTest>

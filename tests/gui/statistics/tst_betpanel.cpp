@@ -191,6 +191,8 @@ private slots:
     void openMissingLog();
     void printLog_data();
     void printLog();
+    void printLogWithoutProgram_data();
+    void printLogWithoutProgram();
     void fillRow_data();
     void fillRow();
     void filledRowKept();
@@ -265,11 +267,12 @@ void TestBetPanel::popupMenuOrder() {
     }
     QCOMPARE(names,
              QStringList({"OpenData", "N3", "N4", "N1", "N11", "N121", "N31", "N41", "N51", "N61", "N71",
-                          "N81", "N91", "N101", "N5", "N2", "BetCheckSeparator", "BetCheckItem", "WheelItem"}));
+                          "N81", "N91", "N101", "N5", "N2", "BetCheckSeparator", "BetCheckItem", "PrintBetsItem",
+                          "WheelItem"}));
     QCOMPARE(captions,
              QStringList({"開啟歷史資料", "儲存為歷史資料", "修改  列印", "-", "存為對獎 1", "存為對獎 2",
                           "存為對獎 3", "存為對獎 4", "存為對獎 5", "存為對獎 6", "存為對獎 7", "存為對獎 8",
-                          "存為對獎 9", "存為對獎 10", "-", "清除", "-", "對獎", "以選號縮水包牌…"}));
+                          "存為對獎 9", "存為對獎 10", "-", "清除", "-", "對獎", "列印下注…", "以選號縮水包牌…"}));
     QCOMPARE(betMemoMenu(&b.window)->objectName(), QStringLiteral("PopupMenu1"));
     // "對獎" only asks for the bet-check window; the memo and the rows stay as they are.
     QSignalSpy asked(b.panel.get(), &BetPanel::betCheckRequested);
@@ -278,6 +281,12 @@ void TestBetPanel::popupMenuOrder() {
     QCOMPARE(asked.count(), 1);
     QCOMPARE(b.panel->memoLines().size(), 1);
     QCOMPARE(comparisonBox(&b.window, 1)->text(), QString());
+    // "列印下注…" only asks for the printed log, the same way.
+    QSignalSpy printAsked(b.panel.get(), &BetPanel::printBetsRequested);
+    b.trigger("PrintBetsItem");
+    QCOMPARE(printAsked.count(), 1);
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(b.panel->memoLines().size(), 1);
 }
 
 void TestBetPanel::savedEntry_data() {
@@ -484,6 +493,35 @@ void TestBetPanel::printLog() {
     QCOMPARE(b.fakes.messages.texts(),
              logThere ? QStringList() : QStringList{QStringLiteral("記錄列印日誌檔不存在")});
     QCOMPARE(QFileInfo::exists(b.logPath), logThere);
+}
+
+// A desktop with no program for the log: the message says so, never that the file cannot
+// be opened, and offers the program's own printing, which only the first choice asks for.
+void TestBetPanel::printLogWithoutProgram_data() {
+    QTest::addColumn<int>("choice"); // -1: the box closed without a choice
+    QTest::addColumn<int>("printAsked");
+    QTest::newRow("列印下注…") << 0 << 1;
+    QTest::newRow("取消") << 1 << 0;
+    QTest::newRow("box closed") << -1 << 0;
+}
+
+void TestBetPanel::printLogWithoutProgram() {
+    QFETCH(int, choice);
+    QFETCH(int, printAsked);
+    Board b(sampleDraws(), LogKind::Empty);
+    b.fakes.shell.result = false;
+    b.fakes.messages.chooseNext(choice);
+    QSignalSpy asked(b.panel.get(), &BetPanel::printBetsRequested);
+    b.trigger("N4");
+    QCOMPARE(b.fakes.shell.opened, QStringList{b.logPath});
+    QCOMPARE(b.fakes.messages.shown().size(), 1);
+    const test::ShownMessage &shown = b.fakes.messages.shown().first();
+    QCOMPARE(shown.kind, test::ShownMessage::Choose);
+    QCOMPARE(shown.caption, QStringLiteral("列印下注…|取消"));
+    QVERIFY2(shown.text.contains(QStringLiteral("沒有可以開啟")) && shown.text.contains(b.logPath), qPrintable(shown.text));
+    QVERIFY(!shown.text.contains(QStringLiteral("無法開啟")));
+    QCOMPARE(asked.count(), printAsked);
+    QVERIFY(QFileInfo(b.logPath).isFile());
 }
 
 void TestBetPanel::fillRow_data() {

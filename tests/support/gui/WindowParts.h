@@ -3,10 +3,11 @@
 // Finds the windows' controls and parts by their design object names: the windows hand
 // none of them out, so the tests reach them as the layout names them.
 
+#include "core/shaking/GroupTimer.h"
+#include "gui/analysis/FairnessWindow.h"
 #include "gui/app/PanelStatusBar.h"
 #include "gui/app/TLTForm.h"
 #include "gui/history/DrawTextTransfer.h"
-#include "gui/history/FairnessWindow.h"
 #include "gui/history/TDBGridForm.h"
 #include "gui/shaking/ShakeBoard.h"
 #include "gui/shaking/ShakeLog.h"
@@ -14,7 +15,6 @@
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/widgets/TDRLabel.h"
-#include "core/shaking/GroupTimer.h"
 
 #include <QAbstractButton>
 #include <QAction>
