@@ -3,7 +3,8 @@
 // own headers and those of the floors below it, so that what two features share (a draw's
 // numbers, the counted draws and their waits, what chance gives) is read from one floor
 // down and never from a feature beside or above.
-//   table  <  draws  <  chance  <  history, shaking, statistics  <  app
+//   table  <  draws  <  chance  <  history, shaking, statistics  <  tickets  <  app
+// (tickets, the wheels and their chances, saves its tickets as bets through statistics).
 
 #include <QDirIterator>
 #include <QFile>
@@ -25,7 +26,8 @@ void TestCoreFloors::includesStayBelow() {
         {"history", {"chance", "draws", "table"}},
         {"shaking", {"chance", "draws", "table"}},
         {"statistics", {"chance", "draws", "table"}},
-        {"app", {"history", "shaking", "statistics", "chance", "draws", "table"}},
+        {"tickets", {"statistics", "chance", "draws", "table"}},
+        {"app", {"history", "shaking", "statistics", "tickets", "chance", "draws", "table"}},
     };
     const QRegularExpression include(QStringLiteral("^#include \"core/(?:([a-z]+)/)?[A-Za-z/]+\\.h\""),
                                      QRegularExpression::MultilineOption);
