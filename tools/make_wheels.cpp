@@ -103,6 +103,8 @@ int main(int argc, char **argv) {
     std::int64_t steps = 20000000;
     int rounds = 0; // runs per cell; 0 for as many as the total time allows
     double totalSeconds = 60;
+    bool fresh = false;     // --fresh: every third run starts afresh instead of from the best
+    int perCell = 0;        // --per-cell N: workers on one cell at most (0: half of them)
     double temperature = 0; // --temperature T: fixed, instead of following the moves taken
     bool verbose = false; // --verbose: every progress report on stderr
     std::vector<std::pair<int, int>> cells = defaultCells();
@@ -118,6 +120,10 @@ int main(int argc, char **argv) {
             steps = next.toLongLong(), ++i;
         else if (a == QLatin1String("--total-seconds"))
             totalSeconds = next.toDouble(), ++i;
+        else if (a == QLatin1String("--fresh"))
+            fresh = true;
+        else if (a == QLatin1String("--per-cell"))
+            perCell = next.toInt(), ++i;
         else if (a == QLatin1String("--temperature"))
             temperature = next.toDouble(), ++i;
         else if (a == QLatin1String("--verbose"))
@@ -169,9 +175,11 @@ int main(int argc, char **argv) {
         return out.commit();
     };
 
+    if (perCell <= 0)
+        perCell = qMax(1, threads / 2);
     // Workers take cells one at a time, the one furthest above its record first, at most
-    // half the workers on one cell; each run starts from the cell's best wheel so far (or
-    // afresh, every third run) and is kept when it is smaller.
+    // half the workers on one cell (--per-cell); each run starts from the cell's best wheel so far (or
+    // afresh, every third run with --fresh) and is kept when it is smaller.
     std::mutex lock;
     std::map<std::pair<int, int>, int> busy;
     std::map<std::pair<int, int>, int> runs;
@@ -200,7 +208,7 @@ int main(int argc, char **argv) {
                         return;
                     double worst = -1;
                     for (const auto &c : cells) {
-                        if (busy[c] * 2 >= qMax(2, threads) || (rounds > 0 && runs[c] >= rounds))
+                        if (busy[c] >= perCell || (rounds > 0 && runs[c] >= rounds))
                             continue;
                         const double r = ratio(c) + 1e-3 * (best.count(c) ? 0 : 1) - 1e-6 * runs[c];
                         if (r > 0 && r > worst)
@@ -214,7 +222,7 @@ int main(int argc, char **argv) {
                     const bool built = cell.second == 3 && cell.first >= 19;
                     if (built && run % 3 == 1)
                         start = steinerStart(cell.first);
-                    else if (best.count(cell) && run % 3 != 0)
+                    else if (best.count(cell) && (run % 3 != 0 || !fresh))
                         start = best[cell];
                 }
                 WheelRequest request;
