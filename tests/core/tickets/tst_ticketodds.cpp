@@ -82,6 +82,7 @@ class TicketOddsTest : public QObject {
 private slots:
     void countsMatchEveryDrawWalked_data();
     void countsMatchEveryDrawWalked();
+    void oneTicketWinsThePublishedWays();
     void randomTicketsMatchTheBinomial();
     void fullWheelMatchesItsTickets();
     void tenNumberWheelFigures();
@@ -90,7 +91,6 @@ private slots:
 
 void TicketOddsTest::countsMatchEveryDrawWalked_data() {
     QTest::addColumn<QVector<TicketMask>>("tickets");
-    QTest::newRow("one ticket") << QVector<TicketMask>{ticketMask({3, 9, 17, 25, 33, 41})};
     // Overlaps of 3, 4 and 5 numbers and a ticket given twice, so two winners and a "+特"
     // from either of two tickets both occur.
     QTest::newRow("overlapping, one twice")
@@ -120,10 +120,13 @@ void TicketOddsTest::countsMatchEveryDrawWalked() {
         prized += expected.best[size_t(i)];
     QCOMPARE(prized, expected.any);
     QCOMPARE(odds.reachChance[6], odds.anyChance);
-    // One ticket alone wins each tier in the published number of ways.
-    if (tickets.size() == 1)
-        for (int i = 0; i < 7; ++i)
-            QCOMPARE(odds.bestCount[size_t(i)], Chance::tierWays(Tier(i)) * 36);
+}
+
+void TicketOddsTest::oneTicketWinsThePublishedWays() {
+    const TicketSetOdds odds = ticketSetOdds({ticketMask({3, 9, 17, 25, 33, 41})});
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(odds.bestCount[size_t(i)], Chance::tierWays(Tier(i)) * 36);
+    QCOMPARE(odds.twoOrMoreCount, std::uint64_t(0));
 }
 
 void TicketOddsTest::randomTicketsMatchTheBinomial() {
