@@ -220,8 +220,12 @@ int main(int argc, char **argv) {
                     seed = nextSeed++;
                     const int run = ++runs[cell];
                     const bool built = cell.second == 3 && cell.first >= 19;
+                    const std::pair<int, int> below{cell.first - 1, cell.second};
                     if (built && run % 3 == 1)
                         start = steinerStart(cell.first);
+                    else if (run % 3 == 2 && best.count(below) && !best[below].isEmpty())
+                        start = best[below]; // the wheel on one number fewer, completed greedily
+
                     else if (best.count(cell) && (run % 3 != 0 || !fresh))
                         start = best[cell];
                 }
