@@ -8,9 +8,13 @@ namespace kavri {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("TicketText", text); }
+QString tr(const char *text) {
+    return QCoreApplication::translate("TicketText", text);
+}
 
-QString percent(double p) { return QString::number(100 * p, 'f', 2) + QLatin1Char('%'); }
+QString percent(double p) {
+    return QString::number(100 * p, 'f', 2) + QLatin1Char('%');
+}
 
 // Small chances keep three significant digits instead of rounding to 0.00%.
 QString share(double p) {
@@ -19,7 +23,9 @@ QString share(double p) {
     return percent(p);
 }
 
-QString exact(double p) { return QString::number(p, 'g', 12); }
+QString exact(double p) {
+    return QString::number(p, 'g', 12);
+}
 
 const char *const kTierKeys[] = {"6", "5+S", "5", "4+S", "4", "3+S", "3"};
 
@@ -110,8 +116,10 @@ QString ticketOddsCsv(const TicketOddsReport &report) {
     for (int i = 0; i < Chance::kTiers; ++i)
         csv += QStringLiteral("%1,%2,%3,%4\n")
                    .arg(QLatin1String(kTierKeys[i]), exact(report.tickets.reachChance[size_t(i)]),
-                        exact(report.random.reachChance[size_t(i)]), exact(report.tickets.expectedTickets[size_t(i)]));
-    csv += QStringLiteral("ANY,%1,%2,\n").arg(exact(report.tickets.anyChance), exact(report.random.anyChance));
+                        exact(report.random.reachChance[size_t(i)]),
+                        exact(report.tickets.expectedTickets[size_t(i)]));
+    csv +=
+        QStringLiteral("ANY,%1,%2,\n").arg(exact(report.tickets.anyChance), exact(report.random.anyChance));
     csv += QStringLiteral("TWO_OR_MORE,%1,%2,\n")
                .arg(exact(report.tickets.twoOrMoreChance), exact(report.random.twoOrMoreChance));
     return csv;
@@ -163,10 +171,11 @@ QString ticketOddsSentence(const TicketOddsReport &report) {
         how = tr("這些號碼讓中獎分散");
     else
         how = tr("中獎的集中與隨機相同");
-    sentence += tr("%1：任一獎 %2（隨機 %3 注 %4），兩注以上中獎 %5（隨機 %6）")
-                    .arg(how, mine)
-                    .arg(n)
-                    .arg(random, percent(report.tickets.twoOrMoreChance), percent(report.random.twoOrMoreChance));
+    sentence +=
+        tr("%1：任一獎 %2（隨機 %3 注 %4），兩注以上中獎 %5（隨機 %6）")
+            .arg(how, mine)
+            .arg(n)
+            .arg(random, percent(report.tickets.twoOrMoreChance), percent(report.random.twoOrMoreChance));
     return sentence;
 }
 

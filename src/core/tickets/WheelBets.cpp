@@ -8,7 +8,9 @@
 
 namespace kavri {
 
-QString wheelBetMode() { return QStringLiteral("縮水包牌"); }
+QString wheelBetMode() {
+    return QStringLiteral("縮水包牌");
+}
 
 QByteArray wheelBetBytes(const QVector<TicketMask> &tickets, qint64 nextDrawNo, const QString &dateNo,
                          const QString &timeText) {

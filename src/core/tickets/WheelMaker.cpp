@@ -17,12 +17,18 @@ namespace kavri {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("WheelMaker", text); }
+QString tr(const char *text) {
+    return QCoreApplication::translate("WheelMaker", text);
+}
 
 using Mask = std::uint64_t; // pool positions 0..v-1
 
-inline int popcount(Mask m) { return qPopulationCount(m); }
-inline int lowest(Mask m) { return int(qCountTrailingZeroBits(m)); }
+inline int popcount(Mask m) {
+    return qPopulationCount(m);
+}
+inline int lowest(Mask m) {
+    return int(qCountTrailingZeroBits(m));
+}
 
 // Calls f for every k-subset of mask, which has `have` bits set.
 template <typename F> void forEachSubset(Mask mask, int have, int k, Mask chosen, F &&f) {
@@ -178,8 +184,8 @@ private:
     std::uint64_t m_choose[65][7] = {};
     std::uint64_t m_sets = 0;
     Mask m_all = 0;
-    std::vector<std::uint16_t> m_cover;  // per m-set (colex rank), the blocks covering it
-    std::vector<std::int32_t> m_where;   // its place in m_uncovered, -1 when covered
+    std::vector<std::uint16_t> m_cover; // per m-set (colex rank), the blocks covering it
+    std::vector<std::int32_t> m_where;  // its place in m_uncovered, -1 when covered
     std::vector<Mask> m_uncovered;
     std::vector<Mask> m_blocks;
 };
@@ -256,7 +262,8 @@ public:
             const std::int64_t before = m_steps;
             // Several at once get a twentieth of the steps: a size that is not easy goes one
             // ticket at a time with all of them.
-            if (anneal(n == 1 ? m_request.stepsPerSize : qMax<std::int64_t>(1, m_request.stepsPerSize / 20))) {
+            if (anneal(n == 1 ? m_request.stepsPerSize
+                              : qMax<std::int64_t>(1, m_request.stepsPerSize / 20))) {
                 keepBest();
                 m_fromShipped = false;
                 if (m_steps - before < m_request.stepsPerSize / 50)
@@ -426,9 +433,8 @@ private:
         for (const Mask b : m_best)
             result.tickets.append(toNumbers(b, m_pool));
         // Ascending as lists of numbers: the order a reader looks tickets up in.
-        std::sort(result.tickets.begin(), result.tickets.end(), [](TicketMask a, TicketMask b) {
-            return ticketNumbers(a) < ticketNumbers(b);
-        });
+        std::sort(result.tickets.begin(), result.tickets.end(),
+                  [](TicketMask a, TicketMask b) { return ticketNumbers(a) < ticketNumbers(b); });
         if (!verifyWheel(m_pool, result.tickets, m_request.guarantee)) {
             result.tickets.clear();
             result.error = tr("找到的包牌未通過逐一驗證，不予採用。");
@@ -450,9 +456,13 @@ private:
 
 } // namespace
 
-QString guaranteeText(Guarantee g) { return QStringLiteral("%1中%2").arg(g.t).arg(g.m); }
+QString guaranteeText(Guarantee g) {
+    return QStringLiteral("%1中%2").arg(g.t).arg(g.m);
+}
 
-bool isValidGuarantee(Guarantee g) { return g.t >= 2 && g.t <= 5 && g.m >= g.t && g.m <= 6; }
+bool isValidGuarantee(Guarantee g) {
+    return g.t >= 2 && g.t <= 5 && g.m >= g.t && g.m <= 6;
+}
 
 std::optional<Guarantee> parseGuarantee(const QString &text) {
     static const QRegularExpression form(QStringLiteral("^\\s*([0-9])\\s*(?:/|中)\\s*([0-9])\\s*$"));
@@ -465,11 +475,14 @@ std::optional<Guarantee> parseGuarantee(const QString &text) {
     return g;
 }
 
-std::uint64_t verifiedSets(int poolSize, Guarantee g) { return Chance::choose(poolSize, g.m); }
+std::uint64_t verifiedSets(int poolSize, Guarantee g) {
+    return Chance::choose(poolSize, g.m);
+}
 
 std::uint64_t wheelMemoryNeeded(int poolSize, Guarantee g) {
     // Per m-set: its cover count, its place in the uncovered list and a list entry.
-    return verifiedSets(poolSize, g) * (sizeof(std::uint16_t) + sizeof(std::int32_t) + sizeof(Mask)) + (1u << 20);
+    return verifiedSets(poolSize, g) * (sizeof(std::uint16_t) + sizeof(std::int32_t) + sizeof(Mask)) +
+           (1u << 20);
 }
 
 WheelResult makeWheel(const WheelRequest &request, const std::atomic_bool *stop,

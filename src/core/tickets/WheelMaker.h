@@ -61,11 +61,11 @@ struct WheelRequest {
 };
 
 struct WheelProgress {
-    int bestSize = 0;      // smallest covering wheel so far (0 before the first)
-    int trying = 0;        // size being annealed
-    int uncovered = 0;     // m-sets the tickets being annealed leave uncovered
+    int bestSize = 0;  // smallest covering wheel so far (0 before the first)
+    int trying = 0;    // size being annealed
+    int uncovered = 0; // m-sets the tickets being annealed leave uncovered
     std::int64_t steps = 0;
-    double fraction = 0;   // of the steps allowed for this size
+    double fraction = 0; // of the steps allowed for this size
 };
 
 struct WheelResult {

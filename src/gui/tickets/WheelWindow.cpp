@@ -36,7 +36,9 @@ namespace {
 
 constexpr int kTicketPrice = 50;
 
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 QString poolText(const QVector<int> &numbers) {
     QVector<int> sorted = numbers;
@@ -57,9 +59,13 @@ void TicketModel::setTickets(const QVector<TicketMask> &tickets) {
     endResetModel();
 }
 
-int TicketModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_tickets.size(); }
+int TicketModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : m_tickets.size();
+}
 
-int TicketModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 7; }
+int TicketModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : 7;
+}
 
 QVariant TicketModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= m_tickets.size())
@@ -90,7 +96,9 @@ WheelWindow::WheelWindow(const WheelContext &context, QWidget *parent)
     resize(940, 620); // within a 1024×768 screen with its frame
 }
 
-WheelWindow::~WheelWindow() { waitForWorker(); }
+WheelWindow::~WheelWindow() {
+    waitForWorker();
+}
 
 QVector<Guarantee> WheelWindow::guarantees() {
     return {{2, 2}, {3, 3}, {4, 4}, {5, 5}, {3, 4}, {3, 5}, {3, 6}, {4, 5}, {4, 6}, {5, 6}};
@@ -200,11 +208,17 @@ void WheelWindow::setPool(const QVector<int> &numbers) {
         m_pool->setText(poolText(numbers));
 }
 
-QVector<TicketMask> WheelWindow::tickets() const { return m_model->tickets(); }
+QVector<TicketMask> WheelWindow::tickets() const {
+    return m_model->tickets();
+}
 
-QStringList WheelWindow::panelLines() const { return m_panelLines; }
+QStringList WheelWindow::panelLines() const {
+    return m_panelLines;
+}
 
-bool WheelWindow::searching() const { return m_worker != nullptr; }
+bool WheelWindow::searching() const {
+    return m_worker != nullptr;
+}
 
 void WheelWindow::setRunning(bool running) {
     m_start->setEnabled(!running);
@@ -224,7 +238,10 @@ void WheelWindow::start() {
     const QVector<int> pool = parseNumberList(m_pool->text(), &problem);
     const Guarantee g = guarantees().value(m_guarantee->currentIndex(), {3, 3});
     if (problem.isEmpty() && (pool.size() < kMinPool || pool.size() > kMaxPool))
-        problem = QStringLiteral("選號須有 %1 到 %2 個號碼，這裡有 %3 個").arg(kMinPool).arg(kMaxPool).arg(pool.size());
+        problem = QStringLiteral("選號須有 %1 到 %2 個號碼，這裡有 %3 個")
+                      .arg(kMinPool)
+                      .arg(kMaxPool)
+                      .arg(pool.size());
     if (problem.isEmpty() && pool.size() < g.m)
         problem = QStringLiteral("%1 需要至少 %2 個號碼").arg(guaranteeText(g)).arg(g.m);
     if (!problem.isEmpty()) {
@@ -252,7 +269,12 @@ void WheelWindow::start() {
             lastBest = p.bestSize;
             shown.restart();
             QMetaObject::invokeMethod(
-                self, [self, p] { if (self) self->showProgress(p); }, Qt::QueuedConnection);
+                self,
+                [self, p] {
+                    if (self)
+                        self->showProgress(p);
+                },
+                Qt::QueuedConnection);
         });
         TicketOddsReport odds;
         if (result.ok())
@@ -260,7 +282,11 @@ void WheelWindow::start() {
         const Guarantee g = request.guarantee;
         const int v = request.pool.size();
         QMetaObject::invokeMethod(
-            self, [self, result, odds, g, v] { if (self) self->showResult(result, odds, g, v); },
+            self,
+            [self, result, odds, g, v] {
+                if (self)
+                    self->showResult(result, odds, g, v);
+            },
             Qt::QueuedConnection);
     });
     connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
@@ -312,7 +338,8 @@ void WheelWindow::showResult(const WheelResult &result, const TicketOddsReport &
         emit searchFinished();
         return;
     }
-    m_status->setText(result.stopped ? QStringLiteral("已停止：以下是至今最好的一組") : QStringLiteral("搜尋完成"));
+    m_status->setText(result.stopped ? QStringLiteral("已停止：以下是至今最好的一組")
+                                     : QStringLiteral("搜尋完成"));
     m_model->setTickets(result.tickets);
     const QLocale locale(QLocale::Chinese, QLocale::Taiwan);
     const int n = result.tickets.size();
@@ -374,8 +401,8 @@ void WheelWindow::exportCsv() {
     const QVector<TicketMask> shown = tickets();
     if (shown.isEmpty() || !m_context.services.files)
         return;
-    const QString path = m_context.services.files->saveFileName(QStringLiteral("匯出包牌"), QStringLiteral("縮水包牌.csv"),
-                                                                QStringLiteral("CSV (*.csv)"));
+    const QString path = m_context.services.files->saveFileName(
+        QStringLiteral("匯出包牌"), QStringLiteral("縮水包牌.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     const QString folder = QFileInfo(m_context.betLogPath).absolutePath();

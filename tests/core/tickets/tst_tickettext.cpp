@@ -24,7 +24,8 @@ void TestTicketText::parse_data() {
     QTest::addColumn<int>("tickets"); // -1: refused
     QTest::addColumn<QString>("error");
     QTest::newRow("two lines") << "01,02,03,04,05,06\n07,08,09,10,11,12\n" << 2 << "";
-    QTest::newRow("CRLF, blanks, BOM, spaces") << QString(QChar(0xFEFF)) + "1, 2,3 ,4,5,42\r\n\r\n" << 1 << "";
+    QTest::newRow("CRLF, blanks, BOM, spaces") << QString(QChar(0xFEFF)) + "1, 2,3 ,4,5,42\r\n\r\n"
+                                               << 1 << "";
     QTest::newRow("five numbers") << "01,02,03,04,05\n" << -1 << "第 1 行";
     QTest::newRow("seven numbers") << "01,02,03,04,05,06\n01,02,03,04,05,06,07\n" << -1 << "第 2 行";
     QTest::newRow("43") << "01,02,03,04,05,43\n" << -1 << "43";
@@ -56,7 +57,8 @@ void TestTicketText::writeReadsBack() {
 }
 
 void TestTicketText::oddsTable() {
-    const QString csv = ticketOddsCsv(ticketOddsReport({ticketMask({1, 2, 3, 4, 5, 6}), ticketMask({1, 2, 3, 4, 5, 7})}));
+    const QString csv =
+        ticketOddsCsv(ticketOddsReport({ticketMask({1, 2, 3, 4, 5, 6}), ticketMask({1, 2, 3, 4, 5, 7})}));
     const QStringList lines = csv.split('\n');
     QCOMPARE(lines.size(), 11);
     QCOMPARE(lines.first(), QStringLiteral("TIER,P_TICKETS,P_RANDOM,EXPECTED_WINNING"));
@@ -77,7 +79,8 @@ void TestTicketText::sentence() {
     for (int i = 0; i < 10; ++i)
         bunched << ticketMask({1, 2, 3, 4, 5, 6 + i});
     const QString few = ticketOddsSentence(ticketOddsReport(bunched));
-    QVERIFY2(few.startsWith(QStringLiteral("縮水不會提高中獎的期望：10 注縮水與 10 注隨機，每期期望中獎都是 0.291 注；縮水讓中獎集中：任一獎 ")),
+    QVERIFY2(few.startsWith(QStringLiteral("縮水不會提高中獎的期望：10 注縮水與 10 注隨機，每期期望中獎都是 "
+                                           "0.291 注；縮水讓中獎集中：任一獎 ")),
              qPrintable(few));
     QVERIFY(few.contains(QStringLiteral("（隨機 10 注 25.54%），兩注以上中獎 ")));
     QVector<TicketMask> apart;

@@ -78,8 +78,8 @@ void TestWheelBets::savedTicketsAreCheckedBets() {
     QCOMPARE(report.drawnBets, 3);
     // 01 02 03 07 08 09 drawn, 04 special: the second ticket hits all six, the others three
     // with the special number on the first and the third.
-    QCOMPARE(report.bets[1].result.hits, numberBit(1) | numberBit(2) | numberBit(3) | numberBit(7) |
-                                             numberBit(8) | numberBit(9));
+    QCOMPARE(report.bets[1].result.hits,
+             numberBit(1) | numberBit(2) | numberBit(3) | numberBit(7) | numberBit(8) | numberBit(9));
     QCOMPARE(numberCount(report.bets[0].result.hits), 3);
     QVERIFY(report.bets[0].result.specialPicked);
     QCOMPARE(numberCount(report.bets[2].result.hits), 3);
@@ -130,7 +130,8 @@ void TestWheelBets::killedSaveLeavesOldOrAll() {
                  point);
         const QByteArray left = regularFileBytes(log);
         QVERIFY2(left == "old\r\n" || left.size() == all.size(), point);
-        QCOMPARE(QDir(fx.directory()).entryList({"Kavri*"}, QDir::Files | QDir::Hidden), QStringList{"Kavri.Txt"});
+        QCOMPARE(QDir(fx.directory()).entryList({"Kavri*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"Kavri.Txt"});
     }
 }
 

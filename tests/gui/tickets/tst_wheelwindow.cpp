@@ -36,7 +36,8 @@ using namespace kavri::test;
 namespace {
 
 // Some ticket meets every t of the pool in all t, by recursion.
-bool coversAll(const QVector<TicketMask> &tickets, const QVector<int> &pool, int t, int from = 0, TicketMask set = 0) {
+bool coversAll(const QVector<TicketMask> &tickets, const QVector<int> &pool, int t, int from = 0,
+               TicketMask set = 0) {
     if (int(qPopulationCount(set)) == t) {
         for (const TicketMask ticket : tickets)
             if ((ticket & set) == set)
@@ -106,7 +107,8 @@ void TestWheelWindow::searchShowsWheelAndChances() {
     QVERIFY(coversAll(tickets, {1, 5, 9, 13, 17, 21, 25, 29, 33, 40}, 3));
     QCOMPARE(h.find<QTableView>("TicketTable")->model()->rowCount(), 10);
     QVERIFY2(h.text("CountLabel").contains("10 注，共 500 元"), qPrintable(h.text("CountLabel")));
-    QVERIFY2(h.text("RecordLabel").contains("最佳已知 10 注") && h.text("RecordLabel").contains("已達最佳已知"),
+    QVERIFY2(h.text("RecordLabel").contains("最佳已知 10 注") &&
+                 h.text("RecordLabel").contains("已達最佳已知"),
              qPrintable(h.text("RecordLabel")));
     QVERIFY(h.text("VerifiedLabel").contains("已逐一驗證 C(10,3) = 120 種組合"));
     const QString sentence = h.text("OddsSentence");
@@ -168,7 +170,8 @@ void TestWheelWindow::exportWritesTicketsAndRefusesOwnFiles() {
 
 void TestWheelWindow::stopDuringSearchKeepsBestWheel() {
     Harness h;
-    h.find<QLineEdit>("PoolEdit")->setText("01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24");
+    h.find<QLineEdit>("PoolEdit")
+        ->setText("01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24");
     QComboBox *box = h.find<QComboBox>("GuaranteeBox");
     box->setCurrentIndex(box->findText("3中4"));
     QSignalSpy done(h.window.get(), &WheelWindow::searchFinished);
@@ -235,7 +238,8 @@ void TestWheelWindow::fitsTheScreen() {
         if (label->text().isEmpty())
             continue;
         if (label->wordWrap())
-            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->objectName()));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(label->objectName()));
         else
             QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
     }

@@ -22,12 +22,14 @@ int runWheel(const StartOptions &options, const DataLocation &, QTextStream &out
         return ExitUsage;
     }
     if (!options.has(QStringLiteral("--guarantee"))) {
-        err << usageErrorText(QStringLiteral("--wheel 要配合 --guarantee t/m 使用，例如 --guarantee 3/3")) << Qt::endl;
+        err << usageErrorText(QStringLiteral("--wheel 要配合 --guarantee t/m 使用，例如 --guarantee 3/3"))
+            << Qt::endl;
         return ExitUsage;
     }
     const auto guarantee = parseGuarantee(options.setting(QStringLiteral("--guarantee")));
     if (!guarantee) {
-        err << usageErrorText(QStringLiteral("--guarantee 要接 t/m，2 ≤ t ≤ 5，t ≤ m ≤ 6，例如 3/3")) << Qt::endl;
+        err << usageErrorText(QStringLiteral("--guarantee 要接 t/m，2 ≤ t ≤ 5，t ≤ m ≤ 6，例如 3/3"))
+            << Qt::endl;
         return ExitUsage;
     }
     WheelRequest request;
