@@ -42,9 +42,7 @@ TicketMask poolOf(const QVector<TicketMask> &tickets);
 int poolSize(const QVector<TicketMask> &tickets);
 
 // Tier as an index 0..6 (中6 first), the order of every array below.
-constexpr int tierIndex(Tier tier) {
-    return int(tier);
-}
+constexpr int tierIndex(Tier tier) { return int(tier); }
 
 struct TicketSetOdds {
     // Every (draw, special number) pair is one outcome; all are equally likely.
