@@ -81,10 +81,14 @@ private:
     // The tickets holding exactly m of S, word j.
     static std::uint64_t withMatches(int m, std::uint64_t c0, std::uint64_t c1, std::uint64_t c2) {
         switch (m) {
-        case 6: return c2 & c1 & ~c0;
-        case 5: return c2 & ~c1 & c0;
-        case 4: return c2 & ~c1 & ~c0;
-        default: return ~c2 & c1 & c0;
+        case 6:
+            return c2 & c1 & ~c0;
+        case 5:
+            return c2 & ~c1 & c0;
+        case 4:
+            return c2 & ~c1 & ~c0;
+        default:
+            return ~c2 & c1 & c0;
         }
     }
 
@@ -159,7 +163,8 @@ void fillExpected(TicketSetOdds &odds) {
     for (int i = 0; i < Chance::kTiers; ++i) {
         const std::uint64_t ways = Chance::tierWays(Tier(i)) * 36;
         odds.expectedNumerator[size_t(i)] = std::uint64_t(odds.tickets) * ways;
-        odds.expectedTickets[size_t(i)] = double(odds.tickets) * double(ways) / double(TicketSetOdds::kOutcomes);
+        odds.expectedTickets[size_t(i)] =
+            double(odds.tickets) * double(ways) / double(TicketSetOdds::kOutcomes);
         odds.expectedWinning += odds.expectedTickets[size_t(i)];
     }
 }
@@ -190,7 +195,9 @@ QVector<int> ticketNumbers(TicketMask mask) {
     return numbers;
 }
 
-bool isTicket(TicketMask mask) { return (mask & ~kAllNumbers) == 0 && qPopulationCount(mask) == 6; }
+bool isTicket(TicketMask mask) {
+    return (mask & ~kAllNumbers) == 0 && qPopulationCount(mask) == 6;
+}
 
 TicketMask poolOf(const QVector<TicketMask> &tickets) {
     TicketMask pool = 0;
@@ -199,7 +206,9 @@ TicketMask poolOf(const QVector<TicketMask> &tickets) {
     return pool;
 }
 
-int poolSize(const QVector<TicketMask> &tickets) { return qPopulationCount(poolOf(tickets)); }
+int poolSize(const QVector<TicketMask> &tickets) {
+    return qPopulationCount(poolOf(tickets));
+}
 
 TicketSetOdds ticketSetOdds(const QVector<TicketMask> &tickets, const std::atomic_bool *stop) {
     for (const TicketMask t : tickets)
@@ -233,7 +242,8 @@ TicketSetOdds randomTicketOdds(qint64 n) {
     }
     odds.anyChance = odds.reachChance[size_t(Chance::kTiers - 1)];
     if (odds.tickets >= 2) {
-        const double single = double(odds.tickets) * one * std::exp(double(odds.tickets - 1) * std::log1p(-one));
+        const double single =
+            double(odds.tickets) * one * std::exp(double(odds.tickets - 1) * std::log1p(-one));
         odds.twoOrMoreChance = odds.anyChance - single;
     }
     fillExpected(odds);

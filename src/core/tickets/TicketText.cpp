@@ -8,11 +8,24 @@ namespace kavri {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("TicketText", text); }
+QString tr(const char *text) {
+    return QCoreApplication::translate("TicketText", text);
+}
 
-QString percent(double p) { return QString::number(100 * p, 'f', 2) + QLatin1Char('%'); }
+QString percent(double p) {
+    return QString::number(100 * p, 'f', 2) + QLatin1Char('%');
+}
 
-QString exact(double p) { return QString::number(p, 'g', 12); }
+// Small chances keep three significant digits instead of rounding to 0.00%.
+QString share(double p) {
+    if (p > 0 && p < 1e-4)
+        return QString::number(100 * p, 'g', 3) + QLatin1Char('%');
+    return percent(p);
+}
+
+QString exact(double p) {
+    return QString::number(p, 'g', 12);
+}
 
 const char *const kTierKeys[] = {"6", "5+S", "5", "4+S", "4", "3+S", "3"};
 
@@ -103,8 +116,10 @@ QString ticketOddsCsv(const TicketOddsReport &report) {
     for (int i = 0; i < Chance::kTiers; ++i)
         csv += QStringLiteral("%1,%2,%3,%4\n")
                    .arg(QLatin1String(kTierKeys[i]), exact(report.tickets.reachChance[size_t(i)]),
-                        exact(report.random.reachChance[size_t(i)]), exact(report.tickets.expectedTickets[size_t(i)]));
-    csv += QStringLiteral("ANY,%1,%2,\n").arg(exact(report.tickets.anyChance), exact(report.random.anyChance));
+                        exact(report.random.reachChance[size_t(i)]),
+                        exact(report.tickets.expectedTickets[size_t(i)]));
+    csv +=
+        QStringLiteral("ANY,%1,%2,\n").arg(exact(report.tickets.anyChance), exact(report.random.anyChance));
     csv += QStringLiteral("TWO_OR_MORE,%1,%2,\n")
                .arg(exact(report.tickets.twoOrMoreChance), exact(report.random.twoOrMoreChance));
     return csv;
@@ -119,22 +134,22 @@ QStringList ticketOddsLines(const TicketOddsReport &report) {
         head += tr("／全包 C(%1,6) = %2 注").arg(report.pool).arg(report.fullWheel.tickets);
     lines.append(head);
     for (int i = 0; i < Chance::kTiers; ++i) {
-        QString line = tr("最佳一注達 %1 以上：%2／%3")
-                           .arg(Chance::tierName(Tier(i)), percent(report.tickets.reachChance[size_t(i)]),
-                                percent(report.random.reachChance[size_t(i)]));
+        QString line = tr("最佳一注 %1 以上：%2／%3")
+                           .arg(Chance::tierName(Tier(i)), share(report.tickets.reachChance[size_t(i)]),
+                                share(report.random.reachChance[size_t(i)]));
         if (full)
-            line += QStringLiteral("／") + percent(report.fullWheel.reachChance[size_t(i)]);
+            line += QStringLiteral("／") + share(report.fullWheel.reachChance[size_t(i)]);
         lines.append(line);
     }
-    QString any = tr("任一獎：%1／%2").arg(percent(report.tickets.anyChance), percent(report.random.anyChance));
+    QString any = tr("任一獎：%1／%2").arg(share(report.tickets.anyChance), share(report.random.anyChance));
     QString two = tr("兩注以上中獎：%1／%2")
-                      .arg(percent(report.tickets.twoOrMoreChance), percent(report.random.twoOrMoreChance));
+                      .arg(share(report.tickets.twoOrMoreChance), share(report.random.twoOrMoreChance));
     QString expected = tr("每期期望中獎：%1 注／%2 注")
                            .arg(QString::number(report.tickets.expectedWinning, 'f', 3),
                                 QString::number(report.random.expectedWinning, 'f', 3));
     if (full) {
-        any += QStringLiteral("／") + percent(report.fullWheel.anyChance);
-        two += QStringLiteral("／") + percent(report.fullWheel.twoOrMoreChance);
+        any += QStringLiteral("／") + share(report.fullWheel.anyChance);
+        two += QStringLiteral("／") + share(report.fullWheel.twoOrMoreChance);
         expected += QStringLiteral("／%1 注").arg(QString::number(report.fullWheel.expectedWinning, 'f', 3));
     }
     lines << any << two << expected;
@@ -156,10 +171,11 @@ QString ticketOddsSentence(const TicketOddsReport &report) {
         how = tr("這些號碼讓中獎分散");
     else
         how = tr("中獎的集中與隨機相同");
-    sentence += tr("%1：任一獎 %2（隨機 %3 注 %4），兩注以上中獎 %5（隨機 %6）")
-                    .arg(how, mine)
-                    .arg(n)
-                    .arg(random, percent(report.tickets.twoOrMoreChance), percent(report.random.twoOrMoreChance));
+    sentence +=
+        tr("%1：任一獎 %2（隨機 %3 注 %4），兩注以上中獎 %5（隨機 %6）")
+            .arg(how, mine)
+            .arg(n)
+            .arg(random, percent(report.tickets.twoOrMoreChance), percent(report.random.twoOrMoreChance));
     return sentence;
 }
 

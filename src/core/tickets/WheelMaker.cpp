@@ -17,24 +17,49 @@ namespace kavri {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("WheelMaker", text); }
+QString tr(const char *text) {
+    return QCoreApplication::translate("WheelMaker", text);
+}
 
 using Mask = std::uint64_t; // pool positions 0..v-1
 
-inline int popcount(Mask m) { return qPopulationCount(m); }
-inline int lowest(Mask m) { return int(qCountTrailingZeroBits(m)); }
+inline int popcount(Mask m) {
+    return qPopulationCount(m);
+}
+inline int lowest(Mask m) {
+    return int(qCountTrailingZeroBits(m));
+}
 
-// Calls f for every k-subset of mask.
-template <typename F> void forEachSubset(Mask mask, int k, Mask chosen, F &&f) {
+// Calls f for every k-subset of mask, which has `have` bits set.
+template <typename F> void forEachSubset(Mask mask, int have, int k, Mask chosen, F &&f) {
     if (k == 0) {
         f(chosen);
         return;
     }
-    while (popcount(mask) >= k) {
+    while (have >= k) {
         const Mask bit = mask & (~mask + 1);
         mask ^= bit;
-        forEachSubset(mask, k - 1, chosen | bit, f);
+        --have;
+        forEachSubset(mask, have, k - 1, chosen | bit, f);
     }
+}
+
+// The blocks meeting target in the most numbers, into near; how many. Built for the popcnt
+// instruction too, taken when the processor has it (the scan is most of a search step).
+__attribute__((target_clones("popcnt", "default"))) size_t nearestBlocks(const Mask *blocks, size_t count,
+                                                                         Mask target, size_t *near) {
+    int most = -1;
+    size_t found = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int meet = __builtin_popcountll(blocks[i] & target);
+        if (meet > most) {
+            most = meet;
+            found = 0;
+        }
+        if (meet == most)
+            near[found++] = i;
+    }
+    return found;
 }
 
 // The i-th set bit of mask (0-based).
@@ -88,7 +113,7 @@ public:
     template <typename F> void forEachCovered(Mask block, F &&f) const {
         const Mask out = m_all & ~block;
         for (int j = m_t; j <= qMin(6, m_m); ++j)
-            forEachSubset(block, j, 0, [&](Mask in) { forEachSubset(out, m_m - j, in, f); });
+            forEachSubset(block, 6, j, 0, [&](Mask in) { forEachSubset(out, m_v - 6, m_m - j, in, f); });
     }
 
     // Uncovered m-sets the block would cover now.
@@ -108,8 +133,8 @@ public:
     // x among them and y not; the sets it starts covering hold y and t - 1 of the rest.
     template <typename F> void forEachChanged(Mask block, Mask x, Mask y, F &&f) const {
         const Mask kept = block & ~x, out = m_all & ~block & ~y;
-        forEachSubset(kept, m_t - 1, 0, [&](Mask in) {
-            forEachSubset(out, m_m - m_t, in, [&](Mask rest) { f(rest | x, rest | y); });
+        forEachSubset(kept, 5, m_t - 1, 0, [&](Mask in) {
+            forEachSubset(out, m_v - 7, m_m - m_t, in, [&](Mask rest) { f(rest | x, rest | y); });
         });
     }
     int delta(Mask block, Mask x, Mask y) const {
@@ -159,8 +184,8 @@ private:
     std::uint64_t m_choose[65][7] = {};
     std::uint64_t m_sets = 0;
     Mask m_all = 0;
-    std::vector<std::uint16_t> m_cover;  // per m-set (colex rank), the blocks covering it
-    std::vector<std::int32_t> m_where;   // its place in m_uncovered, -1 when covered
+    std::vector<std::uint16_t> m_cover; // per m-set (colex rank), the blocks covering it
+    std::vector<std::int32_t> m_where;  // its place in m_uncovered, -1 when covered
     std::vector<Mask> m_uncovered;
     std::vector<Mask> m_blocks;
 };
@@ -207,7 +232,11 @@ public:
             if (const auto record = coveringRecord(v, g.t))
                 floor = record->lowerBound;
 
-        if (!m_request.start.isEmpty() && verifyWheel(m_pool, m_request.start, g)) {
+        const TicketMask poolMask = ticketMask(m_pool);
+        const bool startFits = std::all_of(m_request.start.begin(), m_request.start.end(),
+                                           [&](TicketMask t) { return isTicket(t) && (t & ~poolMask) == 0; });
+        if (!m_request.start.isEmpty() && startFits) {
+            // Tickets to start from; what they leave uncovered the greedy start adds to.
             for (const TicketMask t : m_request.start)
                 m_search.addBlock(toPositions(t, m_pool));
         } else if (m_request.useShipped) {
@@ -218,7 +247,7 @@ public:
                 m_fromShipped = true;
             }
         }
-        if (m_search.blocks().empty())
+        if (m_search.uncovered() > 0)
             greedy();
         if (m_halted)
             return finish();
@@ -231,7 +260,10 @@ public:
             for (int i = 0; i < n; ++i)
                 dropOne();
             const std::int64_t before = m_steps;
-            if (anneal()) {
+            // Several at once get a twentieth of the steps: a size that is not easy goes one
+            // ticket at a time with all of them.
+            if (anneal(n == 1 ? m_request.stepsPerSize
+                              : qMax<std::int64_t>(1, m_request.stepsPerSize / 20))) {
                 keepBest();
                 m_fromShipped = false;
                 if (m_steps - before < m_request.stepsPerSize / 50)
@@ -324,7 +356,7 @@ private:
     // of the ticket's other numbers for one of the set's. The temperature follows the share
     // of worsening moves taken, kept near a few percent, and falls back to its start when
     // the search has stood still for long.
-    bool anneal() {
+    bool anneal(std::int64_t limit) {
         auto &random = m_search.random();
         std::uniform_real_distribution<double> unit(0, 1);
         std::vector<size_t> near;
@@ -333,7 +365,6 @@ private:
         std::int64_t taken = 0, offered = 0;
         int best = m_search.uncovered();
         std::int64_t sinceBest = 0;
-        const std::int64_t limit = m_request.stepsPerSize;
         for (std::int64_t step = 0; step < limit; ++step, ++m_steps) {
             if (m_search.uncovered() == 0)
                 return true;
@@ -345,21 +376,12 @@ private:
             }
             const Mask target = m_search.someUncovered();
             const auto &blocks = m_search.blocks();
-            near.clear();
-            int most = -1;
-            for (size_t i = 0; i < blocks.size(); ++i) {
-                const int meet = popcount(blocks[i] & target);
-                if (meet > most) {
-                    most = meet;
-                    near.clear();
-                }
-                if (meet == most)
-                    near.push_back(i);
-            }
-            const size_t index = near[size_t(random() % near.size())];
+            near.resize(blocks.size());
+            const size_t found = nearestBlocks(blocks.data(), blocks.size(), target, near.data());
+            const size_t index = near[size_t(random() % found)];
             const Mask block = blocks[index];
-            const Mask x = nthBit(block & ~target, int(random() % unsigned(popcount(block & ~target))));
             const Mask y = nthBit(target & ~block, int(random() % unsigned(popcount(target & ~block))));
+            const Mask x = nthBit(block & ~target, int(random() % unsigned(popcount(block & ~target))));
             const int d = m_search.delta(block, x, y);
             bool take = d <= 0;
             if (d > 0) {
@@ -411,9 +433,8 @@ private:
         for (const Mask b : m_best)
             result.tickets.append(toNumbers(b, m_pool));
         // Ascending as lists of numbers: the order a reader looks tickets up in.
-        std::sort(result.tickets.begin(), result.tickets.end(), [](TicketMask a, TicketMask b) {
-            return ticketNumbers(a) < ticketNumbers(b);
-        });
+        std::sort(result.tickets.begin(), result.tickets.end(),
+                  [](TicketMask a, TicketMask b) { return ticketNumbers(a) < ticketNumbers(b); });
         if (!verifyWheel(m_pool, result.tickets, m_request.guarantee)) {
             result.tickets.clear();
             result.error = tr("找到的包牌未通過逐一驗證，不予採用。");
@@ -435,9 +456,13 @@ private:
 
 } // namespace
 
-QString guaranteeText(Guarantee g) { return QStringLiteral("%1中%2").arg(g.t).arg(g.m); }
+QString guaranteeText(Guarantee g) {
+    return QStringLiteral("%1中%2").arg(g.t).arg(g.m);
+}
 
-bool isValidGuarantee(Guarantee g) { return g.t >= 2 && g.t <= 5 && g.m >= g.t && g.m <= 6; }
+bool isValidGuarantee(Guarantee g) {
+    return g.t >= 2 && g.t <= 5 && g.m >= g.t && g.m <= 6;
+}
 
 std::optional<Guarantee> parseGuarantee(const QString &text) {
     static const QRegularExpression form(QStringLiteral("^\\s*([0-9])\\s*(?:/|中)\\s*([0-9])\\s*$"));
@@ -450,11 +475,14 @@ std::optional<Guarantee> parseGuarantee(const QString &text) {
     return g;
 }
 
-std::uint64_t verifiedSets(int poolSize, Guarantee g) { return Chance::choose(poolSize, g.m); }
+std::uint64_t verifiedSets(int poolSize, Guarantee g) {
+    return Chance::choose(poolSize, g.m);
+}
 
 std::uint64_t wheelMemoryNeeded(int poolSize, Guarantee g) {
     // Per m-set: its cover count, its place in the uncovered list and a list entry.
-    return verifiedSets(poolSize, g) * (sizeof(std::uint16_t) + sizeof(std::int32_t) + sizeof(Mask)) + (1u << 20);
+    return verifiedSets(poolSize, g) * (sizeof(std::uint16_t) + sizeof(std::int32_t) + sizeof(Mask)) +
+           (1u << 20);
 }
 
 WheelResult makeWheel(const WheelRequest &request, const std::atomic_bool *stop,

@@ -52,7 +52,8 @@ struct WheelRequest {
     double seconds = 0;
     // Start from the shipped wheel of this cell, when there is one and no start is given.
     bool useShipped = true;
-    // Tickets of the pool's numbers to start from; used only when they pass verifyWheel.
+    // Tickets of the pool's numbers to start from (a wheel, or a part of one that the greedy
+    // start completes); ignored unless every one is six numbers of the pool.
     QVector<TicketMask> start;
     std::uint64_t memoryLimit = kWheelMemoryLimit;
     // The annealing's temperature; 0 lets it follow the share of worsening moves taken.
@@ -60,11 +61,11 @@ struct WheelRequest {
 };
 
 struct WheelProgress {
-    int bestSize = 0;      // smallest covering wheel so far (0 before the first)
-    int trying = 0;        // size being annealed
-    int uncovered = 0;     // m-sets the tickets being annealed leave uncovered
+    int bestSize = 0;  // smallest covering wheel so far (0 before the first)
+    int trying = 0;    // size being annealed
+    int uncovered = 0; // m-sets the tickets being annealed leave uncovered
     std::int64_t steps = 0;
-    double fraction = 0;   // of the steps allowed for this size
+    double fraction = 0; // of the steps allowed for this size
 };
 
 struct WheelResult {

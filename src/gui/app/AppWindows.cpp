@@ -18,6 +18,7 @@
 #include "gui/statistics/TTotalForm.h"
 #include "gui/statistics/TcomparingForm.h"
 #include "gui/tickets/FilterWindow.h"
+#include "gui/tickets/WheelWindow.h"
 #include "gui/widgets/ScreenFit.h"
 
 #include <QWidget>
@@ -119,8 +120,18 @@ void AppWindows::connectWindows() {
     QObject::connect(main, &TLTForm::printBetsRequested, main,
                      [this] { printBetLog(m_services, m_data.betLogPath, *m_main->table()); });
     main->setMenuEntryEnabled(QStringLiteral("MenuPrintBets"), true);
-    // The menu bar's 說明. Its 縮水包牌 stays disabled until its window is connected here
-    // (main->setMenuEntryEnabled).
+    // "縮水包牌": from the grid and the menu bar as it was left, from the bet memo on the
+    // board's picks.
+    QObject::connect(main, &TLTForm::wheelWindowRequested, main, [this] { showWheelWindow({}); });
+    QObject::connect(board, &TTotalForm::wheelRequested, main, [this, board] {
+        QVector<int> picks;
+        for (const QString &text : board->pickedNumbers())
+            if (const int n = text.trimmed().toInt(); n >= 1 && n <= 42 && !picks.contains(n))
+                picks << n;
+        showWheelWindow(picks);
+    });
+    main->setMenuEntryEnabled(QStringLiteral("MenuWheel"), true);
+    // The menu bar's 說明.
     QObject::connect(main, &TLTForm::guideRequested, main, [this] { showGuide(); });
     QObject::connect(main, &TLTForm::aboutRequested, main, [this] { showAboutWindow(); });
 }
@@ -181,8 +192,8 @@ void AppWindows::showOverdueWindow() {
 }
 
 // The window reads the main window's table, saves into the data folder's bet log with the
-// main window's clock in the entries' header; its "列印…" prints the tickets shown. Its
-// "用這些號碼縮水包牌" (wheelWindowRequested) is for the wheel window to take up.
+// main window's clock in the entries' header; its "列印…" prints the tickets shown and its
+// "用這些號碼縮水包牌" opens the wheel window on its pool.
 void AppWindows::showFilterWindow() {
     showOnDemand(m_filter, [this] {
         FilterWindowContext context;
@@ -196,8 +207,25 @@ void AppWindows::showFilterWindow() {
         QObject::connect(shown, &FilterWindow::printRequested, shown, [this, shown] {
             printTickets(m_services, filterTicketList(*shown, *m_main->table()), *m_main->table());
         });
+        // "用這些號碼縮水包牌": the kept pool handed to the wheel window.
+        QObject::connect(shown, &FilterWindow::wheelWindowRequested, shown,
+                         [this](const QList<int> &pool) { showWheelWindow(pool); });
         return window;
     });
+}
+
+// The wheel window reads the main window's table and saves into the data folder's bet log.
+void AppWindows::showWheelWindow(const QVector<int> &picks) {
+    showOnDemand(m_wheel, [this] {
+        WheelContext context;
+        context.table = m_main->table();
+        context.services = m_services;
+        context.data = m_data;
+        TLTForm *main = m_main.get();
+        context.timeText = [main] { return main->timeText(); };
+        return std::make_unique<WheelWindow>(context);
+    });
+    m_wheel->setPool(picks);
 }
 
 void AppWindows::showFairnessWindow() {

@@ -19,6 +19,7 @@
 #include "core/app/DataFolder.h"
 
 #include <QStringList>
+#include <QVector>
 
 class QWidget;
 
@@ -37,6 +38,7 @@ class BetCheckWindow;
 class GuideWindow;
 class AboutWindow;
 class FilterWindow;
+class WheelWindow;
 
 class AppWindows final {
 public:
@@ -68,6 +70,9 @@ public:
     void setProgramDirectory(const QString &directory) { m_programDirectory = directory; }
     // "條件選號" of the grid's and the bet memo's popups; made at its first use, null before.
     FilterWindow *filterWindow() const { return m_filter.get(); }
+    // "縮水包牌" of the grid's popup and "以選號縮水包牌…" of the bet memo's; made at its first
+    // use, null before.
+    WheelWindow *wheelWindow() const { return m_wheel.get(); }
 
     // The folder of LT.DBF and the bet log.
     const DataFolder &dataFolder() const { return m_data; }
@@ -84,6 +89,8 @@ private:
     void placeBesideBoard(QWidget *window);
     void showAboutWindow();
     void showFilterWindow();
+    // picks: the board's, for the memo's entry; empty from the grid (the pool box kept).
+    void showWheelWindow(const QVector<int> &picks);
 
     Services m_services;
     DataFolder m_data;
@@ -100,6 +107,7 @@ private:
     std::unique_ptr<GuideWindow> m_guide;
     QString m_programDirectory;
     std::unique_ptr<FilterWindow> m_filter;     // reads it too
+    std::unique_ptr<WheelWindow> m_wheel;       // reads it too; its search ends with it
 };
 
 } // namespace kavri

@@ -107,6 +107,7 @@ const MenuEntry kWindowEntries[] = {
     {"BetCheckSeparator", nullptr},
     {"BetCheckItem", "對獎", &TLTForm::betCheckRequested},
     {"FairnessItem", "公平性檢定", &TLTForm::fairnessWindowRequested},
+    {"WheelItem", "縮水包牌", &TLTForm::wheelWindowRequested},
     {"FilterItem", "條件選號", &TLTForm::filterWindowRequested},
 };
 // clang-format on

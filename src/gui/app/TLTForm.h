@@ -124,9 +124,9 @@ signals:
     // answers it is connected (AppWindows enables it with setMenuEntryEnabled).
     // 檔案 › 列印下注…: the saved bets are to be printed.
     void printBetsRequested();
-    // 分析 › 縮水包牌: the wheel window is asked for.
+    // The grid's "縮水包牌" and 分析 › 縮水包牌: the wheel window is asked for.
     void wheelWindowRequested();
-    // 分析 › 條件選號: the filtered-picks window is asked for.
+    // The grid's "條件選號" and 分析 › 條件選號: the filtered-picks window is asked for.
     void filterWindowRequested();
     // 說明 › 使用說明 (F1): the user guide is to be shown.
     void guideRequested();

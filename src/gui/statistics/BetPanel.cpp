@@ -83,6 +83,7 @@ const MenuRow kMenuRows[] = {
     {"BetCheckItem", QStringLiteral("對獎")},
     {"FilterItem", QStringLiteral("條件選號")},
     {"PrintBetsItem", QStringLiteral("列印下注…")},
+    {"WheelItem", QStringLiteral("以選號縮水包牌…")},
 };
 // The items that fill rows 1..10.
 const char *const kRowItems[kComparisonRows] = {"N11", "N121", "N31", "N41", "N51",
@@ -171,6 +172,7 @@ void BetPanel::buildMemoMenu() {
             &BetPanel::filterWindowRequested);
     connect(menuAction(QStringLiteral("PrintBetsItem")), &QAction::triggered, this,
             &BetPanel::printBetsRequested);
+    connect(menuAction(QStringLiteral("WheelItem")), &QAction::triggered, this, &BetPanel::wheelRequested);
 }
 
 // Label1144, where a save puts its picks line.

@@ -6,8 +6,9 @@
 // the working label, the ten comparison rows and the bottom bar's step buttons. Built as
 // children of the board's main panel and bottom bar, at their design places; every pick on
 // the board frees "儲存下注" again (allowSave()). The memo popup ends with "對獎", which
-// only asks for the bet-check window (betCheckRequested), and "列印下注…", which only asks
-// for the printed bet log (printBetsRequested).
+// only asks for the bet-check window (betCheckRequested), "列印下注…", which only asks
+// for the printed bet log (printBetsRequested), and "以選號縮水包牌…", which only asks for the
+// wheel window (wheelRequested).
 
 #include "core/Services.h"
 #include "core/app/DataFolder.h"
@@ -78,6 +79,8 @@ signals:
     // The memo popup's "列印下注…" (or the offer made when the desktop cannot open the log):
     // the saved bets' report is asked for.
     void printBetsRequested();
+    // The memo popup's "以選號縮水包牌…": the wheel window is asked for, on the board's picks.
+    void wheelRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -325,6 +325,7 @@ void TTotalForm::setBetContext(const BetContext &context) {
     connect(m_betPanel, &BetPanel::betCheckRequested, this, &TTotalForm::betCheckRequested);
     connect(m_betPanel, &BetPanel::filterWindowRequested, this, &TTotalForm::filterWindowRequested);
     connect(m_betPanel, &BetPanel::printBetsRequested, this, &TTotalForm::printBetsRequested);
+    connect(m_betPanel, &BetPanel::wheelRequested, this, &TTotalForm::wheelRequested);
 }
 
 // A tally that outgrows the counter's design width widens it around the same centre, so

@@ -107,6 +107,8 @@ signals:
     void filterWindowRequested();
     // The bet memo's "列印下注…".
     void printBetsRequested();
+    // The bet memo's "以選號縮水包牌…": the wheel window is asked for, on the board's picks.
+    void wheelRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -30,7 +30,8 @@ QVector<TicketMask> readTickets(const QByteArray &out, const QVector<int> &pool)
             return {};
         QVector<int> numbers;
         for (const QByteArray &f : fields) {
-            if (f.size() != 2 || !pool.contains(f.toInt()) || (!numbers.isEmpty() && f.toInt() <= numbers.last()))
+            if (f.size() != 2 || !pool.contains(f.toInt()) ||
+                (!numbers.isEmpty() && f.toInt() <= numbers.last()))
                 return {};
             numbers.append(f.toInt());
         }
@@ -74,9 +75,12 @@ void TestWheelCommand::wheel_data() {
     QTest::addColumn<QString>("guarantee");
     QTest::addColumn<int>("most");
     QTest::addColumn<QString>("err");
-    QTest::newRow("10 numbers, 3/3") << "01,05,09,13,17,21,25,29,33,40" << "3/3" << 10 << "最佳已知 10 注";
-    QTest::newRow("8 numbers, 2/3") << "02,04,06,08,10,12,14,16" << "2/3" << 3 << "C(8,3) = 56";
-    QTest::newRow("8 numbers, 2/2") << "42,41,40,39,38,37,36,35" << "2/2" << 3 << "C(8,2) = 28";
+    QTest::newRow("10 numbers, 3/3") << "01,05,09,13,17,21,25,29,33,40"
+                                     << "3/3" << 10 << "最佳已知 10 注";
+    QTest::newRow("8 numbers, 2/3") << "02,04,06,08,10,12,14,16"
+                                    << "2/3" << 3 << "C(8,3) = 56";
+    QTest::newRow("8 numbers, 2/2") << "42,41,40,39,38,37,36,35"
+                                    << "2/2" << 3 << "C(8,2) = 28";
 }
 
 void TestWheelCommand::wheel() {
@@ -112,16 +116,20 @@ void TestWheelCommand::refused_data() {
     QTest::addColumn<QString>("err");
     QTest::newRow("no guarantee") << QStringList{"--wheel", "01,02,03,04,05,06,07"} << 2 << "--guarantee";
     QTest::newRow("guarantee alone") << QStringList{"--guarantee", "3/3"} << 2 << "--wheel";
-    QTest::newRow("6/6") << QStringList{"--wheel", "01,02,03,04,05,06,07", "--guarantee", "6/6"} << 2 << "t/m";
-    QTest::newRow("number 43") << QStringList{"--wheel", "01,02,03,04,05,06,43", "--guarantee", "2/2"} << 2 << "43";
-    QTest::newRow("a number twice") << QStringList{"--wheel", "01,02,03,04,05,06,06", "--guarantee", "2/2"} << 2
-                                    << "重複";
+    QTest::newRow("6/6") << QStringList{"--wheel", "01,02,03,04,05,06,07", "--guarantee", "6/6"} << 2
+                         << "t/m";
+    QTest::newRow("number 43") << QStringList{"--wheel", "01,02,03,04,05,06,43", "--guarantee", "2/2"} << 2
+                               << "43";
+    QTest::newRow("a number twice") << QStringList{"--wheel", "01,02,03,04,05,06,06", "--guarantee", "2/2"}
+                                    << 2 << "重複";
     QTest::newRow("six numbers") << QStringList{"--wheel", "01,02,03,04,05,06", "--guarantee", "2/2"} << 1
                                  << "7 到 42";
     QTest::newRow("seconds not a number")
-        << QStringList{"--wheel", "01,02,03,04,05,06,07", "--guarantee", "2/2", "--seconds", "x"} << 2 << "--seconds";
+        << QStringList{"--wheel", "01,02,03,04,05,06,07", "--guarantee", "2/2", "--seconds", "x"} << 2
+        << "--seconds";
     QTest::newRow("seed not a number")
-        << QStringList{"--wheel", "01,02,03,04,05,06,07", "--guarantee", "2/2", "--seed", "-1"} << 2 << "--seed";
+        << QStringList{"--wheel", "01,02,03,04,05,06,07", "--guarantee", "2/2", "--seed", "-1"} << 2
+        << "--seed";
 }
 
 void TestWheelCommand::refused() {
@@ -155,7 +163,8 @@ void TestWheelCommand::ticketOdds() {
         if (i < 7)
             reached += ways[i];
         const double expected = i == 8 ? 0 : reached / 5245786.0;
-        QVERIFY2(std::fabs(f[1].toDouble() - expected) <= 1e-11 * qMax(expected, 1e-300), lines[i + 1].constData());
+        QVERIFY2(std::fabs(f[1].toDouble() - expected) <= 1e-11 * qMax(expected, 1e-300),
+                 lines[i + 1].constData());
         QCOMPARE(f[1], f[2]); // one random ticket is any one ticket
         if (i < 7) {
             QVERIFY(std::fabs(f[3].toDouble() / (ways[i] / 5245786.0) - 1) < 1e-11);

@@ -23,11 +23,16 @@ struct Counts {
 // The tier of one ticket with m matches, the special number on it or not; 7 for no prize.
 int tierOf(int m, bool special) {
     switch (m) {
-    case 6: return 0;
-    case 5: return special ? 1 : 2;
-    case 4: return special ? 3 : 4;
-    case 3: return special ? 5 : 6;
-    default: return 7;
+    case 6:
+        return 0;
+    case 5:
+        return special ? 1 : 2;
+    case 4:
+        return special ? 3 : 4;
+    case 3:
+        return special ? 5 : 6;
+    default:
+        return 7;
     }
 }
 
@@ -59,7 +64,8 @@ Counts bruteForce(const QVector<TicketMask> &tickets) {
                                     continue;
                                 int best = 7;
                                 for (int i = 0; i < n; ++i)
-                                    best = qMin(best, tierOf(matches[size_t(i)], (tickets[i] & special) != 0));
+                                    best =
+                                        qMin(best, tierOf(matches[size_t(i)], (tickets[i] & special) != 0));
                                 ++counts.best[size_t(best)];
                             }
                         }
@@ -82,6 +88,7 @@ class TicketOddsTest : public QObject {
 private slots:
     void countsMatchEveryDrawWalked_data();
     void countsMatchEveryDrawWalked();
+    void oneTicketWinsThePublishedWays();
     void randomTicketsMatchTheBinomial();
     void fullWheelMatchesItsTickets();
     void tenNumberWheelFigures();
@@ -90,19 +97,17 @@ private slots:
 
 void TicketOddsTest::countsMatchEveryDrawWalked_data() {
     QTest::addColumn<QVector<TicketMask>>("tickets");
-    QTest::newRow("one ticket") << QVector<TicketMask>{ticketMask({3, 9, 17, 25, 33, 41})};
     // Overlaps of 3, 4 and 5 numbers and a ticket given twice, so two winners and a "+特"
     // from either of two tickets both occur.
-    QTest::newRow("overlapping, one twice")
-        << QVector<TicketMask>{ticketMask({1, 2, 3, 4, 5, 6}), ticketMask({1, 2, 3, 4, 5, 7}),
-                               ticketMask({1, 2, 3, 8, 9, 10}), ticketMask({4, 5, 11, 20, 30, 42}),
-                               ticketMask({1, 2, 3, 4, 5, 6})};
+    QTest::newRow("overlapping, one twice") << QVector<TicketMask>{
+        ticketMask({1, 2, 3, 4, 5, 6}), ticketMask({1, 2, 3, 4, 5, 7}), ticketMask({1, 2, 3, 8, 9, 10}),
+        ticketMask({4, 5, 11, 20, 30, 42}), ticketMask({1, 2, 3, 4, 5, 6})};
     // Every number in some ticket: no draw has a part outside the tickets' numbers.
-    QTest::newRow("all 42 numbers")
-        << QVector<TicketMask>{ticketMask({1, 2, 3, 4, 5, 6}),       ticketMask({7, 8, 9, 10, 11, 12}),
-                               ticketMask({13, 14, 15, 16, 17, 18}), ticketMask({19, 20, 21, 22, 23, 24}),
-                               ticketMask({25, 26, 27, 28, 29, 30}), ticketMask({31, 32, 33, 34, 35, 36}),
-                               ticketMask({37, 38, 39, 40, 41, 1})};
+    QTest::newRow("all 42 numbers") << QVector<TicketMask>{
+        ticketMask({1, 2, 3, 4, 5, 6}),       ticketMask({7, 8, 9, 10, 11, 12}),
+        ticketMask({13, 14, 15, 16, 17, 18}), ticketMask({19, 20, 21, 22, 23, 24}),
+        ticketMask({25, 26, 27, 28, 29, 30}), ticketMask({31, 32, 33, 34, 35, 36}),
+        ticketMask({37, 38, 39, 40, 41, 1})};
 }
 
 void TicketOddsTest::countsMatchEveryDrawWalked() {
@@ -120,10 +125,13 @@ void TicketOddsTest::countsMatchEveryDrawWalked() {
         prized += expected.best[size_t(i)];
     QCOMPARE(prized, expected.any);
     QCOMPARE(odds.reachChance[6], odds.anyChance);
-    // One ticket alone wins each tier in the published number of ways.
-    if (tickets.size() == 1)
-        for (int i = 0; i < 7; ++i)
-            QCOMPARE(odds.bestCount[size_t(i)], Chance::tierWays(Tier(i)) * 36);
+}
+
+void TicketOddsTest::oneTicketWinsThePublishedWays() {
+    const TicketSetOdds odds = ticketSetOdds({ticketMask({3, 9, 17, 25, 33, 41})});
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(odds.bestCount[size_t(i)], Chance::tierWays(Tier(i)) * 36);
+    QCOMPARE(odds.twoOrMoreCount, std::uint64_t(0));
 }
 
 void TicketOddsTest::randomTicketsMatchTheBinomial() {
@@ -174,7 +182,8 @@ void TicketOddsTest::tenNumberWheelFigures() {
         for (int b = a + 1; b <= 10; ++b)
             for (int c = b + 1; c <= 10; ++c) {
                 const TicketMask three = ticketMask({a, b, c});
-                QVERIFY(std::any_of(wheel.begin(), wheel.end(), [&](TicketMask t) { return (t & three) == three; }));
+                QVERIFY(std::any_of(wheel.begin(), wheel.end(),
+                                    [&](TicketMask t) { return (t & three) == three; }));
             }
     const TicketOddsReport report = ticketOddsReport(wheel);
     QCOMPARE(report.pool, 10);
@@ -202,7 +211,8 @@ void TicketOddsTest::tenNumberWheelFigures() {
 
 void TicketOddsTest::refusesWhatIsNoTicket() {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ticketSetOdds({ticketMask({1, 2, 3, 4, 5})}));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ticketSetOdds({TicketMask(1) | ticketMask({1, 2, 3, 4, 5})}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             ticketSetOdds({TicketMask(1) | ticketMask({1, 2, 3, 4, 5})}));
     QVERIFY(!isTicket(TicketMask(1) << 43 | ticketMask({1, 2, 3, 4, 5})));
     QCOMPARE(ticketSetOdds({}).anyCount, std::uint64_t(0));
 }

@@ -84,7 +84,8 @@ void WheelMakerTest::smallCells_data() {
     // Guarantees with more drawn than matched: no record; the wheel must hold.
     QTest::newRow("10 numbers, 3中4") << numbersUpTo(10) << Guarantee{3, 4} << 10;
     QTest::newRow("12 numbers, 3中6") << numbersUpTo(12) << Guarantee{3, 6} << 15;
-    QTest::newRow("11 numbers, 4中5") << QVector<int>{40, 1, 33, 7, 12, 19, 26, 3, 41, 8, 15} << Guarantee{4, 5} << 32;
+    QTest::newRow("11 numbers, 4中5")
+        << QVector<int>{40, 1, 33, 7, 12, 19, 26, 3, 41, 8, 15} << Guarantee{4, 5} << 32;
 }
 
 void WheelMakerTest::smallCells() {
@@ -154,14 +155,16 @@ void WheelMakerTest::refusals_data() {
     QTest::addColumn<Guarantee>("guarantee");
     QTest::addColumn<quint64>("memory");
     QTest::addColumn<QString>("says");
-    QTest::newRow("six numbers") << numbersUpTo(6) << Guarantee{2, 2} << quint64(kWheelMemoryLimit) << "7 到 42";
+    QTest::newRow("six numbers") << numbersUpTo(6) << Guarantee{2, 2} << quint64(kWheelMemoryLimit)
+                                 << "7 到 42";
     QTest::newRow("a number twice") << QVector<int>{1, 2, 3, 4, 5, 6, 6} << Guarantee{2, 2}
                                     << quint64(kWheelMemoryLimit) << "不重複";
-    QTest::newRow("number 43") << QVector<int>{1, 2, 3, 4, 5, 6, 43} << Guarantee{2, 2} << quint64(kWheelMemoryLimit)
-                               << "不重複";
+    QTest::newRow("number 43") << QVector<int>{1, 2, 3, 4, 5, 6, 43} << Guarantee{2, 2}
+                               << quint64(kWheelMemoryLimit) << "不重複";
     QTest::newRow("1中3") << numbersUpTo(9) << Guarantee{1, 3} << quint64(kWheelMemoryLimit) << "t中m";
     QTest::newRow("4中3") << numbersUpTo(9) << Guarantee{4, 3} << quint64(kWheelMemoryLimit) << "t中m";
-    QTest::newRow("past the memory bound") << numbersUpTo(30) << Guarantee{5, 5} << quint64(1u << 20) << "記憶體";
+    QTest::newRow("past the memory bound")
+        << numbersUpTo(30) << Guarantee{5, 5} << quint64(1u << 20) << "記憶體";
 }
 
 void WheelMakerTest::refusals() {
@@ -188,11 +191,12 @@ void WheelMakerTest::stopEndsTheSearch() {
     // Stopped after the first wheel: that wheel comes back, verified.
     std::atomic_bool later{false};
     int reports = 0;
-    const WheelResult partial = makeWheel(smallRequest(numbersUpTo(14), {3, 3}), &later, [&](const WheelProgress &p) {
-        ++reports;
-        if (p.bestSize > 0)
-            later = true;
-    });
+    const WheelResult partial =
+        makeWheel(smallRequest(numbersUpTo(14), {3, 3}), &later, [&](const WheelProgress &p) {
+            ++reports;
+            if (p.bestSize > 0)
+                later = true;
+        });
     QVERIFY(partial.stopped);
     QVERIFY(partial.ok());
     QVERIFY(reports > 0);

@@ -170,13 +170,14 @@ void TestBetCheckWindow::entriesEndBothPopups() {
     const QStringList grid = actionNames(gridMenu(w.main()));
     const QStringList memo = actionNames(betMemoMenu(w.windows->totalForm()));
     // The existing entries keep their order: export, import and the numbers' mend stay last
-    // before ours, and the memo's "清除" (N2); the grid's "公平性檢定" and "條件選號", added
-    // after, end its popup, and the memo's "條件選號" and "列印下注…" end the memo's.
-    QCOMPARE(grid.mid(grid.size() - 6), (QStringList{"ImportDrawsItem", "RepairNumbersItem", "BetCheckSeparator",
-                                                     "BetCheckItem", "FairnessItem", "FilterItem"}));
-    QCOMPARE(memo.mid(memo.size() - 5),
-             (QStringList{"N2", "BetCheckSeparator", "BetCheckItem", "FilterItem", "PrintBetsItem"}));
-    QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 4)->isSeparator());
+    // before ours, and the memo's "清除" (N2); the grid's "公平性檢定", "縮水包牌" and
+    // "條件選號", added after, end its popup, and the memo's "條件選號", "列印下注…" and
+    // "以選號縮水包牌…" end the memo's.
+    QCOMPARE(grid.mid(grid.size() - 7), (QStringList{"ImportDrawsItem", "RepairNumbersItem", "BetCheckSeparator",
+                                                     "BetCheckItem", "FairnessItem", "WheelItem", "FilterItem"}));
+    QCOMPARE(memo.mid(memo.size() - 6), (QStringList{"N2", "BetCheckSeparator", "BetCheckItem", "FilterItem",
+                                                     "PrintBetsItem", "WheelItem"}));
+    QVERIFY(gridMenu(w.main())->actions().at(grid.size() - 5)->isSeparator());
     QCOMPARE(w.gridItem()->text(), QString("對獎"));
     QCOMPARE(w.memoItem()->text(), QString("對獎"));
 

@@ -260,12 +260,14 @@ void TestFairnessWindow::popupEntryOpensWindow() {
     FakeServices fake;
     AppWindows windows(fake.services(), dataFolderAt(fx.directory()));
     QMenu *menu = gridMenu(windows.mainForm());
-    // This entry comes after every other but "條件選號", which was added after it.
+    // This entry comes after every other but "縮水包牌" and "條件選號", which were added after it.
     checkPopupKeepsItsOwnEntries(menu);
-    QAction *entry = menu->actions().at(menu->actions().size() - 2);
+    const QList<QAction *> actions = menu->actions();
+    QAction *entry = actions[actions.size() - 3];
     QCOMPARE(entry->text(), QStringLiteral("公平性檢定"));
     QCOMPARE(entry->objectName(), QStringLiteral("FairnessItem"));
-    QCOMPARE(menu->actions().last()->objectName(), QStringLiteral("FilterItem"));
+    QCOMPARE(actions[actions.size() - 2]->objectName(), QStringLiteral("WheelItem"));
+    QCOMPARE(actions.last()->objectName(), QStringLiteral("FilterItem"));
     checkEntryOpensOneWindow<FairnessWindow>(
         windows, fake, entry, &AppWindows::fairnessWindow, QStringLiteral("公平性檢定"),
         [](const FairnessWindow &window) { QCOMPARE(window.report().draws, 50); });

@@ -291,9 +291,10 @@ void TestLTForm::gridMenuEntries() {
     for (const QAction *action : gridMenu(&w.form)->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     // The seven entries in their order; export and import come after them, then "對獎",
-    // "公平性檢定" and "條件選號".
+    // "公平性檢定", "縮水包牌" and "條件選號".
     QCOMPARE(entries, (QStringList{"搜尋回復", "總和", "-", "開出次數", "幾期未開", "-", "資料庫整合", "-",
-                                   "匯出開獎資料…", "匯入開獎資料…", "修正號碼…", "-", "對獎", "公平性檢定", "條件選號"}));
+                                   "匯出開獎資料…", "匯入開獎資料…", "修正號碼…", "-", "對獎", "公平性檢定", "縮水包牌",
+                                   "條件選號"}));
     QCOMPARE(grid(&w.form)->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 

@@ -9,6 +9,8 @@
 #include "core/app/DataFolder.h"
 #include "gui/app/HelpWindows.h"
 #include "gui/app/TLTForm.h"
+#include "gui/tickets/FilterWindow.h"
+#include "gui/tickets/WheelWindow.h"
 #include "gui/analysis/FairnessWindow.h"
 #include "gui/analysis/OverdueWindow.h"
 #include "gui/analysis/BetCheckWindow.h"
@@ -59,7 +61,7 @@ private slots:
     void menusInOrder();
     void menuBarAboveTheRegions();
     void entriesOpenTheirWindows();
-    void entriesNotConnectedAreDisabled();
+    void wheelAndFilterOpenTheirWindows();
     void shortcuts();
     void guideGoesToTheDesktop();
     void guideInAWindowOfOursWhenTheDesktopCannot();
@@ -115,15 +117,16 @@ void TestMainMenu::entriesOpenTheirWindows() {
     QVERIFY(!w.main()->isVisible());
 }
 
-void TestMainMenu::entriesNotConnectedAreDisabled() {
+void TestMainMenu::wheelAndFilterOpenTheirWindows() {
+    // Every entry of 分析 is connected: 縮水包牌 and 條件選號 open their windows as the grid's
+    // popup does.
     Windows w;
-    for (const char *name : {"MenuWheel"}) {
-        QVERIFY2(!w.entry(name)->isEnabled(), name);
-    }
-    QSignalSpy wheel(w.main(), &TLTForm::wheelWindowRequested);
-    w.main()->setMenuEntryEnabled("MenuWheel", true);
+    for (const char *name : {"MenuPrintBets", "MenuWheel", "MenuFilter"})
+        QVERIFY2(w.entry(name)->isEnabled(), name);
     w.entry("MenuWheel")->trigger();
-    QCOMPARE(wheel.size(), 1);
+    QVERIFY(w.windows->wheelWindow() && w.windows->wheelWindow()->isVisible());
+    w.entry("MenuFilter")->trigger();
+    QVERIFY(w.windows->filterWindow() && w.windows->filterWindow()->isVisible());
 }
 
 void TestMainMenu::shortcuts() {

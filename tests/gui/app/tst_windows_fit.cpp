@@ -12,6 +12,7 @@
 #include "gui/history/TDBGridForm.h"
 #include "gui/statistics/TMassageForm.h"
 #include "gui/statistics/TTotalForm.h"
+#include "gui/tickets/WheelWindow.h"
 #include "gui/widgets/ScreenFit.h"
 
 #include "FakeServices.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -145,6 +147,17 @@ void TestWindowsFit::everyWindowFits() {
     checkFits(betCheck, QStringLiteral("對獎"));
     part<QTabWidget>(betCheck, QStringLiteral("BetCheckTabs"))->setCurrentIndex(BetCheckWindow::BacktestTab);
     checkFits(betCheck, QStringLiteral("對獎, 歷史回測"));
+
+    // 縮水包牌 with a wheel and its chances shown.
+    gridMenu(main)->findChild<QAction *>(QStringLiteral("WheelItem"))->trigger();
+    WheelWindow *wheel = windows.wheelWindow();
+    QVERIFY(wheel);
+    part<QLineEdit>(wheel, QStringLiteral("PoolEdit"))->setText(QStringLiteral("01 05 09 13 17 21 25 29 33 40"));
+    QSignalSpy wheelDone(wheel, &WheelWindow::searchFinished);
+    wheel->start();
+    QVERIFY(wheelDone.wait(30000));
+    QCOMPARE(wheel->tickets().size(), 10);
+    checkFits(wheel, QStringLiteral("縮水包牌"));
 }
 
 // The modal ones, looked at while they wait for an answer, then closed.

@@ -270,11 +270,12 @@ void TestBetPanel::popupMenuOrder() {
     QCOMPARE(names,
              QStringList({"OpenData", "N3", "N4", "N1", "N11", "N121", "N31", "N41", "N51", "N61", "N71",
                           "N81", "N91", "N101", "N5", "N2", "BetCheckSeparator", "BetCheckItem", "FilterItem",
-                          "PrintBetsItem"}));
+                          "PrintBetsItem", "WheelItem"}));
     QCOMPARE(captions,
              QStringList({"開啟歷史資料", "儲存為歷史資料", "修改  列印", "-", "存為對獎 1", "存為對獎 2",
                           "存為對獎 3", "存為對獎 4", "存為對獎 5", "存為對獎 6", "存為對獎 7", "存為對獎 8",
-                          "存為對獎 9", "存為對獎 10", "-", "清除", "-", "對獎", "條件選號", "列印下注…"}));
+                          "存為對獎 9", "存為對獎 10", "-", "清除", "-", "對獎", "條件選號", "列印下注…",
+                          "以選號縮水包牌…"}));
     QCOMPARE(betMemoMenu(&b.window)->objectName(), QStringLiteral("PopupMenu1"));
     // "對獎" only asks for the bet-check window; the memo and the rows stay as they are.
     QSignalSpy asked(b.panel.get(), &BetPanel::betCheckRequested);
