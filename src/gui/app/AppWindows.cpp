@@ -223,7 +223,12 @@ void AppWindows::showWheelWindow(const QVector<int> &picks) {
         context.data = m_data;
         TLTForm *main = m_main.get();
         context.timeText = [main] { return main->timeText(); };
-        return std::make_unique<WheelWindow>(context);
+        auto window = std::make_unique<WheelWindow>(context);
+        WheelWindow *shown = window.get();
+        QObject::connect(shown, &WheelWindow::printRequested, shown, [this, shown] {
+            printTickets(m_services, wheelTicketList(*shown, *m_main->table()), *m_main->table());
+        });
+        return window;
     });
     m_wheel->setPool(picks);
 }

@@ -9,6 +9,7 @@
 #include "gui/print/Reports.h"
 #include "gui/analysis/BetCheckWindow.h"
 #include "gui/tickets/FilterWindow.h"
+#include "gui/tickets/WheelWindow.h"
 
 #include <QAreaSeries>
 #include <QBarSet>
@@ -215,18 +216,26 @@ Report fairnessReport(const FairnessWindow &window, const DrawTable &table, cons
     return report;
 }
 
+namespace {
+
+// The draw after the newest counted draw of the whole table; empty when there is none.
+QString drawAfterNewest(const DrawTable &table) {
+    const CountedDraws whole = countedDraws(table, RecordScope::Whole);
+    if (whole.draws.empty())
+        return {};
+    bool ok = false;
+    const qint64 newest = whole.draws.back().draw.yearNoText().toLongLong(&ok);
+    return ok ? QString::number(newest + 1) : QString();
+}
+
+} // namespace
+
 TicketList filterTicketList(const FilterWindow &window, const DrawTable &table) {
     const FilteredTickets &drawn = window.tickets();
     TicketList list;
     list.title = QStringLiteral("條件選號");
     list.ticketPrice = FilteredTickets::kTicketCost;
-    const CountedDraws whole = countedDraws(table, RecordScope::Whole);
-    if (!whole.draws.empty()) {
-        bool ok = false;
-        const qint64 newest = whole.draws.back().draw.yearNoText().toLongLong(&ok);
-        if (ok)
-            list.drawFor = QString::number(newest + 1);
-    }
+    list.drawFor = drawAfterNewest(table);
     const FilterSet &filters = window.ticketFilters();
     list.headerLines << QStringLiteral("條件：%1")
                             .arg(filters.isEmpty() ? QStringLiteral("（沒有條件）") : filters.text());
@@ -240,6 +249,17 @@ TicketList filterTicketList(const FilterWindow &window, const DrawTable &table) 
     for (TicketMask ticket : drawn.tickets)
         list.tickets << ticketNumbers(ticket);
     list.panelLines = window.oddsLines();
+    return list;
+}
+
+TicketList wheelTicketList(const WheelWindow &window, const DrawTable &table) {
+    TicketList list;
+    list.title = QStringLiteral("縮水包牌");
+    list.drawFor = drawAfterNewest(table);
+    list.headerLines = window.headerLines();
+    for (TicketMask ticket : window.tickets())
+        list.tickets << ticketNumbers(ticket);
+    list.panelLines = window.panelLines();
     return list;
 }
 

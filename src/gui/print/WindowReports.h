@@ -16,6 +16,7 @@ class FairnessWindow;
 class FilterWindow;
 class OverdueWindow;
 struct TicketList;
+class WheelWindow;
 
 // The 對獎 window's "下注對獎" tab: the saved bets with their chance columns and totals.
 Report betCheckReport(const BetCheckWindow &window, const DrawTable &table, const QDateTime &printed);
@@ -28,5 +29,8 @@ Report fairnessReport(const FairnessWindow &window, const DrawTable &table, cons
 // "條件選號": the tickets shown, for the draw after the table's newest, with the filters they
 // were drawn with, what those keep, the seed, and the chance panel as it stands.
 TicketList filterTicketList(const FilterWindow &window, const DrawTable &table);
+// "縮水包牌": the wheel shown, for the draw after the table's newest, with its pool and
+// guarantee and the panel beside it (the record, the check, the chances).
+TicketList wheelTicketList(const WheelWindow &window, const DrawTable &table);
 
 } // namespace kavri

@@ -188,6 +188,10 @@ void WheelWindow::buildControls() {
     buttons->addWidget(m_save);
     buttons->addWidget(m_export);
     buttons->addWidget(m_copy);
+    m_print = new QPushButton(QStringLiteral("列印…"), this);
+    m_print->setObjectName(QStringLiteral("PrintButton"));
+    m_print->setToolTip(QStringLiteral("預覽並列印這些注，或另存為 PDF"));
+    buttons->addWidget(m_print);
     buttons->addStretch(1);
     panel->addLayout(buttons);
     middle->addLayout(panel, 1);
@@ -198,6 +202,7 @@ void WheelWindow::buildControls() {
     connect(m_save, &QPushButton::clicked, this, &WheelWindow::saveBets);
     connect(m_export, &QPushButton::clicked, this, &WheelWindow::exportCsv);
     connect(m_copy, &QPushButton::clicked, this, &WheelWindow::copyTickets);
+    connect(m_print, &QPushButton::clicked, this, &WheelWindow::printRequested);
     auto *copyKey = new QShortcut(QKeySequence::Copy, m_view);
     copyKey->setContext(Qt::WidgetShortcut);
     connect(copyKey, &QShortcut::activated, this, &WheelWindow::copyTickets);
@@ -220,6 +225,11 @@ bool WheelWindow::searching() const {
     return m_worker != nullptr;
 }
 
+QStringList WheelWindow::headerLines() const {
+    return {QStringLiteral("選號：%1").arg(m_pool->text().simplified()),
+            QStringLiteral("保證：%1").arg(m_guarantee->currentText())};
+}
+
 void WheelWindow::setRunning(bool running) {
     m_start->setEnabled(!running);
     m_stop->setEnabled(running);
@@ -228,6 +238,7 @@ void WheelWindow::setRunning(bool running) {
     const bool shown = !m_model->tickets().isEmpty() && !running;
     m_save->setEnabled(shown);
     m_export->setEnabled(shown);
+    m_print->setEnabled(shown);
     m_copy->setEnabled(!m_model->tickets().isEmpty());
 }
 

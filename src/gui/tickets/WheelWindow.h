@@ -78,6 +78,8 @@ public:
     // cost, best known, the check, every chance line and the sentence). Empty before a wheel.
     QVector<TicketMask> tickets() const;
     QStringList panelLines() const;
+    // What the wheel was made of, for the print's header: the pool and the guarantee.
+    QStringList headerLines() const;
     bool searching() const;
 
     // The buttons' work, callable directly.
@@ -90,6 +92,8 @@ public:
 signals:
     // A search ended and its wheel (if any) is shown.
     void searchFinished();
+    // "列印…": the tickets shown are to be printed.
+    void printRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -119,6 +123,7 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_export = nullptr;
     QPushButton *m_copy = nullptr;
+    QPushButton *m_print = nullptr;
     QThread *m_worker = nullptr;
     std::shared_ptr<std::atomic_bool> m_stopFlag;
     QStringList m_panelLines;

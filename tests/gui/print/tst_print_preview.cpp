@@ -20,12 +20,14 @@
 #include "gui/analysis/BetCheckWindow.h"
 #include "gui/statistics/TTotalForm.h"
 #include "gui/tickets/FilterWindow.h"
+#include "gui/tickets/WheelWindow.h"
 #include "gui/widgets/Fonts.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -79,6 +81,7 @@ private slots:
     void printButtonPrintsTheSamePages();
     void windowsAskForTheirReports();
     void filterTicketsPrinted();
+    void wheelTicketsPrinted();
 };
 
 void TestPrintPreview::previewOpensAndClosesWithoutWaiting() {
@@ -318,6 +321,48 @@ void TestPrintPreview::filterTicketsPrinted() {
     test::part<QLineEdit>(w, "PoolFilterNumbers")->setText(QStringLiteral("02 04 06 08 10 12 16"));
     QVERIFY(w->tickets().tickets.isEmpty());
     QVERIFY(!print->isEnabled());
+    QVERIFY(fakes.messages.shown().isEmpty());
+}
+
+// 縮水包牌's "列印…": the wheel shown, for the draw after the newest, its pool and guarantee,
+// every ticket and the panel's lines; there only once a wheel is shown.
+void TestPrintPreview::wheelTicketsPrinted() {
+    test::TableFixture fx;
+    fx.write(test::numberedDraws(20)); // 91001..91020
+    test::FakeServices fakes;
+    AppWindows windows(fakes.services(), kavri::dataFolderAt(fx.directory() + QLatin1Char('/')));
+    emit windows.mainForm()->wheelWindowRequested();
+    WheelWindow *w = windows.wheelWindow();
+    QVERIFY(w);
+    auto *print = test::part<QPushButton>(w, "PrintButton");
+    QCOMPARE(print->text(), QStringLiteral("列印…"));
+    QVERIFY(!print->isEnabled());
+
+    test::part<QLineEdit>(w, "PoolEdit")->setText(QStringLiteral("01 05 09 13 17 21 25 29 33 40"));
+    QComboBox *box = test::part<QComboBox>(w, "GuaranteeBox");
+    box->setCurrentIndex(box->findText(QStringLiteral("3中3")));
+    QSignalSpy done(w, &WheelWindow::searchFinished);
+    w->start();
+    QVERIFY(done.wait(30000));
+    QVERIFY(!w->tickets().isEmpty());
+    QVERIFY(print->isEnabled());
+
+    print->click();
+    QCOMPARE(fakes.print.titles, QStringList{QStringLiteral("縮水包牌")});
+    const QString text = paintedText(fakes.print.lastPaint);
+    QVERIFY2(text.contains(QStringLiteral("第 91021 期")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("保證：3中3")), qPrintable(text));
+    const int count = int(w->tickets().size());
+    QVERIFY2(text.contains(QStringLiteral("共 %1 組，每組 50 元，金額 %2 元").arg(count).arg(count * 50)),
+             qPrintable(text));
+    for (const TicketMask ticket : w->tickets()) {
+        QStringList numbers;
+        for (int n : ticketNumbers(ticket))
+            numbers << QString::number(n).rightJustified(2, QLatin1Char('0'));
+        QVERIFY2(text.contains(numbers.join(QLatin1Char(' '))), qPrintable(numbers.join(' ')));
+    }
+    for (const QString &line : w->panelLines())
+        QVERIFY2(text.contains(line.left(8)), qPrintable(line));
     QVERIFY(fakes.messages.shown().isEmpty());
 }
 
