@@ -257,14 +257,16 @@ QString OverdueCounts::rangeLegend(const OverdueSummary &summary, const QString 
         QStringLiteral("<span style='background-color:%1'>&nbsp;&nbsp;&nbsp;&nbsp;</span> 高於 95% 範圍　"
                        "<span style='background-color:%2'>&nbsp;&nbsp;&nbsp;&nbsp;</span> 低於 95% 範圍。")
             .arg(aboveColor, belowColor);
-    if (summary.countedDraws > 0) {
-        const OverdueChance c = chanceOf(summary);
-        text += QStringLiteral(
-                    "純屬機率時，這 %1 期中 42 個號碼平均有 %2 個的開出次數、%3 個的特別號次數落在範圍外；")
-                    .arg(summary.countedDraws)
-                    .arg(averageNumbersText(c.mainOutside), averageNumbersText(c.specialOutside));
-    }
-    return text + QStringLiteral("單號機率是一個號碼連續這麼多期以上沒開出的機率。");
+    return text + outsideSentence(summary) + QStringLiteral("單號機率是一個號碼連續這麼多期以上沒開出的機率。");
+}
+
+QString OverdueCounts::outsideSentence(const OverdueSummary &summary) {
+    if (summary.countedDraws <= 0)
+        return {};
+    const OverdueChance c = chanceOf(summary);
+    return QStringLiteral("純屬機率時，這 %1 期中 42 個號碼平均有 %2 個的開出次數、%3 個的特別號次數落在範圍外；")
+        .arg(summary.countedDraws)
+        .arg(averageNumbersText(c.mainOutside), averageNumbersText(c.specialOutside));
 }
 
 QString OverdueCounts::caption(const OverdueSummary &s, bool ranged) {

@@ -100,6 +100,9 @@ public:
     // their range over these draws.
     static QString rangeLegend(const OverdueSummary &summary, const QString &aboveColor,
                                const QString &belowColor);
+    // Its sentence on chance alone, as plain text (the printed page has no swatches): empty
+    // when no draw is counted.
+    static QString outsideSentence(const OverdueSummary &summary);
     // The caption over the window's table: the draws counted, the oldest and the newest by
     // draw number, and the draws left out and why. ranged: a range search is applied.
     static QString caption(const OverdueSummary &summary, bool ranged);

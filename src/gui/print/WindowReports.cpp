@@ -195,6 +195,8 @@ Report overdueReport(const OverdueWindow &window, const DrawTable &table, const 
     QStringList notes;
     addLabel(notes, window, "CountsNote");
     notes << kRangeColours;
+    if (const QString outside = OverdueCounts::outsideSentence(window.summary()); !outside.isEmpty())
+        notes << outside;
     addLabel(notes, window, "ChanceLine");
     report.addText(notes);
     return report;

@@ -404,6 +404,7 @@ void TestReports::figureWindows() {
                     QStringLiteral("幾期未開"),
                     QStringLiteral("只算六個號碼"),
                     QStringLiteral("粉紅底"),
+                    OverdueCounts::outsideSentence(window.summary()).left(12),
                     OverdueCounts::chanceLine(window.summary()).left(12)};
         QVERIFY(!window.chartHighlights().isEmpty());
     } else {
