@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app/StandardStreams.h"
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/ProgramDirectory.h"
 #include "core/table/DrawFile.h"
 #include "core/table/FileErrors.h"

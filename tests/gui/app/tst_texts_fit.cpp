@@ -7,7 +7,7 @@
 // below the mode groups; a window the statistics board opens is not under the board.
 // With KAVRI_SHOTS naming a folder, each window's screen is saved there as a picture.
 
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/DataFolder.h"
 #include "gui/app/AppWindows.h"
 #include "gui/app/TLTForm.h"

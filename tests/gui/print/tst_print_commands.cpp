@@ -7,7 +7,7 @@
 #include "ProgramRun.h"
 #include "SavedBets.h"
 #include "TableFixture.h"
-#include "core/app/DataLocation.h"
+#include "core/app/DataFolder.h"
 #include "core/app/StartOptions.h"
 #include "gui/print/PrintCommands.h"
 #include "gui/widgets/Fonts.h"
