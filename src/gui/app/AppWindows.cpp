@@ -196,13 +196,7 @@ void AppWindows::showOverdueWindow() {
 // "用這些號碼縮水包牌" opens the wheel window on its pool.
 void AppWindows::showFilterWindow() {
     showOnDemand(m_filter, [this] {
-        FilterWindowContext context;
-        context.table = m_main->table();
-        context.services = m_services;
-        context.data = m_data;
-        TLTForm *main = m_main.get();
-        context.timeText = [main] { return main->timeText(); };
-        auto window = std::make_unique<FilterWindow>(context);
+        auto window = std::make_unique<FilterWindow>(ticketWindowContext());
         FilterWindow *shown = window.get();
         QObject::connect(shown, &FilterWindow::printRequested, shown, [this, shown] {
             printTickets(m_services, filterTicketList(*shown, *m_main->table()), *m_main->table());
@@ -215,15 +209,19 @@ void AppWindows::showFilterWindow() {
 }
 
 // The wheel window reads the main window's table and saves into the data folder's bet log.
+TicketWindowContext AppWindows::ticketWindowContext() const {
+    TicketWindowContext context;
+    context.table = m_main->table();
+    context.services = m_services;
+    context.data = m_data;
+    const TLTForm *main = m_main.get();
+    context.timeText = [main] { return main->timeText(); };
+    return context;
+}
+
 void AppWindows::showWheelWindow(const QVector<int> &picks) {
     showOnDemand(m_wheel, [this] {
-        WheelContext context;
-        context.table = m_main->table();
-        context.services = m_services;
-        context.data = m_data;
-        TLTForm *main = m_main.get();
-        context.timeText = [main] { return main->timeText(); };
-        auto window = std::make_unique<WheelWindow>(context);
+        auto window = std::make_unique<WheelWindow>(ticketWindowContext());
         WheelWindow *shown = window.get();
         QObject::connect(shown, &WheelWindow::printRequested, shown, [this, shown] {
             printTickets(m_services, wheelTicketList(*shown, *m_main->table()), *m_main->table());

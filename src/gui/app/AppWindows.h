@@ -39,6 +39,7 @@ class GuideWindow;
 class AboutWindow;
 class FilterWindow;
 class WheelWindow;
+struct TicketWindowContext;
 
 class AppWindows final {
 public:
@@ -89,6 +90,9 @@ private:
     void placeBesideBoard(QWidget *window);
     void showAboutWindow();
     void showFilterWindow();
+    // What 縮水包牌 and 條件選號 are made with: the table, the seams, the data folder and the
+    // main window's clock.
+    TicketWindowContext ticketWindowContext() const;
     // picks: the board's, for the memo's entry; empty from the grid (the pool box kept).
     void showWheelWindow(const QVector<int> &picks);
 

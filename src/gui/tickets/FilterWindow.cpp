@@ -111,7 +111,7 @@ struct FilterWindow::Row {
     }
 };
 
-FilterWindow::FilterWindow(const FilterWindowContext &context, QWidget *parent)
+FilterWindow::FilterWindow(const TicketWindowContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window), m_ctx(context) {
     setObjectName(QStringLiteral("FilterForm"));
     setWindowTitle(QStringLiteral("條件選號"));

@@ -12,7 +12,7 @@
 // wheel window with the filters' pool.
 
 #include "core/Services.h"
-#include "core/app/DataFolder.h"
+#include "gui/tickets/TicketWindowContext.h"
 #include "core/draws/CountedDraws.h"
 #include "core/tickets/FilterTickets.h"
 #include "core/tickets/TicketOdds.h"
@@ -41,19 +41,10 @@ namespace kavri {
 
 class DrawTable;
 
-// What the window needs from the program: the table, the desktop seams, the bet log and
-// the main window's clock text for the entries' header.
-struct FilterWindowContext {
-    DrawTable *table = nullptr;
-    Services services;
-    DataFolder data; // bets go into its betLogPath; an export never lands on its files
-    std::function<QString()> timeText;
-};
-
 class FilterWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit FilterWindow(const FilterWindowContext &context, QWidget *parent = nullptr);
+    explicit FilterWindow(const TicketWindowContext &context, QWidget *parent = nullptr);
     ~FilterWindow() override;
 
     // The filters as the controls set them, and what is wrong with them (empty when none).
@@ -117,7 +108,7 @@ private:
     void clearTickets();
     void showError(const QString &text);
 
-    FilterWindowContext m_ctx;
+    TicketWindowContext m_ctx;
     struct Row;
     std::vector<std::unique_ptr<Row>> m_rows;
     QLabel *m_newestLabel = nullptr;

@@ -87,7 +87,7 @@ QVariant TicketModel::headerData(int section, Qt::Orientation orientation, int r
     return section == 0 ? QStringLiteral("注") : QStringLiteral("號碼%1").arg(section);
 }
 
-WheelWindow::WheelWindow(const WheelContext &context, QWidget *parent)
+WheelWindow::WheelWindow(const TicketWindowContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window), m_context(context) {
     setObjectName(QStringLiteral("WheelWindow"));
     setWindowTitle(QStringLiteral("縮水包牌"));

@@ -11,7 +11,7 @@
 // tickets as CSV through the one safe save. The window stays usable while it searches.
 
 #include "core/Services.h"
-#include "core/app/DataFolder.h"
+#include "gui/tickets/TicketWindowContext.h"
 #include "core/tickets/TicketOdds.h"
 #include "core/tickets/WheelMaker.h"
 
@@ -55,18 +55,10 @@ private:
     QVector<TicketMask> m_tickets;
 };
 
-// What the window saves with: the bet log and the main window's clock text.
-struct WheelContext {
-    DrawTable *table = nullptr;
-    Services services;
-    DataFolder data; // bets go into its betLogPath; an export never lands on its files
-    std::function<QString()> timeText;
-};
-
 class WheelWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit WheelWindow(const WheelContext &context, QWidget *parent = nullptr);
+    explicit WheelWindow(const TicketWindowContext &context, QWidget *parent = nullptr);
     ~WheelWindow() override;
 
     // The pool box shows these numbers (the board's picks); an empty list leaves it as it is.
@@ -105,7 +97,7 @@ private:
     void setRunning(bool running);
     void waitForWorker();
 
-    WheelContext m_context;
+    TicketWindowContext m_context;
     QLineEdit *m_pool = nullptr;
     QComboBox *m_guarantee = nullptr;
     QPushButton *m_start = nullptr;

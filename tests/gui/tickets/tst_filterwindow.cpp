@@ -56,7 +56,7 @@ struct Harness {
         table.setDatabaseName(fx.directory());
         table.setTableName("LT.DBF");
         table.open();
-        FilterWindowContext context;
+        TicketWindowContext context;
         context.table = &table;
         context.services = fake.services();
         context.data = kavri::dataFolderAt(fx.directory());

@@ -56,7 +56,7 @@ struct Harness {
         log = QDir(fx.directory()).filePath("Kavri.Txt");
         writeFile(log, "");
         table = openTable(fx);
-        WheelContext context;
+        TicketWindowContext context;
         context.table = table.get();
         context.services = fake.services();
         context.data = kavri::dataFolderAt(fx.directory());
