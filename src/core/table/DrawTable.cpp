@@ -873,6 +873,11 @@ void DrawTable::rewriteInDrawOrder(const QByteArray &records, Keeping keeping) {
     QString error;
     if (!d->file.rewrite(std::move(sorted), &error))
         throw WriteError(QStringLiteral("無法依開獎期數的順序重寫開獎資料庫：%1。開獎資料庫沒有改變。").arg(error));
+    showRewritten();
+}
+
+// After a rewrite of the whole file: the records read anew, the cursor on the newest draw.
+void DrawTable::showRewritten() {
     d->rebuildVisible();
     d->pos = int(d->visible.size()) - 1;
     d->eof = true;
@@ -901,12 +906,7 @@ int DrawTable::rewriteRecords(const std::function<bool(char *record, const int *
     QString error;
     if (!d->file.rewrite(std::move(records), &error))
         throw WriteError(QStringLiteral("無法重寫開獎資料庫：%1。開獎資料庫沒有改變。").arg(error));
-    d->rebuildVisible();
-    d->pos = int(d->visible.size()) - 1;
-    d->eof = true;
-    d->bof = d->visible.empty();
-    emit tableReset();
-    emit cursorMoved(d->pos);
+    showRewritten();
     return changed;
 }
 

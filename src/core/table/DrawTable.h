@@ -219,6 +219,8 @@ signals:
     void writeWarned(const QString &warning);
 
 private:
+    void showRewritten();
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -33,8 +33,9 @@ namespace {
 
 const QDateTime kPrinted(QDate(2027, 1, 3), QTime(10, 50));
 
-// A poppler tool's output for pdf (written to a file first).
-QString poppler(const QString &tool, const QStringList &options, const QByteArray &pdf) {
+// A poppler tool's output for pdf (written to a file first); "-" after the file names
+// standard output for the tools that write a file of their own (pdftotext).
+QString poppler(const QString &tool, const QStringList &options, const QByteArray &pdf, bool dashForOutput = true) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     QFile file(path);
@@ -42,7 +43,7 @@ QString poppler(const QString &tool, const QStringList &options, const QByteArra
         return {};
     file.close();
     QProcess run;
-    run.start(tool, options + QStringList{path, QStringLiteral("-")});
+    run.start(tool, options + QStringList{path} + (dashForOutput ? QStringList{QStringLiteral("-")} : QStringList()));
     if (!run.waitForFinished(20000))
         return {};
     return QString::fromUtf8(run.readAllStandardOutput());
@@ -91,31 +92,11 @@ bool inOrder(const QString &given, const QStringList &texts, QString *missing) {
 }
 
 QString fontsOf(const QByteArray &pdf) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("report.pdf"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(pdf);
-    file.close();
-    QProcess run;
-    run.start(QStringLiteral("pdffonts"), {path});
-    run.waitForFinished(20000);
-    return QString::fromUtf8(run.readAllStandardOutput());
+    return poppler(QStringLiteral("pdffonts"), {}, pdf, false);
 }
 
 QString imagesOf(const QByteArray &pdf) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("report.pdf"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(pdf);
-    file.close();
-    QProcess run;
-    run.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
-    run.waitForFinished(20000);
-    return QString::fromUtf8(run.readAllStandardOutput());
+    return poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf, false);
 }
 
 // Every word inside the page's 15 mm margins and clear of the words beside it: no text runs
