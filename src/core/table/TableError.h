@@ -46,6 +46,11 @@ class WriteError : public TableError {
 public:
     using TableError::TableError;
 };
+// A new table was not put in place: another program made one under its name meanwhile.
+class TableExistsError : public WriteError {
+public:
+    using WriteError::WriteError;
+};
 // A text holding a character that Big5 cannot store; nothing was written.
 class EncodingError : public TableError {
 public:

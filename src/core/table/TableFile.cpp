@@ -682,7 +682,11 @@ void TableFile::requireWritable() const {
 // Files of our own naming beside the table (.LT.DBF.<process id>.<kind>) whose writer is no
 // longer running: what a kill left. Removed; a name whose process still runs stays.
 void TableFile::removeStaleTemporaries() const {
-    const QFileInfo info(m_path);
+    removeStaleTableTemporaries(m_path);
+}
+
+void removeStaleTableTemporaries(const QString &tablePath) {
+    const QFileInfo info(tablePath);
     const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
     const QStringList names =
         QDir(info.absolutePath())
@@ -702,7 +706,7 @@ void TableFile::removeStaleTemporaries() const {
     // link names): each writer holds an exclusive flock on its own from its creation to its
     // rename, and holds the table alone meanwhile, so one found here, unlocked, is what a
     // killed writer left: a complete or partial copy of the table that nothing will use.
-    QStringList bases{m_path};
+    QStringList bases{tablePath};
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
         bases << info.canonicalFilePath();
     for (const QString &base : bases)
@@ -1184,6 +1188,97 @@ bool placeIfAbsent(const QByteArray &from, const QByteArray &to) {
         return false;
     ::unlink(from.constData());
     return true;
+}
+
+void createTableWithRecords(const QString &tablePath, const QByteArray &records, int fieldBytes,
+                            const std::function<void()> &beforePlace) {
+    const QFileInfo info(tablePath);
+    const QString folder = info.absolutePath();
+    const QString working = folder + QStringLiteral("/.%1.%2.new").arg(info.fileName()).arg(::getpid());
+    const QByteArray tempName = QFile::encodeName(working);
+    const QByteArray name = QFile::encodeName(tablePath);
+    const auto fail = [&](int error) {
+        ::unlink(tempName.constData());
+        throw WriteError(QStringLiteral("無法寫入開獎資料庫 %1：%2").arg(tablePath, errnoText(error)));
+    };
+    if (fieldBytes <= 0 || records.size() % fieldBytes != 0)
+        throw TableError(QStringLiteral("開獎資料的長度不對，沒有建立開獎資料庫 %1。").arg(tablePath));
+    const qint64 count = records.size() / fieldBytes;
+    if (count > qint64(std::numeric_limits<quint32>::max()))
+        throw TableError(QStringLiteral("開獎資料太多，沒有建立開獎資料庫 %1。").arg(tablePath));
+
+    removeStaleTableTemporaries(tablePath);
+    // The program's own writer makes the header (and an empty table); the records, the end
+    // mark and the header's count then go in through one write.
+    try {
+        createDrawFile(working, {});
+    } catch (const TableError &) {
+        ::unlink(tempName.constData());
+        throw;
+    }
+    const int fd = ::open(tempName.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    QByteArray header(32, '\0');
+    if (!preadAll(fd, header.data(), header.size(), 0)) {
+        const int error = errno != 0 ? errno : EIO;
+        ::close(fd);
+        fail(error);
+    }
+    const int headerLength = quint8(header[8]) | (quint8(header[9]) << 8);
+    const int recordLength = quint8(header[10]) | (quint8(header[11]) << 8);
+    if (recordLength != fieldBytes + 1) {
+        ::close(fd);
+        ::unlink(tempName.constData());
+        throw TableError(QStringLiteral("開獎資料的長度不對，沒有建立開獎資料庫 %1。").arg(tablePath));
+    }
+    // Written a stretch of records at a time, each with its deletion flag, then the end mark.
+    constexpr qint64 kStretch = 4096;
+    QByteArray stretch(int(std::min(count, kStretch)) * recordLength + 1, ' ');
+    bool ok = true;
+    for (qint64 first = 0; ok && first < count; first += kStretch) {
+        const qint64 n = std::min(kStretch, count - first);
+        for (qint64 r = 0; r < n; ++r)
+            std::memcpy(stretch.data() + r * recordLength + 1, records.constData() + (first + r) * fieldBytes,
+                        size_t(fieldBytes));
+        const bool last = first + n == count;
+        if (last)
+            stretch[int(n * recordLength)] = '\x1A';
+        ok = pwriteAll(fd, stretch.constData(), n * recordLength + (last ? 1 : 0), headerLength + first * recordLength,
+                       "new:write");
+    }
+    putCount(header, quint32(count));
+    ok = ok && pwriteAll(fd, header.constData() + 1, 7, 1, "new:write") && syncFd(fd, "new:sync");
+    const int error = errno;
+    ::close(fd);
+    if (!ok)
+        fail(error);
+    faultPoint("new:synced");
+    if (beforePlace) {
+        try {
+            beforePlace();
+        } catch (...) {
+            ::unlink(tempName.constData());
+            throw;
+        }
+    }
+    if (!placeIfAbsent(tempName, name)) {
+        const int placeError = errno;
+        ::unlink(tempName.constData());
+        if (placeError == EEXIST)
+            throw TableExistsError(QStringLiteral("另一個程式剛在同一個位置建立了開獎資料庫 %1；請再匯入一次，"
+                                                  "匯入會依它的開獎資料檢查。")
+                                       .arg(tablePath));
+        throw WriteError(QStringLiteral("無法建立開獎資料庫 %1：%2")
+                             .arg(tablePath, describeFileError(placeError, FileAccess::Create)));
+    }
+    faultPoint("new:placed");
+    // Not claimed as made while its name may not last.
+    if (!syncFolder(folder, "new:dirsync")) {
+        const int dirError = errno;
+        ::unlink(name.constData());
+        throw WriteError(QStringLiteral("無法寫入開獎資料庫 %1：%2").arg(tablePath, errnoText(dirError)));
+    }
 }
 
 QString keptTableName(const QString &tablePath, const QDateTime &when, int attempt) {

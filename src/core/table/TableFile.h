@@ -84,6 +84,24 @@ private:
 // rename that way gets a hard link, made only where no name is, and from removed.
 bool placeIfAbsent(const QByteArray &from, const QByteArray &to);
 
+// Removes the files of our own naming beside the table at tablePath that a killed writer
+// left: .LT.DBF.<process id>.new and .append of a process no longer running, and the whole
+// rewrites' unlocked working files (LT.DBF.sorted, LT.DBF.pack; a link there only removed).
+void removeStaleTableTemporaries(const QString &tablePath);
+
+// A new table put in place at tablePath holding records (each record's fields as the table
+// stores them, one after another, fieldBytes long each, in the order they are to keep): made
+// whole beside it under this process's working name (.LT.DBF.<pid>.new, which the next write
+// removes should a kill leave it), synced, then given the table's name only where no file or
+// link has it (placeIfAbsent) and the folder synced. beforePlace runs once the file is whole
+// and synced and before it takes the name (a command writes its report there); what it
+// throws is passed on with nothing placed. Throws WriteError when a write fails and
+// TableExistsError when a table appeared meanwhile; no part of a table is left then. Its fault
+// points are new:write, new:sync and new:dirsync (failures) and new:write, new:synced and
+// new:placed (kills: before, once the file is whole, and once it has its name).
+void createTableWithRecords(const QString &tablePath, const QByteArray &records, int fieldBytes,
+                            const std::function<void()> &beforePlace = {});
+
 // The name a copy of the table is kept under: LT-YYYYMMDD-HHMMSS.DBF from the local time
 // when, with "-2", "-3"... for the attempts after the first (a file has that name already).
 QString keptTableName(const QString &tablePath, const QDateTime &when, int attempt = 1);

@@ -3,6 +3,7 @@
 // in a process with no display at all, a table in a temporary folder, and the exit code,
 // what it prints and what the table holds afterwards checked.
 
+#include "InjectedFaults.h"
 #include "ProgramRun.h"
 #include "TableFixture.h"
 #include "core/app/DataFolder.h"
@@ -64,15 +65,6 @@ struct InProcessImport {
     QTextStream err{&errText};
 };
 
-int diskFullOnTableWrite(const char *point) {
-    return std::strcmp(point, "shp:write") == 0 ? ENOSPC : 0;
-}
-
-void killOnTableWrite(const char *point) {
-    if (std::strcmp(point, "shp:write") == 0)
-        ::raise(SIGKILL);
-}
-
 } // namespace
 
 class TestDrawTextCommands : public QObject {
@@ -94,6 +86,7 @@ private slots:
     void importIntoNewUsersFolderBeforeTheFirstStart();
     void newTableFailsOrDiesWhole_data();
     void newTableFailsOrDiesWhole();
+    void newTableNeverTakesAnotherPlace();
     void firstImports_data();
     void firstImports();
     void exportToStandardOutput();
@@ -534,45 +527,85 @@ void TestDrawTextCommands::importIntoNewUsersFolderBeforeTheFirstStart() {
     QCOMPARE(folderNames(location.directory), (QStringList{"Kavri.Txt", "LT.DBF"}));
 }
 
-// Making the new table fails on a full disk or dies with the process: the folder never holds
-// a part of a table as LT.DBF, and a later import starts afresh.
+// Making the new table fails (a full disk, a failed sync) or dies with the process at each
+// step: the folder never holds a part of a table as LT.DBF, nor a bet log made for it, and a
+// later import starts afresh, with what a kill left gone. Killed once the table has its name,
+// the table is whole.
 void TestDrawTextCommands::newTableFailsOrDiesWhole_data() {
-    QTest::addColumn<bool>("killed");
-    QTest::newRow("disk full") << false;
-    QTest::newRow("killed") << true;
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<int>("error"); // 0: killed there
+    QTest::addColumn<bool>("tableWhole");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("header, disk full") << QByteArray("shp:write") << ENOSPC << false << "磁碟已滿";
+    QTest::newRow("header, killed") << QByteArray("shp:write") << 0 << false << "";
+    QTest::newRow("draws, disk full") << QByteArray("new:write") << ENOSPC << false << "磁碟已滿";
+    QTest::newRow("draws, killed") << QByteArray("new:write") << 0 << false << "";
+    QTest::newRow("sync fails") << QByteArray("new:sync") << EIO << false << "無法寫入開獎資料庫";
+    QTest::newRow("killed once synced") << QByteArray("new:synced") << 0 << false << "";
+    QTest::newRow("killed once in place") << QByteArray("new:placed") << 0 << true << "";
+    QTest::newRow("folder sync fails") << QByteArray("new:dirsync") << EIO << false << "無法寫入開獎資料庫";
 }
 
 void TestDrawTextCommands::newTableFailsOrDiesWhole() {
-    QFETCH(bool, killed);
+    QFETCH(QByteArray, point);
+    QFETCH(int, error);
+    QFETCH(bool, tableWhole);
+    QFETCH(QString, message);
 
     QTemporaryDir home;
     const DataFolder location{DataPlace::PerUser, home.filePath("data/")};
     writeFile(home.filePath("in.csv"), kGood);
     InProcessImport import(home.filePath("in.csv"));
 
-    if (killed) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            setFaultHook(killOnTableWrite);
-            ::_exit(import.run(location));
-        }
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        QVERIFY(WIFSIGNALED(status));
+    if (error == 0) {
+        QVERIFY(kavri::test::killedInChild([&] {
+            kavri::test::killAt(point);
+            import.run(location);
+        }));
     } else {
-        setFailureHook(diskFullOnTableWrite);
-        const int exitCode = import.run(location);
-        setFailureHook(nullptr);
+        int exitCode = 0;
+        {
+            kavri::test::FailureAt failure(point, error);
+            exitCode = import.run(location);
+        }
         QCOMPARE(exitCode, 3);
-        QVERIFY2(import.errText.contains("磁碟已滿"), qPrintable(import.errText));
+        QVERIFY2(import.errText.contains(message), qPrintable(import.errText));
+        QVERIFY2(import.errText.contains("沒有寫入任何開獎資料"), qPrintable(import.errText));
         QCOMPARE(folderNames(location.directory), QStringList{});
     }
-    QVERIFY(!QFile::exists(location.directory + "LT.DBF"));
-    QVERIFY(!QFile::exists(location.directory + "Kavri.Txt"));
+    if (tableWhole) {
+        QCOMPARE(drawNumbers(location.directory), (QStringList{"91003", "91004", "91005"}));
+    } else {
+        QVERIFY(!QFile::exists(location.directory + "LT.DBF"));
+        QVERIFY(!QFile::exists(location.directory + "Kavri.Txt"));
+    }
 
-    QCOMPARE(import.run(location), 0);
+    InProcessImport again(home.filePath("in.csv"));
+    QCOMPARE(again.run(location), 0);
     QCOMPARE(drawNumbers(location.directory), (QStringList{"91003", "91004", "91005"}));
+    QCOMPARE(folderNames(location.directory), (QStringList{"Kavri.Txt", "LT.DBF"}));
+}
+
+// A table another program puts in the new table's place meanwhile is never written over:
+// the import stops with nothing written, and nothing of it is left.
+void TestDrawTextCommands::newTableNeverTakesAnotherPlace() {
+    QTemporaryDir home;
+    const DataFolder location{DataPlace::PerUser, home.filePath("data/")};
+    writeFile(home.filePath("in.csv"), kGood);
+    static QString g_table; // where the other program puts its table, once ours is synced
+    g_table = location.directory + "LT.DBF";
+    setFaultHook([](const char *point) {
+        if (std::strcmp(point, "new:synced") == 0)
+            writeFile(g_table, "another program's table");
+    });
+    InProcessImport import(home.filePath("in.csv"));
+    const int exitCode = import.run(location);
+    setFaultHook(nullptr);
+    QCOMPARE(exitCode, 3);
+    QVERIFY2(import.errText.contains("另一個程式剛在同一個位置建立了開獎資料庫"), qPrintable(import.errText));
+    QVERIFY2(import.errText.contains("沒有寫入任何開獎資料"), qPrintable(import.errText));
+    QCOMPARE(readFile(g_table), QByteArray("another program's table"));
+    QCOMPARE(folderNames(location.directory), QStringList{"LT.DBF"});
 }
 
 // The first import into the sample and later ones: the untouched sample goes whole,

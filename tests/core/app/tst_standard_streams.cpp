@@ -64,6 +64,7 @@ private slots:
     void outputIntoOwnFiles();
     void reportBeforeTheChange_data();
     void reportBeforeTheChange();
+    void newFolderReportBeforeTheTable();
     void importWhoseReportIsCutShort();
     void brokenPipeEndsQuietly();
     void deviceRemembersTheFirstFailure();
@@ -324,6 +325,21 @@ void TestStandardStreams::reportBeforeTheChange() {
         QVERIFY2(result.err.contains(name), qPrintable(result.err));
     }
     QCOMPARE(QDir(fx.directory()).entryList(QDir::Files | QDir::Hidden).size(), 2 + copies);
+}
+
+// The import into a folder without a table, its report lost: no table and no bet log are
+// left, nor any part of them.
+void TestStandardStreams::newFolderReportBeforeTheTable() {
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    QTemporaryDir folder;
+    QTemporaryDir files;
+    writeFile(files.filePath("in.csv"), kGood);
+    const Run result = runRedirected(">/dev/full", {"--import", files.filePath("in.csv")}, folder.path());
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY2(result.err.contains("磁碟已滿"), qPrintable(result.err));
+    QVERIFY2(result.err.contains("沒有寫入任何開獎資料"), qPrintable(result.err));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
 namespace {

@@ -56,62 +56,57 @@ QString makeFolder(const QString &directory) {
     return {};
 }
 
-// A new user's data folder made ready for the import: the folder, an empty bet log and an
-// empty table from the program's own writer. Never the sample history: its invented draws
-// would mix with the user's real ones. What is there already stays as it is.
-bool prepareFreshFolder(const DataFolder &data, QTextStream &out, QTextStream &err) {
+// The report of an import into a folder without a table could not be written.
+struct ReportLost {};
+
+// A new user's folder, made ready with the plan's draws (planned against none): the folder,
+// an empty bet log and the table, made whole with the draws and put in place last, only
+// where none appeared meanwhile, once the report is written (the same words as for an empty
+// table made and the draws added to it). Never the sample history: its invented draws would
+// mix with the user's real ones. A failure, a lost report or a kill leaves no table, and the
+// bet log made for it goes as well; what was there already stays as it is.
+int importIntoNewFolder(const DataFolder &data, const ImportPlan &plan, QTextStream &out, QTextStream &err) {
     if (const QString problem = makeFolder(data.directory); !problem.isEmpty()) {
         err << problem << Qt::endl;
-        return false;
+        return ExitFileError;
     }
-    // The table is written whole under another name first and put in place last, only if
-    // no table appeared meanwhile: a failure or a kill never leaves a part of one as LT.DBF.
-    const QString table = data.tablePath;
-    const QString partial =
-        data.directory + QStringLiteral(".%1.%2.new").arg(tableFileName()).arg(::getpid());
+    const QByteArray logName = QFile::encodeName(data.betLogPath);
+    bool madeLog = false;
     try {
-        createDrawFile(partial, {});
-    } catch (const TableError &e) {
-        QFile::remove(partial);
-        err << e.message() << Qt::endl;
-        return false;
-    }
-
-    QStringList made;
-    const QString log = data.betLogPath;
-    const QByteArray logName = QFile::encodeName(log);
-    const int fd = ::open(logName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ::close(fd);
-        made << QStringLiteral("空的下注記錄 %1").arg(betLogFileName());
-    } else if (errno != EEXIST) {
-        err << QStringLiteral("無法建立下注記錄 %1：%2")
-                   .arg(shown(log), describeFileError(errno, FileAccess::Create))
-            << Qt::endl;
-        QFile::remove(partial);
-        return false;
-    }
-
-    const bool placed = placeIfAbsent(QFile::encodeName(partial), QFile::encodeName(table));
-    const int placeError = errno;
-    if (placed) {
-        made.prepend(QStringLiteral("空的開獎資料庫 %1").arg(tableFileName()));
-    } else {
-        QFile::remove(partial);
-        if (placeError != EEXIST) {
-            if (!made.isEmpty()) // the log made just now, still empty
-                ::unlink(logName.constData());
-            err << QStringLiteral("無法建立開獎資料庫 %1：%2")
-                       .arg(shown(table), describeFileError(placeError, FileAccess::Create))
+        createTableWithRecords(data.tablePath, plan.newDraws.bytes(), NewDraws::kDrawBytes, [&] {
+            QStringList made{QStringLiteral("空的開獎資料庫 %1").arg(tableFileName())};
+            const int fd = ::open(logName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                madeLog = true;
+                made << QStringLiteral("空的下注記錄 %1").arg(betLogFileName());
+            } else if (errno != EEXIST) {
+                throw TableError(QStringLiteral("無法建立下注記錄 %1：%2")
+                                     .arg(shown(data.betLogPath), describeFileError(errno, FileAccess::Create)));
+            }
+            out << QStringLiteral("資料夾 %1 還沒有開獎資料庫：已建立%2（沒有放入範例資料）。")
+                       .arg(shown(data.directory), made.join(QStringLiteral(" 與")))
+                << Qt::endl
+                << importSummary(plan) << Qt::endl
+                << QStringLiteral("已加入 %1 筆開獎資料到 %2")
+                       .arg(plan.newDraws.size())
+                       .arg(QDir(data.directory).filePath(tableFileName()))
                 << Qt::endl;
-            return false;
-        }
+            if (!outputProblem(out).isEmpty() || errorOutputLost(err))
+                throw ReportLost();
+        });
+    } catch (const ReportLost &) {
+        if (madeLog)
+            ::unlink(logName.constData());
+        err << kNothingWritten << Qt::endl;
+        return ExitFileError;
+    } catch (const TableError &e) {
+        if (madeLog)
+            ::unlink(logName.constData());
+        err << e.message() << Qt::endl << kNothingWritten << Qt::endl;
+        return ExitFileError;
     }
-    if (!made.isEmpty())
-        out << QStringLiteral("資料夾 %1 還沒有開獎資料庫：已建立%2（沒有放入範例資料）。")
-                   .arg(shown(data.directory), made.join(QStringLiteral(" 與")))
-            << Qt::endl;
-    return true;
+    return ExitOk;
 }
 
 int reportRejected(const ImportPlan &plan, QTextStream &err) {
@@ -137,10 +132,6 @@ int runImport(const StartOptions &options, const DataFolder &data, QTextStream &
     std::unique_ptr<RecordSource> text = openRecordSource(options.value, input.bytes, sheet);
     input.bytes = QByteArray(); // the source holds what is needed of it
 
-    // Planned against no draws at all for a folder without a table, before anything is
-    // made there: a file that cannot be imported leaves the folder as it was. The plan
-    // holds for the table made then, as long as that one is still empty.
-    std::optional<ImportPlan> freshPlan;
     // The history under another case (lt.dbf) is never shadowed by a new LT.DBF, unless it
     // is the very file being brought in.
     if (const QString other = otherCaseTableIn(data.directory);
@@ -149,22 +140,20 @@ int runImport(const StartOptions &options, const DataFolder &data, QTextStream &
         err << otherCaseTableText(data.directory) << Qt::endl << kNothingWritten << Qt::endl;
         return ExitFileError;
     }
+    // Planned against no draws at all for a folder without a table, before anything is
+    // made there: a file that cannot be imported leaves the folder as it was.
     if (tableIsMissing(data)) {
         if (dryRun) {
             err << missingTableText(data) << Qt::endl;
             return ExitFileError;
         }
-        freshPlan = planImport(*text, KnownDraws(), ImportLanes::Quick);
-        if (!freshPlan->canApply()) {
-            out << importSummary(*freshPlan) << Qt::endl;
-            return reportRejected(*freshPlan, err);
+        const ImportPlan plan = planImport(*text, KnownDraws(), ImportLanes::Quick);
+        text.reset();
+        if (!plan.canApply()) {
+            out << importSummary(plan) << Qt::endl;
+            return reportRejected(plan, err);
         }
-        if (!outputProblem(out).isEmpty()) {
-            err << kNothingWritten << Qt::endl;
-            return ExitFileError;
-        }
-        if (!prepareFreshFolder(data, out, err))
-            return ExitFileError;
+        return importIntoNewFolder(data, plan, out, err);
     }
 
     // Held alone while appending: a running window keeps the table in memory and would
@@ -172,8 +161,6 @@ int runImport(const StartOptions &options, const DataFolder &data, QTextStream &
     DrawTable table;
     if (!openCommandTable(table, data, dryRun ? TableUse::ReadOnly : TableUse::Alone, err))
         return ExitFileError;
-    if (freshPlan && table.recordCount() != 0)
-        freshPlan.reset(); // another table took the place meanwhile: checked against its draws
     // Looked at with the table held: the invented sample never mixes with real draws, so
     // the first import replaces it whole, and --replace replaces anything else.
     const Replacing replacing = isUntouchedSample(table.filePath())   ? Replacing::Sample
@@ -181,8 +168,7 @@ int runImport(const StartOptions &options, const DataFolder &data, QTextStream &
                                                                       : Replacing::Nothing;
     ImportPlan plan = replacing != Replacing::Nothing
                           ? planReplacement(*text, replacing, KnownDraws::fromTable(table))
-                      : freshPlan ? std::move(*freshPlan)
-                                  : planImport(*text, KnownDraws::fromTable(table), ImportLanes::Quick);
+                          : planImport(*text, KnownDraws::fromTable(table), ImportLanes::Quick);
     text.reset(); // nothing of the input is needed past the plan
     out << importSummary(plan) << Qt::endl;
     if (!plan.canApply())
