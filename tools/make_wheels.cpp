@@ -10,6 +10,7 @@
 // one that passes the check); a table of every cell's size against the record goes to stdout.
 
 #include "core/tickets/CoveringRecords.h"
+#include "core/tickets/GroupWheel.h"
 #include "core/tickets/WheelMaker.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <numeric>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -87,6 +89,21 @@ QVector<TicketMask> steinerStart(int v) {
     return tickets;
 }
 
+// Groups to try for "t 中 t" on v numbers with --groups auto: Z_n with v - n fixed points
+// (n = v .. v - 3), with and without x -> -x, and Z_a x Z_b where n factors so.
+QStringList autoGroups(int v) {
+    QStringList groups;
+    for (int fixed = 0; fixed <= 3; ++fixed) {
+        const int n = v - fixed;
+        const QString plus = fixed ? QStringLiteral("+%1").arg(fixed) : QString();
+        groups << QStringLiteral("c%1%2").arg(n).arg(plus) << QStringLiteral("c%1%2*%3").arg(n).arg(plus).arg(n - 1);
+        for (int a = 2; a * a <= n; ++a)
+            if (n % a == 0 && std::gcd(a, n / a) > 1)
+                groups << QStringLiteral("c%1x%2%3").arg(n / a).arg(a).arg(plus);
+    }
+    return groups;
+}
+
 QVector<int> firstNumbers(int v) {
     QVector<int> pool;
     for (int n = 1; n <= v; ++n)
@@ -108,6 +125,8 @@ int main(int argc, char **argv) {
     int perCell = 0;        // --per-cell N: workers on one cell at most (0: half of them)
     double temperature = 0; // --temperature T: fixed, instead of following the moves taken
     bool verbose = false;   // --verbose: every progress report on stderr
+    QStringList groups;     // --groups G,...|auto: group-closed wheels first, then the search
+    double polish = 0;      // --polish S: the plain search's seconds after a group wheel
     std::vector<std::pair<int, int>> cells = defaultCells();
     QString path;
     for (int i = 0; i < args.size(); ++i) {
@@ -127,6 +146,10 @@ int main(int argc, char **argv) {
             perCell = next.toInt(), ++i;
         else if (a == QLatin1String("--temperature"))
             temperature = next.toDouble(), ++i;
+        else if (a == QLatin1String("--groups"))
+            groups = next.split(QLatin1Char(','), Qt::SkipEmptyParts), ++i;
+        else if (a == QLatin1String("--polish"))
+            polish = next.toDouble(), ++i;
         else if (a == QLatin1String("--verbose"))
             verbose = true;
         else if (a == QLatin1String("--rounds"))
@@ -144,7 +167,7 @@ int main(int argc, char **argv) {
     }
     if (path.isEmpty() || threads < 1) {
         std::fprintf(stderr, "usage: kavri_make_wheels [--threads N] [--seconds S] [--total-seconds S] "
-                             "[--steps N] [--rounds R] "
+                             "[--steps N] [--rounds R] [--groups G,...|auto] [--polish S] "
                              "[--cells v:t,...] FILE\n");
         return 2;
     }
@@ -197,6 +220,71 @@ int main(int argc, char **argv) {
         return record ? double(it->second.size()) / record->record : 1.0;
     };
     std::uint64_t nextSeed = 1;
+    // One group-closed search for a cell: a group of the list (taken in turn by seed), a
+    // ceiling a tenth above the best so far, redundant tickets taken away, then the plain
+    // search for --polish seconds from there; kept when smaller and verified.
+    const auto runGroupWheel = [&](const std::pair<int, int> &cell, std::uint64_t seed) {
+        const QStringList list = groups == QStringList{QStringLiteral("auto")} ? autoGroups(cell.first) : groups;
+        std::optional<PointGroup> group;
+        QString name;
+        for (int k = 0; k < list.size() && !group; ++k) {
+            name = list[int((seed + std::uint64_t(k)) % std::uint64_t(list.size()))];
+            group = parsePointGroup(name);
+            if (group && group->v != cell.first)
+                group.reset();
+        }
+        int ceiling = 0;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (best.count(cell) && !best[cell].isEmpty())
+                ceiling = int(best[cell].size() * 1.1) + 1;
+        }
+        QVector<TicketMask> tickets;
+        int found = 0;
+        if (group) {
+            GroupWheelRequest request;
+            request.group = *group;
+            request.t = cell.second;
+            request.ceiling = ceiling;
+            request.seed = seed;
+            request.seconds = seconds;
+            const double temperatures[] = {0.15, 0.25, 0.4, 0.6};
+            request.temperature = temperature > 0 ? temperature : temperatures[(seed / 7) % 4];
+            tickets = findGroupWheel(request);
+            found = tickets.size();
+            tickets = withoutRedundantTickets(tickets, cell.second);
+        }
+        const int trimmed = tickets.size();
+        if (!tickets.isEmpty() && polish > 0) {
+            WheelRequest request;
+            request.pool = firstNumbers(cell.first);
+            request.guarantee = {cell.second, cell.second};
+            request.seed = seed;
+            request.stepsPerSize = steps;
+            request.seconds = polish;
+            request.useShipped = false;
+            request.start = tickets;
+            request.temperature = 0;
+            const WheelResult result = makeWheel(request);
+            if (result.ok() && result.tickets.size() <= tickets.size())
+                tickets = result.tickets;
+        }
+        std::lock_guard<std::mutex> hold(lock);
+        --busy[cell];
+        auto &kept = best[cell];
+        const bool smaller = !tickets.isEmpty() && verifyWheel(firstNumbers(cell.first), tickets, {cell.second, cell.second}) &&
+                             (kept.isEmpty() || tickets.size() < kept.size());
+        if (smaller)
+            kept = tickets;
+        const auto record = coveringRecord(cell.first, cell.second);
+        std::printf("%d,%d,%d,%d,%.4f group %s found %d trimmed %d polished %d%s\n", cell.first, cell.second,
+                    int(kept.size()), record ? record->record : 0,
+                    record ? double(kept.size()) / record->record : 0.0, qPrintable(name), found, trimmed,
+                    int(tickets.size()), smaller ? " new" : "");
+        std::fflush(stdout);
+        if (smaller && !save())
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    };
     std::vector<std::thread> workers;
     for (int w = 0; w < threads; ++w)
         workers.emplace_back([&] {
@@ -230,6 +318,10 @@ int main(int argc, char **argv) {
 
                     else if (best.count(cell) && (run % 3 != 0 || !fresh))
                         start = best[cell];
+                }
+                if (!groups.isEmpty()) {
+                    runGroupWheel(cell, seed);
+                    continue;
                 }
                 WheelRequest request;
                 request.pool = firstNumbers(cell.first);
