@@ -90,13 +90,33 @@ QVector<TicketMask> steinerStart(int v) {
 }
 
 // Groups to try for "t 中 t" on v numbers with --groups auto: Z_n with v - n fixed points
-// (n = v .. v - 3), with and without x -> -x, and Z_a x Z_b where n factors so.
+// (n = v .. v - 3), by x -> x + s for each s dividing n that leaves cycles of 5 or more,
+// each with x -> a x for one a of every subgroup of the units (a = 1 included); and
+// Z_a x Z_b where n factors so.
 QStringList autoGroups(int v) {
     QStringList groups;
     for (int fixed = 0; fixed <= 3; ++fixed) {
         const int n = v - fixed;
         const QString plus = fixed ? QStringLiteral("+%1").arg(fixed) : QString();
-        groups << QStringLiteral("c%1%2").arg(n).arg(plus) << QStringLiteral("c%1%2*%3").arg(n).arg(plus).arg(n - 1);
+        std::vector<std::vector<int>> subgroups;
+        for (int a = 1; a < n; ++a) {
+            if (std::gcd(a, n) != 1)
+                continue;
+            std::vector<int> powers{1};
+            for (int x = a % n; x != 1; x = x * a % n)
+                powers.push_back(x);
+            std::sort(powers.begin(), powers.end());
+            if (std::find(subgroups.begin(), subgroups.end(), powers) != subgroups.end())
+                continue;
+            subgroups.push_back(powers);
+            for (int step = 1; n / step >= 5; ++step)
+                if (n % step == 0)
+                    groups << QStringLiteral("c%1%2%3%4")
+                                  .arg(n)
+                                  .arg(step > 1 ? QStringLiteral("/%1").arg(step) : QString())
+                                  .arg(plus)
+                                  .arg(a > 1 ? QStringLiteral("*%1").arg(a) : QString());
+        }
         for (int a = 2; a * a <= n; ++a)
             if (n % a == 0 && std::gcd(a, n / a) > 1)
                 groups << QStringLiteral("c%1x%2%3").arg(n / a).arg(a).arg(plus);
@@ -125,7 +145,7 @@ int main(int argc, char **argv) {
     int perCell = 0;        // --per-cell N: workers on one cell at most (0: half of them)
     double temperature = 0; // --temperature T: fixed, instead of following the moves taken
     bool verbose = false;   // --verbose: every progress report on stderr
-    QStringList groups;     // --groups G,...|auto: group-closed wheels first, then the search
+    QStringList groups;     // --groups G,...|auto: group-closed wheels, then the search (--list-groups V)
     double polish = 0;      // --polish S: the plain search's seconds after a group wheel
     std::vector<std::pair<int, int>> cells = defaultCells();
     QString path;
@@ -164,6 +184,11 @@ int main(int argc, char **argv) {
             ++i;
         } else
             path = a;
+    }
+    if (args.size() == 2 && args[0] == QLatin1String("--list-groups")) {
+        for (const QString &g : autoGroups(args[1].toInt()))
+            std::printf("%s\n", qPrintable(g));
+        return 0;
     }
     if (path.isEmpty() || threads < 1) {
         std::fprintf(stderr, "usage: kavri_make_wheels [--threads N] [--seconds S] [--total-seconds S] "
@@ -248,8 +273,9 @@ int main(int argc, char **argv) {
             request.ceiling = ceiling;
             request.seed = seed;
             request.seconds = seconds;
-            const double temperatures[] = {0.15, 0.25, 0.4, 0.6};
+            const double temperatures[] = {0.25, 0.35, 0.5, 0.7};
             request.temperature = temperature > 0 ? temperature : temperatures[(seed / 7) % 4];
+            request.anyOrbit = seed / 3 % 2 == 1;
             tickets = findGroupWheel(request);
             found = tickets.size();
             tickets = withoutRedundantTickets(tickets, cell.second);

@@ -124,6 +124,10 @@ bool isUsable(const PointGroup &group, int t) {
 // covers (a ticket holds C(6, t) t-sets; its orbit covers their orbits whole).
 struct CoverProblem {
     int rows = 0;
+    std::vector<Mask> set;                 // per row: the orbit's first t-set
+    std::vector<std::uint32_t> columnOf;   // per ticket (colex rank): its orbit
+    std::vector<Mask> members;             // every ticket, orbit by orbit
+    std::vector<std::uint32_t> firstMember; // per column, its first in members; one past the end last
     std::vector<Mask> ticket;              // per column: the orbit's first ticket
     std::vector<int> weight;               // per column: tickets in the orbit
     std::vector<std::vector<int>> covers;  // per column: rows
@@ -136,7 +140,25 @@ CoverProblem coverProblem(const PointGroup &group, int t) {
     const Orbits tickets = orbitsOf(group, 6, ranks);
     CoverProblem p;
     p.rows = int(sets.first.size());
+    p.set = sets.first;
     p.coverBy.resize(size_t(p.rows));
+    p.columnOf = tickets.of;
+    p.firstMember.assign(tickets.first.size() + 1, 0);
+    for (const std::uint32_t c : tickets.of)
+        ++p.firstMember[c + 1];
+    for (size_t c = 0; c < tickets.first.size(); ++c)
+        p.firstMember[c + 1] += p.firstMember[c];
+    p.members.resize(tickets.of.size());
+    {
+        std::vector<std::uint32_t> next(p.firstMember.begin(), p.firstMember.end() - 1);
+        std::uint32_t index = 0;
+        const Mask all = (Mask(1) << group.v) - 1;
+        for (Mask bits = (Mask(1) << 6) - 1; bits <= all; ++index) {
+            p.members[next[tickets.of[index]]++] = bits;
+            const Mask c = bits & (~bits + 1), r = bits + c;
+            bits = (((r ^ bits) >> 2) / c) | r;
+        }
+    }
     for (size_t c = 0; c < tickets.first.size(); ++c) {
         const Mask block = tickets.first[c];
         std::vector<int> rows;
@@ -241,11 +263,19 @@ public:
 
 private:
     const CoverProblem &m_p;
+
     std::vector<int> m_count, m_where, m_uncovered, m_at, m_chosen;
     std::vector<std::uint32_t> m_mark;
     std::uint32_t m_stamp = 0;
     int m_weight = 0;
 };
+
+// The i-th set bit of mask (0-based).
+Mask nthBit(Mask mask, int i) {
+    while (i-- > 0)
+        mask &= mask - 1;
+    return mask & (~mask + 1);
+}
 
 QVector<TicketMask> toTickets(const PointGroup &group, const std::vector<Mask> &base) {
     QVector<TicketMask> numbers;
@@ -256,7 +286,7 @@ QVector<TicketMask> toTickets(const PointGroup &group, const std::vector<Mask> &
 
 } // namespace
 
-PointGroup cyclicGroup(int v, int fixed, int multiplier) {
+PointGroup cyclicGroup(int v, int fixed, int multiplier, int step) {
     PointGroup group;
     group.v = v;
     const int n = v - fixed;
@@ -264,7 +294,7 @@ PointGroup cyclicGroup(int v, int fixed, int multiplier) {
         return group;
     std::vector<int> shift(static_cast<size_t>(v)), times(static_cast<size_t>(v));
     for (int i = 0; i < v; ++i) {
-        shift[size_t(i)] = i < n ? (i + 1) % n : i;
+        shift[size_t(i)] = i < n ? (i + step) % n : i;
         times[size_t(i)] = i < n ? int((std::int64_t(i) * multiplier) % n) : i;
     }
     group.generators.push_back(shift);
@@ -290,19 +320,22 @@ PointGroup productGroup(int a, int b, int fixed) {
 }
 
 std::optional<PointGroup> parsePointGroup(const QString &text) {
-    static const QRegularExpression form(QStringLiteral("^c(\\d+)(?:x(\\d+))?(?:\\+(\\d+))?(?:\\*(\\d+))?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^c(\\d+)(?:x(\\d+))?(?:/(\\d+))?(?:\\+(\\d+))?(?:\\*(\\d+))?$"));
     const auto match = form.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
     const int n = match.captured(1).toInt();
     const int b = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
-    const int fixed = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
-    const int multiplier = match.captured(4).isEmpty() ? 1 : match.captured(4).toInt();
-    if (n < 1 || b < 1 || n * b + fixed > kMaxGroupPool || (b > 1 && multiplier != 1))
+    const int step = match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
+    const int fixed = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
+    const int multiplier = match.captured(5).isEmpty() ? 1 : match.captured(5).toInt();
+    if (n < 1 || b < 1 || n * b + fixed > kMaxGroupPool || (b > 1 && (multiplier != 1 || step != 1)) ||
+        step < 1 || n % step != 0)
         return std::nullopt;
     if (multiplier != 1 && std::gcd(multiplier % n, n) != 1)
         return std::nullopt;
-    return b > 1 ? productGroup(n, b, fixed) : cyclicGroup(n + fixed, fixed, multiplier);
+    return b > 1 ? productGroup(n, b, fixed) : cyclicGroup(n + fixed, fixed, multiplier, step);
 }
 
 GroupWheelShape groupWheelShape(const PointGroup &group, int t) {
@@ -384,6 +417,9 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
     fitUnder();
 
     const double temperature = request.temperature > 0 ? request.temperature : 0.3;
+    const Ranks ranks;
+    std::vector<std::pair<int, Mask>> near;
+    const std::vector<int> none;
     for (std::int64_t step = 0; request.steps <= 0 || step < request.steps; ++step) {
         if ((step & 4095) == 0) {
             if (stop && stop->load(std::memory_order_relaxed))
@@ -391,6 +427,10 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
             if (request.seconds > 0 && clock.elapsed() > qint64(request.seconds * 1000))
                 break;
         }
+#ifdef GW_DEBUG
+        if ((step & ((1 << 20) - 1)) == 0)
+            fprintf(stderr, "step %lld weight %d ceiling %d uncovered %d chosen %d\n", (long long)step, state.weight(), ceiling, state.uncovered(), int(state.chosen().size()));
+#endif
         if (state.uncovered() == 0) {
             keep();
             fitUnder();
@@ -398,43 +438,64 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
                 break;
             continue;
         }
+        // As the plain search moves, on orbits: an uncovered orbit's first t-set, a chosen
+        // ticket (of any chosen orbit) meeting it in the most numbers, one of that ticket's
+        // other numbers swapped for one the set lacks; the orbit of the changed ticket comes
+        // in for the ticket's orbit.
         const int r = state.someUncovered(random);
-        const auto &candidates = problem.coverBy[size_t(r)];
-        const int c = candidates[size_t(random() % candidates.size())];
-        const int w = problem.weight[size_t(c)];
-        const int gain = state.gain(c);
-        if (state.weight() + w < ceiling) {
-            state.add(c);
-            continue;
-        }
-        // The orbit to give way: the one costing the fewest rows (ties at random), now and
-        // then any one that makes room.
-        state.markRows(c);
-        int out = -1, fewest = INT32_MAX;
-        const auto &chosen = state.chosen();
-        const bool wander = random() % 16 == 0;
-        for (int tries = 0; tries < (wander ? 8 : 1); ++tries) {
-            if (wander) {
-                const int d = chosen[size_t(random() % chosen.size())];
-                if (state.weight() - problem.weight[size_t(d)] + w < ceiling) {
-                    out = d;
-                    fewest = state.lossMarked(d);
-                    break;
-                }
+        const Mask target = problem.set[size_t(r)];
+        near.clear();
+        int most = -1;
+        for (const int d : request.anyOrbit ? none : state.chosen())
+            for (std::uint32_t i = problem.firstMember[size_t(d)]; i < problem.firstMember[size_t(d) + 1]; ++i) {
+                const int meet = qPopulationCount(problem.members[i] & target);
+                if (meet > most)
+                    most = meet, near.clear();
+                if (meet == most)
+                    near.emplace_back(d, problem.members[i]);
+            }
+        if (near.empty() || request.anyOrbit) {
+            const auto &candidates = problem.coverBy[size_t(r)];
+            const int c = candidates[size_t(random() % candidates.size())];
+            const int w = problem.weight[size_t(c)];
+            if (state.weight() + w < ceiling) {
+                state.add(c);
                 continue;
             }
-            for (const int d : chosen) {
+            // The orbit to give way: the one costing the fewest rows, ties at random.
+            state.markRows(c);
+            int out = -1, fewest = INT32_MAX;
+            for (const int d : state.chosen()) {
                 if (state.weight() - problem.weight[size_t(d)] + w >= ceiling)
                     continue;
                 const int loss = state.lossMarked(d) * 64 + int(random() % 64);
                 if (loss < fewest)
                     fewest = loss, out = d;
             }
-            fewest /= 64;
-        }
-        if (out < 0)
+            if (out < 0)
+                continue;
+            const int delta = fewest / 64 - state.gain(c);
+            if (delta <= 0 || unit(random) < std::exp(-double(delta) / temperature)) {
+                state.remove(out);
+                state.add(c);
+            }
             continue;
-        const int delta = fewest - gain;
+        }
+        const auto [out, block] = near[size_t(random() % near.size())];
+        const Mask y = nthBit(target & ~block, int(random() % unsigned(qPopulationCount(target & ~block))));
+        const Mask x = nthBit(block & ~target, int(random() % unsigned(qPopulationCount(block & ~target))));
+        const int c = int(problem.columnOf[ranks.rank((block & ~x) | y)]);
+        if (c == out || state.isChosen(c))
+            continue;
+        const int w = problem.weight[size_t(c)];
+        if (state.weight() + w < ceiling) {
+            state.add(c); // room for both
+            continue;
+        }
+        if (state.weight() - problem.weight[size_t(out)] + w >= ceiling)
+            continue;
+        state.markRows(c);
+        const int delta = state.lossMarked(out) - state.gain(c);
         if (delta <= 0 || unit(random) < std::exp(-double(delta) / temperature)) {
             state.remove(out);
             state.add(c);

@@ -34,14 +34,16 @@ struct PointGroup {
     std::vector<std::vector<int>> generators;
 };
 
-// Z_n with n = v - fixed on the positions 0..n-1 (x -> x + 1), the last `fixed` positions
-// left in place; with a multiplier a coprime to n also x -> a x.
-PointGroup cyclicGroup(int v, int fixed, int multiplier = 1);
+// Z_n with n = v - fixed on the positions 0..n-1 (x -> x + step, step dividing n: n / step
+// on each of step cycles), the last `fixed` positions left in place; with a multiplier a
+// coprime to n also x -> a x.
+PointGroup cyclicGroup(int v, int fixed, int multiplier = 1, int step = 1);
 // Z_a x Z_b on the positions 0..ab-1 (position i is (i / b, i % b)), the last `fixed` left
 // in place.
 PointGroup productGroup(int a, int b, int fixed);
-// "c23+1" (Z_23 and one fixed point), "c17+1*3" (with the multiplier 3), "c10x2" (Z_10 x
-// Z_2), "c10x2+1"; nullopt for anything else. v is the points the form names.
+// "c23+1" (Z_23 and one fixed point), "c17+1*3" (with the multiplier 3), "c22/2" (x -> x + 2
+// on Z_22), "c10x2" (Z_10 x Z_2), "c10x2+1"; nullopt for anything else. v is the points the
+// form names.
 std::optional<PointGroup> parsePointGroup(const QString &text);
 
 struct GroupWheelRequest {
@@ -52,6 +54,9 @@ struct GroupWheelRequest {
     double seconds = 10;      // wall-clock bound
     std::int64_t steps = 0;   // annealing steps bound; 0 for none
     double temperature = 0.3; // fixed annealing temperature, in uncovered orbits
+    // Moves bring in any orbit covering the uncovered one, for the one costing the fewest
+    // rows, instead of changing one number of a chosen ticket.
+    bool anyOrbit = false;
 };
 
 // The orbits' sizes and counts, for reports.
