@@ -420,7 +420,9 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
     const Ranks ranks;
     std::vector<std::pair<int, Mask>> near;
     const std::vector<int> none;
-    for (std::int64_t step = 0; request.steps <= 0 || step < request.steps; ++step) {
+    // Without either bound, a million steps.
+    const std::int64_t steps = request.steps > 0 || request.seconds > 0 ? request.steps : 1000000;
+    for (std::int64_t step = 0; steps <= 0 || step < steps; ++step) {
         if ((step & 4095) == 0) {
             if (stop && stop->load(std::memory_order_relaxed))
                 break;

@@ -51,8 +51,8 @@ struct GroupWheelRequest {
     int t = 4;
     int ceiling = 0; // a wheel must have fewer tickets than this; 0 for no ceiling
     std::uint64_t seed = 1;
-    double seconds = 10;      // wall-clock bound
-    std::int64_t steps = 0;   // annealing steps bound; 0 for none
+    double seconds = 10;      // wall-clock bound; 0 for none
+    std::int64_t steps = 0;   // annealing steps bound; 0 for none (a million when neither is set)
     double temperature = 0.3; // fixed annealing temperature, in uncovered orbits
     // Moves bring in any orbit covering the uncovered one, for the one costing the fewest
     // rows, instead of changing one number of a chosen ticket.
