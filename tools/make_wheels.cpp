@@ -264,7 +264,7 @@ int main(int argc, char **argv) {
             if (best.count(cell) && !best[cell].isEmpty())
                 ceiling = int(best[cell].size() * 1.1) + 1;
         }
-        QVector<TicketMask> tickets;
+        QVector<TicketMask> tickets, closest;
         int found = 0;
         if (group) {
             GroupWheelRequest request;
@@ -276,12 +276,15 @@ int main(int argc, char **argv) {
             const double temperatures[] = {0.25, 0.35, 0.5, 0.7};
             request.temperature = temperature > 0 ? temperature : temperatures[(seed / 7) % 4];
             request.anyOrbit = seed / 3 % 2 == 1;
-            tickets = findGroupWheel(request);
+            tickets = findGroupWheel(request, nullptr, polish > 0 ? &closest : nullptr);
             found = tickets.size();
             tickets = withoutRedundantTickets(tickets, cell.second);
         }
         const int trimmed = tickets.size();
-        if (!tickets.isEmpty() && polish > 0) {
+        // The plain search from there for --polish seconds; every other time from the
+        // tickets that came nearest under the last ceiling instead, which it completes first.
+        const bool fromClosest = !closest.isEmpty() && (seed % 2 == 0 || tickets.isEmpty());
+        if (polish > 0 && (fromClosest || !tickets.isEmpty())) {
             WheelRequest request;
             request.pool = firstNumbers(cell.first);
             request.guarantee = {cell.second, cell.second};
@@ -289,10 +292,10 @@ int main(int argc, char **argv) {
             request.stepsPerSize = steps;
             request.seconds = polish;
             request.useShipped = false;
-            request.start = tickets;
+            request.start = fromClosest ? closest : tickets;
             request.temperature = 0;
             const WheelResult result = makeWheel(request);
-            if (result.ok() && result.tickets.size() <= tickets.size())
+            if (result.ok() && (tickets.isEmpty() || result.tickets.size() <= tickets.size()))
                 tickets = result.tickets;
         }
         std::lock_guard<std::mutex> hold(lock);
@@ -307,6 +310,8 @@ int main(int argc, char **argv) {
                     int(kept.size()), record ? record->record : 0,
                     record ? double(kept.size()) / record->record : 0.0, qPrintable(name), found, trimmed,
                     int(tickets.size()), smaller ? " new" : "");
+        if (fromClosest)
+            std::printf("  (polished from the nearest %d tickets)\n", int(closest.size()));
         std::fflush(stdout);
         if (smaller && !save())
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

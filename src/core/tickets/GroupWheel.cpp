@@ -368,7 +368,8 @@ QVector<TicketMask> orbitTickets(const PointGroup &group, const QVector<TicketMa
     return tickets;
 }
 
-QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::atomic_bool *stop) {
+QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::atomic_bool *stop,
+                                   QVector<TicketMask> *closest) {
     if (!isUsable(request.group, request.t))
         return {};
     const CoverProblem problem = coverProblem(request.group, request.t);
@@ -405,12 +406,16 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
             state.remove(pick);
         }
     };
+    // Under the last ceiling, the chosen orbits that left the fewest rows uncovered.
+    std::vector<Mask> nearest;
+    int nearestUncovered = INT32_MAX;
     const auto keep = [&] {
         if (state.weight() < ceiling) {
             best.clear();
             for (const int c : state.chosen())
                 best.push_back(problem.ticket[size_t(c)]);
             ceiling = state.weight();
+            nearestUncovered = INT32_MAX;
         }
     };
     keep();
@@ -433,6 +438,12 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
         if ((step & ((1 << 20) - 1)) == 0)
             fprintf(stderr, "step %lld weight %d ceiling %d uncovered %d chosen %d\n", (long long)step, state.weight(), ceiling, state.uncovered(), int(state.chosen().size()));
 #endif
+        if (closest && state.uncovered() < nearestUncovered && state.uncovered() > 0) {
+            nearestUncovered = state.uncovered();
+            nearest.clear();
+            for (const int c : state.chosen())
+                nearest.push_back(problem.ticket[size_t(c)]);
+        }
         if (state.uncovered() == 0) {
             keep();
             fitUnder();
@@ -503,6 +514,8 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
             state.add(c);
         }
     }
+    if (closest)
+        *closest = nearestUncovered < INT32_MAX ? toTickets(request.group, nearest) : QVector<TicketMask>();
     if (best.empty())
         return {};
     return toTickets(request.group, best);

@@ -67,8 +67,11 @@ struct GroupWheelShape {
 GroupWheelShape groupWheelShape(const PointGroup &group, int t);
 
 // The smallest group-closed wheel found (tickets on the numbers 1..v), empty when none
-// under the ceiling came before the bounds or the stop.
-QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::atomic_bool *stop = nullptr);
+// under the ceiling came before the bounds or the stop. closest, when given, gets the
+// tickets that came nearest to a wheel under the last ceiling (a few orbits of t-sets
+// uncovered: a start for the plain search), or nothing.
+QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::atomic_bool *stop = nullptr,
+                                   QVector<TicketMask> *closest = nullptr);
 
 // The tickets of the orbits of the given base tickets (numbers 1..v), each once.
 QVector<TicketMask> orbitTickets(const PointGroup &group, const QVector<TicketMask> &base);
