@@ -3,9 +3,12 @@
 // asked for, the program's own wheel search on the numbers 1..v with many seeds at once, each
 // seed starting from the wheel already in the file, the smallest verified wheel kept.
 //   kavri_make_wheels [--threads N] [--seconds S] [--total-seconds S] [--steps N] [--rounds R]
-//                     [--cells v:t,...] FILE
+//                     [--groups G,...|auto] [--polish S] [--cells v:t,...] FILE
+//   kavri_make_wheels --list-groups V
 // Each run is one search of at most --seconds; runs go on until --total-seconds have passed
-// (or each cell had --rounds runs).
+// (or each cell had --rounds runs). With --groups a run is a search for a wheel closed under
+// one of the groups (core/tickets/GroupWheel.h; "auto": the list --list-groups prints), then
+// the plain search for --polish seconds from it or from its nearest miss.
 // The file is read first and written back whole (a cell's wheel replaced only by a smaller
 // one that passes the check); a table of every cell's size against the record goes to stdout.
 
