@@ -3,13 +3,17 @@
 // asked for, the program's own wheel search on the numbers 1..v with many seeds at once, each
 // seed starting from the wheel already in the file, the smallest verified wheel kept.
 //   kavri_make_wheels [--threads N] [--seconds S] [--total-seconds S] [--steps N] [--rounds R]
-//                     [--cells v:t,...] FILE
+//                     [--groups G,...|auto] [--polish S] [--cells v:t,...] FILE
+//   kavri_make_wheels --list-groups V
 // Each run is one search of at most --seconds; runs go on until --total-seconds have passed
-// (or each cell had --rounds runs).
+// (or each cell had --rounds runs). With --groups a run is a search for a wheel closed under
+// one of the groups (core/tickets/GroupWheel.h; "auto": the list --list-groups prints), then
+// the plain search for --polish seconds from it or from its nearest miss.
 // The file is read first and written back whole (a cell's wheel replaced only by a smaller
 // one that passes the check); a table of every cell's size against the record goes to stdout.
 
 #include "core/tickets/CoveringRecords.h"
+#include "core/tickets/GroupWheel.h"
 #include "core/tickets/WheelMaker.h"
 
 #include <QCoreApplication>
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <numeric>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -87,6 +92,41 @@ QVector<TicketMask> steinerStart(int v) {
     return tickets;
 }
 
+// Groups to try for "t 中 t" on v numbers with --groups auto: Z_n with v - n fixed points
+// (n = v .. v - 3), by x -> x + s for each s dividing n that leaves cycles of 5 or more,
+// each with x -> a x for one a of every subgroup of the units (a = 1 included); and
+// Z_a x Z_b where n factors so.
+QStringList autoGroups(int v) {
+    QStringList groups;
+    for (int fixed = 0; fixed <= 3; ++fixed) {
+        const int n = v - fixed;
+        const QString plus = fixed ? QStringLiteral("+%1").arg(fixed) : QString();
+        std::vector<std::vector<int>> subgroups;
+        for (int a = 1; a < n; ++a) {
+            if (std::gcd(a, n) != 1)
+                continue;
+            std::vector<int> powers{1};
+            for (int x = a % n; x != 1; x = x * a % n)
+                powers.push_back(x);
+            std::sort(powers.begin(), powers.end());
+            if (std::find(subgroups.begin(), subgroups.end(), powers) != subgroups.end())
+                continue;
+            subgroups.push_back(powers);
+            for (int step = 1; n / step >= 5; ++step)
+                if (n % step == 0)
+                    groups << QStringLiteral("c%1%2%3%4")
+                                  .arg(n)
+                                  .arg(step > 1 ? QStringLiteral("/%1").arg(step) : QString())
+                                  .arg(plus)
+                                  .arg(a > 1 ? QStringLiteral("*%1").arg(a) : QString());
+        }
+        for (int a = 2; a * a <= n; ++a)
+            if (n % a == 0 && std::gcd(a, n / a) > 1)
+                groups << QStringLiteral("c%1x%2%3").arg(n / a).arg(a).arg(plus);
+    }
+    return groups;
+}
+
 QVector<int> firstNumbers(int v) {
     QVector<int> pool;
     for (int n = 1; n <= v; ++n)
@@ -108,6 +148,8 @@ int main(int argc, char **argv) {
     int perCell = 0;        // --per-cell N: workers on one cell at most (0: half of them)
     double temperature = 0; // --temperature T: fixed, instead of following the moves taken
     bool verbose = false;   // --verbose: every progress report on stderr
+    QStringList groups;     // --groups G,...|auto: group-closed wheels, then the search (--list-groups V)
+    double polish = 0;      // --polish S: the plain search's seconds after a group wheel
     std::vector<std::pair<int, int>> cells = defaultCells();
     QString path;
     for (int i = 0; i < args.size(); ++i) {
@@ -127,6 +169,10 @@ int main(int argc, char **argv) {
             perCell = next.toInt(), ++i;
         else if (a == QLatin1String("--temperature"))
             temperature = next.toDouble(), ++i;
+        else if (a == QLatin1String("--groups"))
+            groups = next.split(QLatin1Char(','), Qt::SkipEmptyParts), ++i;
+        else if (a == QLatin1String("--polish"))
+            polish = next.toDouble(), ++i;
         else if (a == QLatin1String("--verbose"))
             verbose = true;
         else if (a == QLatin1String("--rounds"))
@@ -142,9 +188,14 @@ int main(int argc, char **argv) {
         } else
             path = a;
     }
+    if (args.size() == 2 && args[0] == QLatin1String("--list-groups")) {
+        for (const QString &g : autoGroups(args[1].toInt()))
+            std::printf("%s\n", qPrintable(g));
+        return 0;
+    }
     if (path.isEmpty() || threads < 1) {
         std::fprintf(stderr, "usage: kavri_make_wheels [--threads N] [--seconds S] [--total-seconds S] "
-                             "[--steps N] [--rounds R] "
+                             "[--steps N] [--rounds R] [--groups G,...|auto] [--polish S] "
                              "[--cells v:t,...] FILE\n");
         return 2;
     }
@@ -197,6 +248,77 @@ int main(int argc, char **argv) {
         return record ? double(it->second.size()) / record->record : 1.0;
     };
     std::uint64_t nextSeed = 1;
+    // One group-closed search for a cell: a group of the list (taken in turn by seed), a
+    // ceiling a tenth above the best so far, redundant tickets taken away, then the plain
+    // search for --polish seconds from there; kept when smaller and verified.
+    const auto runGroupWheel = [&](const std::pair<int, int> &cell, std::uint64_t seed) {
+        const QStringList list = groups == QStringList{QStringLiteral("auto")} ? autoGroups(cell.first) : groups;
+        std::optional<PointGroup> group;
+        QString name;
+        for (int k = 0; k < list.size() && !group; ++k) {
+            name = list[int((seed + std::uint64_t(k)) % std::uint64_t(list.size()))];
+            group = parsePointGroup(name);
+            if (group && group->v != cell.first)
+                group.reset();
+        }
+        int ceiling = 0;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (best.count(cell) && !best[cell].isEmpty())
+                ceiling = int(best[cell].size() * 1.1) + 1;
+        }
+        QVector<TicketMask> tickets, closest;
+        int found = 0;
+        if (group) {
+            GroupWheelRequest request;
+            request.group = *group;
+            request.t = cell.second;
+            request.ceiling = ceiling;
+            request.seed = seed;
+            request.seconds = seconds;
+            const double temperatures[] = {0.25, 0.35, 0.5, 0.7};
+            request.temperature = temperature > 0 ? temperature : temperatures[(seed / 7) % 4];
+            request.anyOrbit = seed / 3 % 2 == 1;
+            tickets = findGroupWheel(request, nullptr, polish > 0 ? &closest : nullptr);
+            found = tickets.size();
+            tickets = withoutRedundantTickets(tickets, cell.second);
+        }
+        const int trimmed = tickets.size();
+        // The plain search from there for --polish seconds; every other time from the
+        // tickets that came nearest under the last ceiling instead, which it completes first.
+        const bool fromClosest = !closest.isEmpty() && (seed % 2 == 0 || tickets.isEmpty());
+        if (polish > 0 && (fromClosest || !tickets.isEmpty())) {
+            WheelRequest request;
+            request.pool = firstNumbers(cell.first);
+            request.guarantee = {cell.second, cell.second};
+            request.seed = seed;
+            request.stepsPerSize = steps;
+            request.seconds = polish;
+            request.useShipped = false;
+            request.start = fromClosest ? closest : tickets;
+            request.temperature = 0;
+            const WheelResult result = makeWheel(request);
+            if (result.ok() && (tickets.isEmpty() || result.tickets.size() <= tickets.size()))
+                tickets = result.tickets;
+        }
+        std::lock_guard<std::mutex> hold(lock);
+        --busy[cell];
+        auto &kept = best[cell];
+        const bool smaller = !tickets.isEmpty() && verifyWheel(firstNumbers(cell.first), tickets, {cell.second, cell.second}) &&
+                             (kept.isEmpty() || tickets.size() < kept.size());
+        if (smaller)
+            kept = tickets;
+        const auto record = coveringRecord(cell.first, cell.second);
+        std::printf("%d,%d,%d,%d,%.4f group %s found %d trimmed %d polished %d%s\n", cell.first, cell.second,
+                    int(kept.size()), record ? record->record : 0,
+                    record ? double(kept.size()) / record->record : 0.0, qPrintable(name), found, trimmed,
+                    int(tickets.size()), smaller ? " new" : "");
+        if (fromClosest)
+            std::printf("  (polished from the nearest %d tickets)\n", int(closest.size()));
+        std::fflush(stdout);
+        if (smaller && !save())
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    };
     std::vector<std::thread> workers;
     for (int w = 0; w < threads; ++w)
         workers.emplace_back([&] {
@@ -230,6 +352,10 @@ int main(int argc, char **argv) {
 
                     else if (best.count(cell) && (run % 3 != 0 || !fresh))
                         start = best[cell];
+                }
+                if (!groups.isEmpty()) {
+                    runGroupWheel(cell, seed);
+                    continue;
                 }
                 WheelRequest request;
                 request.pool = firstNumbers(cell.first);
