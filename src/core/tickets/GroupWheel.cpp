@@ -434,10 +434,6 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
             if (request.seconds > 0 && clock.elapsed() > qint64(request.seconds * 1000))
                 break;
         }
-#ifdef GW_DEBUG
-        if ((step & ((1 << 20) - 1)) == 0)
-            fprintf(stderr, "step %lld weight %d ceiling %d uncovered %d chosen %d\n", (long long)step, state.weight(), ceiling, state.uncovered(), int(state.chosen().size()));
-#endif
         if (closest && state.uncovered() < nearestUncovered && state.uncovered() > 0) {
             nearestUncovered = state.uncovered();
             nearest.clear();
@@ -525,7 +521,7 @@ QVector<TicketMask> withoutRedundantTickets(const QVector<TicketMask> &tickets, 
     if (tickets.isEmpty() || t < 2 || t > 6)
         return tickets;
     const TicketMask pool = poolOf(tickets);
-    // Counts per t-set of the numbers' positions in the pool, keyed by the sorted numbers.
+    // Per t-set of the pool (by the colex rank of its positions), the tickets holding it.
     const Ranks ranks;
     std::vector<int> position(64, -1);
     int v = 0;

@@ -4,10 +4,12 @@
 // t-sets and the tickets into orbits, a ticket's orbit covers whole orbits of t-sets, and the
 // search picks orbits of tickets (a few dozen base tickets instead of hundreds of tickets)
 // whose union covers every orbit of t-sets, with as few tickets in all as it can. Annealing
-// on the uncovered orbits with a ceiling on the tickets: a move takes an uncovered orbit and
-// an orbit of tickets covering it, and swaps that in for one already chosen; the ceiling
-// falls below each cover found. Orbits are found by joining every set with its images under
-// the group's generators, so any group given by generators works.
+// on the uncovered orbits with a ceiling on the tickets: a move takes an uncovered orbit's
+// t-set and a chosen ticket meeting it in the most numbers, swaps one of the ticket's other
+// numbers for one the set lacks, and brings the changed ticket's orbit in for the old one
+// (or, with anyOrbit, any orbit covering the uncovered one); the ceiling falls below each
+// cover found. Orbits are found by joining every set with its images under the group's
+// generators, so any group given by generators works.
 //
 // How to call it (positions 0..v-1; tickets come back on the numbers 1..v):
 //     const PointGroup group = cyclicGroup(24, 1);   // Z_23 and one fixed point
