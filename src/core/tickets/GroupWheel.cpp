@@ -187,6 +187,26 @@ CoverProblem coverProblem(const PointGroup &group, int t) {
     return p;
 }
 
+// The tickets of the chosen orbits meeting target in the most numbers, with their orbits,
+// into near. Built for the popcnt instruction too, taken when the processor has it (the
+// scan is most of a search step).
+__attribute__((target_clones("popcnt", "default"))) void nearestMembers(const CoverProblem &p,
+                                                                         const std::vector<int> &chosen, Mask target,
+                                                                         std::vector<std::pair<int, Mask>> &near) {
+    near.clear();
+    int most = -1;
+    for (const int d : chosen)
+        for (std::uint32_t i = p.firstMember[size_t(d)]; i < p.firstMember[size_t(d) + 1]; ++i) {
+            const int meet = __builtin_popcountll(p.members[i] & target);
+            if (meet > most) {
+                most = meet;
+                near.clear();
+            }
+            if (meet == most)
+                near.emplace_back(d, p.members[i]);
+        }
+}
+
 // Chosen orbits of tickets, their cover counts per t-set orbit and the uncovered orbits.
 class CoverState {
 public:
@@ -453,16 +473,7 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
         // in for the ticket's orbit.
         const int r = state.someUncovered(random);
         const Mask target = problem.set[size_t(r)];
-        near.clear();
-        int most = -1;
-        for (const int d : request.anyOrbit ? none : state.chosen())
-            for (std::uint32_t i = problem.firstMember[size_t(d)]; i < problem.firstMember[size_t(d) + 1]; ++i) {
-                const int meet = qPopulationCount(problem.members[i] & target);
-                if (meet > most)
-                    most = meet, near.clear();
-                if (meet == most)
-                    near.emplace_back(d, problem.members[i]);
-            }
+        nearestMembers(problem, request.anyOrbit ? none : state.chosen(), target, near);
         if (near.empty() || request.anyOrbit) {
             const auto &candidates = problem.coverBy[size_t(r)];
             const int c = candidates[size_t(random() % candidates.size())];
