@@ -323,39 +323,76 @@ PointGroup cyclicGroup(int v, int fixed, int multiplier, int step) {
     return group;
 }
 
-PointGroup productGroup(int a, int b, int fixed) {
+PointGroup productGroup(const std::vector<int> &factors, int fixed, int multiplier) {
     PointGroup group;
-    group.v = a * b + fixed;
-    std::vector<int> first(size_t(group.v)), second(size_t(group.v));
-    for (int i = 0; i < group.v; ++i) {
-        first[size_t(i)] = second[size_t(i)] = i;
-        if (i < a * b) {
-            const int x = i / b, y = i % b;
-            first[size_t(i)] = ((x + 1) % a) * b + y;
-            second[size_t(i)] = x * b + (y + 1) % b;
+    int n = 1;
+    for (const int f : factors)
+        n *= f;
+    group.v = n + fixed;
+    if (factors.empty() || std::any_of(factors.begin(), factors.end(), [](int f) { return f < 1; }))
+        return group;
+    // Position i < n is the digits (x_0, x_1, ...) of i, x_0 the most significant.
+    const auto digits = [&](int i) {
+        std::vector<int> x(factors.size());
+        for (size_t k = factors.size(); k-- > 0; i /= factors[k])
+            x[k] = i % factors[k];
+        return x;
+    };
+    const auto position = [&](const std::vector<int> &x) {
+        int i = 0;
+        for (size_t k = 0; k < factors.size(); ++k)
+            i = i * factors[k] + x[k];
+        return i;
+    };
+    const bool multiplies = multiplier != 1 && std::gcd(((multiplier % factors[0]) + factors[0]) % factors[0], factors[0]) == 1;
+    for (size_t k = 0; k < factors.size() + (multiplies ? 1 : 0); ++k) {
+        std::vector<int> g(static_cast<size_t>(group.v));
+        for (int i = 0; i < group.v; ++i) {
+            g[size_t(i)] = i;
+            if (i >= n)
+                continue;
+            std::vector<int> x = digits(i);
+            if (k < factors.size())
+                x[k] = (x[k] + 1) % factors[k];
+            else
+                x[0] = int((std::int64_t(x[0]) * multiplier) % factors[0]);
+            g[size_t(i)] = position(x);
         }
+        group.generators.push_back(g);
     }
-    group.generators = {first, second};
     return group;
 }
 
 std::optional<PointGroup> parsePointGroup(const QString &text) {
     static const QRegularExpression form(
-        QStringLiteral("^c(\\d+)(?:x(\\d+))?(?:/(\\d+))?(?:\\+(\\d+))?(?:\\*(\\d+))?$"));
+        QStringLiteral("^c(\\d+)((?:x\\d+)*)(?:/(\\d+))?(?:\\+(\\d+))?(?:\\*(\\d+))?$"));
     const auto match = form.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
-    const int n = match.captured(1).toInt();
-    const int b = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
+    std::vector<int> factors{match.captured(1).toInt()};
+    for (const QString &f : match.captured(2).split(QLatin1Char('x'), Qt::SkipEmptyParts))
+        factors.push_back(f.toInt());
+    const int n = factors[0];
     const int step = match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
     const int fixed = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
     const int multiplier = match.captured(5).isEmpty() ? 1 : match.captured(5).toInt();
-    if (n < 1 || b < 1 || n * b + fixed > kMaxGroupPool || (b > 1 && (multiplier != 1 || step != 1)) ||
-        step < 1 || n % step != 0)
+    std::int64_t points = fixed;
+    {
+        std::int64_t product = 1;
+        for (const int f : factors) {
+            if (f < 1 || f > kMaxGroupPool)
+                return std::nullopt;
+            product *= f;
+        }
+        points += product;
+    }
+    if (points > kMaxGroupPool || step < 1 || n % step != 0 || (factors.size() > 1 && step != 1))
         return std::nullopt;
     if (multiplier != 1 && std::gcd(multiplier % n, n) != 1)
         return std::nullopt;
-    return b > 1 ? productGroup(n, b, fixed) : cyclicGroup(n + fixed, fixed, multiplier, step);
+    if (factors.size() > 1)
+        return productGroup(factors, fixed, multiplier);
+    return cyclicGroup(n + fixed, fixed, multiplier, step);
 }
 
 GroupWheelShape groupWheelShape(const PointGroup &group, int t) {

@@ -40,12 +40,13 @@ struct PointGroup {
 // on each of step cycles), the last `fixed` positions left in place; with a multiplier a
 // coprime to n also x -> a x.
 PointGroup cyclicGroup(int v, int fixed, int multiplier = 1, int step = 1);
-// Z_a x Z_b on the positions 0..ab-1 (position i is (i / b, i % b)), the last `fixed` left
-// in place.
-PointGroup productGroup(int a, int b, int fixed);
+// Z_a x Z_b x ... (the factors) on the positions 0..ab...-1 (position i is the digits of i
+// in the mixed radix of the factors), the last `fixed` left in place; with a multiplier a
+// coprime to the first factor also x_0 -> a x_0.
+PointGroup productGroup(const std::vector<int> &factors, int fixed, int multiplier = 1);
 // "c23+1" (Z_23 and one fixed point), "c17+1*3" (with the multiplier 3), "c22/2" (x -> x + 2
-// on Z_22), "c10x2" (Z_10 x Z_2), "c10x2+1"; nullopt for anything else. v is the points the
-// form names.
+// on Z_22), "c10x2" (Z_10 x Z_2), "c6x2x2+1*5"; nullopt for anything else. v is the points
+// the form names.
 std::optional<PointGroup> parsePointGroup(const QString &text);
 
 struct GroupWheelRequest {
