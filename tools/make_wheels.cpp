@@ -94,8 +94,9 @@ QVector<TicketMask> steinerStart(int v) {
 
 // Groups to try for "t 中 t" on v numbers with --groups auto: Z_n with v - n fixed points
 // (n = v .. v - 3), by x -> x + s for each s dividing n that leaves cycles of 5 or more,
-// each with x -> a x for one a of every subgroup of the units (a = 1 included); and
-// Z_a x Z_b where n factors so.
+// each with x -> a x for one a of every cyclic subgroup of the units (a = 1 included); and
+// the products of two or three cyclic groups that are not cyclic themselves, on n = v .. v - 7
+// of the numbers.
 QStringList autoGroups(int v) {
     QStringList groups;
     for (int fixed = 0; fixed <= 3; ++fixed) {
@@ -120,9 +121,23 @@ QStringList autoGroups(int v) {
                                   .arg(plus)
                                   .arg(a > 1 ? QStringLiteral("*%1").arg(a) : QString());
         }
-        for (int a = 2; a * a <= n; ++a)
-            if (n % a == 0 && std::gcd(a, n / a) > 1)
-                groups << QStringLiteral("c%1x%2%3").arg(n / a).arg(a).arg(plus);
+    }
+    for (int fixed = 0; fixed <= 7; ++fixed) {
+        const int n = v - fixed;
+        const QString plus = fixed ? QStringLiteral("+%1").arg(fixed) : QString();
+        // Factors a >= b >= c >= 2 (c = 1: two factors), some two sharing a divisor.
+        for (int a = 2; a < n; ++a)
+            for (int b = 2; b <= a && a * b <= n; ++b)
+                for (int c = 1; c <= b && a * b * c <= n; ++c) {
+                    if (a * b * c != n || (c == 1 && std::gcd(a, b) == 1) ||
+                        (c > 1 && std::gcd(a, b) == 1 && std::gcd(a, c) == 1 && std::gcd(b, c) == 1))
+                        continue;
+                    groups << QStringLiteral("c%1x%2%3%4")
+                                  .arg(a)
+                                  .arg(b)
+                                  .arg(c > 1 ? QStringLiteral("x%1").arg(c) : QString())
+                                  .arg(plus);
+                }
     }
     return groups;
 }

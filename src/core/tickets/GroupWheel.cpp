@@ -187,6 +187,26 @@ CoverProblem coverProblem(const PointGroup &group, int t) {
     return p;
 }
 
+// The tickets of the chosen orbits meeting target in the most numbers, with their orbits,
+// into near. Built for the popcnt instruction too, taken when the processor has it (the
+// scan is most of a search step).
+__attribute__((target_clones("popcnt", "default"))) void nearestMembers(const CoverProblem &p,
+                                                                         const std::vector<int> &chosen, Mask target,
+                                                                         std::vector<std::pair<int, Mask>> &near) {
+    near.clear();
+    int most = -1;
+    for (const int d : chosen)
+        for (std::uint32_t i = p.firstMember[size_t(d)]; i < p.firstMember[size_t(d) + 1]; ++i) {
+            const int meet = __builtin_popcountll(p.members[i] & target);
+            if (meet > most) {
+                most = meet;
+                near.clear();
+            }
+            if (meet == most)
+                near.emplace_back(d, p.members[i]);
+        }
+}
+
 // Chosen orbits of tickets, their cover counts per t-set orbit and the uncovered orbits.
 class CoverState {
 public:
@@ -303,39 +323,76 @@ PointGroup cyclicGroup(int v, int fixed, int multiplier, int step) {
     return group;
 }
 
-PointGroup productGroup(int a, int b, int fixed) {
+PointGroup productGroup(const std::vector<int> &factors, int fixed, int multiplier) {
     PointGroup group;
-    group.v = a * b + fixed;
-    std::vector<int> first(size_t(group.v)), second(size_t(group.v));
-    for (int i = 0; i < group.v; ++i) {
-        first[size_t(i)] = second[size_t(i)] = i;
-        if (i < a * b) {
-            const int x = i / b, y = i % b;
-            first[size_t(i)] = ((x + 1) % a) * b + y;
-            second[size_t(i)] = x * b + (y + 1) % b;
+    int n = 1;
+    for (const int f : factors)
+        n *= f;
+    group.v = n + fixed;
+    if (factors.empty() || std::any_of(factors.begin(), factors.end(), [](int f) { return f < 1; }))
+        return group;
+    // Position i < n is the digits (x_0, x_1, ...) of i, x_0 the most significant.
+    const auto digits = [&](int i) {
+        std::vector<int> x(factors.size());
+        for (size_t k = factors.size(); k-- > 0; i /= factors[k])
+            x[k] = i % factors[k];
+        return x;
+    };
+    const auto position = [&](const std::vector<int> &x) {
+        int i = 0;
+        for (size_t k = 0; k < factors.size(); ++k)
+            i = i * factors[k] + x[k];
+        return i;
+    };
+    const bool multiplies = multiplier != 1 && std::gcd(((multiplier % factors[0]) + factors[0]) % factors[0], factors[0]) == 1;
+    for (size_t k = 0; k < factors.size() + (multiplies ? 1 : 0); ++k) {
+        std::vector<int> g(static_cast<size_t>(group.v));
+        for (int i = 0; i < group.v; ++i) {
+            g[size_t(i)] = i;
+            if (i >= n)
+                continue;
+            std::vector<int> x = digits(i);
+            if (k < factors.size())
+                x[k] = (x[k] + 1) % factors[k];
+            else
+                x[0] = int((std::int64_t(x[0]) * multiplier) % factors[0]);
+            g[size_t(i)] = position(x);
         }
+        group.generators.push_back(g);
     }
-    group.generators = {first, second};
     return group;
 }
 
 std::optional<PointGroup> parsePointGroup(const QString &text) {
     static const QRegularExpression form(
-        QStringLiteral("^c(\\d+)(?:x(\\d+))?(?:/(\\d+))?(?:\\+(\\d+))?(?:\\*(\\d+))?$"));
+        QStringLiteral("^c(\\d+)((?:x\\d+)*)(?:/(\\d+))?(?:\\+(\\d+))?(?:\\*(\\d+))?$"));
     const auto match = form.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
-    const int n = match.captured(1).toInt();
-    const int b = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
+    std::vector<int> factors{match.captured(1).toInt()};
+    for (const QString &f : match.captured(2).split(QLatin1Char('x'), Qt::SkipEmptyParts))
+        factors.push_back(f.toInt());
+    const int n = factors[0];
     const int step = match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
     const int fixed = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
     const int multiplier = match.captured(5).isEmpty() ? 1 : match.captured(5).toInt();
-    if (n < 1 || b < 1 || n * b + fixed > kMaxGroupPool || (b > 1 && (multiplier != 1 || step != 1)) ||
-        step < 1 || n % step != 0)
+    std::int64_t points = fixed;
+    {
+        std::int64_t product = 1;
+        for (const int f : factors) {
+            if (f < 1 || f > kMaxGroupPool)
+                return std::nullopt;
+            product *= f;
+        }
+        points += product;
+    }
+    if (points > kMaxGroupPool || step < 1 || n % step != 0 || (factors.size() > 1 && step != 1))
         return std::nullopt;
     if (multiplier != 1 && std::gcd(multiplier % n, n) != 1)
         return std::nullopt;
-    return b > 1 ? productGroup(n, b, fixed) : cyclicGroup(n + fixed, fixed, multiplier, step);
+    if (factors.size() > 1)
+        return productGroup(factors, fixed, multiplier);
+    return cyclicGroup(n + fixed, fixed, multiplier, step);
 }
 
 GroupWheelShape groupWheelShape(const PointGroup &group, int t) {
@@ -434,10 +491,6 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
             if (request.seconds > 0 && clock.elapsed() > qint64(request.seconds * 1000))
                 break;
         }
-#ifdef GW_DEBUG
-        if ((step & ((1 << 20) - 1)) == 0)
-            fprintf(stderr, "step %lld weight %d ceiling %d uncovered %d chosen %d\n", (long long)step, state.weight(), ceiling, state.uncovered(), int(state.chosen().size()));
-#endif
         if (closest && state.uncovered() < nearestUncovered && state.uncovered() > 0) {
             nearestUncovered = state.uncovered();
             nearest.clear();
@@ -457,16 +510,7 @@ QVector<TicketMask> findGroupWheel(const GroupWheelRequest &request, const std::
         // in for the ticket's orbit.
         const int r = state.someUncovered(random);
         const Mask target = problem.set[size_t(r)];
-        near.clear();
-        int most = -1;
-        for (const int d : request.anyOrbit ? none : state.chosen())
-            for (std::uint32_t i = problem.firstMember[size_t(d)]; i < problem.firstMember[size_t(d) + 1]; ++i) {
-                const int meet = qPopulationCount(problem.members[i] & target);
-                if (meet > most)
-                    most = meet, near.clear();
-                if (meet == most)
-                    near.emplace_back(d, problem.members[i]);
-            }
+        nearestMembers(problem, request.anyOrbit ? none : state.chosen(), target, near);
         if (near.empty() || request.anyOrbit) {
             const auto &candidates = problem.coverBy[size_t(r)];
             const int c = candidates[size_t(random() % candidates.size())];
@@ -525,7 +569,7 @@ QVector<TicketMask> withoutRedundantTickets(const QVector<TicketMask> &tickets, 
     if (tickets.isEmpty() || t < 2 || t > 6)
         return tickets;
     const TicketMask pool = poolOf(tickets);
-    // Counts per t-set of the numbers' positions in the pool, keyed by the sorted numbers.
+    // Per t-set of the pool (by the colex rank of its positions), the tickets holding it.
     const Ranks ranks;
     std::vector<int> position(64, -1);
     int v = 0;

@@ -4,10 +4,12 @@
 // t-sets and the tickets into orbits, a ticket's orbit covers whole orbits of t-sets, and the
 // search picks orbits of tickets (a few dozen base tickets instead of hundreds of tickets)
 // whose union covers every orbit of t-sets, with as few tickets in all as it can. Annealing
-// on the uncovered orbits with a ceiling on the tickets: a move takes an uncovered orbit and
-// an orbit of tickets covering it, and swaps that in for one already chosen; the ceiling
-// falls below each cover found. Orbits are found by joining every set with its images under
-// the group's generators, so any group given by generators works.
+// on the uncovered orbits with a ceiling on the tickets: a move takes an uncovered orbit's
+// t-set and a chosen ticket meeting it in the most numbers, swaps one of the ticket's other
+// numbers for one the set lacks, and brings the changed ticket's orbit in for the old one
+// (or, with anyOrbit, any orbit covering the uncovered one); the ceiling falls below each
+// cover found. Orbits are found by joining every set with its images under the group's
+// generators, so any group given by generators works.
 //
 // How to call it (positions 0..v-1; tickets come back on the numbers 1..v):
 //     const PointGroup group = cyclicGroup(24, 1);   // Z_23 and one fixed point
@@ -38,12 +40,13 @@ struct PointGroup {
 // on each of step cycles), the last `fixed` positions left in place; with a multiplier a
 // coprime to n also x -> a x.
 PointGroup cyclicGroup(int v, int fixed, int multiplier = 1, int step = 1);
-// Z_a x Z_b on the positions 0..ab-1 (position i is (i / b, i % b)), the last `fixed` left
-// in place.
-PointGroup productGroup(int a, int b, int fixed);
+// Z_a x Z_b x ... (the factors) on the positions 0..ab...-1 (position i is the digits of i
+// in the mixed radix of the factors), the last `fixed` left in place; with a multiplier a
+// coprime to the first factor also x_0 -> a x_0.
+PointGroup productGroup(const std::vector<int> &factors, int fixed, int multiplier = 1);
 // "c23+1" (Z_23 and one fixed point), "c17+1*3" (with the multiplier 3), "c22/2" (x -> x + 2
-// on Z_22), "c10x2" (Z_10 x Z_2), "c10x2+1"; nullopt for anything else. v is the points the
-// form names.
+// on Z_22), "c10x2" (Z_10 x Z_2), "c6x2x2+1*5"; nullopt for anything else. v is the points
+// the form names.
 std::optional<PointGroup> parsePointGroup(const QString &text);
 
 struct GroupWheelRequest {

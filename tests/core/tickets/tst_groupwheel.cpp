@@ -133,7 +133,7 @@ private slots:
 void GroupWheelTest::smallCells_data() {
     QTest::addColumn<QString>("group");
     QTest::addColumn<int>("t");
-    QTest::addColumn<int>("most"); // tickets allowed (the records: 11, 32, 66, 15, 41, 3)
+    QTest::addColumn<int>("most"); // tickets allowed (the records: 11, 32, 32, 66, 25, 41, 66, 3)
     QTest::addColumn<bool>("anyOrbit");
     QTest::newRow("Z_11, 3中3") << "c11" << 3 << 11 << false;
     QTest::newRow("Z_10 and a fixed point, 4中4") << "c10+1" << 4 << 36 << false;
@@ -141,6 +141,7 @@ void GroupWheelTest::smallCells_data() {
     QTest::newRow("Z_13 with x -> 3x, 4中4") << "c13*3" << 4 << 78 << false;
     QTest::newRow("Z_12 on two cycles, two fixed, 3中3") << "c12/2+2" << 3 << 28 << false;
     QTest::newRow("Z_4 x Z_3, 4中4") << "c4x3" << 4 << 48 << true;
+    QTest::newRow("Z_3 x Z_2 x Z_2 with x -> 2x and a fixed point, 4中4") << "c3x2x2+1*2" << 4 << 82 << false;
     QTest::newRow("Z_9, 2中2") << "c9" << 2 << 3 << false;
 }
 
@@ -224,6 +225,7 @@ void GroupWheelTest::groupForms_data() {
     QTest::newRow("on two cycles, fixed, multiplier") << "c20/2+2*3" << 22 << 2;
     QTest::newRow("product") << "c6x4" << 24 << 2;
     QTest::newRow("product and fixed points") << "c10x2+1" << 21 << 2;
+    QTest::newRow("three factors, a multiplier") << "c6x2x2*5" << 24 << 4;
     QTest::newRow("multiplier sharing a factor") << "c22*2" << 0 << 0;
     QTest::newRow("step not dividing") << "c22/3" << 0 << 0;
     QTest::newRow("too many points") << "c30+3" << 0 << 0;
