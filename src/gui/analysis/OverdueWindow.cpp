@@ -429,9 +429,9 @@ void OverdueWindow::refresh() {
     updateCaption();
     m_chanceLine->setText(OverdueCounts::chanceLine(summary()));
     updateChart();
-    // Every column of the table in full where the screen holds them beside the chart (a
-    // 1024-wide one does, with the program's faces); on a narrower one the chart keeps the
-    // room its labels need and the table scrolls sideways.
+    // Every column of the table in full where the screen holds them beside the chart; on a
+    // narrower one (a 1024-wide one among them: the eleven columns take about 900 pixels)
+    // the chart keeps the room its labels need and the table scrolls sideways.
     const int whole = m_view->horizontalHeader()->length() + 2 * m_view->frameWidth() +
                       m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
     // The window's margins and the space between the panes, and its frame.
