@@ -149,6 +149,21 @@ QVector<int> firstNumbers(int v) {
     return pool;
 }
 
+// The program's own search on the cell (v numbers, t 中 t) from start, for seconds.
+WheelRequest plainRequest(const std::pair<int, int> &cell, std::uint64_t seed, std::int64_t steps, double seconds,
+                          const QVector<TicketMask> &start, double temperature) {
+    WheelRequest request;
+    request.pool = firstNumbers(cell.first);
+    request.guarantee = {cell.second, cell.second};
+    request.seed = seed;
+    request.stepsPerSize = steps;
+    request.seconds = seconds;
+    request.useShipped = false;
+    request.start = start;
+    request.temperature = temperature;
+    return request;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -303,16 +318,8 @@ int main(int argc, char **argv) {
         // tickets that came nearest under the last ceiling instead, which it completes first.
         const bool fromClosest = !closest.isEmpty() && (seed % 2 == 0 || tickets.isEmpty());
         if (polish > 0 && (fromClosest || !tickets.isEmpty())) {
-            WheelRequest request;
-            request.pool = firstNumbers(cell.first);
-            request.guarantee = {cell.second, cell.second};
-            request.seed = seed;
-            request.stepsPerSize = steps;
-            request.seconds = polish;
-            request.useShipped = false;
-            request.start = fromClosest ? closest : tickets;
-            request.temperature = 0;
-            const WheelResult result = makeWheel(request);
+            const WheelResult result =
+                makeWheel(plainRequest(cell, seed, steps, polish, fromClosest ? closest : tickets, 0));
             if (result.ok() && (tickets.isEmpty() || result.tickets.size() <= tickets.size()))
                 tickets = result.tickets;
         }
@@ -372,17 +379,10 @@ int main(int argc, char **argv) {
                     runGroupWheel(cell, seed);
                     continue;
                 }
-                WheelRequest request;
-                request.pool = firstNumbers(cell.first);
-                request.guarantee = {cell.second, cell.second};
-                request.seed = seed;
-                request.stepsPerSize = steps;
-                request.seconds = seconds;
-                request.useShipped = false;
-                request.start = start;
                 // Runs take turns at a few temperatures unless one is asked for.
                 const double temperatures[] = {0.12, 0.16, 0.2, 0.25};
-                request.temperature = temperature > 0 ? temperature : temperatures[seed % 4];
+                const WheelRequest request = plainRequest(cell, seed, steps, seconds, start,
+                                                          temperature > 0 ? temperature : temperatures[seed % 4]);
                 const WheelResult result = makeWheel(request, nullptr, [&](const WheelProgress &p) {
                     if (verbose)
                         std::fprintf(stderr, "  %d:%d best %d trying %d uncovered %d steps %lld\n",
