@@ -6,7 +6,8 @@
 
 namespace kavri {
 
-// A chance as a percentage: "30%", "0.8%", "0.0012%"; "0%" only for 0.
+// A chance as a percentage: "30%", "0.8%", "0.0012%"; "0%" only for 0 and "100%" only for
+// 1 (a chance just under it keeps the digits that show it: "99.7%", "99.997%").
 QString percentText(double p);
 
 // A p-value to 4 significant digits, the digits --fairness prints rounded: "0.009953",

@@ -12,8 +12,12 @@ QString tr(const char *text) {
     return QCoreApplication::translate("TicketText", text);
 }
 
+// Two decimals; a chance below one keeps the digits that tell it from 100% (99.997%).
 QString percent(double p) {
-    return QString::number(100 * p, 'f', 2) + QLatin1Char('%');
+    QString text = QString::number(100 * p, 'f', 2);
+    for (int digits = 3; p < 1 && text.startsWith(QLatin1String("100")) && digits <= 12; ++digits)
+        text = QString::number(100 * p, 'f', digits);
+    return text + QLatin1Char('%');
 }
 
 // Small chances keep three significant digits instead of rounding to 0.00%.

@@ -256,6 +256,11 @@ void TestPrizeOdds::percents() {
     QCOMPARE(percentText(0.0084), QStringLiteral("0.8%"));
     QCOMPARE(percentText(0.000012), QStringLiteral("0.0012%"));
     QCOMPARE(percentText(0), QStringLiteral("0%"));
+    // Only a certainty reads as 100%.
+    QCOMPARE(percentText(0.996), QStringLiteral("99.6%"));
+    QCOMPARE(percentText(0.99997), QStringLiteral("99.997%"));
+    QCOMPARE(percentText(0.994), QStringLiteral("99%"));
+    QCOMPARE(percentText(1), QStringLiteral("100%"));
 }
 
 QTEST_APPLESS_MAIN(TestPrizeOdds)

@@ -17,6 +17,8 @@ private slots:
     void writeReadsBack();
     void oddsTable();
     void sentence();
+    void nearCertainChances_data();
+    void nearCertainChances();
 };
 
 void TestTicketText::parse_data() {
@@ -89,6 +91,28 @@ void TestTicketText::sentence() {
     const QString spread = ticketOddsSentence(ticketOddsReport(apart));
     QVERIFY2(spread.contains(QStringLiteral("這些號碼讓中獎分散")), qPrintable(spread));
     QCOMPARE(ticketOddsSentence(ticketOddsReport({})), QString());
+}
+
+// A chance just under one keeps the digits that tell it from certainty; only one is 100.00%.
+void TestTicketText::nearCertainChances_data() {
+    QTest::addColumn<double>("chance");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("two decimals") << 0.25544 << "25.54%";
+    QTest::newRow("short of 99.995%: two decimals") << 0.99994 << "99.99%";
+    QTest::newRow("three in a hundred thousand short") << 0.99997 << "99.997%";
+    QTest::newRow("one in ten million short") << 0.9999999 << "99.99999%";
+    QTest::newRow("certain") << 1.0 << "100.00%";
+}
+
+void TestTicketText::nearCertainChances() {
+    QFETCH(double, chance);
+    QFETCH(QString, shown);
+    TicketOddsReport report;
+    report.tickets.tickets = 380;
+    report.tickets.anyChance = 0.6204;
+    report.random.anyChance = chance;
+    const QString sentence = ticketOddsSentence(report);
+    QVERIFY2(sentence.contains(QStringLiteral("（隨機 380 注 %1）").arg(shown)), qPrintable(sentence));
 }
 
 QTEST_APPLESS_MAIN(TestTicketText)
